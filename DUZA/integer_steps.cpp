@@ -443,6 +443,25 @@ inline TDuzaVar* Designated(TDuzaVar* ps, const int32_t* cs, int32_t depth, cons
   return a.word >= 1 && a.word < static_cast<int32_t>(vars->size()) ? &(*vars)[a.word] : nullptr;
 }
 
+// Writes the call stack entries of the calls from up to to, which the run
+// made one inside the other (the first at the depth the entries below it
+// end): what the CALL instruction writes, the position after it, the display
+// of enclosing frames' bases, the new frame's base and the display's length.
+void WriteStepCalls(int32_t* cs, const TDuzaStepCall* from, const TDuzaStepCall* to) {
+  for (const TDuzaStepCall* r = from; r < to; ++r) {
+    const int32_t display = r->step->callDisplay;
+    int32_t cd = r->depth;
+    cs[cd++] = r->step->end + 4;
+    for (int32_t j = 0; j < display; ++j) {
+      const int32_t index = cd - display - 2;
+      cs[cd] = index >= 0 ? cs[index] : 0;  // a body at call depth 0 has frame base 0
+      ++cd;
+    }
+    cs[cd++] = r->base;
+    cs[cd] = display;
+  }
+}
+
 // The most calls one run of the loop makes without their returns: each takes
 // at least three entries of the call stack.
 constexpr int32_t kStepCalls = kDuzaStackSize / 3 + 1;
@@ -469,6 +488,14 @@ constexpr int32_t kStepCalls = kDuzaStackSize / 3 + 1;
   }
 }
 
+// An integer into a slot that holds no string or list (tested before: a
+// step whose target holds one leaves it to the instructions, which release
+// it, so the loop makes no call that would cost it its registers).
+[[gnu::always_inline]] inline void PutInt(TDuzaVar& v, int32_t x) {
+  v.tag = kVarInt;
+  v.word = x;
+}
+
 // What REG holds after the steps run so far: as before the run, an integer,
 // nothing (a value was pushed), or a copy of an append step's list.
 enum : uint8_t { kRegAsBefore = 0, kRegInt, kRegNone, kRegList };
@@ -484,12 +511,31 @@ TDuzaStepRun DuzaRunIntSteps(TDuzaThread& t, int32_t vd, int32_t pc, int64_t lef
   // to one of them needs no look-up and no check of the call stack, which
   // holds what the call put there.
   if (!t.stepCalls) t.stepCalls.reset(new TDuzaStepCall[kStepCalls]);
-  TDuzaStepCall* top = t.stepCalls.get();
+  TDuzaStepCall* const bottom = t.stepCalls.get();
+  TDuzaStepCall* top = bottom;
+  // The call stack holds the entries of the calls below written; the others'
+  // are written when a step reads the call stack (for a local of an enclosing
+  // frame) and when the run leaves. Until then the call stack above the depth
+  // where the run's unwritten calls began is out of date; the records are in
+  // order, so writing them in turn copies each display from entries written.
+  TDuzaStepCall* written = bottom;
+  int32_t* const cs = t.calls.get();
+#define SYNC_CALLS()                          \
+  do {                                        \
+    if (written != top) {                     \
+      WriteStepCalls(cs, written, top);       \
+      written = top;                          \
+    }                                         \
+  } while (0)
   // The frame of distance-0 locals, as DuzaLocalSlot finds it; it changes only
   // where a step goes on with a call or returns. A step reads and writes only
   // locals up to frameRoom.
-  int32_t frameRoom = FrameRoom(t.calls.get(), cd);
+  int32_t frameRoom = FrameRoom(cs, cd);
   TDuzaVar* frame = ps + (frameRoom ? kDuzaStackSize - frameRoom : 0);
+  // The parameter slots above cleanAbove hold integers or nothing: the run
+  // pushed them, and its steps store only integers (but for-in steps, which
+  // end this). A return releases such slots with no test of what they hold.
+  int32_t cleanAbove = pd;
   // Only the last step's REG is stored.
   uint8_t regKind = kRegAsBefore;
   int32_t regValue = 0;
@@ -610,8 +656,14 @@ TDuzaStepRun DuzaRunIntSteps(TDuzaThread& t, int32_t vd, int32_t pc, int64_t lef
     goto END_PPUSH;                                        \
   }
 
+#define INT_ENTRY_IFFALSE_LABEL(index, compute) &&EF##index,
+#define INT_ENTRY_PPUSH_LABEL(index, compute) &&EP##index,
   static const void* const kKinds[] = {&&EXPRESSION, &&COUNT, &&EXPRESSION, &&RETURN, &&ADDRESS, &&STORE, &&FOR_IN,
-                                       &&resume_none};
+                                       &&resume_none,
+                                       INT_OPERATORS(INT_ENTRY_IFFALSE_LABEL) INT_OPERATORS(INT_ENTRY_PPUSH_LABEL)};
+#undef INT_ENTRY_IFFALSE_LABEL
+#undef INT_ENTRY_PPUSH_LABEL
+  static_assert(sizeof kKinds / sizeof kKinds[0] == kIntEntries);
 
   // The end of a step: its instructions counted, the budget tested after a
   // jump (where the machine tests it), a call made, or the next step run.
@@ -628,7 +680,7 @@ TDuzaStepRun DuzaRunIntSteps(TDuzaThread& t, int32_t vd, int32_t pc, int64_t lef
     if (!s) {                                                   \
       goto leave_at; /* at an instruction that starts no step */ \
     }                                                           \
-    goto* kKinds[s->kind];                                      \
+    goto* kKinds[s->entry];                                     \
   } while (0)
 #define DONE()         \
   do {                 \
@@ -637,7 +689,7 @@ TDuzaStepRun DuzaRunIntSteps(TDuzaThread& t, int32_t vd, int32_t pc, int64_t lef
     FINISH();          \
   } while (0)
 
-  goto* kKinds[s->kind];
+  goto* kKinds[s->entry];
 COUNT:
   {
     if (!counter) {
@@ -667,7 +719,8 @@ EXPRESSION:
   for (int j = 0; j < s->otherCount; ++j) {
     const TDuzaIntOperand& o = s->others[j];
     if (o.kind == kIntOperandOuter) {
-      const int32_t slot = LocalSlot(t.calls.get(), cd, o.distance, o.number);
+      SYNC_CALLS();
+      const int32_t slot = LocalSlot(cs, cd, o.distance, o.number);
       if (!slot) goto leave;
       others[j] = &ps[slot];
     } else {
@@ -706,6 +759,22 @@ NOT_:
   NEXT();
 INT_OPERATORS(INT_CODE)
 #undef INT_CODE
+  // The entries of one-operation expression steps: the expression step's
+  // checks (it reads one local of its frame and pushes nothing onto the value
+  // stack), then the operation.
+#define INT_ENTRY_CODE(index, compute)                                 \
+  EF##index : {                                                        \
+    if (vd > s->depthLimit || s->maxLocal > frameRoom) goto leave;     \
+    m = s->micro;                                                      \
+    goto LCF##index;                                                   \
+  }                                                                    \
+  EP##index : {                                                        \
+    if (vd > s->depthLimit || s->maxLocal > frameRoom) goto leave;     \
+    m = s->micro;                                                      \
+    goto LCP##index;                                                   \
+  }
+INT_OPERATORS(INT_ENTRY_CODE)
+#undef INT_ENTRY_CODE
 #undef INT_OPERATORS
 #undef FETCH
 #undef NEXT
@@ -718,8 +787,8 @@ INT_OPERATORS(INT_CODE)
 END_NONE:
   TAKE(end);
 END_PPUSH:
-  if (pd >= kDuzaStackSize) goto leave;
-  ps[++pd].SetInt(acc);
+  if (pd >= kDuzaStackSize || ps[pd + 1].IsHeap()) goto leave;
+  PutInt(ps[++pd], acc);
   TAKE(end);
 END_IFFALSE:
   if (acc == 0) {
@@ -732,17 +801,19 @@ END_IFTRUE:
   }
   TAKE(end);
 END_STORE_LOCAL:
-  frame[m->arg].SetInt(acc);
+  if (frame[m->arg].IsHeap()) goto leave;
+  PutInt(frame[m->arg], acc);
   TAKE(end);
 END_STORE_LOCAL_GO:
-  frame[m->arg].SetInt(acc);
+  if (frame[m->arg].IsHeap()) goto leave;
+  PutInt(frame[m->arg], acc);
   TAKE(jump);
   // A store (and the GO after it) that the return of the stored local
   // follows: in a call of this run the two run as one, the budget tested
   // after the GO; otherwise the return step runs next.
 #define STORE_RETURN(way)                            \
   do {                                               \
-    if (top == t.stepCalls.get()) {                  \
+    if (top == bottom) {                             \
       TAKE(way);                                     \
     }                                                \
     left -= s->count;                                \
@@ -766,17 +837,20 @@ LOAD_LOCAL_STORE_GO_RETURN:
   ++m;
   goto END_STORE_LOCAL_GO_RETURN;
 END_STORE_LOCAL_RETURN:
-  frame[m->arg].SetInt(acc);
+  if (frame[m->arg].IsHeap()) goto leave;
+  PutInt(frame[m->arg], acc);
   STORE_RETURN(end);
 END_STORE_LOCAL_GO_RETURN:
-  frame[m->arg].SetInt(acc);
+  if (frame[m->arg].IsHeap()) goto leave;
+  PutInt(frame[m->arg], acc);
   STORE_RETURN(jump);
 END_STORE_OTHER:
 END_STORE_OTHER_GO: {
   const TDuzaIntOperand& o = s->target;
   TDuzaVar* target;
   if (o.kind == kIntOperandOuter) {
-    const int32_t slot = LocalSlot(t.calls.get(), cd, o.distance, o.number);
+    SYNC_CALLS();
+    const int32_t slot = LocalSlot(cs, cd, o.distance, o.number);
     if (!slot) goto leave;
     target = &ps[slot];
   } else {
@@ -801,7 +875,8 @@ END_APPEND: {
   if (o.kind == kIntOperandLocal) {
     target = &frame[o.number];
   } else if (o.kind == kIntOperandOuter) {
-    const int32_t slot = LocalSlot(t.calls.get(), cd, o.distance, o.number);
+    SYNC_CALLS();
+    const int32_t slot = LocalSlot(cs, cd, o.distance, o.number);
     if (!slot) goto leave;
     target = &ps[slot];
   } else {
@@ -846,7 +921,8 @@ ADDRESS: {
   switch (o.kind) {
     case kIntOperandLocal: number = static_cast<int32_t>(frame - ps) + o.number; break;
     case kIntOperandOuter:
-      number = LocalSlot(t.calls.get(), cd, o.distance, o.number);
+      SYNC_CALLS();
+      number = LocalSlot(cs, cd, o.distance, o.number);
       if (!number) goto leave;
       break;
     case kIntOperandModule: scope = kScopeModule; break;
@@ -874,10 +950,11 @@ STORE: {
   else goto leave;
   if (vd < 2 || vs[vd - 1].tag != kVarInt || vs[vd - 2].tag != kVarAddress || vs[vd - 2].scope == kScopeQm)
     goto leave;
-  TDuzaVar* target = Designated(ps, t.calls.get(), cd, vs[vd - 2]);
-  if (!target || !StoreStepBinary(s->op, vs[vd - 1].word, y, acc)) goto leave;
+  if (vs[vd - 2].scope != kDuzaScopeSlot) SYNC_CALLS();
+  TDuzaVar* target = Designated(ps, cs, cd, vs[vd - 2]);
+  if (!target || target->IsHeap() || !StoreStepBinary(s->op, vs[vd - 1].word, y, acc)) goto leave;
   vd -= 2;
-  target->SetInt(acc);
+  PutInt(*target, acc);
   counter = nullptr;
   if (s->returnStep && target == frame + s->returnStep->target.number) {
     if (s->tail == kIntTailStoreGo) STORE_RETURN(jump);
@@ -898,10 +975,12 @@ FOR_IN: {
     acc = 0;
   } else {
     if (list.list->refs != 1 || vs[vd - 2].tag != kVarAddress || vs[vd - 2].scope == kScopeQm) goto leave;
-    TDuzaVar* target = Designated(ps, t.calls.get(), cd, vs[vd - 2]);
+    if (vs[vd - 2].scope != kDuzaScopeSlot) SYNC_CALLS();
+    TDuzaVar* target = Designated(ps, cs, cd, vs[vd - 2]);
     // The machine tests the budget right after FOR_IN.
     if (!target || left - 1 <= 0) goto leave;
     *target = list.PopFront();
+    cleanAbove = kDuzaStackSize;
     // The variable may be a count step's counter.
     counter = nullptr;
     acc = 1;
@@ -917,12 +996,12 @@ RETURN: {
   // call of this run entered holds what the call put there.
   if (s->maxLocal > frameRoom || frame[s->target.number].tag != kVarInt) goto leave;
   acc = frame[s->target.number].word;
-  if (top != t.stepCalls.get()) {
+  if (top != bottom) {
     left -= s->count;
     goto returned;
   }
+  // No call of this run is open: the call stack is up to date.
   if (cd < 3) goto leave;
-  int32_t* const cs = t.calls.get();
   const int32_t display = cs[cd - 1], base = cs[cd - 2];
   if (display < 0 || display > cd - 3 || base < 0 || base > pd) goto leave;
   for (; pd > base; --pd) {
@@ -930,6 +1009,7 @@ RETURN: {
     if (slot.IsHeap()) slot.Clear();
     else std::memset(static_cast<void*>(&slot), 0, sizeof slot);
   }
+  cleanAbove = std::min(cleanAbove, pd);
   cd -= 3 + display;
   pc = cs[cd];
   left -= s->count;
@@ -954,7 +1034,7 @@ RETURN: {
     if (k < 0) goto leave_at;
     s = &DuzaCode.intSteps[static_cast<size_t>(k)];
   }
-  goto* kKinds[s->kind];
+  goto* kKinds[s->entry];
 }
 
 returned: {
@@ -963,19 +1043,25 @@ returned: {
   // the call left it; the caller pushes the result, as the machine does
   // right after a return, and goes on with its step.
   const TDuzaStepCall& r = *--top;
-  for (; pd > r.base; --pd) {
-    TDuzaVar& slot = ps[pd];
-    if (slot.IsHeap()) slot.Clear();
-    else std::memset(static_cast<void*>(&slot), 0, sizeof slot);
+  written = std::min(written, top);
+  if (r.base >= cleanAbove) {
+    for (; pd > r.base; --pd) std::memset(static_cast<void*>(&ps[pd]), 0, sizeof ps[pd]);
+  } else {
+    for (; pd > r.base; --pd) {
+      TDuzaVar& slot = ps[pd];
+      if (slot.IsHeap()) slot.Clear();
+      else std::memset(static_cast<void*>(&slot), 0, sizeof slot);
+    }
   }
+  const TDuzaIntStep* const made = r.step;
   cd = r.depth;
-  pc = r.pc;
+  pc = made->end + 4;
   frameRoom = r.frameRoom;
-  frame = r.frame;
+  frame = ps + (frameRoom ? kDuzaStackSize - frameRoom : 0);
   counter = nullptr;
   regKind = kRegInt;
   regValue = acc;
-  if (r.push) {
+  if (made->returnPush) {
     if (vd >= kDuzaStackSize) goto leave_at;
     TDuzaVar& pushed = vs[vd++];
     pushed.tag = kVarInt;
@@ -984,8 +1070,8 @@ returned: {
     --left;
     ++pc;
   }
-  s = r.next;
-  goto* r.code;
+  s = made->returnNext;
+  goto* kKinds[made->returnKind];
 }
 resume_none:
   // No step at the caller's place: the machine goes on there.
@@ -1009,6 +1095,7 @@ leave_stop:
   stop = true;
   failed = false;
 out:
+  SYNC_CALLS();
   switch (regKind) {
     case kRegInt: t.reg.SetInt(regValue); break;
     case kRegNone: t.reg.Clear(); break;
@@ -1023,34 +1110,26 @@ out:
 call: {
     // The CALL at pc, as the machine runs it; a call it would refuse is left
     // to it, which reports it.
-    int32_t* const cs = t.calls.get();
     const int32_t target = s->callTarget, display = s->callDisplay, args = s->callArgs;
     if (static_cast<int64_t>(cd) + display + 3 > kDuzaStackSize || args > pd) goto leave_at;
-    // The call stack's room bounds the calls of a run below kStepCalls.
+    // The call stack's room bounds the calls of a run below kStepCalls. The
+    // CALL is at pc, the step's end.
     const int32_t base = pd - args;
     TDuzaStepCall& r = *top++;
-    r.next = s->returnNext;
-    r.code = kKinds[s->returnKind];
-    r.frame = frame;
+    r.step = s;
     r.frameRoom = frameRoom;
-    r.pc = pc + 4;
     r.depth = cd;
     r.base = base;
-    r.push = s->returnPush;
-    cs[cd++] = pc + 4;
-    for (int32_t j = 0; j < display; ++j) {
-      const int32_t index = cd - display - 2;
-      cs[cd] = index >= 0 ? cs[index] : 0;  // a body at call depth 0 has frame base 0
-      ++cd;
-    }
-    cs[cd++] = base;
-    cs[cd++] = display;
+    cd += 3 + display;
     pc = target;
     if (--left <= 0) goto leave_stop;
-    // The body's LD_INT and PPUSHes; without room the machine runs them.
+    // The body's LD_INT and PPUSHes; without room, or when a slot holds a
+    // string or a list (the PPUSH releases it), the machine runs them.
     if (pd > kDuzaStackSize - s->callSlots) goto leave_at;
     const int32_t value = s->callValue;
-    for (int32_t j = 1; j <= s->callSlots; ++j) ps[pd + j].SetInt(value);
+    for (int32_t j = 1; j <= s->callSlots; ++j)
+      if (ps[pd + j].IsHeap()) goto leave_at;
+    for (int32_t j = 1; j <= s->callSlots; ++j) PutInt(ps[pd + j], value);
     pd += s->callSlots;
     regKind = kRegInt;
     regValue = value;
@@ -1061,8 +1140,9 @@ call: {
     frame = ps + (frameRoom ? base : 0);
     counter = nullptr;
     s = s->callNext;
-    goto* kKinds[s->kind];
+    goto* kKinds[s->entry];
   }
+#undef SYNC_CALLS
 }
 
 }  // namespace duza

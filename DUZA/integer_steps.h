@@ -73,6 +73,13 @@ constexpr int kDuzaIntOthers = 8;
 enum : uint8_t { kIntStepExpression = 0, kIntStepCount, kIntStepAppend, kIntStepReturn, kIntStepAddress, kIntStepStore,
                  kIntStepForIn,
                  kIntStepNone };  // no step: a call's returnKind when no step follows its return
+// Where the loop enters a step (its entry): at its kind's code, or, for an
+// expression step that is one "local op constant" with a jump on the result
+// or a push of it, at that operation's code (+ the operator's index), with no
+// dispatch of the micro operation.
+constexpr uint8_t kIntEntryLocalConstantIfFalse = kIntStepNone + 1;
+constexpr uint8_t kIntEntryLocalConstantPPush = kIntEntryLocalConstantIfFalse + 14;
+constexpr uint8_t kIntEntries = kIntEntryLocalConstantPPush + 14;
 
 enum : uint8_t {
   kIntOperandLocal = 0,  // a local at distance 0 (the running function's own)
@@ -139,6 +146,7 @@ struct TDuzaIntMicro {
 
 struct TDuzaIntStep {
   uint8_t kind = kIntStepExpression;
+  uint8_t entry = kIntStepExpression;  // see kIntEntryLocalConstantIfFalse
   uint8_t tail = kIntTailNone;
   bool down = false;       // count steps: FOR_DOWNTO
   bool hasTarget = false;
@@ -169,7 +177,7 @@ struct TDuzaIntStep {
   int32_t callTarget = 0, callDisplay = 0, callArgs = 0, callValue = 0;
   // What follows the return: whether a PUSH of the result follows the CALL,
   // and the step at the caller's place after the return (and that PUSH), if
-  // any, and its kind (kIntStepNone: none).
+  // any, and its entry (kIntStepNone: none).
   bool returnPush = false;
   uint8_t returnKind = kIntStepNone;
   const TDuzaIntStep* returnNext = nullptr;

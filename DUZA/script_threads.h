@@ -57,17 +57,15 @@ enum : uint8_t { kWaitNone = 0, kWaitTicks = 1, kWaitSound = 2, kWaitSkippableTh
 struct TDuzaIntStep;
 
 // A call that the loop of integer steps (integer_steps.h) made in its current
-// run and that has not returned yet: what the caller's frame was and where the
-// caller goes on.
+// run and that has not returned yet. The step that made it (its CALL at the
+// step's end) tells where the caller goes on and what the call put on the
+// call stack; the loop writes those call stack entries only when it needs
+// them, so a call that returns within the run touches no more than this.
 struct TDuzaStepCall {
-  const TDuzaIntStep* next;  // the step at the caller's place (nullptr: none)
-  const void* code;          // the loop's code for that step
-  TDuzaVar* frame;           // the caller's frame of distance-0 locals
-  int32_t frameRoom;
-  int32_t pc;     // the position after the CALL
-  int32_t depth;  // the call depth before the call
-  int32_t base;   // the parameter depth before the call, less the arguments
-  bool push;      // a PUSH of the result follows the CALL
+  const TDuzaIntStep* step;
+  int32_t frameRoom;  // the room of the caller's frame of distance-0 locals
+  int32_t depth;      // the call depth before the call
+  int32_t base;       // the parameter depth before the call, less the arguments
 };
 
 struct TDuzaThread {

@@ -23,17 +23,21 @@ struct Outcome {
   std::vector<std::string> errors;
   std::string reg;
   int32_t pc = 0, valueDepth = 0, paramDepth = 0;
+  std::vector<int32_t> calls;  // the call stack's entries
   bool active = false;
+  uint8_t waitKind = kWaitNone;
   int64_t count = 0;
   int32_t lastOp = 0;  // one instruction at a time: the last one run
 };
 
 // Runs the starting block of the compiled program from fresh variables: with
-// steps (one DuzaExecute of up to max instructions) or, when max is 0, one
-// instruction per call until the thread ends or has run stepLimit instructions
-// (with stops given: until the first of those instructions that ends at or
-// beyond stepLimit, the places where the machine tests its budget).
-Outcome RunStarting(int64_t max, int64_t stepLimit = 1'000'000, const std::vector<int32_t>& stops = {}) {
+// steps (one DuzaExecute of up to max instructions, or runs of max each until
+// the thread ends or waits when chunks is set) or, when max is 0, one
+// instruction per call until the thread ends, waits or has run stepLimit
+// instructions (with stops given: until the first of those instructions that
+// ends at or beyond stepLimit, the places where the machine tests its budget).
+Outcome RunStarting(int64_t max, int64_t stepLimit = 1'000'000, const std::vector<int32_t>& stops = {},
+                    bool chunks = false) {
   DuzaFreeAllThreads();
   DuzaClearVariables();
   Outcome out;
@@ -48,8 +52,9 @@ Outcome RunStarting(int64_t max, int64_t stepLimit = 1'000'000, const std::vecto
   DuzaStartThread(t, DuzaMachine.DuzaScripts.starting.get());
   if (max > 0) {
     out.count = DuzaExecute(t, max, false);
+    while (chunks && t.active && t.waitKind == kWaitNone) out.count += DuzaExecute(t, max, false);
   } else {
-    while (t.active) {
+    while (t.active && t.waitKind == kWaitNone) {
       out.lastOp = DuzaCode.code[static_cast<size_t>(t.pc)];
       out.count += DuzaExecute(t, 1, false);
       if (out.count >= stepLimit && (stops.empty() || std::find(stops.begin(), stops.end(), out.lastOp) != stops.end()))
@@ -61,7 +66,9 @@ Outcome RunStarting(int64_t max, int64_t stepLimit = 1'000'000, const std::vecto
   out.pc = t.pc;
   out.valueDepth = t.valueDepth;
   out.paramDepth = t.paramDepth;
+  out.calls.assign(t.calls.get(), t.calls.get() + t.callDepth);
   out.active = t.active;
+  out.waitKind = t.waitKind;
   DuzaHooks.report_error = nullptr;
   DuzaHooks.ask_question = nullptr;
   return out;
@@ -74,7 +81,9 @@ void ExpectSame(const Outcome& steps, const Outcome& one) {
   EXPECT_EQ(steps.pc, one.pc);
   EXPECT_EQ(steps.valueDepth, one.valueDepth);
   EXPECT_EQ(steps.paramDepth, one.paramDepth);
+  EXPECT_EQ(steps.calls, one.calls);
   EXPECT_EQ(steps.active, one.active);
+  EXPECT_EQ(steps.waitKind, one.waitKind);
   EXPECT_EQ(steps.count, one.count);
 }
 
@@ -306,6 +315,48 @@ const AppendCase kCallCases[] = {
      "  outer(k * 2), listed(k + 1)]; end;\n"
      "starting r := [all(4), all(0)];",
      {{"r", "[[8,5,4,6,0,29,-7,[4,12]],[0,9,0,2,0,9,1,[2,4]]]"}}},
+    // A nested function that calls itself: its calls copy the display of
+    // enclosing frames, and it reads and writes an outer name from inside
+    // them (which, in a call from itself, reaches its caller's frame).
+    {"NestedRecursionReachesTheOuterFrame",
+     "export r; function outer(x); var y;\n"
+     "  function inner(z); begin if z > 0 then begin y := y + z; result := inner(z - 1) + y; end else result := y * 2;\n"
+     "  end;\n"
+     "begin y := x; result := [inner(5), y]; end;\n"
+     "starting r := outer(3);",
+     {{"r", "[64,8]"}}},
+    // Outer names pushed as an assignment's target, and stored to, inside
+    // calls that the loop of steps made from calls it made.
+    {"OuterTargetsPushedInsideCalls",
+     "export r; function sq(k); begin result := k * k; end;\n"
+     "function outer(x); var y, w;\n"
+     "  function inner(z); begin y := sq(z + 1) + 1; result := y; end;\n"
+     "begin y := x; w := 0; result := y * 10 + w * 100 + inner(x + 1); y := y + w; result := result * 1000 + y; end;\n"
+     "function rec(n); begin if n > 0 then result := rec(n - 1) * 7 + outer(n + 0) else result := 0; end;\n"
+     "starting r := rec(3);",
+     {{"r", "1295635"}}},
+    {"OuterNamesStoredInsideCalls",
+     "export r; function outer(x); var y, w;\n"
+     "  function inner(z); begin w := z * 2; result := w + 1; end;\n"
+     "begin y := x; w := 0; result := y * 10 + w * 100 + inner(x + 3); y := y + w; result := result * 1000 + y; end;\n"
+     "function rec(n); begin if n > 0 then result := rec(n - 1) * 7 + outer(n + 0) else result := 0; end;\n"
+     "starting r := rec(3);",
+     {{"r", "1191540"}}},
+    {"AnErrorDeepInsideCalls",
+     "export r, d; function f(n); begin d := n; if n > 0 then result := f(n - 1) + 1 else result := 10 div n; end;\n"
+     "starting r := f(40);",
+     {{"d", "0"}},
+     "division by zero"},
+    // Frames released on return that hold a list: a loop variable left
+    // holding it, an argument the caller pushed; once they let go, the list
+    // is extended in place again.
+    {"ReleasedFramesLetGoOfTheirLists",
+     "export r; var g;\n"
+     "function f(n); var x, k; begin k := 0; for x in ['a', g] do k := k + 1;\n"
+     "  if n > 0 then result := f(n - 1) + k else result := k; end;\n"
+     "function h(l, n); begin if n > 0 then result := h(l, n - 1) + 1 else result := 0; end;\n"
+     "starting var i; begin g := [1]; r := f(3) + h(g, 4); for i := 1 to 3 do g := g ^ [i]; r := [r, g]; end;",
+     {{"r", "[12,[1,1,2,3]]"}}},
     {"TheParameterStackRunsOutSettingUpLocals",
      "export r, d; function deep(n); var a, b, c; begin d := n; result := deep(n + 1); end;\n"
      "starting r := deep(1);",
@@ -413,6 +464,41 @@ TEST(IntegerStepsBudget, StoresThatReturnStopAfterTheSameInstructions) {
     EXPECT_TRUE(steps.active);
     ExpectSame(steps, RunStarting(0, budget, {IFFALSE, GO, CALL}));
   }
+}
+
+// Runs stopped by the budget deep inside recursive calls of a nested function
+// and of its enclosing one: the thread's state, its call stack among it, is the
+// instructions' at the stop, and runs resumed from there end as the
+// instructions end.
+TEST(IntegerStepsBudget, StopsInsideDeepRecursionGoOnAsTheInstructionsDo) {
+  ASSERT_NO_FATAL_FAILURE(Compile(
+      "export r; function walk(n); var a;\n"
+      "  function up(k); begin if k > 0 then result := up(k - 1) + a else result := a; end;\n"
+      "begin a := n mod 5; if n < 1 then result := up(3) else result := walk(n - 1) + up(2) + n; end;\n"
+      "starting var i; begin r := 0; for i := 1 to 60 do r := r + walk(150); end;"));
+  for (int64_t budget : {100000, 100001, 100002, 100003, 123457, 250001}) {
+    const Outcome steps = RunStarting(budget);
+    EXPECT_TRUE(steps.active);
+    EXPECT_GT(steps.calls.size(), 30u);
+    ExpectSame(steps, RunStarting(0, steps.count));
+  }
+  const Outcome one = RunStarting(0);
+  EXPECT_FALSE(one.active);
+  for (int64_t chunk : {65536, 70001, 99999}) ExpectSame(RunStarting(chunk, 0, {}, true), one);
+}
+
+// A wait inside calls that the loop of steps made: the thread waits with the
+// call stack and the parameters the instructions leave.
+TEST(IntegerStepsWait, AWaitInsideCallsLeavesTheCallsOfTheInstructions) {
+  ASSERT_NO_FATAL_FAILURE(Compile(
+      "export r; function f(n); var a; begin a := n * 2; if n < 1 then begin wait(1); result := 7; end\n"
+      "  else result := f(n - 1) + a; end;\n"
+      "starting r := f(30);"));
+  const Outcome steps = RunStarting(int64_t{1} << 40);
+  EXPECT_TRUE(steps.active);
+  EXPECT_EQ(steps.waitKind, kWaitTicks);
+  EXPECT_GE(steps.calls.size(), 90u);
+  ExpectSame(steps, RunStarting(0));
 }
 
 // Appends that charge their work: a budget spent anywhere in the loop stops
