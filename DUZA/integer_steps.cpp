@@ -660,7 +660,8 @@ TDuzaStepRun DuzaRunIntSteps(TDuzaThread& t, int32_t vd, int32_t pc, int64_t lef
 #define INT_ENTRY_PPUSH_LABEL(index, compute) &&EP##index,
   static const void* const kKinds[] = {&&EXPRESSION, &&COUNT, &&EXPRESSION, &&RETURN, &&ADDRESS, &&STORE, &&FOR_IN,
                                        &&resume_none,
-                                       INT_OPERATORS(INT_ENTRY_IFFALSE_LABEL) INT_OPERATORS(INT_ENTRY_PPUSH_LABEL)};
+                                       INT_OPERATORS(INT_ENTRY_IFFALSE_LABEL) INT_OPERATORS(INT_ENTRY_PPUSH_LABEL)
+                                       &&ENTRY_LOAD_STORE_RETURN, &&ENTRY_LOAD_STORE_GO_RETURN};
 #undef INT_ENTRY_IFFALSE_LABEL
 #undef INT_ENTRY_PPUSH_LABEL
   static_assert(sizeof kKinds / sizeof kKinds[0] == kIntEntries);
@@ -775,6 +776,14 @@ INT_OPERATORS(INT_CODE)
   }
 INT_OPERATORS(INT_ENTRY_CODE)
 #undef INT_ENTRY_CODE
+ENTRY_LOAD_STORE_RETURN:
+  if (vd > s->depthLimit || s->maxLocal > frameRoom) goto leave;
+  m = s->micro;
+  goto LOAD_LOCAL_STORE_RETURN;
+ENTRY_LOAD_STORE_GO_RETURN:
+  if (vd > s->depthLimit || s->maxLocal > frameRoom) goto leave;
+  m = s->micro;
+  goto LOAD_LOCAL_STORE_GO_RETURN;
 #undef INT_OPERATORS
 #undef FETCH
 #undef NEXT
@@ -950,8 +959,14 @@ STORE: {
   else goto leave;
   if (vd < 2 || vs[vd - 1].tag != kVarInt || vs[vd - 2].tag != kVarAddress || vs[vd - 2].scope == kScopeQm)
     goto leave;
-  if (vs[vd - 2].scope != kDuzaScopeSlot) SYNC_CALLS();
-  TDuzaVar* target = Designated(ps, cs, cd, vs[vd - 2]);
+  // An address steps pushed names its slot; others take the look-up.
+  TDuzaVar* target;
+  if (const TDuzaVar& a = vs[vd - 2]; a.scope == kDuzaScopeSlot) {
+    target = a.word >= 1 && a.word <= kDuzaStackSize ? &ps[a.word] : nullptr;
+  } else {
+    SYNC_CALLS();
+    target = Designated(ps, cs, cd, a);
+  }
   if (!target || target->IsHeap() || !StoreStepBinary(s->op, vs[vd - 1].word, y, acc)) goto leave;
   vd -= 2;
   PutInt(*target, acc);
@@ -1125,16 +1140,17 @@ call: {
     if (--left <= 0) goto leave_stop;
     // The body's LD_INT and PPUSHes; without room, or when a slot holds a
     // string or a list (the PPUSH releases it), the machine runs them.
-    if (pd > kDuzaStackSize - s->callSlots) goto leave_at;
-    const int32_t value = s->callValue;
-    for (int32_t j = 1; j <= s->callSlots; ++j)
-      if (ps[pd + j].IsHeap()) goto leave_at;
-    for (int32_t j = 1; j <= s->callSlots; ++j) PutInt(ps[pd + j], value);
-    pd += s->callSlots;
+    const int32_t slots = s->callSlots, value = s->callValue;
+    if (pd > kDuzaStackSize - slots) goto leave_at;
+    TDuzaVar* const first = ps + pd + 1;
+    for (int32_t j = 0; j < slots; ++j)
+      if (first[j].IsHeap()) goto leave_at;
+    for (int32_t j = 0; j < slots; ++j) PutInt(first[j], value);
+    pd += slots;
     regKind = kRegInt;
     regValue = value;
-    left -= 1 + s->callSlots;
-    pc = target + 2 + s->callSlots;
+    left -= 1 + slots;
+    pc = target + 2 + slots;
     // The new frame's base is the one just pushed.
     frameRoom = kDuzaStackSize - base;
     frame = ps + (frameRoom ? base : 0);

@@ -75,11 +75,14 @@ enum : uint8_t { kIntStepExpression = 0, kIntStepCount, kIntStepAppend, kIntStep
                  kIntStepNone };  // no step: a call's returnKind when no step follows its return
 // Where the loop enters a step (its entry): at its kind's code, or, for an
 // expression step that is one "local op constant" with a jump on the result
-// or a push of it, at that operation's code (+ the operator's index), with no
-// dispatch of the micro operation.
+// or a push of it (+ the operator's index), or one local stored to the local
+// that the return after it returns (with the GO between them or not), at
+// that micro operation's code, with no dispatch of it.
 constexpr uint8_t kIntEntryLocalConstantIfFalse = kIntStepNone + 1;
 constexpr uint8_t kIntEntryLocalConstantPPush = kIntEntryLocalConstantIfFalse + 14;
-constexpr uint8_t kIntEntries = kIntEntryLocalConstantPPush + 14;
+constexpr uint8_t kIntEntryLoadStoreReturn = kIntEntryLocalConstantPPush + 14;
+constexpr uint8_t kIntEntryLoadStoreGoReturn = kIntEntryLoadStoreReturn + 1;
+constexpr uint8_t kIntEntries = kIntEntryLoadStoreGoReturn + 1;
 
 enum : uint8_t {
   kIntOperandLocal = 0,  // a local at distance 0 (the running function's own)

@@ -278,21 +278,10 @@ void DuzaPrepareDispatch() {
     return next && next->kind == kIntStepReturn ? next : nullptr;
   };
   for (TDuzaIntStep& s : DuzaCode.intSteps) {
-    s.entry = s.kind;
-    const uint8_t only = s.micro[0].code;
-    if (s.kind == kIntStepExpression && s.otherCount == 0) {
-      if (only >= kIntLocalConstantIfFalse && only < kIntLocalConstantIfFalse + 14)
-        s.entry = static_cast<uint8_t>(kIntEntryLocalConstantIfFalse + (only - kIntLocalConstantIfFalse));
-      else if (only >= kIntLocalConstantPPush && only < kIntLocalConstantPPush + 14)
-        s.entry = static_cast<uint8_t>(kIntEntryLocalConstantPPush + (only - kIntLocalConstantPPush));
-    }
-  }
-  for (TDuzaIntStep& s : DuzaCode.intSteps) {
     if (s.callNext) {
       const int32_t resume = s.end + 4;
       s.returnPush = static_cast<size_t>(resume) < n && DuzaCode.fusedOps[static_cast<size_t>(resume)] == PUSH;
       s.returnNext = stepAt(resume + (s.returnPush ? 1 : 0));
-      s.returnKind = s.returnNext ? s.returnNext->entry : static_cast<uint8_t>(kIntStepNone);
       s.callTarget = code[static_cast<size_t>(s.end) + 1];
       s.callDisplay = code[static_cast<size_t>(s.end) + 2];
       s.callArgs = code[static_cast<size_t>(s.end) + 3];
@@ -315,6 +304,24 @@ void DuzaPrepareDispatch() {
         break;
       }
     }
+  }
+  // Where the loop enters each step, once the micro operations are final.
+  for (TDuzaIntStep& s : DuzaCode.intSteps) {
+    s.entry = s.kind;
+    const uint8_t only = s.micro[0].code;
+    if (s.kind != kIntStepExpression || s.otherCount != 0) continue;
+    if (only >= kIntLocalConstantIfFalse && only < kIntLocalConstantIfFalse + 14)
+      s.entry = static_cast<uint8_t>(kIntEntryLocalConstantIfFalse + (only - kIntLocalConstantIfFalse));
+    else if (only >= kIntLocalConstantPPush && only < kIntLocalConstantPPush + 14)
+      s.entry = static_cast<uint8_t>(kIntEntryLocalConstantPPush + (only - kIntLocalConstantPPush));
+    else if (only == kIntLoadLocalStoreReturn)
+      s.entry = kIntEntryLoadStoreReturn;
+    else if (only == kIntLoadLocalStoreGoReturn)
+      s.entry = kIntEntryLoadStoreGoReturn;
+  }
+  for (TDuzaIntStep& s : DuzaCode.intSteps) {
+    if (!s.callNext) continue;
+    s.returnKind = s.returnNext ? s.returnNext->entry : static_cast<uint8_t>(kIntStepNone);
   }
 }
 
