@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <emmintrin.h>
 #include <vector>
 
 #include "map/model/hex_geometry.h"
@@ -199,13 +200,53 @@ void for_within(int32_t col, int32_t row, int32_t n, Visit&& visit) {
   });
 }
 
-// The seven costs of every on-map hex within n steps of (col, row). The hexes
-// whose values these read lie in the square of side 2n + 3 around it: they are
-// packed once into a local square (49 packs for n = 2 instead of 7 for each of
-// the 19 hexes), and the costs are computed from it. A larger n than the square
-// holds updates hex by hex.
+// The seven costs of every on-map hex within n steps of (col, row): move_codes
+// of each, worked out from the square of side 2n + 3 around it, which holds
+// every hex they read. The square is read once: per hex its slope's raises of
+// the classes, its NARTAB and its flags. A hex's classes are then the largest
+// raises of its seven hexes, taken sixteen bytes at a time:
+//   bytes 0-5   F of directions 0-5 (2s - 1 or 2s by the angle, see move_codes),
+//   bytes 6-11  G of directions 0-5,
+//   byte 12     the standing class 2s - 1, taken over the six neighbours alone.
+// A larger n than the square holds updates hex by hex.
 constexpr int32_t kMaxPackedReach = 8;  // n + 1 of a building's refresh (n = 6) fits
 constexpr int32_t kLocalSide = 2 * kMaxPackedReach + 1;
+constexpr size_t kStandingByte = 12;
+
+// The raises of the classes by a hex of the slope byte (zero below steepness 1).
+struct alignas(16) TClassRaises {
+  std::array<uint8_t, 16> bytes;
+};
+
+constexpr std::array<TClassRaises, 256> kClassRaises = [] {
+  std::array<TClassRaises, 256> t{};
+  for (size_t slope = 0; slope < t.size(); ++slope) {
+    const int32_t s = static_cast<int32_t>(slope >> 3);
+    if (s < 1) continue;
+    const std::array<uint8_t, 6>& at = kDirectionAtAngle[slope & 7];
+    std::array<uint8_t, 16>& b = t[slope].bytes;
+    b[at[0]] = static_cast<uint8_t>(2 * s - 1);
+    b[at[1]] = static_cast<uint8_t>(2 * s);
+    b[at[5]] = static_cast<uint8_t>(2 * s);
+    b[6 + at[2]] = static_cast<uint8_t>(2 * s);
+    b[6 + at[4]] = static_cast<uint8_t>(2 * s);
+    b[6 + at[3]] = static_cast<uint8_t>(2 * s - 1);
+    b[kStandingByte] = static_cast<uint8_t>(2 * s - 1);
+  }
+  return t;
+}();
+
+__m128i class_raises(uint8_t slope) { return _mm_load_si128(reinterpret_cast<const __m128i*>(&kClassRaises[slope])); }
+
+// What the costs read of the hexes of the square, row by row.
+struct TCostSquare {
+  std::array<uint8_t, kLocalSide * kLocalSide> slope;      // 0 off the map: no raise
+  std::array<uint8_t, kLocalSide * kLocalSide> nartab;     // NARTAB within 0..112, 0 off the map
+  std::array<uint8_t, kLocalSide * kLocalSide> on_map;     // 1 on the map
+  std::array<uint8_t, kLocalSide * kLocalSide> no_ground;  // 1 on the map with summary 64
+  std::array<uint8_t, kLocalSide * kLocalSide> closed;     // closed to vehicles
+  std::array<THexCell*, kLocalSide * kLocalSide> cell;     // nil off the map
+};
 
 void update_costs_within_packed(int32_t col, int32_t row, int32_t n) {
   if (map::MapModel.CurrentMap == nullptr || n < 0) return;
@@ -214,23 +255,60 @@ void update_costs_within_packed(int32_t col, int32_t row, int32_t n) {
     return;
   }
   const int32_t reach = n + 1, side = 2 * reach + 1;
-  std::array<uint32_t, kLocalSide * kLocalSide> local;
-  const auto at = [&](int32_t x, int32_t y) -> uint32_t& {
-    return local[static_cast<size_t>((y - row + reach) * side + (x - col + reach))];
-  };
-  for (int32_t y = row - reach; y <= row + reach; ++y) {
-    for (int32_t x = col - reach; x <= col + reach; ++x) {
-      const THexCell* c = movement_cell_at(x, y);
-      at(x, y) = c != nullptr ? pack_hex(*c) : 0;
+  TCostSquare sq;
+  for (int32_t dy = -reach; dy <= reach; ++dy) {
+    for (int32_t dx = -reach; dx <= reach; ++dx) {
+      const size_t i = static_cast<size_t>((dy + reach) * side + dx + reach);
+      THexCell* c = movement_cell_at(col + dx, row + dy);
+      sq.cell[i] = c;
+      if (c == nullptr) {
+        sq.slope[i] = sq.nartab[i] = sq.on_map[i] = sq.no_ground[i] = sq.closed[i] = 0;
+        continue;
+      }
+      sq.slope[i] = c->slope;
+      sq.nartab[i] = static_cast<uint8_t>(std::clamp(ground_nartab(c->ground_kind), 0, kMaxPackedNartab));
+      sq.on_map[i] = 1;
+      sq.no_ground[i] = c->grass_summary == kImpassableSummary ? 1 : 0;
+      sq.closed[i] = closed_to_vehicles(*c) ? 1 : 0;
     }
   }
-  for_within(col, row, n, [&](int32_t x, int32_t y) {
-    std::array<uint32_t, 7> hexes;
-    for (size_t d = 0; d < 7; ++d) hexes[d] = at(x + HexDirCol[d], y + HexDirRow[d]);
-    const std::array<uint16_t, 7> codes = move_codes(hexes);
-    THexCell& h = map::Hex(x, y);
-    for (size_t d = 0; d < 7; ++d) h.move_cost[d] = codes[d];
-  });
+  std::array<int32_t, 6> around;  // the neighbours' places in the square, by direction
+  for (size_t d = 0; d < 6; ++d) around[d] = HexDirRow[d] * side + HexDirCol[d];
+  const __m128i nine = _mm_set1_epi8(9), eighteen = _mm_set1_epi8(18);
+  for (int32_t dy = -n; dy <= n; ++dy) {
+    for (int32_t dx = std::max(-n, dy - n); dx <= std::min(n, dy + n); ++dx) {
+      const int32_t i = (dy + reach) * side + dx + reach;
+      THexCell* self = sq.cell[static_cast<size_t>(i)];
+      if (self == nullptr) continue;
+      __m128i raises = _mm_setzero_si128();
+      int32_t sum = sq.nartab[static_cast<size_t>(i)], count = 1;
+      bool closed = sq.closed[static_cast<size_t>(i)] != 0 || sq.no_ground[static_cast<size_t>(i)] != 0;
+      for (const int32_t a : around) {
+        const size_t j = static_cast<size_t>(i + a);
+        raises = _mm_max_epu8(raises, class_raises(sq.slope[j]));
+        sum += sq.nartab[j];
+        count += sq.on_map[j];
+        closed |= sq.no_ground[j] != 0;
+      }
+      if (closed) {
+        self->move_cost.fill(kImpassableMoveCode);
+        continue;
+      }
+      const int32_t standing = std::min(_mm_extract_epi16(raises, kStandingByte / 2) & 0xFF, 9);
+      raises = _mm_max_epu8(raises, class_raises(sq.slope[static_cast<size_t>(i)]));
+      // By direction: F < G gives min(G + 9, 18), else min(F, 9).
+      const __m128i f = raises, g = _mm_srli_si128(raises, 6);
+      const __m128i f_not_below = _mm_cmpeq_epi8(_mm_max_epu8(f, g), f);
+      const __m128i by_f = _mm_min_epu8(f, nine), by_g = _mm_min_epu8(_mm_adds_epu8(g, nine), eighteen);
+      const __m128i classes = _mm_or_si128(_mm_and_si128(f_not_below, by_f), _mm_andnot_si128(f_not_below, by_g));
+      __m128i codes = _mm_insert_epi16(_mm_unpacklo_epi8(classes, _mm_setzero_si128()), standing, 6);
+      const int32_t avg4 = std::min(sum * 4 / count, 63);
+      codes = _mm_add_epi16(_mm_slli_epi16(codes, 6), _mm_set1_epi16(static_cast<int16_t>(avg4)));
+      alignas(16) std::array<uint16_t, 8> out;
+      _mm_store_si128(reinterpret_cast<__m128i*>(out.data()), codes);
+      std::copy_n(out.begin(), 7, self->move_cost.begin());
+    }
+  }
 }
 
 // Every hex of the map in the order of its centre node's row (column + row), then

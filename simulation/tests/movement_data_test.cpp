@@ -535,6 +535,73 @@ TEST_F(MovementData, ARefreshAroundAHexIsTheRefreshOfEachHexOfItsRings) {
   }
 }
 
+// The refresh works out the costs from its square's slope raises sixteen bytes
+// at a time; over maps of any slope byte (steepness up to 31, directions 6 and
+// 7), grounds of any factor (none, negative, beyond the packed 112), hexes closed
+// to vehicles and impassable summaries, each hex's costs must be what the plain
+// update of the hex gives.
+TEST_F(MovementData, RefreshedCostsMatchEachHexsOwnUpdateOverATableOfMaps) {
+  struct MapCase {
+    uint32_t seed;
+    int32_t steep_share;   // in 8: hexes with a slope byte drawn from 0..255
+    int32_t closed_share;  // in 16: hexes closed to vehicles
+    int32_t no_ground_share;  // in 16: hexes of a ground kind without a factor
+  };
+  const MapCase maps[] = {{7, 8, 0, 0}, {11, 4, 2, 1}, {23, 2, 1, 0}, {41, 8, 4, 3}, {97, 1, 0, 6}};
+  // Factors beyond the packed range and below zero.
+  const int32_t factors[] = {0, 1, 2, 5, 9, 40, 112, 113, 5000, -3};
+  for (size_t k = 0; k < std::size(factors); ++k) Definitions.nartab[k + 1] = factors[k];
+  for (const MapCase& m : maps) {
+    uint32_t seed = m.seed;
+    const auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+    map::ForEachMapHex([&](int32_t, int32_t, map::THexCell& cell) {
+      cell.slope = static_cast<uint8_t>(next() % 8 < static_cast<uint32_t>(m.steep_share) ? next() & 255 : 0);
+      cell.ground_kind = static_cast<uint8_t>(next() % 16 < static_cast<uint32_t>(m.no_ground_share)
+                                                  ? 21 + next() % 5
+                                                  : 1 + next() % std::size(factors));
+      cell.passability = static_cast<uint8_t>(next() % 16 < static_cast<uint32_t>(m.closed_share) ? 1 + next() % 3 : 0);
+      cell.grass_summary = static_cast<uint8_t>(next() % 65);
+      cell.move_cost.fill(static_cast<uint16_t>(next() & 0xFFFF));
+    });
+    const map::TMapGrid& g = *map::MapModel.CurrentMap;
+    for (int32_t r = g.first_node_row; r <= g.last_node_row; ++r)
+      for (int32_t c = g.first_node_column[static_cast<size_t>(r)]; c <= g.last_node_column[static_cast<size_t>(r)]; ++c) {
+        map::Node(c, r).grass_amount = static_cast<uint8_t>(next() & 255);
+        map::Node(c, r).grass_variant = static_cast<uint8_t>(next() & 255);
+      }
+    std::vector<map::THexCell> before;
+    map::ForEachMapHex([&](int32_t, int32_t, map::THexCell& cell) { before.push_back(cell); });
+    const auto restore = [&] {
+      size_t i = 0;
+      map::ForEachMapHex([&](int32_t, int32_t, map::THexCell& cell) { cell = before[i++]; });
+    };
+    for (const int32_t n : {0, 1, 2, 3, 5, 6}) {
+      for (const TPoint at : {TPoint{kX, kY}, TPoint{3, 6}, TPoint{9, 0}, TPoint{14, 11}, TPoint{kX, kY + 2}}) {
+        restore();
+        RefreshMoveDataAround(at.x, at.y, n);
+        std::vector<map::THexCell> refreshed;
+        map::ForEachMapHex([&](int32_t, int32_t, map::THexCell& cell) { refreshed.push_back(cell); });
+        restore();
+        map::ForEachMapHex([&](int32_t x, int32_t y, map::THexCell&) {
+          if (hex_distance(at.x, at.y, x, y) <= n) UpdateHexGrassSummary(x, y);
+        });
+        map::ForEachMapHex([&](int32_t x, int32_t y, map::THexCell&) {
+          if (hex_distance(at.x, at.y, x, y) <= n + 1)
+            for (int32_t d = 0; d <= 6; ++d) UpdateHexMoveCost(x, y, d);
+        });
+        size_t i = 0;
+        map::ForEachMapHex([&](int32_t x, int32_t y, map::THexCell& cell) {
+          EXPECT_EQ(refreshed[i].grass_summary, cell.grass_summary)
+              << "map " << m.seed << " around " << at.x << "," << at.y << " n " << n << " at " << x << "," << y;
+          EXPECT_EQ(refreshed[i].move_cost, cell.move_cost)
+              << "map " << m.seed << " around " << at.x << "," << at.y << " n " << n << " at " << x << "," << y;
+          ++i;
+        });
+      }
+    }
+  }
+}
+
 }  // namespace
 
 namespace {
