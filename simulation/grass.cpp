@@ -294,13 +294,17 @@ void TrampleGrass(PQMUnit object, int32_t col, int32_t row, int32_t heading) {
   if (object == nullptr || map::MapModel.CurrentMap == nullptr) return;
   switch (object->kind) {
     case kKindPerson:
-    case kKindCrate:
+    case kKindCrate: {
+      // The six corners, then the centre (hex_to_node_with_dir of points 0..6).
+      const TPoint centre = hex_to_node(col, row);
       for (int32_t p = 0; p <= kCentre; ++p) {
-        const TPoint n = hex_to_node_with_dir(col, row, p);
-        damage_and_trample_node(n.x, n.y, p == kCentre ? 3 : 1, p == kCentre ? 9 : 3, kPersonTrampleLimit);
+        damage_and_trample_node(centre.x + HexDirCol[static_cast<size_t>(p)], centre.y + HexDirRow[static_cast<size_t>(p)],
+                                p == kCentre ? 3 : 1,
+                                p == kCentre ? 9 : 3, kPersonTrampleLimit);
       }
       RefreshMoveDataAround(col, row, 1);
       break;
+    }
     case kKindVehicle: {
       const int32_t chassis = static_cast<const TQMVehicle*>(object)->chassis;
       if (chassis < 1 || chassis > kMaxChassis) return;

@@ -562,7 +562,13 @@ void UpdateMoveDataInSquare(int32_t col, int32_t row, int32_t r) {
 }
 
 void RefreshMoveDataAround(int32_t col, int32_t row, int32_t n) {
-  for_within(col, row, n, [](int32_t x, int32_t y) { UpdateHexGrassSummary(x, y); });
+  if (map::MapModel.CurrentMap == nullptr) return;
+  // The hexes within n steps, row by row: dx from max(-n, dy - n) to min(n, dy + n).
+  for (int32_t dy = -n; dy <= n; ++dy) {
+    for (int32_t dx = std::max(-n, dy - n); dx <= std::min(n, dy + n); ++dx) {
+      if (THexCell* c = movement_cell_at(col + dx, row + dy)) set_grass_summary(*c, col + dx, row + dy);
+    }
+  }
   update_costs_within_packed(col, row, n + 1);
 }
 

@@ -27,13 +27,6 @@ int32_t ShownHeight(int32_t x, int32_t y) {
 
 }  // namespace
 
-bool node_in_map(int32_t node_column, int32_t node_row) {
-  const TMapGrid& g = *MapModel.CurrentMap;
-  if (!InNodeRanges(node_column, node_row)) return false;
-  return node_column >= g.first_node_column[static_cast<size_t>(node_row)] &&
-         node_column <= g.last_node_column[static_cast<size_t>(node_row)];
-}
-
 bool node_on_border(int32_t x, int32_t y) {
   QUEL_ASSERT(node_in_map(x, y), "node_on_border: invalid node", kHexGeometryUnit);
   switch (Node(x, y).kind) {
