@@ -93,11 +93,11 @@ void set_activity(PQMUnit o, int32_t activity, int32_t faze, int32_t duration) {
   o->activity_changed = true;
 }
 
-// What the rest of a move touches around the destination (x, y), asked for
-// before the walk that takes the sight off at the hex left: the cells within
-// three steps (the refreshed costs' square holds the hex left and every cell the
-// placing and removing write), the node rows of the trampled grass and of the
-// summaries around it, and the hex's places in the sight planes.
+// What a move touches around its destination (x, y), asked for before the walk
+// that takes the sight off at the hex left, so that it arrives while the walk
+// runs: the cells within three steps (the refreshed costs' square holds the hex
+// left and every cell the removing and placing write) and the hex's places in
+// the sight planes.
 void prefetch_move_area(int32_t x, int32_t y) {
   if (map::MapModel.CurrentMap == nullptr) return;
   for (int32_t dy = -3; dy <= 3; ++dy) {
@@ -108,6 +108,19 @@ void prefetch_move_area(int32_t x, int32_t y) {
       if (x + dx >= 0 && x + dx < map::kHexRowCells) __builtin_prefetch(row + x + dx, 1);
     }
   }
+  if (x < 0 || x >= map::kHexRowCells || y < 0 || y >= map::kMaxHexRows) return;
+  const size_t at = static_cast<size_t>(y) * map::kHexRowCells + static_cast<size_t>(x);
+  for (size_t s = 0; s < map::kVisionSlots; ++s) {
+    if (const uint8_t* settled = map::MapModel.SightPlanes.settled[s]) __builtin_prefetch(settled + at, 1);
+    if (const int32_t* counters = map::MapModel.SightPlanes.counters[s]) __builtin_prefetch(counters + at);
+  }
+}
+
+// The node rows of the grass a move onto (x, y) tramples and of the summaries
+// worked out around it, asked for after the walk at the hex left (asked for
+// before it, they were gone again by the time the grass was trampled).
+void prefetch_move_nodes(int32_t x, int32_t y) {
+  if (map::MapModel.CurrentMap == nullptr) return;
   const TPoint centre = hex_to_node(x, y);
   for (int32_t dy = -3; dy <= 3; ++dy) {
     if (centre.y + dy < 0 || centre.y + dy >= map::kMaxNodeRows || centre.x < 3 ||
@@ -120,12 +133,6 @@ void prefetch_move_area(int32_t x, int32_t y) {
     for (const char* p = first; p <= last; p += 64) __builtin_prefetch(p, 1);
     __builtin_prefetch(last, 1);
   }
-  if (x < 0 || x >= map::kHexRowCells || y < 0 || y >= map::kMaxHexRows) return;
-  const size_t at = static_cast<size_t>(y) * map::kHexRowCells + static_cast<size_t>(x);
-  for (size_t s = 0; s < map::kVisionSlots; ++s) {
-    if (const uint8_t* settled = map::MapModel.SightPlanes.settled[s]) __builtin_prefetch(settled + at, 1);
-    if (const int32_t* counters = map::MapModel.SightPlanes.counters[s]) __builtin_prefetch(counters + at);
-  }
 }
 
 // The object onto its step's destination: off both hexes, on the new one. The
@@ -134,6 +141,7 @@ void prefetch_move_area(int32_t x, int32_t y) {
 void complete_move(PQMUnit o) {
   prefetch_move_area(o->step_x, o->step_y);
   RemoveFromGrid(o, true);
+  prefetch_move_nodes(o->step_x, o->step_y);
   if (o->moving) at_previous_hex(*o, [o] { RemoveFromGrid(o, false); });
   o->moving = false;
   o->x = o->step_x;
