@@ -9,6 +9,7 @@
 #include "foundation/random_streams.h"
 #include "map/model/editor_map_settings.h"
 #include "map/model/hex_geometry.h"
+#include "map/model/huge_pages.h"
 #include "map/model/map_model_hooks.h"
 #include "map/model/map_storage_reuse.h"
 
@@ -67,13 +68,13 @@ void RememberNodeKinds(const TMapGrid& g) {
   }
 }
 
-// Zeroed storage of n elements, taken from the allocator's zeroed pages so that
-// the parts of the planes no walk reaches cost nothing.
+// Zeroed storage of n elements on huge pages, which the system gives as they
+// are first touched, so that the parts of the planes no walk reaches cost little.
 template <class T>
-std::unique_ptr<T, TMapGrid::TFreeDeleter> ZeroedArray(size_t n) {
-  void* p = std::calloc(n, sizeof(T));
-  if (p == nullptr) throw std::bad_alloc();
-  return std::unique_ptr<T, TMapGrid::TFreeDeleter>(static_cast<T*>(p));
+std::unique_ptr<T, TPagesDeleter> ZeroedArray(size_t n) {
+  const size_t bytes = n * sizeof(T);
+  return std::unique_ptr<T, TPagesDeleter>(static_cast<T*>(AllocateHugePages(bytes)),
+                                                      TPagesDeleter{bytes});
 }
 
 // The planes of the grid's storage, nil pointers for nil.
@@ -90,7 +91,7 @@ TSightPlanes PlanesOf(const TMapGrid* g) {
 
 }  // namespace
 
-void TMapGrid::TFreeDeleter::operator()(void* p) const { std::free(p); }
+void TPagesDeleter::operator()(void* p) const { FreeHugePages(p, bytes); }
 
 TMapGrid* CreateMap(uint16_t width, uint16_t height) {
   const int32_t w = width, h = height;
@@ -130,8 +131,8 @@ TMapGrid* CreateMap(uint16_t width, uint16_t height) {
   }
 
   const size_t plane_cells = static_cast<size_t>(h) * kHexRowCells * kVisionSlots;
-  g.sight_counters = ZeroedArray<int32_t>(plane_cells);
-  g.sight_settled = ZeroedArray<uint8_t>(plane_cells);
+  g.sight_counters = ZeroedArray<int32_t>(plane_cells + kSightPlaneTail);
+  g.sight_settled = ZeroedArray<uint8_t>(plane_cells + kSightPlaneTail);
 
   const int32_t fr = g.first_row, lr = g.last_row;
   TRect b{28 * g.first_column[static_cast<size_t>(fr)] - 14 * fr - kMapMarginX, 18 * fr - kMapMarginY,

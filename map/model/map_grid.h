@@ -110,6 +110,10 @@ static_assert(offsetof(THexCell, seen_kind) + sizeof(THexCell::seen_kind) <= 64,
 //    kind a step would write, with no occupant (1) or with its occupant (2, so
 //    that steps above every concealment need nothing else). Only the sight code
 //    sets it; a new occupant and the sight code's own resets clear it.
+// The storage of the planes holds kSightPlaneTail places more after the last
+// plane, never a hex's, so that the replays' row-wise vector code may read and
+// write back a few places past a row's last hex (map/model/sight.cpp).
+constexpr int32_t kSightPlaneTail = 16;
 struct TSightPlanes {
   std::array<int32_t*, kVisionSlots> counters{};
   std::array<uint8_t*, kVisionSlots> settled{};
@@ -135,6 +139,12 @@ struct TNodeCell {
   uint8_t drawn_grass_kind = 0;
 };
 
+// Gives back storage of bytes from AllocateHugePages (huge_pages.h).
+struct TPagesDeleter {
+  size_t bytes = 0;
+  void operator()(void* p) const;
+};
+
 struct TMapGrid {
   std::array<int16_t, kMaxHexRows> first_column{};
   std::array<int16_t, kMaxHexRows> last_column{};
@@ -151,12 +161,10 @@ struct TMapGrid {
   std::array<TNodeCell*, kMaxNodeRows> node_rows{};
   std::array<THexCell*, kMaxHexRows> hex_rows{};
   // The dense sight planes' storage (TSightPlanes): the counters of every slot,
-  // then the settled flags of every slot, each plane height * kHexRowCells long.
-  struct TFreeDeleter {
-    void operator()(void* p) const;
-  };
-  std::unique_ptr<int32_t, TFreeDeleter> sight_counters;
-  std::unique_ptr<uint8_t, TFreeDeleter> sight_settled;
+  // then the settled flags of every slot, each plane height * kHexRowCells long,
+  // then the tail; on huge pages (huge_pages.h).
+  std::unique_ptr<int32_t, TPagesDeleter> sight_counters;
+  std::unique_ptr<uint8_t, TPagesDeleter> sight_settled;
   TRect pixel_bounds;  // where the editor's view may scroll
   TRect inner_bounds;  // kMapMarginX narrower on each side: the game's view
   int32_t width = 0;   // hexes per row

@@ -4,11 +4,12 @@
 #include <array>
 #include <climits>
 #include <cstddef>
-#include <cstring>
 #include <span>
 #include <string>
 #include <type_traits>
 #include <vector>
+
+#include <emmintrin.h>
 
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
@@ -178,6 +179,34 @@ constexpr uint8_t kSettledEmpty = 1;
 constexpr uint8_t kSettledOccupied = 2;
 // A counter from which no concealment (0..255) hides an occupant.
 constexpr int32_t kAboveConcealment = 256;
+
+// The replays go over a row of the planes kLaneHexes hexes at a time in SSE2
+// vectors of four lanes, a hex a lane (TLanes: the first four, then the next).
+// A group may reach past the row's last hex, up to the planes' tail
+// (kSightPlaneTail): its lanes are read and written back as they were.
+constexpr int32_t kLaneHexes = 8;
+constexpr uint32_t kLaneBits = (1u << kLaneHexes) - 1;
+static_assert(kLaneHexes <= kSightPlaneTail);
+struct TLanes {
+  __m128i low, high;
+};
+// All ones in the lanes whose bit of bits (0..7) is set.
+[[gnu::always_inline]] inline TLanes LaneMasks(uint32_t bits) {
+  const __m128i all = _mm_set1_epi32(static_cast<int32_t>(bits));
+  const __m128i low = _mm_setr_epi32(1, 2, 4, 8), high = _mm_setr_epi32(16, 32, 64, 128);
+  return {_mm_cmpeq_epi32(_mm_and_si128(all, low), low), _mm_cmpeq_epi32(_mm_and_si128(all, high), high)};
+}
+// The settled flags of the group's hexes from place on, a lane each.
+[[gnu::always_inline]] inline TLanes SettledLanes(const uint8_t* settled) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i words = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(settled)), zero);
+  return {_mm_unpacklo_epi16(words, zero), _mm_unpackhi_epi16(words, zero)};
+}
+// The bits (0..7) of the lanes whose sign is set.
+[[gnu::always_inline]] inline uint32_t LaneSigns(__m128i low, __m128i high) {
+  return static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(low)) |
+                               (_mm_movemask_ps(_mm_castsi128_ps(high)) << 4));
+}
 
 // ApplyHexSight on a hex known to be on the map, its cell, counter and settled
 // flag given; shown is whether the fog display follows the slot. Inlined into
@@ -350,9 +379,7 @@ void WalkSight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range, 
   shadow.fill(-128);
   const bool detect = detection_level > 0 && viewer != nullptr;
   const auto s = static_cast<size_t>(slot);
-  if (memo != nullptr) {
-    memo->words.fill({});
-  }
+  if (memo != nullptr) memo->rows.fill({});
   int32_t walked_rings = last_ring;
   // The cells are fetched kCellRingsAhead rings ahead of the walk, the occupant
   // records (whose cells arrived meanwhile) kOccupantRingsAhead rings ahead.
@@ -377,9 +404,9 @@ void WalkSight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range, 
       PrefetchOccupants(column, row, ahead, ring_inside[static_cast<size_t>(ahead)], s);
     const std::span<const TRingHex> ring = RingHexes(n);
     const bool inside = ring_inside[static_cast<size_t>(n)];
-    int32_t index = 3 * (n - 1) * n;  // the ring table's index of the ring's first hex
+    // The memo holds rings 1..kReachMemoRings; a walk going farther is not kept.
+    const bool keep = memo != nullptr && n <= kReachMemoRings;
     for (const TRingHex& h : ring) {
-      ++index;
       const int32_t c = column + h.dc, r = row + h.dr;
       if (!inside && !OnMap(c, r)) continue;
       THexCell& cell = Hex(c, r);
@@ -425,11 +452,11 @@ void WalkSight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range, 
       if (reached && delta != 0) {
         apply(cell, c, r, delta);
         gained = true;
-        if (memo != nullptr && index <= kReachMemoHexes) {
-          const uint64_t bit = uint64_t{1} << ((index - 1) % 64);
-          const size_t word = static_cast<size_t>(index - 1) / 64;
-          memo->words[word].reached |= bit;
-          if (near_reach + 12 * height_bonus + 15 >= dist) memo->words[word].near |= bit;
+        if (keep) {
+          TSightReach::TRow& memo_row = memo->rows[static_cast<size_t>(h.dr + kReachMemoRings)];
+          const uint64_t bit = uint64_t{1} << (h.dc + kReachMemoRings);
+          memo_row.reached |= bit;
+          if (near_reach + 12 * height_bonus + 15 >= dist) memo_row.near |= bit;
         }
       }
       if (detect && delta > 0) DetectSeeArea(viewer, c, r, slot, detection_level, reached);
@@ -453,113 +480,43 @@ int32_t RingsOfHexes(int32_t hexes) {
   return n;
 }
 
-// The hexes of rings 1..n of the ring table in row order (by row offset, then by
-// column offset), for the replays that need no walk order: such a replay goes
-// over the lines of one row of the planes after another, each once, and asks
-// for the lines of the rows a few ahead while it works on one. (A replay in
-// walk order goes round every row once a ring.)
-struct TRowOrderHex {
-  int32_t offset;  // dr kHexRowCells + dc: the hex's place less the centre's
-  uint16_t index;  // the hex's place in the ring table, from 0: its memo bit
-};
-struct TRowOrderRow {
-  int32_t dr;
-  int32_t first_dc, last_dc;  // the row's columns around the centre's
-  size_t end;                 // the row's hexes end here (they start at the end of the row before)
-};
-struct TRowOrder {
-  std::vector<TRowOrderHex> hexes;
-  std::vector<TRowOrderRow> rows;
-};
-
-// The row order of rings 1..rings (1..kReachMemoRings), built once.
-const TRowOrder& RowOrder(int32_t rings) {
-  static const std::array<TRowOrder, kReachMemoRings + 1> orders = [] {
-    std::array<TRowOrder, kReachMemoRings + 1> all;
-    const TRingHex* table = RingHexes(1).data();
-    for (int32_t n = 1; n <= kReachMemoRings; ++n) {
-      TRowOrder& order = all[static_cast<size_t>(n)];
-      for (int32_t i = 0; i < 3 * n * (n + 1); ++i)
-        order.hexes.push_back({table[i].dr * kHexRowCells + table[i].dc, static_cast<uint16_t>(i)});
-      // A column offset lies within -17..17, so the offsets sort by row, then column.
-      std::sort(order.hexes.begin(), order.hexes.end(),
-                [](const TRowOrderHex& a, const TRowOrderHex& b) { return a.offset < b.offset; });
-      for (size_t p = 0; p < order.hexes.size(); ++p) {
-        const TRingHex& h = table[order.hexes[p].index];
-        if (order.rows.empty() || order.rows.back().dr != h.dr) order.rows.push_back({h.dr, h.dc, h.dc, 0});
-        order.rows.back().last_dc = h.dc;
-        order.rows.back().end = p + 1;
-      }
-    }
-    return all;
-  }();
-  return orders[static_cast<size_t>(rings)];
-}
-
-// The ring table's index (from 0) of the hex at (dc, dr) from the centre, for
-// the hexes of rings 1..kReachMemoRings; -1 for the centre.
-int32_t RingIndexAt(int32_t dc, int32_t dr) {
-  constexpr int32_t kSide = 2 * kReachMemoRings + 1;
-  static const std::array<int16_t, kSide * kSide> indices = [] {
-    std::array<int16_t, kSide * kSide> all;
-    all.fill(-1);
-    const TRingHex* table = RingHexes(1).data();
-    for (int32_t i = 0; i < 3 * kReachMemoRings * (kReachMemoRings + 1); ++i)
-      all[static_cast<size_t>((table[i].dr + kReachMemoRings) * kSide + table[i].dc + kReachMemoRings)] =
-          static_cast<int16_t>(i);
-    return all;
-  }();
-  return indices[static_cast<size_t>((dr + kReachMemoRings) * kSide + dc + kReachMemoRings)];
-}
-
-// Calls visit(k) for every k below n with bytes[k] == 0, in rising order, and
-// for a few others: eight bytes are tested at once, and a test may also flag a
-// byte 1 above a zero one, which visit must tell apart.
-template <class Visit>
-[[gnu::always_inline]] inline void ForZeroBytes(const uint8_t* bytes, size_t n, Visit&& visit) {
-  constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
-  const auto flags = [&](size_t at) {
-    uint64_t v;
-    std::memcpy(&v, bytes + at, sizeof v);
-    return (v - kOnes) & ~v & kHighs;
-  };
-  const auto visit_flags = [&](size_t at, uint64_t z) {
-    for (; z != 0; z &= z - 1) visit(at + static_cast<size_t>(__builtin_ctzll(z)) / 8);
-  };
-  size_t at = 0;
-  for (; at + 8 <= n; at += 8) visit_flags(at, flags(at));
-  if (at == n) return;
-  if (n >= 8) {
-    // The last bytes in one test reaching back over bytes already tested, whose flags are dropped.
-    const size_t back = n - 8;
-    visit_flags(back, flags(back) & ~((uint64_t{1} << (8 * (at - back))) - 1));
-  } else {
-    for (; at < n; ++at)
-      if (bytes[at] == 0) visit(at);
-  }
-}
-
 // The walk's hexes again from its memo entry, the centre first, each with the
 // delta the walk gave it. Every hex whose update touches its counter alone
 // (apply.Quick) is done in the slot's dense planes; the cells of the others are
 // fetched ahead and handed to apply.Slow(cell, column, row, delta). When apply
 // keeps the walk order (a slot the fog display follows, whose hooks hear the
-// hexes one by one) every hex comes in walk order. Otherwise the hexes come in
-// row order, the quick ones first: each changes its own hex's counter, marks
+// hexes one by one) every hex comes in walk order. Otherwise the entry's rows
+// are gone over kLaneHexes hexes at a time (apply.QuickLanes), the quick hexes
+// first, then the others row by row: each changes its own hex's counter, marks
 // and settled flag, and its occupant's seen counter by one, which no other
 // hex's update reads, so that any order gives the same.
 template <class Apply>
 void ReplaySight(const TSightReach& memo, int32_t column, int32_t row, int32_t far_delta, int32_t near_delta,
                  Apply&& apply) {
   constexpr bool kInOrder = std::remove_cvref_t<Apply>::kInOrder;
+  const int32_t rings = std::min<int32_t>(kReachMemoRings, RingsOfHexes(memo.hexes));
+  // The planes' lines of the reached hexes of row offset dr, which lie on the
+  // map between the row's first and last reached hex.
+  const auto fetch_row = [&](int32_t dr) {
+    const uint64_t reached = memo.rows[static_cast<size_t>(dr + kReachMemoRings)].reached;
+    if (reached == 0) return;
+    const int32_t lo = __builtin_ctzll(reached), hi = 63 - __builtin_clzll(reached);
+    apply.Prefetch(PlaceOf(column + lo - kReachMemoRings, row + dr), static_cast<size_t>(hi - lo + 1));
+  };
+  // Rows are fetched kRowsAhead ahead of their replay in row order, the first
+  // ones while the centre is done.
+  constexpr int32_t kRowsAhead = 12;
+  if constexpr (!kInOrder) {
+    for (int32_t dr = -rings; dr < -rings + kRowsAhead && dr <= rings; ++dr) fetch_row(dr);
+  }
   apply(Hex(column, row), column, row, near_delta);
-  const TRingHex* hexes = RingHexes(1).data();
-  // The cells kCellsAhead hexes ahead of their use are fetched, their occupants'
-  // records kOccupantsAhead.
-  constexpr size_t kCellsAhead = 12, kOccupantsAhead = 6;
+  // In walk order the cells kCellsAhead hexes ahead of their use are fetched;
+  // in row order every cell as its hex is kept, long before its use. The
+  // occupants' records are fetched kOccupantsAhead hexes ahead.
+  constexpr size_t kCellsAhead = kInOrder ? 12 : 0, kOccupantsAhead = 6;
   // The column's cell in each row the entry's rings span (a reached hex lies on
   // the map, so rows off it are never read).
-  std::array<THexCell*, 2 * kReachMemoRings + 1> rows;
+  std::array<THexCell*, kReachMemoRows> rows;
   const TMapGrid& grid = *MapModel.CurrentMap;
   for (int32_t dr = -kReachMemoRings; dr <= kReachMemoRings; ++dr) {
     const int32_t r = row + dr;
@@ -567,89 +524,62 @@ void ReplaySight(const TSightReach& memo, int32_t column, int32_t row, int32_t f
         r >= grid.first_row && r <= grid.last_row ? MapModel.HexRows[r] + column : nullptr;
   }
   const auto centre = static_cast<ptrdiff_t>(PlaceOf(column, row));
-  std::array<THexCell*, kReachMemoHexes> cells;
-  std::array<const TRingHex*, kReachMemoHexes> entries;
-  std::array<int32_t, kReachMemoHexes> deltas;
+  struct TKept {
+    THexCell* cell;
+    int8_t dc, dr;
+    int32_t delta;
+  };
+  std::array<TKept, kReachMemoHexes> kept;
   size_t count = 0;
   // A hex whose update needs its cell, kept for the loop below.
-  const auto keep = [&](const TRingHex& h, int32_t delta) {
-    entries[count] = &h;
-    deltas[count] = delta;
-    cells[count] = rows[static_cast<size_t>(h.dr + kReachMemoRings)] + h.dc;
-    if (count < kCellsAhead) __builtin_prefetch(cells[count], 1);  // the first ones, which the loop below does not fetch
+  const auto keep = [&](int32_t dc, int32_t dr, int32_t delta) {
+    THexCell* cell = rows[static_cast<size_t>(dr + kReachMemoRings)] + dc;
+    kept[count] = {cell, static_cast<int8_t>(dc), static_cast<int8_t>(dr), delta};
+    if (!kInOrder || count < kCellsAhead) __builtin_prefetch(cell, 1);  // those the loop below does not fetch
     ++count;
   };
   if constexpr (kInOrder) {
-    const auto words = static_cast<size_t>((memo.hexes + 63) / 64);
-    for (size_t w = 0; w < words; ++w) {
-      const uint64_t near = memo.words[w].near;
-      for (uint64_t bits = memo.words[w].reached; bits != 0; bits &= bits - 1) {
-        const auto bit = static_cast<size_t>(__builtin_ctzll(bits));
-        keep(hexes[w * 64 + bit], (near >> bit) & 1 ? near_delta : far_delta);
-      }
+    const TRingHex* hexes = RingHexes(1).data();
+    for (int32_t i = 0; i < memo.hexes; ++i) {
+      const TRingHex& h = hexes[i];
+      const TSightReach::TRow& r = memo.rows[static_cast<size_t>(h.dr + kReachMemoRings)];
+      const uint64_t bit = uint64_t{1} << (h.dc + kReachMemoRings);
+      if ((r.reached & bit) != 0) keep(h.dc, h.dr, (r.near & bit) != 0 ? near_delta : far_delta);
     }
   } else {
-    const TRowOrder& order = RowOrder(RingsOfHexes(memo.hexes));
-    // The planes' lines of a row of the rings, when the row lies on the map.
-    const auto fetch_row = [&](const TRowOrderRow& r) {
-      const int32_t hex_row = row + r.dr;
-      if (hex_row < grid.first_row || hex_row > grid.last_row) return;
-      const int32_t first = std::max(column + r.first_dc, 0);
-      const int32_t last = std::min(column + r.last_dc, kHexRowCells - 1);
-      apply.Prefetch(PlaceOf(first, hex_row), static_cast<size_t>(last - first + 1));
-    };
-    constexpr size_t kRowsAhead = 3;
-    const size_t row_count = order.rows.size();
-    for (size_t j = 0; j < kRowsAhead && j < row_count; ++j) fetch_row(order.rows[j]);
-    size_t p = 0;
-    for (size_t j = 0; j < row_count; ++j) {
-      if (j + kRowsAhead < row_count) fetch_row(order.rows[j + kRowsAhead]);
-      const TRowOrderRow& r = order.rows[j];
-      if constexpr (std::remove_cvref_t<Apply>::kSettledNeedsNothing) {
-        // Only the row's hexes not settled need a look: found eight flags at a
-        // time, most rows have few or none.
-        p = r.end;
-        const int32_t hex_row = row + r.dr;
-        if (hex_row < grid.first_row || hex_row > grid.last_row) continue;  // no hex of it was reached
-        const int32_t first = std::max(column + r.first_dc, 0);
-        const int32_t last = std::min(column + r.last_dc, kHexRowCells - 1);
-        const size_t first_place = PlaceOf(first, hex_row);
-        ForZeroBytes(apply.settled + first_place, static_cast<size_t>(last - first + 1), [&](size_t k) {
-          if (apply.settled[first_place + k] != 0) return;
-          const int32_t index = RingIndexAt(first + static_cast<int32_t>(k) - column, r.dr);
-          if (index < 0) return;  // the centre, done above
-          const TSightReach::TWord& word = memo.words[static_cast<size_t>(index) / 64];
-          const uint64_t bit = uint64_t{1} << (index % 64);
-          if ((word.reached & bit) == 0) return;
-          const int32_t delta = (word.near & bit) != 0 ? near_delta : far_delta;
-          if (!apply.Quick(first_place + k, delta)) keep(hexes[index], delta);
-        });
-      } else {
-        for (; p < r.end; ++p) {
-          const TRowOrderHex& h = order.hexes[p];
-          const TSightReach::TWord& word = memo.words[h.index / 64];
-          const uint64_t bit = uint64_t{1} << (h.index % 64);
-          if ((word.reached & bit) == 0) continue;
-          const int32_t delta = (word.near & bit) != 0 ? near_delta : far_delta;
-          if (apply.Quick(static_cast<size_t>(centre + h.offset), delta)) continue;
-          keep(hexes[h.index], delta);
+    for (int32_t dr = -rings; dr <= rings; ++dr) {
+      if (dr + kRowsAhead <= rings) fetch_row(dr + kRowsAhead);
+      const TSightReach::TRow& r = memo.rows[static_cast<size_t>(dr + kReachMemoRings)];
+      if (r.reached == 0) continue;
+      const int32_t lo = __builtin_ctzll(r.reached), hi = 63 - __builtin_clzll(r.reached);
+      // The place of bit 0 of the row's words (column offset -kReachMemoRings);
+      // only places from bit lo on are touched.
+      const ptrdiff_t base = centre + dr * kHexRowCells - kReachMemoRings;
+      for (int32_t k = lo; k <= hi; k += kLaneHexes) {
+        const auto reached = static_cast<uint32_t>(r.reached >> k) & kLaneBits;
+        if (reached == 0) continue;
+        const auto near = static_cast<uint32_t>(r.near >> k) & kLaneBits;
+        for (uint32_t slow = apply.QuickLanes(static_cast<size_t>(base + k), reached, near, far_delta, near_delta);
+             slow != 0; slow &= slow - 1) {
+          const int32_t lane = __builtin_ctz(slow);
+          keep(k + lane - kReachMemoRings, dr, (near >> lane) & 1 ? near_delta : far_delta);
         }
       }
     }
   }
   for (size_t i = 0; i < count; ++i) {
-    if (i + kCellsAhead < count) __builtin_prefetch(cells[i + kCellsAhead], 1);
+    if (kInOrder && i + kCellsAhead < count) __builtin_prefetch(kept[i + kCellsAhead].cell, 1);
     if (i + kOccupantsAhead < count) {
-      if (const PQMUnit occupant = cells[i + kOccupantsAhead]->occupant) {
+      if (const PQMUnit occupant = kept[i + kOccupantsAhead].cell->occupant) {
         __builtin_prefetch(&occupant->kind);
         __builtin_prefetch(&occupant->hiding);
       }
     }
-    const TRingHex& h = *entries[i];
+    const TKept& h = kept[i];
     if constexpr (kInOrder) {
-      if (apply.Quick(static_cast<size_t>(centre + h.dr * kHexRowCells + h.dc), deltas[i])) continue;
+      if (apply.Quick(static_cast<size_t>(centre + h.dr * kHexRowCells + h.dc), h.delta)) continue;
     }
-    apply.Slow(*cells[i], column + h.dc, row + h.dr, deltas[i]);
+    apply.Slow(*h.cell, column + h.dc, row + h.dr, h.delta);
   }
 }
 
@@ -704,14 +634,16 @@ void PrefetchPlanes(const int32_t* counters, const uint8_t* settled, size_t coun
 //  Slow(cell, column, row, delta): the step with the cell;
 //  operator(): the one or the other;
 //  kInOrder: whether the hexes must be done in walk order;
-//  kSettledNeedsNothing: whether Quick holds on every settled hex whatever its
-//    counter, so that a replay looks at the hexes not settled alone.
+// and the steps done out of walk order
+//  QuickLanes(place, reached, near, far_delta, near_delta): Quick on each hex
+//    from place to place + kLaneHexes - 1 whose bit of reached is set, with the
+//    near delta where its bit of near is set, else the far one; answers the bits
+//    of the reached hexes for which Quick would answer false.
 // ApplyCellSight for the slot; Shown: whether the fog display follows the slot,
 // so that the walks of the other slots test none of its hooks.
 template <bool Shown>
 struct TCellSightUpdate {
   static constexpr bool kInOrder = Shown;
-  static constexpr bool kSettledNeedsNothing = false;
   int32_t slot;
   int32_t* counters;
   uint8_t* settled;
@@ -748,6 +680,34 @@ struct TCellSightUpdate {
     if (quick) counter = after;
     return quick;
   }
+  [[gnu::always_inline]] uint32_t QuickLanes(size_t place, uint32_t reached, uint32_t near, int32_t far_delta,
+                                              int32_t near_delta) const
+    requires(!Shown)
+  {
+    const TLanes reached_lanes = LaneMasks(reached), near_lanes = LaneMasks(near);
+    const TLanes states = SettledLanes(settled + place);
+    const __m128i far = _mm_set1_epi32(far_delta), near_more = _mm_set1_epi32(near_delta - far_delta);
+    const __m128i empty = _mm_set1_epi32(kSettledEmpty), occupied = _mm_set1_epi32(kSettledOccupied);
+    const __m128i concealment = _mm_set1_epi32(kAboveConcealment - 1);
+    // Quick as above, four lanes at a time: the updated counter stored where
+    // the hex is reached and quick, the rest written back as it was.
+    const auto four = [&](__m128i reached_four, __m128i near_four, __m128i state, int32_t* at) {
+      const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+      const __m128i after = _mm_add_epi32(before, _mm_add_epi32(far, _mm_and_si128(near_four, near_more)));
+      const __m128i below = _mm_srai_epi32(_mm_or_si128(before, after), 31);
+      const __m128i above =
+          _mm_and_si128(_mm_cmpgt_epi32(before, concealment), _mm_cmpgt_epi32(after, concealment));
+      const __m128i quick = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(state, empty), below),
+                                         _mm_and_si128(_mm_cmpeq_epi32(state, occupied), above));
+      const __m128i write = _mm_and_si128(reached_four, quick);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
+                       _mm_or_si128(_mm_and_si128(write, after), _mm_andnot_si128(write, before)));
+      return _mm_andnot_si128(quick, reached_four);
+    };
+    const __m128i slow_low = four(reached_lanes.low, near_lanes.low, states.low, counters + place);
+    const __m128i slow_high = four(reached_lanes.high, near_lanes.high, states.high, counters + place + 4);
+    return LaneSigns(slow_low, slow_high);
+  }
   void Prefetch(size_t place, size_t count) const { PrefetchPlanes(counters + place, settled + place, count); }
   [[gnu::always_inline]] void Slow(THexCell& cell, int32_t column, int32_t row, int32_t delta) const {
     const size_t place = PlaceOf(column, row);
@@ -761,7 +721,6 @@ struct TCellSightUpdate {
 // explored bit and kind are what the step would write).
 struct TCellSeenMark {
   static constexpr bool kInOrder = false;
-  static constexpr bool kSettledNeedsNothing = true;
   size_t slot;
   const int32_t* counters;
   uint8_t* settled;
@@ -770,6 +729,19 @@ struct TCellSeenMark {
         counters(MapModel.SightPlanes.counters[static_cast<size_t>(s)]),
         settled(MapModel.SightPlanes.settled[static_cast<size_t>(s)]) {}
   [[gnu::always_inline]] bool Quick(size_t place, int32_t) const { return settled[place] != 0 || counters[place] < 0; }
+  [[gnu::always_inline]] uint32_t QuickLanes(size_t place, uint32_t reached, uint32_t, int32_t, int32_t) const {
+    const TLanes reached_lanes = LaneMasks(reached);
+    const TLanes states = SettledLanes(settled + place);
+    const __m128i zero = _mm_setzero_si128(), below = _mm_set1_epi32(-1);
+    // Not quick: reached, not settled and the counter 0 or more.
+    const auto four = [&](__m128i reached_four, __m128i state, const int32_t* at) {
+      const __m128i counter = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+      return _mm_and_si128(_mm_and_si128(reached_four, _mm_cmpeq_epi32(state, zero)),
+                           _mm_cmpgt_epi32(counter, below));
+    };
+    return LaneSigns(four(reached_lanes.low, states.low, counters + place),
+                     four(reached_lanes.high, states.high, counters + place + 4));
+  }
   void Prefetch(size_t place, size_t count) const { PrefetchPlanes(counters + place, settled + place, count); }
   [[gnu::always_inline]] void Slow(THexCell& cell, int32_t column, int32_t row, int32_t) const {
     const size_t place = PlaceOf(column, row);

@@ -33,6 +33,9 @@ TSightReach& SightReachEntry(int32_t column, int32_t row, int32_t near_range, in
   const size_t set = SetOf(place);
   TSightReachKeys& keys = memo.keys[set];
   TSightReach* ways = &memo.entries[set * kReachMemoWays];
+  // The ways' first lines (the one found is written and replayed, all are
+  // compared when none is) fetched while the keys' line comes.
+  for (size_t w = 0; w < kReachMemoWays; ++w) __builtin_prefetch(&ways[w], 1);
   holds = false;
   size_t way = 0;
   for (size_t w = 0; w < kReachMemoWays; ++w) {
@@ -48,8 +51,14 @@ TSightReach& SightReachEntry(int32_t column, int32_t row, int32_t near_range, in
       if (ways[w].used < ways[way].used) way = w;
     keys.generation[way] = 0;
   }
-  ways[way].used = ++memo.uses;
-  return ways[way];
+  TSightReach& entry = ways[way];
+  if (holds) {
+    // A replay reads the entry's rows from the start: ask for them all now.
+    const auto* lines = reinterpret_cast<const char*>(&entry);
+    for (size_t at = 64; at < sizeof(TSightReach); at += 64) __builtin_prefetch(lines + at);
+  }
+  entry.used = ++memo.uses;
+  return entry;
 }
 
 void KeepSightReach(const TSightReach& entry, int32_t column, int32_t row, int32_t near_range, int32_t range) {
@@ -61,8 +70,8 @@ void KeepSightReach(const TSightReach& entry, int32_t column, int32_t row, int32
 }
 
 void ClearSightReachMemo() {
-  std::vector<TSightReachKeys>().swap(MapModel.SightReach.keys);
-  std::vector<TSightReach>().swap(MapModel.SightReach.entries);
+  decltype(TSightReachMemo::keys)().swap(MapModel.SightReach.keys);
+  decltype(TSightReachMemo::entries)().swap(MapModel.SightReach.entries);
   ++MapModel.SightReach.generation;
 }
 

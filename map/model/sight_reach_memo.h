@@ -13,7 +13,10 @@
 // one used longest ago taken for a new walk; the keys of a set's four ways share
 // one cache line apart from the entries, so that a lookup reads one line before
 // the entry it finds. The table is allocated at the first walk and freed by the
-// module reset: a walk whose rings end beyond kReachMemoHexes hexes is not kept.
+// module reset: a walk whose rings end beyond kReachMemoRings is not kept. An
+// entry is 576 bytes (the rows of rings 1..17, row by row so that a replay goes
+// over the sight planes a row at a time), the table about 19 MB, on huge pages
+// (huge_pages.h); a lookup asks for the entry's lines while it compares keys.
 // The memo is no world state: a hit and a miss give the same counters and marks,
 // and it is saved nowhere.
 #pragma once
@@ -22,28 +25,33 @@
 #include <cstdint>
 #include <vector>
 
+#include "map/model/huge_pages.h"
+
 namespace map {
 
-constexpr int32_t kReachMemoHexes = 1024;  // ring-table hexes an entry holds (rings 1..17)
-constexpr int32_t kReachMemoRings = 17;    // the rings whose hexes all fit in an entry
-static_assert(3 * kReachMemoRings * (kReachMemoRings + 1) <= kReachMemoHexes &&
-              3 * (kReachMemoRings + 1) * (kReachMemoRings + 2) > kReachMemoHexes);
+constexpr int32_t kReachMemoRings = 17;  // the rings an entry holds
+constexpr int32_t kReachMemoHexes = 3 * kReachMemoRings * (kReachMemoRings + 1);  // their hexes (918)
+constexpr int32_t kReachMemoRows = 2 * kReachMemoRings + 1;  // row offsets -17..17
 constexpr int32_t kReachMemoEntries = 32768;
 constexpr int32_t kReachMemoWays = 4;
 
-struct TSightReach {
+struct alignas(64) TSightReach {
   uint64_t used = 0;         // the memo's use count at its last use
   int32_t hexes = 0;         // ring-table hexes the walk went through, after the centre
-  // Word w of both sets side by side, so that a replay reads one stretch of the
-  // entry. Bit i of reached: the walk's delta reached hex 64 w + i of the ring
-  // table; of near: that delta was the near one (the hex's distance, heights and
-  // the ranges chose it, none of which changes within a generation).
-  struct TWord {
+  // The walk's hexes row by row, so that a replay goes over the planes a row at
+  // a time: rows[dr + kReachMemoRings] holds the hexes of row offset dr, bit
+  // dc + kReachMemoRings of reached for the hex at column offset dc, which the
+  // walk's delta reached, and of near when that delta was the near one (the hex's
+  // distance, heights and the ranges chose it, none of which changes within a
+  // generation). The centre's bit is never set: a replay does it first.
+  struct TRow {
     uint64_t reached = 0;
     uint64_t near = 0;
   };
-  std::array<TWord, kReachMemoHexes / 64> words{};
+  std::array<TRow, kReachMemoRows> rows{};
 };
+static_assert(kReachMemoRows <= 64, "a row of an entry fits in a word");
+static_assert(sizeof(TSightReach) == 576);
 
 // The keys of one set's ways: the generation an entry was made in (0: it holds
 // nothing) and its place (column, row, near range and range, 16 bits each).
@@ -54,8 +62,10 @@ struct alignas(64) TSightReachKeys {
 
 struct TSightReachMemo {
   uint64_t generation = 1;
-  std::vector<TSightReachKeys> keys;  // by set; empty until the first walk
-  std::vector<TSightReach> entries;   // way w of set s at kReachMemoWays s + w
+  // By set, empty until the first walk; on huge pages (huge_pages.h).
+  std::vector<TSightReachKeys, THugePageAllocator<TSightReachKeys>> keys;
+  // Way w of set s at kReachMemoWays s + w.
+  std::vector<TSightReach, THugePageAllocator<TSightReach>> entries;
   uint64_t uses = 0;                  // lookups so far: the entries' ages
   int64_t replays = 0;                // walks replayed from an entry (a measure, nothing reads it)
 };

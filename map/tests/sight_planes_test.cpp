@@ -1,10 +1,10 @@
 // The dense sight planes: the walks that update a hex in its slot's planes alone
 // (a settled hex, or one whose counter stays below 0), and the replays that go
-// over the planes row by row looking only at the hexes not settled, leave
-// exactly the counters, marks, seen counters and display codes of walks that
-// visit every hex's cell, over a table of worlds (viewers by the map's edges
-// among them, whose rings leave the map); and a settled hex always holds what
-// settling promises.
+// over the planes row by row, eight hexes at a time, leave exactly the
+// counters, marks, seen counters and display codes of walks that visit every
+// hex's cell, over a table of worlds (viewers by the map's edges among them,
+// whose rings leave the map, and viewers whose walks reach the memo's last
+// rings); and a settled hex always holds what settling promises.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -31,6 +31,8 @@ struct PlanesCase {
   bool fog_on;        // the fog display follows side 1's slot (else no slot)
   bool lasting;       // some hexes of slots 1..3 carry the lasting offset
   bool edges;         // the viewers stand on the map's outermost rows and columns
+  bool long_sight;    // ranges 8..15, whose walks reach the memo's last rings, else 2..9
+  bool below_zero;    // some hexes of slots 1..3 start with counters -300..-1
 };
 
 // Every counter, explored byte, seen counter, last-seen kind and display code.
@@ -114,13 +116,15 @@ class SightPlanesTest : public SightTest, public ::testing::WithParamInterface<P
       Hex(c, r).height_level = static_cast<uint8_t>(rng() % 6);
       if (world.lasting && rng() % 11 == 0)
         MutableSightCounter(c, r, 1 + static_cast<int32_t>(rng() % 3)) = kLastingOffset;
+      if (world.below_zero && rng() % 3 == 0)
+        MutableSightCounter(c, r, 1 + static_cast<int32_t>(rng() % 3)) = -1 - static_cast<int32_t>(rng() % 300);
     });
     SightTerrainChanged();  // the heights above were written straight into the cells
     std::vector<PQMUnit> viewers, strangers;
     for (int32_t i = 0; i < 14; ++i) {
       int32_t c = 0, r = 0;
       if (world.edges ? RandomEdgeHex(rng, c, r) : RandomFreeHex(rng, c, r))
-        viewers.push_back(Viewer(c, r, 1 + i % 3, 2 + static_cast<int32_t>(rng() % 8)));
+        viewers.push_back(Viewer(c, r, 1 + i % 3, (world.long_sight ? 8 : 2) + static_cast<int32_t>(rng() % 8)));
     }
     std::vector<PlanesMarks> marks;
     for (int32_t op = 0; op < 300; ++op) {
@@ -194,13 +198,32 @@ TEST_P(SightPlanesTest, SettledHexesUpdatedInThePlanesGiveWhatVisitingEveryCellG
 
 INSTANTIATE_TEST_SUITE_P(
     Worlds, SightPlanesTest,
-    ::testing::Values(PlanesCase{"own slots, fog followed", 11, false, true, false, false},
-                      PlanesCase{"shared slots, fog followed", 12, true, true, false, false},
-                      PlanesCase{"no slot followed", 13, false, false, false, false},
-                      PlanesCase{"lasting offset, fog followed", 14, false, true, true, false},
-                      PlanesCase{"shared slots, lasting offset, no slot followed", 15, true, false, true, false},
-                      PlanesCase{"viewers on the edges, fog followed", 16, false, true, false, true},
-                      PlanesCase{"viewers on the edges, shared slots, lasting offset", 17, true, false, true, true}),
+    ::testing::Values(PlanesCase{"own slots, fog followed", 11,
+                                 false, true, false, false, false, false},
+                      PlanesCase{"shared slots, fog followed", 12,
+                                 true, true, false, false, false, false},
+                      PlanesCase{"no slot followed", 13,
+                                 false, false, false, false, false, false},
+                      PlanesCase{"lasting offset, fog followed", 14,
+                                 false, true, true, false, false, false},
+                      PlanesCase{"shared slots, lasting offset, no slot followed", 15,
+                                 true, false, true, false, false, false},
+                      PlanesCase{"viewers on the edges, fog followed", 16,
+                                 false, true, false, true, false, false},
+                      PlanesCase{"viewers on the edges, shared slots, lasting offset", 17,
+                                 true, false, true, true, false, false},
+                      PlanesCase{"viewers on the edges, no slot followed", 18,
+                                 false, false, false, true, false, false},
+                      PlanesCase{"long sight, fog followed", 19,
+                                 false, true, false, false, true, false},
+                      PlanesCase{"long sight on the edges, shared slots, lasting offset", 20,
+                                 true, false, true, true, true, false},
+                      PlanesCase{"long sight on the edges, fog followed", 21,
+                                 false, true, false, true, true, false},
+                      PlanesCase{"counters below 0, no slot followed", 22,
+                                 false, false, false, false, false, true},
+                      PlanesCase{"counters below 0, shared slots, long sight, fog followed", 23,
+                                 true, true, false, false, true, true}),
     [](const ::testing::TestParamInfo<PlanesCase>& info) { return "World" + std::to_string(info.index); });
 
 // A new occupant on a settled hex is marked as last seen by the next walk over

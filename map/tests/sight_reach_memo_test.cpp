@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "map/model/heights.h"
 #include "map/model/map_grid.h"
+#include "map/model/map_model_hooks.h"
 #include "map/model/sight.h"
 #include "map/model/sight_reach_memo.h"
 #include "map/tests/sight_test_support.h"
@@ -163,6 +166,109 @@ TEST_F(SightReachMemoTest, TheMemoHoldsAFixedNumberOfEntriesAndTheResetFreesThem
   ClearSightReachMemo();
   EXPECT_TRUE(MapModel.SightReach.entries.empty());
 }
+
+// A kept entry's rows hold exactly the hexes the walk reached, each with the
+// delta it gave; a replay taking the sight away again from the entry leaves
+// every counter of the slot at 0. Viewers in the middle of the map, on its
+// outermost rows and columns and at the last hex of the widest map (whose
+// row-wise replay reaches past the planes' last hex), walks that end within
+// the memo's rings and ones that go beyond them, the slot the fog display
+// follows and one it does not.
+struct EntryCase {
+  const char* name;
+  bool widest;      // the widest map the planes hold, else the fixture's
+  int32_t where;    // 0 middle, 1 first row, 2 last row, 3 first column, 4 last column, 5 last hex
+  int32_t near_range, range;
+  bool displayed;   // the fog display follows the viewer's slot
+  bool kept;        // the walk ends within the memo's rings
+  bool outermost;   // it reaches hexes of the memo's last ring
+};
+
+class SightReachEntryTest : public SightTest, public ::testing::WithParamInterface<EntryCase> {};
+
+TEST_P(SightReachEntryTest, AKeptEntryHoldsTheHexesOfAFreshWalkRowByRow) {
+  const EntryCase& e = GetParam();
+  if (e.widest) {
+    FreeCurrentMap();
+    CreateMap(static_cast<uint16_t>(kHexRowCells - kHeight / 2), kHeight);
+  }
+  const TMapGrid& g = *MapModel.CurrentMap;
+  std::mt19937 rng(77);
+  ForAllHexes([&](int32_t c, int32_t r) { Hex(c, r).height_level = static_cast<uint8_t>(rng() % 4); });
+  const int32_t mid_row = (g.first_row + g.last_row) / 2;
+  const auto middle = [&](int32_t r) {
+    return (g.first_column[static_cast<size_t>(r)] + g.last_column[static_cast<size_t>(r)]) / 2;
+  };
+  int32_t column = middle(mid_row), row = mid_row;
+  switch (e.where) {
+    case 1: row = g.first_row, column = middle(row); break;
+    case 2: row = g.last_row, column = middle(row); break;
+    case 3: column = g.first_column[static_cast<size_t>(row)]; break;
+    case 4: column = g.last_column[static_cast<size_t>(row)]; break;
+    case 5: row = g.last_row, column = g.last_column[static_cast<size_t>(row)]; break;
+    default: break;
+  }
+  Hex(column, row).height_level = 3;  // the largest height bonus: the walk reaches farthest
+  SightTerrainChanged();
+  if (e.where == 5) {
+    ASSERT_EQ(column + row * kHexRowCells == kHexRowCells * g.height - 1, e.widest);
+  }
+  constexpr int32_t kSlot = kVisionSlots - 1;  // the last plane, which the tail follows
+  session::LocalSession.ViewingSide = e.displayed ? kSlot : 1;
+  ASSERT_EQ(MapModelHooks.displayed_sight_slot(), e.displayed ? kSlot : 1);
+  ApplySight(nullptr, column, row, e.near_range, e.range, kSlot, 1, kNearSight, 0);
+  bool holds = false;
+  const TSightReach& entry = SightReachEntry(column, row, e.near_range, e.range, holds);
+  ASSERT_EQ(holds, e.kept);
+  if (e.kept) {
+    int32_t reached = 0, outermost = 0;
+    for (int32_t dr = -kReachMemoRings; dr <= kReachMemoRings; ++dr) {
+      const TSightReach::TRow& memo_row = entry.rows[static_cast<size_t>(dr + kReachMemoRings)];
+      for (int32_t dc = -kReachMemoRings; dc <= kReachMemoRings; ++dc) {
+        const uint64_t bit = uint64_t{1} << (dc + kReachMemoRings);
+        const int32_t c = column + dc, r = row + dr;
+        const int32_t counter = (dc != 0 || dr != 0) && hex_in_map(c, r) ? Counter(c, r, kSlot) : 0;
+        EXPECT_EQ((memo_row.reached & bit) != 0, counter != 0) << "hex " << dc << "," << dr;
+        EXPECT_EQ((memo_row.near & bit) != 0, counter == kNearSight) << "hex " << dc << "," << dr;
+        reached += counter != 0 ? 1 : 0;
+        const int32_t ring = std::max({std::abs(dc), std::abs(dr), std::abs(dc - dr)});
+        outermost += counter != 0 && ring == kReachMemoRings ? 1 : 0;
+      }
+      EXPECT_EQ(memo_row.reached >> kReachMemoRows, 0u) << "row " << dr;
+    }
+    EXPECT_GT(reached, 6);
+    EXPECT_EQ(outermost > 0, e.outermost) << outermost << " hexes of the last ring";
+  }
+  const int64_t replays = MapModel.SightReach.replays;
+  ApplySight(nullptr, column, row, e.near_range, e.range, kSlot, -1, -kNearSight, 0);
+  EXPECT_EQ(MapModel.SightReach.replays, replays + (e.kept ? 1 : 0));
+  int32_t left = 0;
+  ForAllHexes([&](int32_t c, int32_t r) { left += Counter(c, r, kSlot) != 0 ? 1 : 0; });
+  EXPECT_EQ(left, 0);
+  // The planes' tail holds no hex and stays as it was.
+  const size_t places = static_cast<size_t>(g.height) * kHexRowCells;
+  for (int32_t t = 0; t < kSightPlaneTail; ++t) {
+    EXPECT_EQ(MapModel.SightPlanes.counters[kSlot][places + static_cast<size_t>(t)], 0);
+    EXPECT_EQ(MapModel.SightPlanes.settled[kSlot][places + static_cast<size_t>(t)], 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Walks, SightReachEntryTest,
+    ::testing::Values(EntryCase{"middle", false, 0, 4, 6, false, true, false},
+                      EntryCase{"middle, displayed", false, 0, 4, 6, true, true, false},
+                      EntryCase{"first row", false, 1, 6, 9, false, true, false},
+                      EntryCase{"last row, displayed", false, 2, 6, 9, true, true, false},
+                      EntryCase{"first column", false, 3, 2, 12, false, true, false},
+                      EntryCase{"last column", false, 4, 7, 10, false, true, false},
+                      EntryCase{"last hex", false, 5, 7, 10, false, true, false},
+                      EntryCase{"terrain ignored, the memo's last ring", false, 0, -8, -14, false, true, true},
+                      EntryCase{"terrain ignored, last ring, displayed", false, 0, -8, -14, true, true, true},
+                      EntryCase{"beyond the memo's rings", false, 3, -10, -20, false, false, false},
+                      EntryCase{"widest map, last hex", true, 5, 7, 12, false, true, false},
+                      EntryCase{"widest map, last hex, displayed", true, 5, 7, 12, true, true, false},
+                      EntryCase{"widest map, last column, last ring", true, 4, -10, -14, false, true, true}),
+    [](const ::testing::TestParamInfo<EntryCase>& info) { return "Walk" + std::to_string(info.index); });
 
 }  // namespace
 }  // namespace map::testing
