@@ -8,6 +8,8 @@
 #include "foundation/text/language_texts.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
+#include "map/model/sight.h"
+#include "map/model/sight_prefetch.h"
 #include "session/synchronised/mission_state.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/definitions/game_constants.h"
@@ -160,6 +162,47 @@ void step_fields(PQMUnit o) {
   kind_fields(o);
   if (map::MapModel.CurrentMap != nullptr && map::hex_in_map(o->x, o->y))
     __builtin_prefetch(&map::Hex(o->x, o->y).time_value);
+}
+
+// The move ahead: an object whose step completes its move this tick (the step
+// moves its faze on by one, and a moving object past half its duration goes
+// onto its new hex) replays its sight at the hex it leaves and at the one it
+// enters. Its replays' memo keys, entries and first plane rows are asked for
+// in stages, kMoveAhead and kReplayAhead numbers before its step, and its
+// sight and step fields (off the first lines) before that.
+constexpr int32_t kFieldsAhead = 8, kMoveAhead = 5, kReplayAhead = 2;
+
+PQMUnit completing_mover(int32_t n) {
+  if (n > WorldState.ObjectTableCount) return nullptr;
+  const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(n)];
+  if (o == nullptr || !o->moving || o->placed == 0 || o->activity < 1 || o->activity > 6) return nullptr;
+  return o->faze + 1 > (o->activity_duration + 1) / 2 ? o : nullptr;
+}
+
+void mover_fields(int32_t n) {
+  if (const PQMUnit o = completing_mover(n)) {
+    __builtin_prefetch(&o->sight);
+    __builtin_prefetch(&o->step_x);
+  }
+}
+
+int32_t near_range_of(int32_t range) { return (range * 2 + 2) / 3; }
+
+void mover_keys(int32_t n) {
+  const PQMUnit o = completing_mover(n);
+  if (o == nullptr || o->sight == -1 || map::MapModel.CurrentMap == nullptr) return;
+  const int32_t near = near_range_of(o->sight);
+  map::PrefetchSightReach(o->x, o->y, near, o->sight);
+  map::PrefetchSightReach(o->step_x, o->step_y, near, o->sight);
+}
+
+void mover_replays(int32_t n) {
+  const PQMUnit o = completing_mover(n);
+  if (o == nullptr || o->sight == -1 || map::MapModel.CurrentMap == nullptr) return;
+  const int32_t near = near_range_of(o->sight);
+  const int32_t slot = map::FogSideOf(o->side);
+  map::PrefetchSightReplay(o->x, o->y, near, o->sight, slot);
+  map::PrefetchSightReplay(o->step_x, o->step_y, near, o->sight, slot);
 }
 
 void weapon_fields(PQMUnit o) {
@@ -318,6 +361,9 @@ void object_pass() {
     for (int32_t i = 1; i <= n; ++i, k = round_robin_after(k, 1, n)) {
       if (i + 2 * kPrefetchAhead <= n) prefetch_record(round_robin_after(k, 2 * kPrefetchAhead, n));
       if (i + kPrefetchAhead <= n) prefetch_object(round_robin_after(k, kPrefetchAhead, n), step_fields);
+      if (i + kFieldsAhead <= n) mover_fields(round_robin_after(k, kFieldsAhead, n));
+      if (i + kMoveAhead <= n) mover_keys(round_robin_after(k, kMoveAhead, n));
+      if (i + kReplayAhead <= n) mover_replays(round_robin_after(k, kReplayAhead, n));
       const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(k)];
       if (o != nullptr && o->placed) WorldStepCalls.StepObject(o);
     }

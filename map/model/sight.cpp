@@ -19,6 +19,7 @@
 #include "map/model/map_model_hooks.h"
 #include "map/model/seeing_sources.h"
 #include "map/model/sight_reach_memo.h"
+#include "map/model/sight_prefetch.h"
 #include "map/model/sight_tables.h"
 #include "session/synchronised/mission_state.h"
 #include "simulation/definitions/def_buildings.h"
@@ -625,6 +626,36 @@ void PrefetchPlanes(const int32_t* counters, const uint8_t* settled, size_t coun
   for (uintptr_t a = line_of(settled), end = line_of(settled + count - 1); a <= end; a += kLine)
     __builtin_prefetch(reinterpret_cast<const void*>(a));
 }
+
+}  // namespace
+
+void PrefetchSightReplay(int32_t column, int32_t row, int32_t near_range, int32_t range, int32_t slot) {
+  if (MapModel.CurrentMap == nullptr || !OnMap(column, row)) return;
+  const TSightReach* entry = HeldSightReach(column, row, near_range, range);
+  if (entry == nullptr) return;
+  const auto* lines = reinterpret_cast<const char*>(entry);
+  for (size_t at = 0; at < sizeof(TSightReach); at += 64) __builtin_prefetch(lines + at);
+  if (slot < 0 || slot >= kVisionSlots) return;
+  const int32_t* counters = MapModel.SightPlanes.counters[static_cast<size_t>(slot)];
+  const uint8_t* settled = MapModel.SightPlanes.settled[static_cast<size_t>(slot)];
+  if (counters == nullptr || settled == nullptr) return;
+  // The replay's first rows (it goes from the top row down, fetching rows
+  // further on itself): the rings' span of each, without reading the entry.
+  constexpr int32_t kFirstRows = 4;
+  // (A range below 0 ignores the terrain; either way a kept walk ends within
+  // the memo's rings.)
+  const int32_t rings = range < 0 || range > kReachMemoRings ? kReachMemoRings : range;
+  const TMapGrid& grid = *MapModel.CurrentMap;
+  const int32_t first_column = std::max(column - rings, 0);
+  const auto columns = static_cast<size_t>(std::min(column + rings, kHexRowCells - 1) - first_column + 1);
+  const int32_t last_row = std::min<int32_t>(row - rings + kFirstRows - 1, grid.last_row);
+  for (int32_t r = std::max<int32_t>(row - rings, grid.first_row); r <= last_row; ++r) {
+    const size_t place = PlaceOf(first_column, r);
+    PrefetchPlanes(counters + place, settled + place, columns);
+  }
+}
+
+namespace {
 
 // The per-hex steps of the walks as functors that the walks' loops inline (an
 // out-of-line call a hex costs more than the update itself). Each has

@@ -1,6 +1,7 @@
 #include "map/model/sight_reach_memo.h"
 
 #include "map/model/map_grid.h"
+#include "map/model/sight_prefetch.h"
 
 namespace map {
 
@@ -67,6 +68,23 @@ void KeepSightReach(const TSightReach& entry, int32_t column, int32_t row, int32
   TSightReachKeys& keys = memo.keys[index / kReachMemoWays];
   keys.generation[index % kReachMemoWays] = memo.generation;
   keys.place[index % kReachMemoWays] = PlaceKey(column, row, near_range, range);
+}
+
+void PrefetchSightReach(int32_t column, int32_t row, int32_t near_range, int32_t range) {
+  const TSightReachMemo& memo = MapModel.SightReach;
+  if (memo.keys.empty()) return;
+  __builtin_prefetch(&memo.keys[SetOf(PlaceKey(column, row, near_range, range))]);
+}
+
+const TSightReach* HeldSightReach(int32_t column, int32_t row, int32_t near_range, int32_t range) {
+  const TSightReachMemo& memo = MapModel.SightReach;
+  if (memo.keys.empty()) return nullptr;
+  const uint64_t place = PlaceKey(column, row, near_range, range);
+  const size_t set = SetOf(place);
+  const TSightReachKeys& keys = memo.keys[set];
+  for (size_t w = 0; w < kReachMemoWays; ++w)
+    if (keys.generation[w] == memo.generation && keys.place[w] == place) return &memo.entries[set * kReachMemoWays + w];
+  return nullptr;
 }
 
 void ClearSightReachMemo() {

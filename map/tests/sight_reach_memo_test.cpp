@@ -13,6 +13,7 @@
 #include "map/model/map_grid.h"
 #include "map/model/map_model_hooks.h"
 #include "map/model/sight.h"
+#include "map/model/sight_prefetch.h"
 #include "map/model/sight_reach_memo.h"
 #include "map/tests/sight_test_support.h"
 #include "simulation/definitions/definitions.h"
@@ -165,6 +166,44 @@ TEST_F(SightReachMemoTest, TheMemoHoldsAFixedNumberOfEntriesAndTheResetFreesThem
   EXPECT_EQ(MapModel.SightReach.replays, replays);
   ClearSightReachMemo();
   EXPECT_TRUE(MapModel.SightReach.entries.empty());
+}
+
+// The read-only lookup of the fetches ahead finds what the memo's own lookup
+// finds: nothing before the first walk, the entry of a kept walk, nothing for
+// other ranges or hexes, after a terrain change or for a walk too long to keep;
+// and neither fetch changes a counter, a mark or an entry's age.
+TEST_F(SightReachMemoTest, TheLookupAheadFindsWhatTheMemoHoldsAndChangesNothing) {
+  const int32_t column = kWidth / 2 + 4, row = kHeight / 2;
+  const auto near = [](int32_t range) { return (range * 2 + 2) / 3; };  // a unit's near range
+  const auto check = [&](const char* what, bool kept, int32_t c, int32_t r, int32_t near_range, int32_t range) {
+    const ReachMarks before = Marks();
+    const uint64_t uses = MapModel.SightReach.uses;
+    PrefetchSightReach(c, r, near_range, range);
+    PrefetchSightReplay(c, r, near_range, range, 1);
+    PrefetchSightReplay(c, r, near_range, range, -1);
+    const TSightReach* held = HeldSightReach(c, r, near_range, range);
+    EXPECT_EQ(held != nullptr, kept) << what;
+    EXPECT_EQ(MapModel.SightReach.uses, uses) << what;
+    EXPECT_TRUE(Marks() == before) << what;
+    if (MapModel.SightReach.entries.empty()) {
+      EXPECT_EQ(held, nullptr) << what;
+      return;
+    }
+    bool holds = false;
+    const TSightReach& entry = SightReachEntry(c, r, near_range, range, holds);
+    EXPECT_EQ(held, holds ? &entry : nullptr) << what;
+  };
+  check("before any walk", false, column, row, 4, 6);
+  const PQMUnit viewer = Viewer(column, row, 1, 6);
+  check("the viewer's walk", true, column, row, near(6), 6);
+  check("other ranges", false, column, row, 3, 5);
+  check("terrain ignored", false, column, row, -8, -14);
+  check("another hex", false, column + 1, row, near(6), 6);
+  simulation::ReapplyUnitSight(viewer);
+  SightTerrainChanged();
+  check("after a terrain change", false, column, row, near(6), 6);
+  Viewer(column - 3, row, 2, 60);
+  check("too long to keep", false, column - 3, row, near(60), 60);
 }
 
 // A kept entry's rows hold exactly the hexes the walk reached, each with the
