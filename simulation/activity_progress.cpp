@@ -180,9 +180,13 @@ void step_activity(PQMUnit o) {
       EnterVehicle(o, vehicle);
       if (SimulationObjectsHooks.unit_exclamation) SimulationObjectsHooks.unit_exclamation(2, o, 15, false, ' ');
     }
-  } else if (o->moving && o->faze > (o->activity_duration + 1) / 2) {
-    complete_move(o);
-    if (handler != nullptr && handler->moving) complete_move(handler);
+  } else if (o->moving) {
+    if (o->faze > (o->activity_duration + 1) / 2) {
+      complete_move(o);
+      if (handler != nullptr && handler->moving) complete_move(handler);
+    } else {
+      RulesState.moves_under_way = true;
+    }
   }
   if (o->kind != kKindVehicle) return;
   auto* v = static_cast<TQMVehicle*>(o);

@@ -10,6 +10,7 @@
 #include "simulation/simulation_hooks.h"
 #include "simulation/step_services.h"
 #include "simulation/upgrades.h"
+#include "simulation/world_step.h"
 
 namespace simulation {
 
@@ -25,6 +26,7 @@ void ResetWorldRules() {
   ResetCommandDecoder();
   BlastAreaState = {};
   reset_speaker_caption();
+  RulesState.moves_under_way = false;
 }
 
 void DoneWorldRules() {

@@ -57,6 +57,7 @@ void ClearWorld() {
   ClearSources();
   ResetBases();
   RulesState.double_lasers_present = false;
+  RulesState.moves_under_way = false;
   RulesState.object_list_changed = true;
   map::FreeCurrentMap();
 }

@@ -356,14 +356,19 @@ void object_pass() {
     }
   } else {
     // The numbers of the round counted on one by one: the i-th is
-    // round_robin_object(i, start, n), without a division per object.
+    // round_robin_object(i, start, n), without a division per object. The
+    // movers are looked for ahead only when the last pass stepped one.
+    const bool movers = RulesState.moves_under_way;
+    RulesState.moves_under_way = false;
     int32_t k = round_robin_object(1, start, n);
     for (int32_t i = 1; i <= n; ++i, k = round_robin_after(k, 1, n)) {
       if (i + 2 * kPrefetchAhead <= n) prefetch_record(round_robin_after(k, 2 * kPrefetchAhead, n));
       if (i + kPrefetchAhead <= n) prefetch_object(round_robin_after(k, kPrefetchAhead, n), step_fields);
-      if (i + kFieldsAhead <= n) mover_fields(round_robin_after(k, kFieldsAhead, n));
-      if (i + kMoveAhead <= n) mover_keys(round_robin_after(k, kMoveAhead, n));
-      if (i + kReplayAhead <= n) mover_replays(round_robin_after(k, kReplayAhead, n));
+      if (movers) {
+        if (i + kFieldsAhead <= n) mover_fields(round_robin_after(k, kFieldsAhead, n));
+        if (i + kMoveAhead <= n) mover_keys(round_robin_after(k, kMoveAhead, n));
+        if (i + kReplayAhead <= n) mover_replays(round_robin_after(k, kReplayAhead, n));
+      }
       const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(k)];
       if (o != nullptr && o->placed) WorldStepCalls.StepObject(o);
     }

@@ -80,6 +80,12 @@ struct TRulesState {
   int32_t first_refused_object = 0;
   // Some object carries a double laser (set by the status pass).
   bool double_lasers_present = false;
+  // Some object stepped in the last object pass is in a move it has not yet
+  // completed (set by its step). A move is stepped before the step that
+  // completes it (one of two ticks or more is), so that the object pass fetches
+  // ahead for completing moves only when this is set, and a world without
+  // walkers pays nothing for them. It steers memory reads alone, never a result.
+  bool moves_under_way = false;
   std::array<TSideStatus, kSideCount> SideStatus{};
   TLocalArrivalView LocalArrivalView;
 };

@@ -36,12 +36,16 @@ TEST_F(ActivityProgressTest, AStepEntersTheNextHexHalfWay) {
     TQMHuman* p = Person(1, 1, 6, 6);
     StartStep(p, 1, c.duration);
     for (int32_t faze = 1; faze <= c.duration; ++faze) {
+      RulesState.moves_under_way = false;
       ASSERT_TRUE(AdvanceActivity(p));
       ASSERT_EQ(p->faze, faze);
       const bool entered = faze >= c.enters_at;
       EXPECT_EQ(p->x, entered ? 7 : 6) << "duration " << c.duration << " faze " << faze;
       EXPECT_EQ(map::Hex(7, 6).occupant == p, entered);
       EXPECT_EQ(map::Hex(6, 6).occupant == p, !entered);
+      // Every step of the move before the one that completes it marks a move
+      // under way (the world step fetches ahead for completing moves after one).
+      EXPECT_EQ(RulesState.moves_under_way, !entered) << "duration " << c.duration << " faze " << faze;
     }
     if (c.enters_at <= c.duration) {
       EXPECT_EQ(p->mode_x, 7);

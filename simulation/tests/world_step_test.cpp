@@ -101,23 +101,39 @@ TEST_F(WorldStep, ThePassStartsWhereItStoppedForTheFirstRefusedObject) {
   EXPECT_EQ(round_robin_object(5, 7, 10), 1);
 }
 
+// With moves under way or not (the pass then fetches ahead for movers, or not),
+// the same objects in the same order; the pass clears the mark for its steps.
 TEST_F(WorldStep, ThePassVisitsTheRoundInTheOrderOfTheFormula) {
   const struct {
     int32_t count, start;
   } cases[] = {{1, 1}, {5, 1}, {5, 5}, {5, 9}, {40, 3}, {40, 40}, {40, 77}, {90, 1}, {90, 57}, {90, 200}};
   for (const auto& c : cases) {
-    engine::ResetEngineParts({"world objects"});
-    for (int32_t n = 1; n <= c.count; ++n) Add(kKindPerson, n);
-    if (c.count > 2) WorldState.ObjectTable[2]->placed = 0;
-    std::vector<int32_t> expected;
-    for (int32_t i = 1; i <= c.count; ++i) {
-      const int32_t n = round_robin_object(i, c.start, c.count);
-      if (WorldState.ObjectTable[static_cast<size_t>(n)]->placed) expected.push_back(n);
+    for (const bool under_way : {false, true}) {
+      engine::ResetEngineParts({"world objects"});
+      for (int32_t n = 1; n <= c.count; ++n) {
+        const PQMUnit o = Add(kKindPerson, n);
+        // Every third one past half of its step: the pass's look-ahead takes it for a completing mover.
+        if (n % 3 == 0) {
+          o->moving = true;
+          o->activity = 2;
+          o->activity_duration = 8;
+          o->faze = 5;
+          o->sight = 6;
+        }
+      }
+      if (c.count > 2) WorldState.ObjectTable[2]->placed = 0;
+      std::vector<int32_t> expected;
+      for (int32_t i = 1; i <= c.count; ++i) {
+        const int32_t n = round_robin_object(i, c.start, c.count);
+        if (WorldState.ObjectTable[static_cast<size_t>(n)]->placed) expected.push_back(n);
+      }
+      stepped.clear();
+      RulesState.round_robin_start = c.start;
+      RulesState.moves_under_way = under_way;
+      StepWorld();
+      EXPECT_EQ(stepped, expected) << c.count << " from " << c.start << (under_way ? " with movers" : "");
+      EXPECT_FALSE(RulesState.moves_under_way);
     }
-    stepped.clear();
-    RulesState.round_robin_start = c.start;
-    StepWorld();
-    EXPECT_EQ(stepped, expected) << c.count << " from " << c.start;
   }
 }
 
