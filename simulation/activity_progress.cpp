@@ -15,6 +15,7 @@
 #include "simulation/grid_placement.h"
 #include "simulation/map_bounds.h"
 #include "map/model/map_grid.h"
+#include "map/model/sight_prefetch.h"
 #include "simulation/object_creation.h"
 #include "simulation/object_destruction.h"
 #include "simulation/object_predicates.h"
@@ -93,12 +94,9 @@ void set_activity(PQMUnit o, int32_t activity, int32_t faze, int32_t duration) {
   o->activity_changed = true;
 }
 
-// What a move touches around its destination (x, y), asked for before the walk
-// that takes the sight off at the hex left, so that it arrives while the walk
-// runs: the cells within three steps (the refreshed costs' square holds the hex
-// left and every cell the removing and placing write) and the hex's places in
-// the sight planes.
-void prefetch_move_area(int32_t x, int32_t y) {
+}  // namespace activity_impl
+
+void PrefetchMoveArea(int32_t x, int32_t y) {
   if (map::MapModel.CurrentMap == nullptr) return;
   for (int32_t dy = -3; dy <= 3; ++dy) {
     if (y + dy < 0 || y + dy >= map::kMaxHexRows) continue;
@@ -108,13 +106,10 @@ void prefetch_move_area(int32_t x, int32_t y) {
       if (x + dx >= 0 && x + dx < map::kHexRowCells) __builtin_prefetch(row + x + dx, 1);
     }
   }
-  if (x < 0 || x >= map::kHexRowCells || y < 0 || y >= map::kMaxHexRows) return;
-  const size_t at = static_cast<size_t>(y) * map::kHexRowCells + static_cast<size_t>(x);
-  for (size_t s = 0; s < map::kVisionSlots; ++s) {
-    if (const uint8_t* settled = map::MapModel.SightPlanes.settled[s]) __builtin_prefetch(settled + at, 1);
-    if (const int32_t* counters = map::MapModel.SightPlanes.counters[s]) __builtin_prefetch(counters + at);
-  }
+  map::PrefetchHexPlanes(x, y);
 }
+
+namespace activity_impl {
 
 // The node rows of the grass a move onto (x, y) tramples and of the summaries
 // worked out around it, asked for after the walk at the hex left (asked for
@@ -139,7 +134,7 @@ void prefetch_move_nodes(int32_t x, int32_t y) {
 // sight claimed at the destination stays: taking it off and putting it on again
 // at once is one walk that changes no counter.
 void complete_move(PQMUnit o) {
-  prefetch_move_area(o->step_x, o->step_y);
+  PrefetchMoveArea(o->step_x, o->step_y);
   RemoveFromGrid(o, true);
   prefetch_move_nodes(o->step_x, o->step_y);
   if (o->moving) at_previous_hex(*o, [o] { RemoveFromGrid(o, false); });

@@ -24,4 +24,11 @@ constexpr int32_t kMaxActivity = 60;
 // step does nothing more for it this tick.
 bool AdvanceActivity(PQMUnit object);
 
+// What a move onto (x, y) touches there, asked for ahead of it (by the move
+// itself before the walk that takes the sight off at the hex left, and by the
+// object pass a few objects before the mover's step): the cells within three
+// steps (the refreshed costs' square holds the hex left and every cell the
+// removing and placing write) and the hex's places in the sight planes.
+void PrefetchMoveArea(int32_t x, int32_t y);
+
 }  // namespace simulation

@@ -11,6 +11,7 @@
 #include "map/model/sight.h"
 #include "map/model/sight_prefetch.h"
 #include "session/synchronised/mission_state.h"
+#include "simulation/activity_progress.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/definitions/game_constants.h"
 #include "simulation/definitions/game_ids.h"
@@ -167,9 +168,11 @@ void step_fields(PQMUnit o) {
 // The move ahead: an object whose step completes its move this tick (the step
 // moves its faze on by one, and a moving object past half its duration goes
 // onto its new hex) replays its sight at the hex it leaves and at the one it
-// enters. Its replays' memo keys, entries and first plane rows are asked for
-// in stages, kMoveAhead and kReplayAhead numbers before its step, and its
-// sight and step fields (off the first lines) before that.
+// enters, and takes itself off the one and puts itself on the other. Its
+// replays' memo keys, with its places in the planes at both hexes and the cells
+// around the one it enters, then its replays' entries and first plane rows are
+// asked for in stages, kMoveAhead and kReplayAhead numbers before its step, and
+// its sight and step fields (off the first lines) before that.
 constexpr int32_t kFieldsAhead = 8, kMoveAhead = 5, kReplayAhead = 2;
 
 PQMUnit completing_mover(int32_t n) {
@@ -190,7 +193,11 @@ int32_t near_range_of(int32_t range) { return (range * 2 + 2) / 3; }
 
 void mover_keys(int32_t n) {
   const PQMUnit o = completing_mover(n);
-  if (o == nullptr || o->sight == -1 || map::MapModel.CurrentMap == nullptr) return;
+  if (o == nullptr || map::MapModel.CurrentMap == nullptr) return;
+  // The occupant's places at the hex it leaves and the area it enters.
+  map::PrefetchHexPlanes(o->x, o->y);
+  PrefetchMoveArea(o->step_x, o->step_y);
+  if (o->sight == -1) return;
   const int32_t near = near_range_of(o->sight);
   map::PrefetchSightReach(o->x, o->y, near, o->sight);
   map::PrefetchSightReach(o->step_x, o->step_y, near, o->sight);

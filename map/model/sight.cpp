@@ -655,6 +655,17 @@ void PrefetchSightReplay(int32_t column, int32_t row, int32_t near_range, int32_
   }
 }
 
+void PrefetchHexPlanes(int32_t column, int32_t row) {
+  if (MapModel.CurrentMap == nullptr || column < 0 || column >= kHexRowCells || row < 0 ||
+      row >= MapModel.CurrentMap->height)
+    return;
+  const size_t place = PlaceOf(column, row);
+  for (size_t s = 0; s < kVisionSlots; ++s) {
+    if (uint8_t* settled = MapModel.SightPlanes.settled[s]) __builtin_prefetch(settled + place, 1);
+    if (const int32_t* counters = MapModel.SightPlanes.counters[s]) __builtin_prefetch(counters + place);
+  }
+}
+
 namespace {
 
 // The per-hex steps of the walks as functors that the walks' loops inline (an

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "map/model/heights.h"
@@ -171,7 +172,8 @@ TEST_F(SightReachMemoTest, TheMemoHoldsAFixedNumberOfEntriesAndTheResetFreesThem
 // The read-only lookup of the fetches ahead finds what the memo's own lookup
 // finds: nothing before the first walk, the entry of a kept walk, nothing for
 // other ranges or hexes, after a terrain change or for a walk too long to keep;
-// and neither fetch changes a counter, a mark or an entry's age.
+// and no fetch, the hex's places in the planes too (on the map and off it),
+// changes a counter, a mark or an entry's age.
 TEST_F(SightReachMemoTest, TheLookupAheadFindsWhatTheMemoHoldsAndChangesNothing) {
   const int32_t column = kWidth / 2 + 4, row = kHeight / 2;
   const auto near = [](int32_t range) { return (range * 2 + 2) / 3; };  // a unit's near range
@@ -181,6 +183,7 @@ TEST_F(SightReachMemoTest, TheLookupAheadFindsWhatTheMemoHoldsAndChangesNothing)
     PrefetchSightReach(c, r, near_range, range);
     PrefetchSightReplay(c, r, near_range, range, 1);
     PrefetchSightReplay(c, r, near_range, range, -1);
+    PrefetchHexPlanes(c, r);
     const TSightReach* held = HeldSightReach(c, r, near_range, range);
     EXPECT_EQ(held != nullptr, kept) << what;
     EXPECT_EQ(MapModel.SightReach.uses, uses) << what;
@@ -204,6 +207,11 @@ TEST_F(SightReachMemoTest, TheLookupAheadFindsWhatTheMemoHoldsAndChangesNothing)
   check("after a terrain change", false, column, row, near(6), 6);
   Viewer(column - 3, row, 2, 60);
   check("too long to keep", false, column - 3, row, near(60), 60);
+  const ReachMarks before = Marks();
+  for (const auto& [c, r] : std::vector<std::pair<int32_t, int32_t>>{
+           {-1, row}, {column, -1}, {kHexRowCells, row}, {column, MapModel.CurrentMap->height}, {0, 0}})
+    PrefetchHexPlanes(c, r);
+  EXPECT_TRUE(Marks() == before) << "the planes' places of hexes on the edges and off the map";
 }
 
 // A kept entry's rows hold exactly the hexes the walk reached, each with the
