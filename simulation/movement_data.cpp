@@ -202,7 +202,8 @@ void for_within(int32_t col, int32_t row, int32_t n, Visit&& visit) {
 
 // The seven costs of every on-map hex within n steps of (col, row): move_codes
 // of each, worked out from the square of side 2n + 3 around it, which holds
-// every hex they read. The square is read once: per hex its slope's raises of
+// every hex they read (those within n + 1 steps; its corners stay off the
+// map). The square is read once: per hex its slope's raises of
 // the classes, its NARTAB and its flags. A hex's classes are then the largest
 // raises of its seven hexes, taken sixteen bytes at a time:
 //   bytes 0-5   F of directions 0-5 (2s - 1 or 2s by the angle, see move_codes),
@@ -259,7 +260,11 @@ void update_costs_within_packed(int32_t col, int32_t row, int32_t n) {
   for (int32_t dy = -reach; dy <= reach; ++dy) {
     for (int32_t dx = -reach; dx <= reach; ++dx) {
       const size_t i = static_cast<size_t>((dy + reach) * side + dx + reach);
-      THexCell* c = movement_cell_at(col + dx, row + dy);
+      // The hexes within reach steps; the square's corners beyond are no
+      // neighbour of a hex within n, so their cells are not read (a move
+      // fetches the cells within reach of its hex ahead, not the corners).
+      const bool within = dx >= dy - reach && dx <= dy + reach;
+      THexCell* c = within ? movement_cell_at(col + dx, row + dy) : nullptr;
       sq.cell[i] = c;
       if (c == nullptr) {
         sq.slope[i] = sq.nartab[i] = sq.on_map[i] = sq.no_ground[i] = sq.closed[i] = 0;
