@@ -511,9 +511,9 @@ void ReplaySight(const TSightReach& memo, int32_t column, int32_t row, int32_t f
     for (int32_t dr = -rings; dr < -rings + kRowsAhead && dr <= rings; ++dr) fetch_row(dr);
   }
   apply(Hex(column, row), column, row, near_delta);
-  // In walk order the cells kCellsAhead hexes ahead of their use are fetched;
-  // in row order every cell as its hex is kept, long before its use. The
-  // occupants' records are fetched kOccupantsAhead hexes ahead.
+  // In walk order the cells kCellsAhead hexes ahead of their use are fetched,
+  // and the occupants' records kOccupantsAhead hexes ahead; in row order every
+  // cell as its hex is kept, and every occupant's record before the first use.
   constexpr size_t kCellsAhead = kInOrder ? 12 : 0, kOccupantsAhead = 6;
   // The column's cell in each row the entry's rings span (a reached hex lies on
   // the map, so rows off it are never read).
@@ -568,9 +568,18 @@ void ReplaySight(const TSightReach& memo, int32_t column, int32_t row, int32_t f
       }
     }
   }
+  if constexpr (!kInOrder) {
+    // The cells were asked for as they were kept, so their loads overlap.
+    for (size_t i = 0; i < count; ++i) {
+      if (const PQMUnit occupant = kept[i].cell->occupant) {
+        __builtin_prefetch(&occupant->kind);
+        __builtin_prefetch(&occupant->hiding);
+      }
+    }
+  }
   for (size_t i = 0; i < count; ++i) {
     if (kInOrder && i + kCellsAhead < count) __builtin_prefetch(kept[i + kCellsAhead].cell, 1);
-    if (i + kOccupantsAhead < count) {
+    if (kInOrder && i + kOccupantsAhead < count) {
       if (const PQMUnit occupant = kept[i + kOccupantsAhead].cell->occupant) {
         __builtin_prefetch(&occupant->kind);
         __builtin_prefetch(&occupant->hiding);
