@@ -21,8 +21,6 @@ int32_t detection_level(const TQMUnit* object) {
   return has_technology(object->side, kTechSiberiteLocation) ? 2 : 1;
 }
 
-int32_t near_range(int32_t range) { return (range * 2 + 2) / 3; }
-
 }  // namespace
 
 void ApplyUnitSight(PQMUnit object, bool on) {
@@ -31,12 +29,12 @@ void ApplyUnitSight(PQMUnit object, bool on) {
   const int32_t level = on ? detection_level(object) : 0;
   const int32_t range = object->sight;
   const int32_t sign = on ? 1 : -1;
-  map::ApplySight(object, object->x, object->y, near_range(range), range, slot, sign, sign * map::kNearSight, level);
+  map::ApplySight(object, object->x, object->y, UnitNearRange(range), range, slot, sign, sign * map::kNearSight, level);
 }
 
 void ReapplyUnitSight(PQMUnit object) {
   if (object == nullptr || object->sight == -1) return;
-  map::ReapplySight(object, object->x, object->y, near_range(object->sight), object->sight,
+  map::ReapplySight(object, object->x, object->y, UnitNearRange(object->sight), object->sight,
                     map::FogSideOf(object->side), detection_level(object));
 }
 

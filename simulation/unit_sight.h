@@ -14,6 +14,8 @@
 
 namespace simulation {
 
+// The near range of an object's sight range: within it a viewer counts as near.
+constexpr int32_t UnitNearRange(int32_t range) { return (range * 2 + 2) / 3; }
 // Adds (on) or removes (off) the object's sight on the per-side hex counters.
 void ApplyUnitSight(PQMUnit object, bool on);
 // ApplyUnitSight off and on again at once, in one walk that leaves the counters

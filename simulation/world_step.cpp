@@ -16,6 +16,7 @@
 #include "simulation/definitions/game_constants.h"
 #include "simulation/definitions/game_ids.h"
 #include "simulation/task_list.h"
+#include "simulation/unit_sight.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/objects/world_switches.h"
 #include "simulation/objects/object_table.h"
@@ -189,8 +190,6 @@ void mover_fields(int32_t n) {
   }
 }
 
-int32_t near_range_of(int32_t range) { return (range * 2 + 2) / 3; }
-
 void mover_keys(int32_t n) {
   const PQMUnit o = completing_mover(n);
   if (o == nullptr || map::MapModel.CurrentMap == nullptr) return;
@@ -198,7 +197,7 @@ void mover_keys(int32_t n) {
   map::PrefetchHexPlanes(o->x, o->y);
   PrefetchMoveArea(o->step_x, o->step_y);
   if (o->sight == -1) return;
-  const int32_t near = near_range_of(o->sight);
+  const int32_t near = UnitNearRange(o->sight);
   map::PrefetchSightReach(o->x, o->y, near, o->sight);
   map::PrefetchSightReach(o->step_x, o->step_y, near, o->sight);
 }
@@ -206,7 +205,7 @@ void mover_keys(int32_t n) {
 void mover_replays(int32_t n) {
   const PQMUnit o = completing_mover(n);
   if (o == nullptr || o->sight == -1 || map::MapModel.CurrentMap == nullptr) return;
-  const int32_t near = near_range_of(o->sight);
+  const int32_t near = UnitNearRange(o->sight);
   const int32_t slot = map::FogSideOf(o->side);
   map::PrefetchSightReplay(o->x, o->y, near, o->sight, slot);
   map::PrefetchSightReplay(o->step_x, o->step_y, near, o->sight, slot);
