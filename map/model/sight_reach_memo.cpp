@@ -22,6 +22,14 @@ size_t SetOf(uint64_t place) {
   return static_cast<size_t>(mixed >> 40) & (kSets - 1);
 }
 
+// The way of the set whose key holds place in the current generation, or
+// kReachMemoWays when none does.
+size_t HeldWay(const TSightReachKeys& keys, uint64_t place, uint64_t generation) {
+  for (size_t w = 0; w < kReachMemoWays; ++w)
+    if (keys.generation[w] == generation && keys.place[w] == place) return w;
+  return kReachMemoWays;
+}
+
 }  // namespace
 
 TSightReach& SightReachEntry(int32_t column, int32_t row, int32_t near_range, int32_t range, bool& holds) {
@@ -37,17 +45,11 @@ TSightReach& SightReachEntry(int32_t column, int32_t row, int32_t near_range, in
   // The ways' first lines (the one found is written and replayed, all are
   // compared when none is) fetched while the keys' line comes.
   for (size_t w = 0; w < kReachMemoWays; ++w) __builtin_prefetch(&ways[w], 1);
-  holds = false;
-  size_t way = 0;
-  for (size_t w = 0; w < kReachMemoWays; ++w) {
-    if (keys.generation[w] == memo.generation && keys.place[w] == place) {
-      holds = true;
-      way = w;
-      break;
-    }
-  }
+  size_t way = HeldWay(keys, place, memo.generation);
+  holds = way < kReachMemoWays;
   if (!holds) {
     // The way used longest ago; it holds nothing while the new walk fills it.
+    way = 0;
     for (size_t w = 1; w < kReachMemoWays; ++w)
       if (ways[w].used < ways[way].used) way = w;
     keys.generation[way] = 0;
@@ -81,10 +83,8 @@ const TSightReach* HeldSightReach(int32_t column, int32_t row, int32_t near_rang
   if (memo.keys.empty()) return nullptr;
   const uint64_t place = PlaceKey(column, row, near_range, range);
   const size_t set = SetOf(place);
-  const TSightReachKeys& keys = memo.keys[set];
-  for (size_t w = 0; w < kReachMemoWays; ++w)
-    if (keys.generation[w] == memo.generation && keys.place[w] == place) return &memo.entries[set * kReachMemoWays + w];
-  return nullptr;
+  const size_t way = HeldWay(memo.keys[set], place, memo.generation);
+  return way < kReachMemoWays ? &memo.entries[set * kReachMemoWays + way] : nullptr;
 }
 
 void ClearSightReachMemo() {
