@@ -80,12 +80,9 @@ std::unique_ptr<T, TPagesDeleter> ZeroedArray(size_t n) {
 // The planes of the grid's storage, nil pointers for nil.
 TSightPlanes PlanesOf(const TMapGrid* g) {
   TSightPlanes planes;
-  if (g == nullptr || !g->sight_counters) return planes;
+  if (g == nullptr || !g->sight_words) return planes;
   const size_t plane = static_cast<size_t>(g->height) * kHexRowCells;
-  for (size_t s = 0; s < kVisionSlots; ++s) {
-    planes.counters[s] = g->sight_counters.get() + s * plane;
-    planes.settled[s] = g->sight_settled.get() + s * plane;
-  }
+  for (size_t s = 0; s < kVisionSlots; ++s) planes.words[s] = g->sight_words.get() + s * plane;
   return planes;
 }
 
@@ -131,8 +128,7 @@ TMapGrid* CreateMap(uint16_t width, uint16_t height) {
   }
 
   const size_t plane_cells = static_cast<size_t>(h) * kHexRowCells * kVisionSlots;
-  g.sight_counters = ZeroedArray<int32_t>(plane_cells + kSightPlaneTail);
-  g.sight_settled = ZeroedArray<uint8_t>(plane_cells + kSightPlaneTail);
+  g.sight_words = ZeroedArray<int32_t>(plane_cells + kSightPlaneTail);
 
   const int32_t fr = g.first_row, lr = g.last_row;
   TRect b{28 * g.first_column[static_cast<size_t>(fr)] - 14 * fr - kMapMarginX, 18 * fr - kMapMarginY,

@@ -100,23 +100,29 @@ static_assert(offsetof(THexCell, seen_kind) + sizeof(THexCell::seen_kind) <= 64,
               "what a sight update writes lies in the cell's first line");
 
 // The sight state kept densely beside the cells, one plane per vision slot with
-// a place per hex of the hex rows (row * kHexRowCells + column), so that a sight
-// walk over many hexes reads a few lines of a plane instead of a line per cell.
-//  counters: the slot's sight counter of the hex: 256 a near viewer, 1 a far
-//    one; 32 bits so that many near viewers on one hex never wrap into the
-//    lasting -16384 offset (map/model/sight.h).
-//  settled: whether a counter step needs the cell (map/model/sight.cpp): 0 it
-//    does; otherwise the hex is explored for the slot and holds the last-seen
-//    kind a step would write, with no occupant (1) or with its occupant (2, so
-//    that steps above every concealment need nothing else). Only the sight code
-//    sets it; a new occupant and the sight code's own resets clear it.
-// The storage of the planes holds kSightPlaneTail places more after the last
+// a 32-bit word per hex of the hex rows (row * kHexRowCells + column), so that a
+// sight walk over many hexes reads a few lines of a plane instead of a line per
+// cell. A word holds two things, so that a walk reads one plane, not two:
+//  bits 3..31, the counter: the slot's sight counter of the hex, 256 a near
+//    viewer, 1 a far one; wide enough that many near viewers on one hex never
+//    wrap into the lasting -16384 offset (map/model/sight.h). The word and the
+//    counter have the same sign, and a word of 256 * 8 or more holds a counter
+//    of 256 or more.
+//  bits 0..2, the settled state: whether a counter step needs the cell
+//    (map/model/sight.cpp): 0 it does; otherwise the hex is explored for the
+//    slot and holds the last-seen kind a step would write, with no occupant (1)
+//    or with its occupant (2, so that steps above every concealment need
+//    nothing else). Only the sight code sets it; a new occupant, a counter
+//    written by hand and the sight code's own resets clear it.
+// Read and write the words through sight.h (SightCounter, MutableSightCounter).
+// The storage of the planes holds kSightPlaneTail words more after the last
 // plane, never a hex's, so that the replays' row-wise vector code may read and
-// write back a few places past a row's last hex (map/model/sight.cpp).
+// write back a few words past a row's last hex (map/model/sight.cpp).
 constexpr int32_t kSightPlaneTail = 16;
+constexpr int32_t kSightStateBits = 3;
+constexpr int32_t kSightStateMask = (1 << kSightStateBits) - 1;
 struct TSightPlanes {
-  std::array<int32_t*, kVisionSlots> counters{};
-  std::array<uint8_t*, kVisionSlots> settled{};
+  std::array<int32_t*, kVisionSlots> words{};
 };
 
 struct TNodeCell {
@@ -160,11 +166,10 @@ struct TMapGrid {
   uint16_t last_node_col = 0;
   std::array<TNodeCell*, kMaxNodeRows> node_rows{};
   std::array<THexCell*, kMaxHexRows> hex_rows{};
-  // The dense sight planes' storage (TSightPlanes): the counters of every slot,
-  // then the settled flags of every slot, each plane height * kHexRowCells long,
-  // then the tail; on huge pages (huge_pages.h).
-  std::unique_ptr<int32_t, TPagesDeleter> sight_counters;
-  std::unique_ptr<uint8_t, TPagesDeleter> sight_settled;
+  // The dense sight planes' storage (TSightPlanes): the words of every slot,
+  // each plane height * kHexRowCells long, then the tail; on huge pages
+  // (huge_pages.h).
+  std::unique_ptr<int32_t, TPagesDeleter> sight_words;
   TRect pixel_bounds;  // where the editor's view may scroll
   TRect inner_bounds;  // kMapMarginX narrower on each side: the game's view
   int32_t width = 0;   // hexes per row

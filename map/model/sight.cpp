@@ -174,12 +174,21 @@ namespace {
 // The place of a hex in the sight planes.
 size_t PlaceOf(int32_t column, int32_t row) { return static_cast<size_t>(row * kHexRowCells + column); }
 
-// The settled flags of the planes (TSightPlanes): the hex is explored for the
-// slot and marked with the kind of what stands on it, nothing or its occupant.
-constexpr uint8_t kSettledEmpty = 1;
-constexpr uint8_t kSettledOccupied = 2;
+// The settled states in the planes' words (TSightPlanes): the hex is explored
+// for the slot and marked with the kind of what stands on it, nothing or its
+// occupant.
+constexpr int32_t kSettledEmpty = 1;
+constexpr int32_t kSettledOccupied = 2;
 // A counter from which no concealment (0..255) hides an occupant.
 constexpr int32_t kAboveConcealment = 256;
+
+// A counter or a delta as it stands in a word, and a word's counter and state.
+constexpr int32_t WordOf(int32_t counter) {
+  return static_cast<int32_t>(static_cast<uint32_t>(counter) << kSightStateBits);
+}
+constexpr int32_t CounterOf(int32_t word) { return word >> kSightStateBits; }
+constexpr int32_t StateOf(int32_t word) { return word & kSightStateMask; }
+inline void SetState(int32_t& word, int32_t state) { word = (word & ~kSightStateMask) | state; }
 
 // The replays go over a row of the planes kLaneHexes hexes at a time in SSE2
 // vectors of four lanes, a hex a lane (TLanes: the first four, then the next).
@@ -197,11 +206,10 @@ struct TLanes {
   const __m128i low = _mm_setr_epi32(1, 2, 4, 8), high = _mm_setr_epi32(16, 32, 64, 128);
   return {_mm_cmpeq_epi32(_mm_and_si128(all, low), low), _mm_cmpeq_epi32(_mm_and_si128(all, high), high)};
 }
-// The settled flags of the group's hexes from place on, a lane each.
-[[gnu::always_inline]] inline TLanes SettledLanes(const uint8_t* settled) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i words = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(settled)), zero);
-  return {_mm_unpacklo_epi16(words, zero), _mm_unpackhi_epi16(words, zero)};
+// The words of the group's hexes from place on, a lane each.
+[[gnu::always_inline]] inline TLanes WordLanes(const int32_t* words) {
+  return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(words)),
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + 4))};
 }
 // The bits (0..7) of the lanes whose sign is set.
 [[gnu::always_inline]] inline uint32_t LaneSigns(__m128i low, __m128i high) {
@@ -209,16 +217,17 @@ struct TLanes {
                                (_mm_movemask_ps(_mm_castsi128_ps(high)) << 4));
 }
 
-// ApplyHexSight on a hex known to be on the map, its cell, counter and settled
-// flag given; shown is whether the fog display follows the slot. Inlined into
-// the walks, whose loops it is. The hex is settled for the slot when it ends
-// seen (explored and its kind marked) with the occupant it started with.
-[[gnu::always_inline]] inline void ApplyCellSight(THexCell& cell, int32_t& sight, uint8_t& settled, int32_t column,
-                                                  int32_t row, int32_t slot, int32_t delta, bool shown) {
+// ApplyHexSight on a hex known to be on the map, its cell and word given;
+// shown is whether the fog display follows the slot. Inlined into the walks,
+// whose loops it is. The hex is settled for the slot when it ends seen
+// (explored and its kind marked) with the occupant it started with.
+[[gnu::always_inline]] inline void ApplyCellSight(THexCell& cell, int32_t& word, int32_t column, int32_t row,
+                                                  int32_t slot, int32_t delta, bool shown) {
   const auto s = static_cast<size_t>(slot);
   const PQMUnit occupant = cell.occupant;
-  const bool seen_before = occupant != nullptr && occupant->hiding < sight;
-  const int32_t counter = sight += delta;
+  const bool seen_before = occupant != nullptr && occupant->hiding < CounterOf(word);
+  word += WordOf(delta);
+  const int32_t counter = CounterOf(word);
   if (counter >= 0) cell.explored |= ExploredBit[s];
   const bool had_mark = cell.fog_object_mark != 0;
   if (shown) {
@@ -232,7 +241,7 @@ struct TLanes {
     if (counter >= 1) {
       cell.seen_kind[s] = 0;
       // A hook may have put an occupant on the hex meanwhile.
-      if (cell.occupant == nullptr) settled = kSettledEmpty;
+      if (cell.occupant == nullptr) SetState(word, kSettledEmpty);
     }
     return;
   }
@@ -241,7 +250,7 @@ struct TLanes {
   if (seen_after != seen_before) ObjectTransition(*occupant, slot, column, row, had_mark, seen_after ? 1 : -1, shown);
   if (counter >= 1) {
     cell.seen_kind[s] = occupant->kind;
-    if (cell.occupant == occupant) settled = kSettledOccupied;
+    if (cell.occupant == occupant) SetState(word, kSettledOccupied);
   }
 }
 
@@ -261,18 +270,15 @@ constexpr int32_t kOccupantRingsAhead = 2;
 static_assert(kOccupantRingsAhead < kCellRingsAhead);
 
 // Fetches the cells of ring n ahead of the walk (the line of the cell's start,
-// which holds all the walk reads and writes) and the slot's counters and
-// settled flags of the ring.
+// which holds all the walk reads and writes) and the slot's words of the ring.
 void PrefetchRing(int32_t column, int32_t row, int32_t n, bool inside, size_t slot) {
-  const int32_t* counters = MapModel.SightPlanes.counters[slot];
-  const uint8_t* settled = MapModel.SightPlanes.settled[slot];
+  const int32_t* words = MapModel.SightPlanes.words[slot];
   for (const TRingHex& h : RingHexes(n)) {
     const int32_t c = column + h.dc, r = row + h.dr;
     if (!inside && !OnMap(c, r)) continue;
     __builtin_prefetch(&Hex(c, r), 1);
     const int32_t place = r * kHexRowCells + c;
-    __builtin_prefetch(counters + place, 1);
-    __builtin_prefetch(settled + place, 1);
+    __builtin_prefetch(words + place, 1);
   }
 }
 
@@ -296,10 +302,9 @@ void ApplyHexSight(int32_t column, int32_t row, int32_t slot, int32_t delta) {
   if (slot < 0 || slot >= kVisionSlots || !OnMap(column, row)) return;
   const auto s = static_cast<size_t>(slot);
   const size_t place = PlaceOf(column, row);
-  uint8_t& settled = MapModel.SightPlanes.settled[s][place];
-  ApplyCellSight(Hex(column, row), MapModel.SightPlanes.counters[s][place], settled, column, row, slot, delta,
-                 slot == DisplayedSlot());
-  settled = 0;
+  int32_t& word = MapModel.SightPlanes.words[s][place];
+  ApplyCellSight(Hex(column, row), word, column, row, slot, delta, slot == DisplayedSlot());
+  SetState(word, 0);
 }
 
 bool HexBlocksSight(const THexCell& cell, int32_t ring) {
@@ -317,11 +322,12 @@ namespace {
 // Marks what adding sight to a hex marks, for a hex whose counter already holds
 // it: explored from 0 on, the occupant's kind as last seen from 1 on; settles the
 // hex when it is seen without an occupant.
-void MarkCellSeen(THexCell& cell, int32_t counter, uint8_t& settled, size_t slot) {
+void MarkCellSeen(THexCell& cell, int32_t& word, size_t slot) {
+  const int32_t counter = CounterOf(word);
   if (counter >= 0) cell.explored |= ExploredBit[slot];
   if (counter >= 1) {
     cell.seen_kind[slot] = cell.occupant != nullptr ? cell.occupant->kind : 0;
-    settled = cell.occupant != nullptr ? kSettledOccupied : kSettledEmpty;
+    SetState(word, cell.occupant != nullptr ? kSettledOccupied : kSettledEmpty);
   }
 }
 
@@ -626,14 +632,12 @@ void WalkOrReplaySight(PQMUnit viewer, int32_t column, int32_t row, int32_t near
   WalkSight(viewer, column, row, near_range, range, slot, far_delta, near_delta, detection_level, &memo, apply);
 }
 
-// Fetches the lines of count places of a slot's counter and settled planes.
-void PrefetchPlanes(const int32_t* counters, const uint8_t* settled, size_t count) {
+// Fetches the lines of count words of a slot's plane.
+void PrefetchPlanes(const int32_t* words, size_t count) {
   constexpr size_t kLine = 64;
   const auto line_of = [](const void* p) { return reinterpret_cast<uintptr_t>(p) & ~uintptr_t{kLine - 1}; };
-  for (uintptr_t a = line_of(counters), end = line_of(counters + count - 1); a <= end; a += kLine)
+  for (uintptr_t a = line_of(words), end = line_of(words + count - 1); a <= end; a += kLine)
     __builtin_prefetch(reinterpret_cast<const void*>(a), 1);
-  for (uintptr_t a = line_of(settled), end = line_of(settled + count - 1); a <= end; a += kLine)
-    __builtin_prefetch(reinterpret_cast<const void*>(a));
 }
 
 }  // namespace
@@ -645,9 +649,8 @@ void PrefetchSightReplay(int32_t column, int32_t row, int32_t near_range, int32_
   const auto* lines = reinterpret_cast<const char*>(entry);
   for (size_t at = 0; at < sizeof(TSightReach); at += 64) __builtin_prefetch(lines + at);
   if (slot < 0 || slot >= kVisionSlots) return;
-  const int32_t* counters = MapModel.SightPlanes.counters[static_cast<size_t>(slot)];
-  const uint8_t* settled = MapModel.SightPlanes.settled[static_cast<size_t>(slot)];
-  if (counters == nullptr || settled == nullptr) return;
+  const int32_t* words = MapModel.SightPlanes.words[static_cast<size_t>(slot)];
+  if (words == nullptr) return;
   // The replay's first rows (it goes from the top row down, fetching rows
   // further on itself): the rings' span of each, without reading the entry.
   constexpr int32_t kFirstRows = 4;
@@ -660,7 +663,7 @@ void PrefetchSightReplay(int32_t column, int32_t row, int32_t near_range, int32_
   const int32_t last_row = std::min<int32_t>(row - rings + kFirstRows - 1, grid.last_row);
   for (int32_t r = std::max<int32_t>(row - rings, grid.first_row); r <= last_row; ++r) {
     const size_t place = PlaceOf(first_column, r);
-    PrefetchPlanes(counters + place, settled + place, columns);
+    PrefetchPlanes(words + place, columns);
   }
 }
 
@@ -670,8 +673,7 @@ void PrefetchHexPlanes(int32_t column, int32_t row) {
     return;
   const size_t place = PlaceOf(column, row);
   for (size_t s = 0; s < kVisionSlots; ++s) {
-    if (uint8_t* settled = MapModel.SightPlanes.settled[s]) __builtin_prefetch(settled + place, 1);
-    if (const int32_t* counters = MapModel.SightPlanes.counters[s]) __builtin_prefetch(counters + place);
+    if (const int32_t* words = MapModel.SightPlanes.words[s]) __builtin_prefetch(words + place, 1);
   }
 }
 
@@ -696,28 +698,24 @@ template <bool Shown>
 struct TCellSightUpdate {
   static constexpr bool kInOrder = Shown;
   int32_t slot;
-  int32_t* counters;
-  uint8_t* settled;
-  explicit TCellSightUpdate(int32_t s)
-      : slot(s),
-        counters(MapModel.SightPlanes.counters[static_cast<size_t>(s)]),
-        settled(MapModel.SightPlanes.settled[static_cast<size_t>(s)]) {}
+  int32_t* words;
+  explicit TCellSightUpdate(int32_t s) : slot(s), words(MapModel.SightPlanes.words[static_cast<size_t>(s)]) {}
   // Only the counter changes when both counters are below 0 (nothing is marked
   // and no occupant, whose concealment is 0 or more, is seen); on a hex settled
   // empty when the display hears nothing; on a hex settled with its occupant
   // when both lie above every concealment (its seen counter stays, the display
   // hears nothing).
   [[gnu::always_inline]] bool Quick(size_t place, int32_t delta) const {
-    const uint8_t state = settled[place];
-    int32_t& counter = counters[place];
+    int32_t& word = words[place];
+    const int32_t state = StateOf(word);
     if constexpr (!Shown) {
-      // The most common case decided by the flag alone.
+      // The most common case decided by the state alone.
       if (state == kSettledEmpty) {
-        counter += delta;
+        word += WordOf(delta);
         return true;
       }
     }
-    const int32_t before = counter, after = before + delta;
+    const int32_t before = CounterOf(word), after = before + delta;
     bool quick = (before | after) < 0;
     if (state == kSettledEmpty) {
       if constexpr (Shown) {
@@ -728,7 +726,7 @@ struct TCellSightUpdate {
     } else if (state == kSettledOccupied) {
       quick = quick || std::min(before, after) >= kAboveConcealment;
     }
-    if (quick) counter = after;
+    if (quick) word += WordOf(delta);
     return quick;
   }
   [[gnu::always_inline]] uint32_t QuickLanes(size_t place, uint32_t reached, uint32_t near, int32_t far_delta,
@@ -736,14 +734,18 @@ struct TCellSightUpdate {
     requires(!Shown)
   {
     const TLanes reached_lanes = LaneMasks(reached), near_lanes = LaneMasks(near);
-    const TLanes states = SettledLanes(settled + place);
-    const __m128i far = _mm_set1_epi32(far_delta), near_more = _mm_set1_epi32(near_delta - far_delta);
+    const TLanes befores = WordLanes(words + place);
+    const __m128i far = _mm_set1_epi32(WordOf(far_delta));
+    const __m128i near_more = _mm_set1_epi32(WordOf(near_delta) - WordOf(far_delta));
     const __m128i empty = _mm_set1_epi32(kSettledEmpty), occupied = _mm_set1_epi32(kSettledOccupied);
-    const __m128i concealment = _mm_set1_epi32(kAboveConcealment - 1);
-    // Quick as above, four lanes at a time: the updated counter stored where
-    // the hex is reached and quick, the rest written back as it was.
-    const auto four = [&](__m128i reached_four, __m128i near_four, __m128i state, int32_t* at) {
-      const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i state_mask = _mm_set1_epi32(kSightStateMask);
+    // A word above this holds a counter of kAboveConcealment or more.
+    const __m128i concealment = _mm_set1_epi32(WordOf(kAboveConcealment) - 1);
+    // Quick as above on the words, four lanes at a time (a word has its
+    // counter's sign): the updated word stored where the hex is reached and
+    // quick, the rest written back as it was.
+    const auto four = [&](__m128i reached_four, __m128i near_four, __m128i before, int32_t* at) {
+      const __m128i state = _mm_and_si128(before, state_mask);
       const __m128i after = _mm_add_epi32(before, _mm_add_epi32(far, _mm_and_si128(near_four, near_more)));
       const __m128i below = _mm_srai_epi32(_mm_or_si128(before, after), 31);
       const __m128i above =
@@ -755,14 +757,13 @@ struct TCellSightUpdate {
                        _mm_or_si128(_mm_and_si128(write, after), _mm_andnot_si128(write, before)));
       return _mm_andnot_si128(quick, reached_four);
     };
-    const __m128i slow_low = four(reached_lanes.low, near_lanes.low, states.low, counters + place);
-    const __m128i slow_high = four(reached_lanes.high, near_lanes.high, states.high, counters + place + 4);
+    const __m128i slow_low = four(reached_lanes.low, near_lanes.low, befores.low, words + place);
+    const __m128i slow_high = four(reached_lanes.high, near_lanes.high, befores.high, words + place + 4);
     return LaneSigns(slow_low, slow_high);
   }
-  void Prefetch(size_t place, size_t count) const { PrefetchPlanes(counters + place, settled + place, count); }
+  void Prefetch(size_t place, size_t count) const { PrefetchPlanes(words + place, count); }
   [[gnu::always_inline]] void Slow(THexCell& cell, int32_t column, int32_t row, int32_t delta) const {
-    const size_t place = PlaceOf(column, row);
-    ApplyCellSight(cell, counters[place], settled[place], column, row, slot, delta, Shown);
+    ApplyCellSight(cell, words[PlaceOf(column, row)], column, row, slot, delta, Shown);
   }
   [[gnu::always_inline]] void operator()(THexCell& cell, int32_t column, int32_t row, int32_t delta) const {
     if (!Quick(PlaceOf(column, row), delta)) Slow(cell, column, row, delta);
@@ -773,30 +774,28 @@ struct TCellSightUpdate {
 struct TCellSeenMark {
   static constexpr bool kInOrder = false;
   size_t slot;
-  const int32_t* counters;
-  uint8_t* settled;
+  int32_t* words;
   explicit TCellSeenMark(int32_t s)
-      : slot(static_cast<size_t>(s)),
-        counters(MapModel.SightPlanes.counters[static_cast<size_t>(s)]),
-        settled(MapModel.SightPlanes.settled[static_cast<size_t>(s)]) {}
-  [[gnu::always_inline]] bool Quick(size_t place, int32_t) const { return settled[place] != 0 || counters[place] < 0; }
+      : slot(static_cast<size_t>(s)), words(MapModel.SightPlanes.words[static_cast<size_t>(s)]) {}
+  [[gnu::always_inline]] bool Quick(size_t place, int32_t) const {
+    const int32_t word = words[place];
+    return StateOf(word) != 0 || word < 0;
+  }
   [[gnu::always_inline]] uint32_t QuickLanes(size_t place, uint32_t reached, uint32_t, int32_t, int32_t) const {
     const TLanes reached_lanes = LaneMasks(reached);
-    const TLanes states = SettledLanes(settled + place);
+    const TLanes lanes = WordLanes(words + place);
     const __m128i zero = _mm_setzero_si128(), below = _mm_set1_epi32(-1);
-    // Not quick: reached, not settled and the counter 0 or more.
-    const auto four = [&](__m128i reached_four, __m128i state, const int32_t* at) {
-      const __m128i counter = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-      return _mm_and_si128(_mm_and_si128(reached_four, _mm_cmpeq_epi32(state, zero)),
-                           _mm_cmpgt_epi32(counter, below));
+    const __m128i state_mask = _mm_set1_epi32(kSightStateMask);
+    // Not quick: reached, not settled and the counter (the word) 0 or more.
+    const auto four = [&](__m128i reached_four, __m128i word) {
+      return _mm_and_si128(_mm_and_si128(reached_four, _mm_cmpeq_epi32(_mm_and_si128(word, state_mask), zero)),
+                           _mm_cmpgt_epi32(word, below));
     };
-    return LaneSigns(four(reached_lanes.low, states.low, counters + place),
-                     four(reached_lanes.high, states.high, counters + place + 4));
+    return LaneSigns(four(reached_lanes.low, lanes.low), four(reached_lanes.high, lanes.high));
   }
-  void Prefetch(size_t place, size_t count) const { PrefetchPlanes(counters + place, settled + place, count); }
+  void Prefetch(size_t place, size_t count) const { PrefetchPlanes(words + place, count); }
   [[gnu::always_inline]] void Slow(THexCell& cell, int32_t column, int32_t row, int32_t) const {
-    const size_t place = PlaceOf(column, row);
-    MarkCellSeen(cell, counters[place], settled[place], slot);
+    MarkCellSeen(cell, words[PlaceOf(column, row)], slot);
   }
   [[gnu::always_inline]] void operator()(THexCell& cell, int32_t column, int32_t row, int32_t delta) const {
     if (!Quick(PlaceOf(column, row), delta)) Slow(cell, column, row, delta);
@@ -854,7 +853,8 @@ namespace {
 size_t PlanePlaces() { return static_cast<size_t>(MapModel.CurrentMap->height) * kHexRowCells; }
 
 void ClearSettledPlanes() {
-  for (uint8_t* settled : MapModel.SightPlanes.settled) std::fill_n(settled, PlanePlaces(), uint8_t{0});
+  for (int32_t* words : MapModel.SightPlanes.words)
+    for (int32_t* w = words, *end = words + PlanePlaces(); w != end; ++w) SetState(*w, 0);
 }
 
 }  // namespace
@@ -869,8 +869,7 @@ void ClearHexSight() {
     cell.explored = 0;
     cell.seen_kind.fill(255);
   });
-  for (int32_t* counters : MapModel.SightPlanes.counters) std::fill_n(counters, PlanePlaces(), 0);
-  ClearSettledPlanes();
+  for (int32_t* words : MapModel.SightPlanes.words) std::fill_n(words, PlanePlaces(), 0);
 }
 
 void ResetSightCounters() {
@@ -879,10 +878,11 @@ void ResetSightCounters() {
   SightTerrainChanged();
   // Places off the map hold 0 and keep it. The marks may have been written
   // meanwhile (a load writes the explored bits): every hex is visited anew.
-  for (int32_t* counters : MapModel.SightPlanes.counters) {
-    for (int32_t* c = counters, *end = counters + PlanePlaces(); c != end; ++c) *c = *c < -8192 ? kLastingOffset : 0;
+  // (The settled states are cleared with them.)
+  for (int32_t* words : MapModel.SightPlanes.words) {
+    for (int32_t* w = words, *end = words + PlanePlaces(); w != end; ++w)
+      *w = CounterOf(*w) < -8192 ? WordOf(kLastingOffset) : 0;
   }
-  ClearSettledPlanes();
   simulation::for_each_table_object([](PQMUnit o) { o->seen.fill(0); });
   for (const PQMUnit crate : simulation::WorldState.ArrivalList) crate->seen.fill(0);
 }

@@ -85,16 +85,31 @@ bool HexBlocksSight(const THexCell& cell, int32_t ring);
 // The slot's counter of a hex of the current map (a hex of the map's rows, a slot
 // 0..8), kept in the map's sight planes (TSightPlanes, map_grid.h).
 inline int32_t SightCounter(int32_t column, int32_t row, int32_t slot) {
-  return MapModel.SightPlanes.counters[static_cast<size_t>(slot)][row * kHexRowCells + column];
+  return MapModel.SightPlanes.words[static_cast<size_t>(slot)][row * kHexRowCells + column] >> kSightStateBits;
 }
 // The counter of a cell of the current map.
 inline int32_t SightCounter(const THexCell& cell, int32_t slot) {
-  return MapModel.SightPlanes.counters[static_cast<size_t>(slot)][cell.plane_index];
+  return MapModel.SightPlanes.words[static_cast<size_t>(slot)][cell.plane_index] >> kSightStateBits;
 }
-// The same counter to write (setting up a world by hand, tests). The written
-// value counts as the sum of all sight from then on.
-inline int32_t& MutableSightCounter(int32_t column, int32_t row, int32_t slot) {
-  return MapModel.SightPlanes.counters[static_cast<size_t>(slot)][row * kHexRowCells + column];
+// A counter to write (setting up a world by hand, tests): reads as the counter;
+// a value written counts as the sum of all sight from then on, and the walks
+// visit the hex's cell again for the slot.
+class TSightCounterRef {
+ public:
+  explicit TSightCounterRef(int32_t& word) : word_(word) {}
+  operator int32_t() const { return word_ >> kSightStateBits; }
+  TSightCounterRef& operator=(int32_t counter) {
+    word_ = static_cast<int32_t>(static_cast<uint32_t>(counter) << kSightStateBits);
+    return *this;
+  }
+  TSightCounterRef& operator=(const TSightCounterRef& other) { return *this = static_cast<int32_t>(other); }
+  TSightCounterRef& operator+=(int32_t delta) { return *this = static_cast<int32_t>(*this) + delta; }
+
+ private:
+  int32_t& word_;
+};
+inline TSightCounterRef MutableSightCounter(int32_t column, int32_t row, int32_t slot) {
+  return TSightCounterRef(MapModel.SightPlanes.words[static_cast<size_t>(slot)][row * kHexRowCells + column]);
 }
 // The hex's counters of all slots, slot 0 first.
 inline std::array<int32_t, kVisionSlots> SightCounters(int32_t column, int32_t row) {
@@ -102,11 +117,15 @@ inline std::array<int32_t, kVisionSlots> SightCounters(int32_t column, int32_t r
   for (int32_t s = 0; s < kVisionSlots; ++s) all[static_cast<size_t>(s)] = SightCounter(column, row, s);
   return all;
 }
+// The slot's settled state of a hex (TSightPlanes, map_grid.h; tests).
+inline int32_t SightSettledState(int32_t column, int32_t row, int32_t slot) {
+  return MapModel.SightPlanes.words[static_cast<size_t>(slot)][row * kHexRowCells + column] & kSightStateMask;
+}
 // The hex's occupant changed: the walks visit its cell again for every slot
 // (the placing code calls it for every occupant it writes).
 inline void HexOccupantChanged(const THexCell& cell) {
-  if (MapModel.SightPlanes.settled[0] == nullptr) return;
-  for (uint8_t* settled : MapModel.SightPlanes.settled) settled[cell.plane_index] = 0;
+  if (MapModel.SightPlanes.words[0] == nullptr) return;
+  for (int32_t* words : MapModel.SightPlanes.words) words[cell.plane_index] &= ~kSightStateMask;
 }
 // Adds delta to one hex counter and runs the transitions; nothing off the map or
 // for a slot outside 0..8. The walks visit the hex's cell again for the slot

@@ -62,7 +62,7 @@ class SightPlanesTest : public SightTest, public ::testing::WithParamInterface<P
     ForEachMapHex([&](int32_t c, int32_t r, const THexCell& cell) {
       for (int32_t s = 0; s < kVisionSlots; ++s) {
         const auto slot = static_cast<size_t>(s);
-        const uint8_t state = MapModel.SightPlanes.settled[slot][static_cast<size_t>(r * kHexRowCells + c)];
+        const int32_t state = SightSettledState(c, r, s);
         if (state == 0) continue;
         ++settled[state < 3 ? state : 0];
         const int32_t kind = cell.occupant != nullptr ? cell.occupant->kind : 0;
@@ -231,12 +231,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SightTest, AnOccupantArrivingOnASettledHexIsMarkedByTheNextWalk) {
   MapViewData.SeeAll = 1;  // no slot followed: the walks use the planes wherever they can
   const PQMUnit v = Viewer(10, 10, 2, 6);
-  const auto place = static_cast<size_t>(10 * kHexRowCells + 12);
-  ASSERT_NE(MapModel.SightPlanes.settled[2][place], 0);
+  ASSERT_NE(SightSettledState(12, 10, 2), 0);
   simulation::TQMHuman* p = Person(12, 10, 3, false);
   p->placed = 1;
   simulation::Place_unit(p, false);
-  EXPECT_EQ(MapModel.SightPlanes.settled[2][place], 0);
+  EXPECT_EQ(SightSettledState(12, 10, 2), 0);
   simulation::ReapplyUnitSight(v);
   EXPECT_EQ(Hex(12, 10).seen_kind[2], p->kind);
   simulation::RemoveFromGrid(p, false);

@@ -295,8 +295,7 @@ TEST_P(SightReachEntryTest, AKeptEntryHoldsTheHexesOfAFreshWalkRowByRow) {
   // The planes' tail holds no hex and stays as it was.
   const size_t places = static_cast<size_t>(g.height) * kHexRowCells;
   for (int32_t t = 0; t < kSightPlaneTail; ++t) {
-    EXPECT_EQ(MapModel.SightPlanes.counters[kSlot][places + static_cast<size_t>(t)], 0);
-    EXPECT_EQ(MapModel.SightPlanes.settled[kSlot][places + static_cast<size_t>(t)], 0);
+    EXPECT_EQ(MapModel.SightPlanes.words[kSlot][places + static_cast<size_t>(t)], 0);
   }
 }
 
