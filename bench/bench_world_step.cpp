@@ -151,7 +151,7 @@ uint64_t SightMarksDigest() {
   uint64_t h = 1469598103934665603ULL;
   map::ForEachMapHex([&](int32_t, int32_t, const map::THexCell& cell) {
     h = (h ^ cell.explored) * 1099511628211ULL;
-    for (const uint8_t kind : cell.seen_kind) h = (h ^ kind) * 1099511628211ULL;
+    for (const uint8_t kind : map::LastSeenKinds(cell)) h = (h ^ kind) * 1099511628211ULL;
   });
   return h;
 }

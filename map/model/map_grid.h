@@ -108,12 +108,24 @@ static_assert(offsetof(THexCell, seen_kind) + sizeof(THexCell::seen_kind) <= 64,
 //    wrap into the lasting -16384 offset (map/model/sight.h). The word and the
 //    counter have the same sign, and a word of 256 * 8 or more holds a counter
 //    of 256 or more.
-//  bits 0..2, the settled state: whether a counter step needs the cell
-//    (map/model/sight.cpp): 0 it does; otherwise the hex is explored for the
-//    slot and holds the last-seen kind a step would write, with no occupant (1)
-//    or with its occupant (2, so that steps above every concealment need
-//    nothing else). Only the sight code sets it; a new occupant, a counter
-//    written by hand and the sight code's own resets clear it.
+//  bits 0..2, the settled state: what a counter step needs of the cell
+//    (map/model/sight.cpp). 0: the cell. Otherwise the hex is explored for the
+//    slot, and
+//      1: holds the last-seen kind a step would write, with no occupant;
+//      2: the same with its occupant, so that steps above every concealment
+//         need nothing else;
+//      3: had its occupant changed since its kind was marked: a step that
+//         leaves it seen marks the new kind;
+//      4: the occupant's kind is its last-seen kind, but a step above every
+//         concealment did not write it into the cell: the kind is owed, and
+//         written when a step next reads the cell, before the occupant
+//         changes and before the states are cleared. Read the last-seen kinds
+//         with LastSeenKind (sight.h).
+//    Steps above every concealment on 2, 3 and 4 need no cell, so an occupant
+//    coming or going costs the walks no cell read while the hex stays well
+//    seen. Only the sight code sets the states; a new occupant turns 1, 2 and
+//    4 into 3, and a counter written by hand and the sight code's own resets
+//    clear them.
 // Read and write the words through sight.h (SightCounter, MutableSightCounter).
 // The storage of the planes holds kSightPlaneTail words more after the last
 // plane, never a hex's, so that the replays' row-wise vector code may read and

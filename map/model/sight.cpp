@@ -174,11 +174,15 @@ namespace {
 // The place of a hex in the sight planes.
 size_t PlaceOf(int32_t column, int32_t row) { return static_cast<size_t>(row * kHexRowCells + column); }
 
-// The settled states in the planes' words (TSightPlanes): the hex is explored
-// for the slot and marked with the kind of what stands on it, nothing or its
-// occupant.
+// The settled states in the planes' words (TSightPlanes, map_grid.h). Other
+// than 0 the hex is explored for the slot, and it is marked with the kind of
+// what stands on it, nothing (1) or its occupant (2); or its occupant changed
+// since (3); or its occupant's kind is owed to the cell (4, one more than 3).
 constexpr int32_t kSettledEmpty = 1;
 constexpr int32_t kSettledOccupied = 2;
+constexpr int32_t kSettledStale = 3;
+constexpr int32_t kSettledOwed = 4;
+static_assert(kSettledOwed == kSettledStale + 1 && kSettledOwed <= kSightStateMask);
 // A counter from which no concealment (0..255) hides an occupant.
 constexpr int32_t kAboveConcealment = 256;
 
@@ -217,10 +221,23 @@ struct TLanes {
                                (_mm_movemask_ps(_mm_castsi128_ps(high)) << 4));
 }
 
+// The kind a walk marks as last seen for the cell's occupant, 0 for none.
+uint8_t OccupantKind(const THexCell& cell) { return cell.occupant != nullptr ? cell.occupant->kind : 0; }
+
+// Writes the kind the walks owe the cell, if they owe one: the hex is then
+// settled as written.
+[[gnu::always_inline]] inline void PayOwedKind(THexCell& cell, int32_t& word, size_t slot) {
+  if (StateOf(word) != kSettledOwed) return;
+  cell.seen_kind[slot] = OccupantKind(cell);
+  SetState(word, cell.occupant != nullptr ? kSettledOccupied : kSettledEmpty);
+}
+
 // ApplyHexSight on a hex known to be on the map, its cell and word given;
 // shown is whether the fog display follows the slot. Inlined into the walks,
 // whose loops it is. The hex is settled for the slot when it ends seen
-// (explored and its kind marked) with the occupant it started with.
+// (explored and its kind marked) with the occupant it started with; a kind
+// owed stays owed while the hex is unseen (a hook changing the occupant pays
+// it, HexOccupantChanged).
 [[gnu::always_inline]] inline void ApplyCellSight(THexCell& cell, int32_t& word, int32_t column, int32_t row,
                                                   int32_t slot, int32_t delta, bool shown) {
   const auto s = static_cast<size_t>(slot);
@@ -298,12 +315,32 @@ void PrefetchOccupants(int32_t column, int32_t row, int32_t n, bool inside, size
 
 }  // namespace
 
+void HexOccupantChanged(THexCell& cell) {
+  if (MapModel.SightPlanes.words[0] == nullptr) return;
+  for (size_t s = 0; s < kVisionSlots; ++s) {
+    int32_t& word = MapModel.SightPlanes.words[s][cell.plane_index];
+    const int32_t state = StateOf(word);
+    if (state == 0) continue;
+    if (state == kSettledOwed) cell.seen_kind[s] = OccupantKind(cell);
+    SetState(word, kSettledStale);
+  }
+}
+
+uint8_t LastSeenKind(const THexCell& cell, int32_t slot) {
+  const auto s = static_cast<size_t>(slot);
+  const int32_t* words = MapModel.SightPlanes.words[s];
+  if (words != nullptr && StateOf(words[cell.plane_index]) == kSettledOwed) return OccupantKind(cell);
+  return cell.seen_kind[s];
+}
+
 void ApplyHexSight(int32_t column, int32_t row, int32_t slot, int32_t delta) {
   if (slot < 0 || slot >= kVisionSlots || !OnMap(column, row)) return;
   const auto s = static_cast<size_t>(slot);
   const size_t place = PlaceOf(column, row);
   int32_t& word = MapModel.SightPlanes.words[s][place];
-  ApplyCellSight(Hex(column, row), word, column, row, slot, delta, slot == DisplayedSlot());
+  THexCell& cell = Hex(column, row);
+  PayOwedKind(cell, word, s);  // the state is cleared below
+  ApplyCellSight(cell, word, column, row, slot, delta, slot == DisplayedSlot());
   SetState(word, 0);
 }
 
@@ -489,13 +526,13 @@ int32_t RingsOfHexes(int32_t hexes) {
 
 // The walk's hexes again from its memo entry, the centre first, each with the
 // delta the walk gave it. Every hex whose update touches its counter alone
-// (apply.Quick) is done in the slot's dense planes; the cells of the others are
+// (apply.Quick) is done in the slot's dense plane; the cells of the others are
 // fetched ahead and handed to apply.Slow(cell, column, row, delta). When apply
 // keeps the walk order (a slot the fog display follows, whose hooks hear the
 // hexes one by one) every hex comes in walk order. Otherwise the entry's rows
 // are gone over kLaneHexes hexes at a time (apply.QuickLanes), the quick hexes
-// first, then the others row by row: each changes its own hex's counter, marks
-// and settled flag, and its occupant's seen counter by one, which no other
+// first, then the others row by row: each changes its own hex's word (counter
+// and settled state), marks and its occupant's seen counter by one, which no other
 // hex's update reads, so that any order gives the same.
 template <class Apply>
 void ReplaySight(const TSightReach& memo, int32_t column, int32_t row, int32_t far_delta, int32_t near_delta,
@@ -702,9 +739,10 @@ struct TCellSightUpdate {
   explicit TCellSightUpdate(int32_t s) : slot(s), words(MapModel.SightPlanes.words[static_cast<size_t>(s)]) {}
   // Only the counter changes when both counters are below 0 (nothing is marked
   // and no occupant, whose concealment is 0 or more, is seen); on a hex settled
-  // empty when the display hears nothing; on a hex settled with its occupant
-  // when both lie above every concealment (its seen counter stays, the display
-  // hears nothing).
+  // empty when the display hears nothing; on a hex settled otherwise when both
+  // lie above every concealment (no seen counter changes, the display hears
+  // nothing, and what the step marks is the occupant's kind: a stale hex is
+  // owed it).
   [[gnu::always_inline]] bool Quick(size_t place, int32_t delta) const {
     int32_t& word = words[place];
     const int32_t state = StateOf(word);
@@ -723,8 +761,9 @@ struct TCellSightUpdate {
       } else {
         quick = true;
       }
-    } else if (state == kSettledOccupied) {
-      quick = quick || std::min(before, after) >= kAboveConcealment;
+    } else if (state != 0 && std::min(before, after) >= kAboveConcealment) {
+      quick = true;
+      if (state == kSettledStale) SetState(word, kSettledOwed);
     }
     if (quick) word += WordOf(delta);
     return quick;
@@ -737,24 +776,26 @@ struct TCellSightUpdate {
     const TLanes befores = WordLanes(words + place);
     const __m128i far = _mm_set1_epi32(WordOf(far_delta));
     const __m128i near_more = _mm_set1_epi32(WordOf(near_delta) - WordOf(far_delta));
-    const __m128i empty = _mm_set1_epi32(kSettledEmpty), occupied = _mm_set1_epi32(kSettledOccupied);
-    const __m128i state_mask = _mm_set1_epi32(kSightStateMask);
+    const __m128i empty = _mm_set1_epi32(kSettledEmpty), stale = _mm_set1_epi32(kSettledStale);
+    const __m128i zero = _mm_setzero_si128(), state_mask = _mm_set1_epi32(kSightStateMask);
     // A word above this holds a counter of kAboveConcealment or more.
     const __m128i concealment = _mm_set1_epi32(WordOf(kAboveConcealment) - 1);
     // Quick as above on the words, four lanes at a time (a word has its
     // counter's sign): the updated word stored where the hex is reached and
-    // quick, the rest written back as it was.
+    // quick, a stale one's state raised by one to owed, the rest written back
+    // as it was.
     const auto four = [&](__m128i reached_four, __m128i near_four, __m128i before, int32_t* at) {
       const __m128i state = _mm_and_si128(before, state_mask);
       const __m128i after = _mm_add_epi32(before, _mm_add_epi32(far, _mm_and_si128(near_four, near_more)));
       const __m128i below = _mm_srai_epi32(_mm_or_si128(before, after), 31);
-      const __m128i above =
-          _mm_and_si128(_mm_cmpgt_epi32(before, concealment), _mm_cmpgt_epi32(after, concealment));
-      const __m128i quick = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(state, empty), below),
-                                         _mm_and_si128(_mm_cmpeq_epi32(state, occupied), above));
+      const __m128i above = _mm_andnot_si128(
+          _mm_cmpeq_epi32(state, zero),
+          _mm_and_si128(_mm_cmpgt_epi32(before, concealment), _mm_cmpgt_epi32(after, concealment)));
+      const __m128i quick = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(state, empty), below), above);
       const __m128i write = _mm_and_si128(reached_four, quick);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
-                       _mm_or_si128(_mm_and_si128(write, after), _mm_andnot_si128(write, before)));
+      const __m128i owed = _mm_and_si128(above, _mm_cmpeq_epi32(state, stale));  // all ones: -1
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_or_si128(_mm_and_si128(write, _mm_sub_epi32(after, owed)),
+                                                                     _mm_andnot_si128(write, before)));
       return _mm_andnot_si128(quick, reached_four);
     };
     const __m128i slow_low = four(reached_lanes.low, near_lanes.low, befores.low, words + place);
@@ -770,7 +811,8 @@ struct TCellSightUpdate {
   }
 };
 // MarkCellSeen for the slot: nothing to do below 0 or on a settled hex (its
-// explored bit and kind are what the step would write).
+// explored bit and kind are what the step would write); a stale hex is explored
+// and, when seen, owed its occupant's kind.
 struct TCellSeenMark {
   static constexpr bool kInOrder = false;
   size_t slot;
@@ -778,20 +820,29 @@ struct TCellSeenMark {
   explicit TCellSeenMark(int32_t s)
       : slot(static_cast<size_t>(s)), words(MapModel.SightPlanes.words[static_cast<size_t>(s)]) {}
   [[gnu::always_inline]] bool Quick(size_t place, int32_t) const {
-    const int32_t word = words[place];
-    return StateOf(word) != 0 || word < 0;
+    int32_t& word = words[place];
+    const int32_t state = StateOf(word);
+    if (state == kSettledStale && word >= WordOf(1)) SetState(word, kSettledOwed);
+    return state != 0 || word < 0;
   }
   [[gnu::always_inline]] uint32_t QuickLanes(size_t place, uint32_t reached, uint32_t, int32_t, int32_t) const {
     const TLanes reached_lanes = LaneMasks(reached);
     const TLanes lanes = WordLanes(words + place);
     const __m128i zero = _mm_setzero_si128(), below = _mm_set1_epi32(-1);
-    const __m128i state_mask = _mm_set1_epi32(kSightStateMask);
+    const __m128i state_mask = _mm_set1_epi32(kSightStateMask), stale = _mm_set1_epi32(kSettledStale);
+    const __m128i unseen = _mm_set1_epi32(WordOf(1) - 1);
     // Not quick: reached, not settled and the counter (the word) 0 or more.
-    const auto four = [&](__m128i reached_four, __m128i word) {
-      return _mm_and_si128(_mm_and_si128(reached_four, _mm_cmpeq_epi32(_mm_and_si128(word, state_mask), zero)),
-                           _mm_cmpgt_epi32(word, below));
+    // Owed its kind: reached, stale and the counter 1 or more; its state is
+    // raised by one, the other lanes written back as they were.
+    const auto four = [&](__m128i reached_four, __m128i word, int32_t* at) {
+      const __m128i state = _mm_and_si128(word, state_mask);
+      const __m128i owed = _mm_and_si128(_mm_and_si128(reached_four, _mm_cmpeq_epi32(state, stale)),
+                                         _mm_cmpgt_epi32(word, unseen));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_sub_epi32(word, owed));
+      return _mm_and_si128(_mm_and_si128(reached_four, _mm_cmpeq_epi32(state, zero)), _mm_cmpgt_epi32(word, below));
     };
-    return LaneSigns(four(reached_lanes.low, lanes.low), four(reached_lanes.high, lanes.high));
+    return LaneSigns(four(reached_lanes.low, lanes.low, words + place),
+                     four(reached_lanes.high, lanes.high, words + place + 4));
   }
   void Prefetch(size_t place, size_t count) const { PrefetchPlanes(words + place, count); }
   [[gnu::always_inline]] void Slow(THexCell& cell, int32_t column, int32_t row, int32_t) const {
@@ -852,7 +903,22 @@ namespace {
 // The number of places of each sight plane of the current map.
 size_t PlanePlaces() { return static_cast<size_t>(MapModel.CurrentMap->height) * kHexRowCells; }
 
+// Every kind the walks owe a cell written into it.
+void PayOwedKinds() {
+  for (size_t s = 0; s < kVisionSlots; ++s) {
+    int32_t* words = MapModel.SightPlanes.words[s];
+    for (size_t place = 0, end = PlanePlaces(); place < end; ++place) {
+      if (StateOf(words[place]) != kSettledOwed) continue;
+      THexCell& cell = Hex(static_cast<int32_t>(place % kHexRowCells), static_cast<int32_t>(place / kHexRowCells));
+      PayOwedKind(cell, words[place], s);
+    }
+  }
+}
+
+// Every hex unsettled, the kinds owed written first: the marks the cells hold
+// are then all there is.
 void ClearSettledPlanes() {
+  PayOwedKinds();
   for (int32_t* words : MapModel.SightPlanes.words)
     for (int32_t* w = words, *end = words + PlanePlaces(); w != end; ++w) SetState(*w, 0);
 }
@@ -878,7 +944,8 @@ void ResetSightCounters() {
   SightTerrainChanged();
   // Places off the map hold 0 and keep it. The marks may have been written
   // meanwhile (a load writes the explored bits): every hex is visited anew.
-  // (The settled states are cleared with them.)
+  // (The settled states are cleared with them, the kinds owed written first.)
+  PayOwedKinds();
   for (int32_t* words : MapModel.SightPlanes.words) {
     for (int32_t* w = words, *end = words + PlanePlaces(); w != end; ++w)
       *w = CounterOf(*w) < -8192 ? WordOf(kLastingOffset) : 0;

@@ -1,8 +1,9 @@
 // Visibility: the sight counters of the hexes and the objects, and the shadowed
 // ring walk that fills them.
 //
-// Every hex has a signed 32-bit counter per vision slot (0..8), kept in the map's
-// dense sight planes (TSightPlanes, map_grid.h) apart from its cell: near sight
+// Every hex has a signed counter per vision slot (0..8), kept in the map's dense
+// sight planes (29 bits of a 32-bit word, TSightPlanes, map_grid.h) apart from its
+// cell, so that a million near viewers fit on one hex: near sight
 // adds 256, far sight 1, so a counter above 0 means the slot sees the hex and one of
 // 256 or more means near sight. Every object holds a seen counter per slot: how
 // many of its counted hexes the slot sees through its concealment value. Placing
@@ -121,11 +122,21 @@ inline std::array<int32_t, kVisionSlots> SightCounters(int32_t column, int32_t r
 inline int32_t SightSettledState(int32_t column, int32_t row, int32_t slot) {
   return MapModel.SightPlanes.words[static_cast<size_t>(slot)][row * kHexRowCells + column] & kSightStateMask;
 }
-// The hex's occupant changed: the walks visit its cell again for every slot
-// (the placing code calls it for every occupant it writes).
-inline void HexOccupantChanged(const THexCell& cell) {
-  if (MapModel.SightPlanes.words[0] == nullptr) return;
-  for (int32_t* words : MapModel.SightPlanes.words) words[cell.plane_index] &= ~kSightStateMask;
+// The hex's occupant is about to change (the placing code calls it for every
+// occupant it writes, before writing it): every slot's last-seen kind that the
+// walks owe the hex is written into the cell, and the walks mark the new
+// occupant's kind again.
+void HexOccupantChanged(THexCell& cell);
+// The slot's last-seen kind of the hex: the occupant's kind (0 none, 255 never
+// seen) that the last walk over it while the slot saw it marked. A walk may owe
+// it to the cell (TSightPlanes, map_grid.h), so it is read here, not from the
+// cell's seen_kind.
+uint8_t LastSeenKind(const THexCell& cell, int32_t slot);
+// The hex's last-seen kinds of all slots, slot 0 first.
+inline std::array<uint8_t, kVisionSlots> LastSeenKinds(const THexCell& cell) {
+  std::array<uint8_t, kVisionSlots> all;
+  for (int32_t s = 0; s < kVisionSlots; ++s) all[static_cast<size_t>(s)] = LastSeenKind(cell, s);
+  return all;
 }
 // Adds delta to one hex counter and runs the transitions; nothing off the map or
 // for a slot outside 0..8. The walks visit the hex's cell again for the slot
@@ -156,7 +167,9 @@ void RevealHexForSide(int32_t side, int32_t column, int32_t row);
 // ResetFogAndSight, map/view/fog_display.h).
 void ClearHexSight();
 // Explored bits or last-seen kinds were written by other code than the walks'
-// (a hand-made world): the walks visit every hex's cell again.
+// (a hand-made world): the walks visit every hex's cell again. The kinds the
+// walks owed are written into the cells first, so code that writes kinds by
+// hand calls it before its writes too, or the owed kinds overwrite them.
 void SightMarksWritten();
 // The first step of RecomputeSight (simulation/unit_sight.h): every counter to 0
 // (or the lasting offset when below -8192) and every seen counter of the objects

@@ -24,9 +24,8 @@ void PrefetchSightReach(int32_t column, int32_t row, int32_t near_range, int32_t
 // that walk, if the memo holds it in the current generation, and the planes'
 // lines of the first rows of slot's sight around (column, row).
 void PrefetchSightReplay(int32_t column, int32_t row, int32_t near_range, int32_t range, int32_t slot);
-// The hex's places in every slot's counter and settled planes, which putting an
-// occupant on it or taking one off reads and writes; nothing for a hex outside
-// the planes.
+// The hex's words in every slot's plane, which putting an occupant on it or
+// taking one off reads and writes; nothing for a hex outside the planes.
 void PrefetchHexPlanes(int32_t column, int32_t row);
 
 }  // namespace map

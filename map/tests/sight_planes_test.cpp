@@ -48,27 +48,29 @@ class SightPlanesTest : public SightTest, public ::testing::WithParamInterface<P
   static PlanesMarks Marks() {
     PlanesMarks m{Snapshot(), {}, {}};
     ForEachMapHex([&](int32_t, int32_t, const THexCell& cell) {
-      m.seen_kinds.insert(m.seen_kinds.end(), cell.seen_kind.begin(), cell.seen_kind.end());
+      const std::array<uint8_t, kVisionSlots> kinds = LastSeenKinds(cell);
+      m.seen_kinds.insert(m.seen_kinds.end(), kinds.begin(), kinds.end());
       m.fog_codes.push_back(cell.fog_code);
     });
     return m;
   }
 
-  // Hexes marked settled whose cell does not hold what settling promises
-  // (explored, marked with the kind of its occupant, 0 for none, and the
-  // occupant as settled: none for 1, one for 2); counts the settled ones by state.
-  static int32_t BrokenSettledHexes(std::array<int32_t, 3>& settled) {
+  // Hexes marked settled whose cell does not hold what settling promises:
+  // explored in every state; for 1 and 2 marked with the kind of its occupant,
+  // 0 for none, and the occupant as settled (none for 1, one for 2); 3 (the
+  // occupant changed) and 4 (its kind owed) promise nothing more. Counts the
+  // settled ones by state, any other state as 0.
+  static int32_t BrokenSettledHexes(std::array<int32_t, 5>& settled) {
     int32_t broken = 0;
     ForEachMapHex([&](int32_t c, int32_t r, const THexCell& cell) {
       for (int32_t s = 0; s < kVisionSlots; ++s) {
         const auto slot = static_cast<size_t>(s);
         const int32_t state = SightSettledState(c, r, s);
         if (state == 0) continue;
-        ++settled[state < 3 ? state : 0];
+        ++settled[state < 5 ? state : 0];
         const int32_t kind = cell.occupant != nullptr ? cell.occupant->kind : 0;
-        if (state != (cell.occupant != nullptr ? 2 : 1) || (s != 0 && (cell.explored & ExploredBit[slot]) == 0) ||
-            cell.seen_kind[slot] != kind)
-          ++broken;
+        const bool marked = state >= 3 || (state == (cell.occupant != nullptr ? 2 : 1) && cell.seen_kind[slot] == kind);
+        if (!marked || (s != 0 && (cell.explored & ExploredBit[slot]) == 0)) ++broken;
       }
     });
     return broken;
@@ -103,7 +105,7 @@ class SightPlanesTest : public SightTest, public ::testing::WithParamInterface<P
   // every walk is walked anew and visits every cell. Answers the marks after
   // every operation; settled counts the settled hexes met along the way by state.
   static std::vector<PlanesMarks> RunScript(const PlanesCase& world, bool visit_every_cell,
-                                            std::array<int32_t, 3>& settled) {
+                                            std::array<int32_t, 5>& settled) {
     std::mt19937 rng(world.seed);
     MapModel.SightReach.replays = 0;
     session::LocalSession.ViewingSide = 1;
@@ -180,7 +182,7 @@ class SightPlanesTest : public SightTest, public ::testing::WithParamInterface<P
 };
 
 TEST_P(SightPlanesTest, SettledHexesUpdatedInThePlanesGiveWhatVisitingEveryCellGives) {
-  std::array<int32_t, 3> settled{}, unused{};
+  std::array<int32_t, 5> settled{}, unused{};
   const std::vector<PlanesMarks> fast = RunScript(GetParam(), false, settled);
   const int64_t replays = MapModel.SightReach.replays;
   TearDown();
@@ -192,6 +194,8 @@ TEST_P(SightPlanesTest, SettledHexesUpdatedInThePlanesGiveWhatVisitingEveryCellG
   EXPECT_EQ(settled[0], 0) << "no other state";
   EXPECT_GT(settled[1], 1000) << "the walks settled empty hexes";
   EXPECT_GT(settled[2], 100) << "the walks settled occupied hexes";
+  EXPECT_GT(settled[3], 100) << "occupants came and went on settled hexes";
+  EXPECT_GT(settled[4], 100) << "the walks owed stale hexes their kinds";
   ASSERT_EQ(fast.size(), plain.size());
   for (size_t i = 0; i < fast.size(); ++i) ASSERT_EQ(fast[i], plain[i]) << "operation " << i;
 }
@@ -227,7 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PlanesCase>& info) { return "World" + std::to_string(info.index); });
 
 // A new occupant on a settled hex is marked as last seen by the next walk over
-// the hex, as on a hex the walks never settled.
+// the hex, as on a hex the walks never settled. A walk that only owes the cell
+// the kind has it written before the occupant leaves.
 TEST_F(SightTest, AnOccupantArrivingOnASettledHexIsMarkedByTheNextWalk) {
   MapViewData.SeeAll = 1;  // no slot followed: the walks use the planes wherever they can
   const PQMUnit v = Viewer(10, 10, 2, 6);
@@ -235,12 +240,61 @@ TEST_F(SightTest, AnOccupantArrivingOnASettledHexIsMarkedByTheNextWalk) {
   simulation::TQMHuman* p = Person(12, 10, 3, false);
   p->placed = 1;
   simulation::Place_unit(p, false);
-  EXPECT_EQ(SightSettledState(12, 10, 2), 0);
+  EXPECT_EQ(SightSettledState(12, 10, 2), 3) << "stale: the kind it marked is no longer its occupant's";
+  EXPECT_EQ(LastSeenKind(Hex(12, 10), 2), 0);
   simulation::ReapplyUnitSight(v);
-  EXPECT_EQ(Hex(12, 10).seen_kind[2], p->kind);
+  EXPECT_EQ(LastSeenKind(Hex(12, 10), 2), p->kind);
   simulation::RemoveFromGrid(p, false);
+  EXPECT_EQ(Hex(12, 10).seen_kind[2], p->kind) << "what the walk owed, written as the occupant left";
   simulation::ReapplyUnitSight(v);
-  EXPECT_EQ(Hex(12, 10).seen_kind[2], 0);
+  EXPECT_EQ(LastSeenKind(Hex(12, 10), 2), 0);
+}
+
+// What a hex was last seen with survives steps that leave it unseen: a kind a
+// walk owes the cell stays when a script's step hides the hex, and a stale hex
+// that a marking walk finds at 0 keeps its old kind; in replays and in new
+// walks alike.
+TEST_F(SightTest, ALastSeenKindOutlivesTheHexTurningUnseen) {
+  MapViewData.SeeAll = 1;  // no slot followed
+  const PQMUnit v = Viewer(10, 10, 2, 6);
+  const int32_t seen = SightCounter(12, 10, 2);
+  ASSERT_GE(seen, kNearSight);
+  simulation::TQMHuman* p = Person(12, 10, 3, false);
+  p->placed = 1;
+  for (const bool walk_anew : {false, true}) {
+    SCOPED_TRACE(walk_anew ? "walked anew" : "replayed");
+    const auto reapply = [&] {
+      if (walk_anew) SightTerrainChanged();
+      simulation::ReapplyUnitSight(v);
+    };
+    // Seen empty; a stranger arrives and is marked (owed), then a script hides the hex.
+    ASSERT_EQ(LastSeenKind(Hex(12, 10), 2), 0);
+    simulation::Place_unit(p, false);
+    reapply();
+    ASSERT_EQ(LastSeenKind(Hex(12, 10), 2), p->kind);
+    ApplyHexSight(12, 10, 2, -seen);
+    EXPECT_EQ(LastSeenKind(Hex(12, 10), 2), p->kind) << "hidden by a script";
+    ApplyHexSight(12, 10, 2, seen);
+    simulation::RemoveFromGrid(p, false);
+    reapply();
+    ASSERT_EQ(LastSeenKind(Hex(12, 10), 2), 0);
+    // The stranger arrives while the hex's sight drops to 0: it is not marked.
+    simulation::Place_unit(p, false);
+    ApplySight(nullptr, 12, 10, 0, 0, 2, -1, -seen, 0);
+    ASSERT_EQ(SightCounter(12, 10, 2), 0);
+    reapply();
+    EXPECT_EQ(LastSeenKind(Hex(12, 10), 2), 0) << "unseen: the stranger is not marked";
+    ApplySight(nullptr, 12, 10, 0, 0, 2, 1, seen, 0);
+    EXPECT_EQ(LastSeenKind(Hex(12, 10), 2), p->kind);
+    simulation::RemoveFromGrid(p, false);
+    reapply();
+  }
+  // Owed, then unseen as the viewer leaves: making the counters anew keeps it.
+  simulation::Place_unit(p, false);
+  simulation::ReapplyUnitSight(v);
+  simulation::RemoveFromGrid(v, true);
+  ResetSightCounters();
+  EXPECT_EQ(LastSeenKind(Hex(12, 10), 2), p->kind) << "counters made anew";
 }
 
 }  // namespace

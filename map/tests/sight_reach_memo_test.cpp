@@ -42,7 +42,8 @@ class SightReachMemoTest : public SightTest {
   static ReachMarks Marks() {
     ReachMarks m{Snapshot(), {}, {}, {}};
     ForEachMapHex([&](int32_t, int32_t, const THexCell& cell) {
-      m.seen_kinds.insert(m.seen_kinds.end(), cell.seen_kind.begin(), cell.seen_kind.end());
+      const std::array<uint8_t, kVisionSlots> kinds = LastSeenKinds(cell);
+      m.seen_kinds.insert(m.seen_kinds.end(), kinds.begin(), kinds.end());
       m.fog_codes.push_back(cell.fog_code);
     });
     for (int32_t a = 1; a <= kMaxSeeAreas; ++a)

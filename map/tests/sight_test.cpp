@@ -123,7 +123,8 @@ struct MarksSnapshot {
 MarksSnapshot Marks(SightSnapshot sight) {
   MarksSnapshot m{std::move(sight), {}, {}};
   map::ForEachMapHex([&](int32_t, int32_t, const THexCell& cell) {
-    m.seen_kinds.insert(m.seen_kinds.end(), cell.seen_kind.begin(), cell.seen_kind.end());
+    const std::array<uint8_t, kVisionSlots> kinds = LastSeenKinds(cell);
+    m.seen_kinds.insert(m.seen_kinds.end(), kinds.begin(), kinds.end());
   });
   for (int32_t a = 1; a <= kMaxSeeAreas; ++a) m.found.insert(m.found.end(), SeeArea(a)->found.begin(), SeeArea(a)->found.end());
   return m;
@@ -160,6 +161,7 @@ TEST_F(SightTest, ReapplyingSightEqualsTakingItAwayAndAddingItAgain) {
   simulation::Place_unit(stranger, false);
   ASSERT_GE(viewers.size(), 10u);
   for (PQMUnit v : viewers) {
+    SightMarksWritten();  // the kinds the walks owe written now, so that the stale ones below stand
     ForAllHexes([&](int32_t c, int32_t r) {
       if (rng() % 3 == 0) Hex(c, r).explored = 0;
       if (rng() % 3 == 0) Hex(c, r).seen_kind.fill(77);
