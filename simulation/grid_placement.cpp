@@ -5,6 +5,7 @@
 #include "simulation/unit_sight.h"
 #include "map/model/map_grid.h"
 #include "map/model/sight.h"
+#include "map/model/sight_prefetch.h"
 #include "map/model/sight_reach_memo.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/objects/hex_geometry.h"
@@ -171,6 +172,18 @@ bool standing_cost_ok(PQMUnit o, TPoint h) { return HexMoveCost(o, h.x, h.y, 6) 
 
 namespace {
 
+// What placing an object reads and writes after its sight walk: its words in
+// every slot's plane and the cells its footprint occupies and marks. They are
+// asked for before the walk, so that their loads overlap with it.
+void prefetch_placing(const TQMUnit& o) {
+  map::PrefetchHexPlanes(o.x, o.y);
+  const auto fetch = [](TPoint h) {
+    if (map::THexCell* cell = grid_cell(h.x, h.y)) __builtin_prefetch(cell, 1);
+  };
+  fetch({o.x, o.y});
+  if (o.footprint != 0) visit_footprint(o, fetch, [&](TPoint h, int32_t) { fetch(h); });
+}
+
 // Place_unit with the sight put on by put_sight(object).
 template <class PutSight>
 void place_unit(PQMUnit object, PutSight&& put_sight) {
@@ -178,6 +191,7 @@ void place_unit(PQMUnit object, PutSight&& put_sight) {
   WorldState.ObjectRegions.file(object);
   if (o.activity == 59) return;
   ++o.grid_count;
+  prefetch_placing(o);
   put_sight(object);
   if (has_timelapser(object) && o.lapser_x == 0) apply_timelapser(object);
   map::THexCell* cell = grid_cell(o.x, o.y);
