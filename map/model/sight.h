@@ -94,7 +94,8 @@ inline int32_t SightCounter(const THexCell& cell, int32_t slot) {
 }
 // A counter to write (setting up a world by hand, tests): reads as the counter;
 // a value written counts as the sum of all sight from then on, and the walks
-// visit the hex's cell again for the slot.
+// visit the hex's cell again for the slot (MutableSightCounter writes the kind
+// the walks owed the hex first).
 class TSightCounterRef {
  public:
   explicit TSightCounterRef(int32_t& word) : word_(word) {}
@@ -109,9 +110,7 @@ class TSightCounterRef {
  private:
   int32_t& word_;
 };
-inline TSightCounterRef MutableSightCounter(int32_t column, int32_t row, int32_t slot) {
-  return TSightCounterRef(MapModel.SightPlanes.words[static_cast<size_t>(slot)][row * kHexRowCells + column]);
-}
+TSightCounterRef MutableSightCounter(int32_t column, int32_t row, int32_t slot);
 // The hex's counters of all slots, slot 0 first.
 inline std::array<int32_t, kVisionSlots> SightCounters(int32_t column, int32_t row) {
   std::array<int32_t, kVisionSlots> all;

@@ -252,8 +252,9 @@ TEST_F(SightTest, AnOccupantArrivingOnASettledHexIsMarkedByTheNextWalk) {
 
 // What a hex was last seen with survives steps that leave it unseen: a kind a
 // walk owes the cell stays when a script's step hides the hex, and a stale hex
-// that a marking walk finds at 0 keeps its old kind; in replays and in new
-// walks alike.
+// that a marking walk finds at 0 keeps its old kind, in replays and in new
+// walks alike; an owed kind stays when a counter is written by hand and when
+// the counters are made anew.
 TEST_F(SightTest, ALastSeenKindOutlivesTheHexTurningUnseen) {
   MapViewData.SeeAll = 1;  // no slot followed
   const PQMUnit v = Viewer(10, 10, 2, 6);
@@ -289,6 +290,14 @@ TEST_F(SightTest, ALastSeenKindOutlivesTheHexTurningUnseen) {
     simulation::RemoveFromGrid(p, false);
     reapply();
   }
+  // Owed, then a counter written by hand: the kind stays.
+  simulation::Place_unit(p, false);
+  simulation::ReapplyUnitSight(v);
+  ASSERT_EQ(SightSettledState(12, 10, 2), 4);
+  MutableSightCounter(12, 10, 2) += 0;
+  EXPECT_EQ(LastSeenKind(Hex(12, 10), 2), p->kind) << "counter written by hand";
+  simulation::RemoveFromGrid(p, false);
+  simulation::ReapplyUnitSight(v);
   // Owed, then unseen as the viewer leaves: making the counters anew keeps it.
   simulation::Place_unit(p, false);
   simulation::ReapplyUnitSight(v);
