@@ -224,12 +224,17 @@ struct TLanes {
 // The kind a walk marks as last seen for the cell's occupant, 0 for none.
 uint8_t OccupantKind(const THexCell& cell) { return cell.occupant != nullptr ? cell.occupant->kind : 0; }
 
+// Marks the occupant's kind (0 for none) as the slot's last-seen kind of the
+// cell and settles the hex with it.
+[[gnu::always_inline]] inline void MarkOccupantKind(THexCell& cell, int32_t& word, size_t slot) {
+  cell.seen_kind[slot] = OccupantKind(cell);
+  SetState(word, cell.occupant != nullptr ? kSettledOccupied : kSettledEmpty);
+}
+
 // Writes the kind the walks owe the cell, if they owe one: the hex is then
 // settled as written.
 [[gnu::always_inline]] inline void PayOwedKind(THexCell& cell, int32_t& word, size_t slot) {
-  if (StateOf(word) != kSettledOwed) return;
-  cell.seen_kind[slot] = OccupantKind(cell);
-  SetState(word, cell.occupant != nullptr ? kSettledOccupied : kSettledEmpty);
+  if (StateOf(word) == kSettledOwed) MarkOccupantKind(cell, word, slot);
 }
 
 // ApplyHexSight on a hex known to be on the map, its cell and word given;
@@ -319,9 +324,8 @@ void HexOccupantChanged(THexCell& cell) {
   if (MapModel.SightPlanes.words[0] == nullptr) return;
   for (size_t s = 0; s < kVisionSlots; ++s) {
     int32_t& word = MapModel.SightPlanes.words[s][cell.plane_index];
-    const int32_t state = StateOf(word);
-    if (state == 0) continue;
-    if (state == kSettledOwed) cell.seen_kind[s] = OccupantKind(cell);
+    if (StateOf(word) == 0) continue;
+    PayOwedKind(cell, word, s);
     SetState(word, kSettledStale);
   }
 }
@@ -370,10 +374,7 @@ namespace {
 void MarkCellSeen(THexCell& cell, int32_t& word, size_t slot) {
   const int32_t counter = CounterOf(word);
   if (counter >= 0) cell.explored |= ExploredBit[slot];
-  if (counter >= 1) {
-    cell.seen_kind[slot] = cell.occupant != nullptr ? cell.occupant->kind : 0;
-    SetState(word, cell.occupant != nullptr ? kSettledOccupied : kSettledEmpty);
-  }
+  if (counter >= 1) MarkOccupantKind(cell, word, slot);
 }
 
 // The last ring holding a hex within distance of its centre: no hex of a later
