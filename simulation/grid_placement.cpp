@@ -174,7 +174,9 @@ namespace {
 
 // What placing an object reads and writes after its sight walk: its words in
 // every slot's plane and the cells its footprint occupies and marks. They are
-// asked for before the walk, so that their loads overlap with it.
+// asked for before the walk, so that their loads overlap with it. (A placing
+// without a walk has nothing to overlap them with, and a move putting its
+// object on the hex it entered asked for that whole area before.)
 void prefetch_placing(const TQMUnit& o) {
   map::PrefetchHexPlanes(o.x, o.y);
   const auto fetch = [](TPoint h) {
@@ -191,7 +193,6 @@ void place_unit(PQMUnit object, PutSight&& put_sight) {
   WorldState.ObjectRegions.file(object);
   if (o.activity == 59) return;
   ++o.grid_count;
-  prefetch_placing(o);
   put_sight(object);
   if (has_timelapser(object) && o.lapser_x == 0) apply_timelapser(object);
   map::THexCell* cell = grid_cell(o.x, o.y);
@@ -224,7 +225,9 @@ void place_unit(PQMUnit object, PutSight&& put_sight) {
 
 void Place_unit(PQMUnit object, bool with_sight) {
   place_unit(object, [with_sight](PQMUnit o) {
-    if (with_sight) ApplyUnitSight(o, true);
+    if (!with_sight) return;
+    prefetch_placing(*o);
+    ApplyUnitSight(o, true);
   });
 }
 
