@@ -171,10 +171,12 @@ void step_fields(PQMUnit o) {
 // onto its new hex) replays its sight at the hex it leaves and at the one it
 // enters, and takes itself off the one and puts itself on the other. Its
 // replays' memo keys, with its places in the planes at both hexes and the cells
-// around the one it enters, then its replays' entries and first plane rows are
-// asked for in stages, kMoveAhead and kReplayAhead numbers before its step, and
-// its sight and step fields (off the first lines) before that.
-constexpr int32_t kFieldsAhead = 8, kMoveAhead = 5, kReplayAhead = 2;
+// around the one it enters, then its replays' entries and the plane lines of
+// their whole areas are asked for in stages, kMoveAhead and kReplayAhead
+// numbers before its step, and its sight and step fields (off the first lines)
+// before that (the areas' lines, a few dozen a replay, measured faster asked
+// for three numbers ahead than two).
+constexpr int32_t kFieldsAhead = 8, kMoveAhead = 6, kReplayAhead = 3;
 
 PQMUnit completing_mover(int32_t n) {
   if (n > WorldState.ObjectTableCount) return nullptr;

@@ -697,19 +697,21 @@ void PrefetchSightReplay(int32_t column, int32_t row, int32_t near_range, int32_
   if (slot < 0 || slot >= kVisionSlots) return;
   const int32_t* words = MapModel.SightPlanes.words[static_cast<size_t>(slot)];
   if (words == nullptr) return;
-  // The replay's first rows (it goes from the top row down, fetching rows
-  // further on itself): the rings' span of each, without reading the entry.
-  constexpr int32_t kFirstRows = 4;
-  // (A range below 0 ignores the terrain; either way a kept walk ends within
-  // the memo's rings.)
+  // Every row the rings can reach, each from its first to its last hex within
+  // the rings (row offset dr holds column offsets max(-rings, dr - rings) to
+  // min(rings, dr + rings)), without reading the entry: the whole area is on
+  // its way before the replay starts, not only the rows the replay would ask
+  // for first. (A range below 0 ignores the terrain; either way a kept walk
+  // ends within the memo's rings.)
   const int32_t rings = range < 0 || range > kReachMemoRings ? kReachMemoRings : range;
   const TMapGrid& grid = *MapModel.CurrentMap;
-  const int32_t first_column = std::max(column - rings, 0);
-  const auto columns = static_cast<size_t>(std::min(column + rings, kHexRowCells - 1) - first_column + 1);
-  const int32_t last_row = std::min<int32_t>(row - rings + kFirstRows - 1, grid.last_row);
-  for (int32_t r = std::max<int32_t>(row - rings, grid.first_row); r <= last_row; ++r) {
-    const size_t place = PlaceOf(first_column, r);
-    PrefetchPlanes(words + place, columns);
+  for (int32_t r = std::max<int32_t>(row - rings, grid.first_row);
+       r <= std::min<int32_t>(row + rings, grid.last_row); ++r) {
+    const int32_t dr = r - row;
+    const int32_t first_column = std::max({column - rings, column + dr - rings, 0});
+    const int32_t last_column = std::min({column + rings, column + dr + rings, kHexRowCells - 1});
+    if (first_column <= last_column)
+      PrefetchPlanes(words + PlaceOf(first_column, r), static_cast<size_t>(last_column - first_column + 1));
   }
 }
 

@@ -1,7 +1,7 @@
 // Fetching ahead for the sight replays of objects stepped later in the same
 // pass: the world step goes over the objects in a fixed order, and a walker's
-// replay otherwise starts with its memo set's keys, its entry and the first
-// rows of the sight planes all out of the cache. The step asks for them in two
+// replay otherwise starts with its memo set's keys, its entry and the sight
+// plane's lines of its area all out of the cache. The step asks for them in two
 // stages a few objects before the replay. Neither stage changes any state (no
 // use count, no entry, no counter): a fetch that turns out unused costs only
 // the memory read.
@@ -21,8 +21,8 @@ const TSightReach* HeldSightReach(int32_t column, int32_t row, int32_t near_rang
 // with the ranges falls in.
 void PrefetchSightReach(int32_t column, int32_t row, int32_t near_range, int32_t range);
 // The second stage, once the key line is in: the lines of the entry holding
-// that walk, if the memo holds it in the current generation, and the planes'
-// lines of the first rows of slot's sight around (column, row).
+// that walk, if the memo holds it in the current generation, and the lines of
+// slot's plane within range rings of (column, row).
 void PrefetchSightReplay(int32_t column, int32_t row, int32_t near_range, int32_t range, int32_t slot);
 // The hex's words in every slot's plane, which putting an occupant on it or
 // taking one off reads and writes; nothing for a hex outside the planes.
