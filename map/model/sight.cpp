@@ -837,23 +837,22 @@ struct TCellSeenMark {
     return state != 0 || word < 0;
   }
   [[gnu::always_inline]] uint32_t QuickLanes(size_t place, uint32_t reached, uint32_t, int32_t, int32_t) const {
-    const TLanes reached_lanes = LaneMasks(reached);
     const TLanes lanes = WordLanes(words + place);
-    const __m128i zero = _mm_setzero_si128(), below = _mm_set1_epi32(-1);
-    const __m128i state_mask = _mm_set1_epi32(kSightStateMask), stale = _mm_set1_epi32(kSettledStale);
-    const __m128i unseen = _mm_set1_epi32(WordOf(1) - 1);
-    // Not quick: reached, not settled and the counter (the word) 0 or more.
-    // Owed its kind: reached, stale and the counter 1 or more; its state is
-    // raised by one, the other lanes written back as they were.
-    const auto four = [&](__m128i reached_four, __m128i word, int32_t* at) {
+    const __m128i state_mask = _mm_set1_epi32(kSightStateMask);
+    const __m128i zero = _mm_setzero_si128(), stale = _mm_set1_epi32(kSettledStale);
+    // Only a hex not settled or stale may need anything (Quick above); most
+    // groups hold none, and are then neither gone over hex by hex nor written.
+    const auto open = [&](__m128i word) {
       const __m128i state = _mm_and_si128(word, state_mask);
-      const __m128i owed = _mm_and_si128(_mm_and_si128(reached_four, _mm_cmpeq_epi32(state, stale)),
-                                         _mm_cmpgt_epi32(word, unseen));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_sub_epi32(word, owed));
-      return _mm_and_si128(_mm_and_si128(reached_four, _mm_cmpeq_epi32(state, zero)), _mm_cmpgt_epi32(word, below));
+      return _mm_or_si128(_mm_cmpeq_epi32(state, zero), _mm_cmpeq_epi32(state, stale));
     };
-    return LaneSigns(four(reached_lanes.low, lanes.low, words + place),
-                     four(reached_lanes.high, lanes.high, words + place + 4));
+    uint32_t slow = 0;
+    for (uint32_t open_lanes = LaneSigns(open(lanes.low), open(lanes.high)) & reached; open_lanes != 0;
+         open_lanes &= open_lanes - 1) {
+      const auto lane = static_cast<uint32_t>(__builtin_ctz(open_lanes));
+      if (!Quick(place + lane, 0)) slow |= 1u << lane;
+    }
+    return slow;
   }
   void Prefetch(size_t place, size_t count) const { PrefetchPlanes(words + place, count); }
   [[gnu::always_inline]] void Slow(THexCell& cell, int32_t column, int32_t row, int32_t) const {
