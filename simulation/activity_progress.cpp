@@ -4,6 +4,7 @@
 
 #include "foundation/game_tables.h"
 #include "foundation/pascal.h"
+#include "foundation/prefetch.h"
 #include "session/synchronised/mission_state.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/definitions/def_buildings.h"
@@ -103,7 +104,7 @@ void PrefetchMoveArea(int32_t x, int32_t y) {
     const map::THexCell* row = map::MapModel.HexRows[y + dy];
     if (row == nullptr) continue;
     for (int32_t dx = std::max(-3, dy - 3); dx <= std::min(3, dy + 3); ++dx) {
-      if (x + dx >= 0 && x + dx < map::kHexRowCells) __builtin_prefetch(row + x + dx, 1);
+      if (x + dx >= 0 && x + dx < map::kHexRowCells) foundation::PrefetchLineForWrite(row + x + dx);
     }
   }
   map::PrefetchHexPlanes(x, y);
@@ -125,8 +126,8 @@ void prefetch_move_nodes(int32_t x, int32_t y) {
     if (row == nullptr) continue;
     const char* first = reinterpret_cast<const char*>(row + centre.x - 3);
     const char* last = reinterpret_cast<const char*>(row + centre.x + 4) - 1;
-    for (const char* p = first; p <= last; p += 64) __builtin_prefetch(p, 1);
-    __builtin_prefetch(last, 1);
+    for (const char* p = first; p <= last; p += 64) foundation::PrefetchLineForWrite(p);
+    foundation::PrefetchLineForWrite(last);
   }
 }
 

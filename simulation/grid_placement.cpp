@@ -1,6 +1,7 @@
 #include "simulation/grid_placement.h"
 
 #include "foundation/errors.h"
+#include "foundation/prefetch.h"
 #include "foundation/random_streams.h"
 #include "simulation/unit_sight.h"
 #include "map/model/map_grid.h"
@@ -180,7 +181,7 @@ namespace {
 void prefetch_placing(const TQMUnit& o) {
   map::PrefetchHexPlanes(o.x, o.y);
   const auto fetch = [](TPoint h) {
-    if (map::THexCell* cell = grid_cell(h.x, h.y)) __builtin_prefetch(cell, 1);
+    if (map::THexCell* cell = grid_cell(h.x, h.y)) foundation::PrefetchLineForWrite(cell);
   };
   fetch({o.x, o.y});
   if (o.footprint != 0) visit_footprint(o, fetch, [&](TPoint h, int32_t) { fetch(h); });

@@ -5,6 +5,7 @@
 
 #include "foundation/game_tables.h"
 #include "foundation/pascal.h"
+#include "foundation/prefetch.h"
 #include "foundation/text/language_texts.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
@@ -125,7 +126,7 @@ constexpr int32_t kPrefetchAhead = 16;
 
 void prefetch_record(int32_t n) {
   if (n > WorldState.ObjectTableCount) return;
-  if (const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(n)]) __builtin_prefetch(&o->placed);
+  if (const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(n)]) foundation::PrefetchLine(&o->placed);
 }
 
 template <class Fields>
@@ -135,35 +136,35 @@ void prefetch_object(int32_t n, Fields fields) {
 }
 
 void status_fields(PQMUnit o) {
-  __builtin_prefetch(&o->activity);
-  __builtin_prefetch(&o->selected);
-  if (o->kind == kKindPerson) __builtin_prefetch(&static_cast<TQMHuman*>(o)->class_);
+  foundation::PrefetchLine(&o->activity);
+  foundation::PrefetchLine(&o->selected);
+  if (o->kind == kKindPerson) foundation::PrefetchLine(&static_cast<TQMHuman*>(o)->class_);
 }
 
 // What the weapon checks read of a person (its seat and stun) or a vehicle (its
 // weapon, control and driver).
 void kind_fields(PQMUnit o) {
   if (o->kind == kKindPerson) {
-    __builtin_prefetch(&static_cast<TQMHuman*>(o)->inside);
-    __builtin_prefetch(&static_cast<TQMHuman*>(o)->stun);
+    foundation::PrefetchLine(&static_cast<TQMHuman*>(o)->inside);
+    foundation::PrefetchLine(&static_cast<TQMHuman*>(o)->stun);
   } else if (o->kind == kKindVehicle) {
-    __builtin_prefetch(&static_cast<TQMVehicle*>(o)->chassis);
-    __builtin_prefetch(&static_cast<TQMVehicle*>(o)->driver);
+    foundation::PrefetchLine(&static_cast<TQMVehicle*>(o)->chassis);
+    foundation::PrefetchLine(&static_cast<TQMVehicle*>(o)->driver);
   }
 }
 
 // The object step of an idle object: its tasks, activity, hit and time fields,
 // the kind's fields, and the line of its hex with the time effects.
 void step_fields(PQMUnit o) {
-  __builtin_prefetch(&o->tasks);
-  __builtin_prefetch(&o->activity);
-  __builtin_prefetch(&o->faze);
-  __builtin_prefetch(&o->hit_by);
-  __builtin_prefetch(&o->time_budget);
-  __builtin_prefetch(&o->hit_clock2);
+  foundation::PrefetchLine(&o->tasks);
+  foundation::PrefetchLine(&o->activity);
+  foundation::PrefetchLine(&o->faze);
+  foundation::PrefetchLine(&o->hit_by);
+  foundation::PrefetchLine(&o->time_budget);
+  foundation::PrefetchLine(&o->hit_clock2);
   kind_fields(o);
   if (map::MapModel.CurrentMap != nullptr && map::hex_in_map(o->x, o->y))
-    __builtin_prefetch(&map::Hex(o->x, o->y).time_value);
+    foundation::PrefetchLine(&map::Hex(o->x, o->y).time_value);
 }
 
 // The move ahead: an object whose step completes its move this tick (the step
@@ -187,8 +188,8 @@ PQMUnit completing_mover(int32_t n) {
 
 void mover_fields(int32_t n) {
   if (const PQMUnit o = completing_mover(n)) {
-    __builtin_prefetch(&o->sight);
-    __builtin_prefetch(&o->step_x);
+    foundation::PrefetchLine(&o->sight);
+    foundation::PrefetchLine(&o->step_x);
   }
 }
 
@@ -214,8 +215,8 @@ void mover_replays(int32_t n) {
 }
 
 void weapon_fields(PQMUnit o) {
-  __builtin_prefetch(&o->fire_target);
-  __builtin_prefetch(&o->step_disabled);
+  foundation::PrefetchLine(&o->fire_target);
+  foundation::PrefetchLine(&o->step_disabled);
   kind_fields(o);
 }
 

@@ -13,6 +13,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
+#include "foundation/prefetch.h"
 #include "foundation/text/language_texts.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
@@ -298,9 +299,9 @@ void PrefetchRing(int32_t column, int32_t row, int32_t n, bool inside, size_t sl
   for (const TRingHex& h : RingHexes(n)) {
     const int32_t c = column + h.dc, r = row + h.dr;
     if (!inside && !OnMap(c, r)) continue;
-    __builtin_prefetch(&Hex(c, r), 1);
+    foundation::PrefetchLineForWrite(&Hex(c, r));
     const int32_t place = r * kHexRowCells + c;
-    __builtin_prefetch(words + place, 1);
+    foundation::PrefetchLineForWrite(words + place);
   }
 }
 
@@ -312,9 +313,9 @@ void PrefetchOccupants(int32_t column, int32_t row, int32_t n, bool inside, size
     if (!inside && !OnMap(c, r)) continue;
     const PQMUnit occupant = Hex(c, r).occupant;
     if (occupant == nullptr) continue;
-    __builtin_prefetch(&occupant->kind);
-    __builtin_prefetch(&occupant->hiding);
-    __builtin_prefetch(&occupant->seen[slot], 1);
+    foundation::PrefetchLine(&occupant->kind);
+    foundation::PrefetchLine(&occupant->hiding);
+    foundation::PrefetchLineForWrite(&occupant->seen[slot]);
   }
 }
 
@@ -588,7 +589,7 @@ void ReplaySight(const TSightReach& memo, int32_t column, int32_t row, int32_t f
   const auto keep = [&](int32_t dc, int32_t dr, int32_t delta) {
     THexCell* cell = rows[static_cast<size_t>(dr + kReachMemoRings)] + dc;
     kept[count] = {cell, static_cast<int8_t>(dc), static_cast<int8_t>(dr), delta};
-    if (!kInOrder || count < kCellsAhead) __builtin_prefetch(cell, 1);  // those the loop below does not fetch
+    if (!kInOrder || count < kCellsAhead) foundation::PrefetchLineForWrite(cell);  // those the loop below does not fetch
     ++count;
   };
   if constexpr (kInOrder) {
@@ -624,17 +625,17 @@ void ReplaySight(const TSightReach& memo, int32_t column, int32_t row, int32_t f
     // The cells were asked for as they were kept, so their loads overlap.
     for (size_t i = 0; i < count; ++i) {
       if (const PQMUnit occupant = kept[i].cell->occupant) {
-        __builtin_prefetch(&occupant->kind);
-        __builtin_prefetch(&occupant->hiding);
+        foundation::PrefetchLine(&occupant->kind);
+        foundation::PrefetchLine(&occupant->hiding);
       }
     }
   }
   for (size_t i = 0; i < count; ++i) {
-    if (kInOrder && i + kCellsAhead < count) __builtin_prefetch(kept[i + kCellsAhead].cell, 1);
+    if (kInOrder && i + kCellsAhead < count) foundation::PrefetchLineForWrite(kept[i + kCellsAhead].cell);
     if (kInOrder && i + kOccupantsAhead < count) {
       if (const PQMUnit occupant = kept[i + kOccupantsAhead].cell->occupant) {
-        __builtin_prefetch(&occupant->kind);
-        __builtin_prefetch(&occupant->hiding);
+        foundation::PrefetchLine(&occupant->kind);
+        foundation::PrefetchLine(&occupant->hiding);
       }
     }
     const TKept& h = kept[i];
@@ -683,7 +684,7 @@ void PrefetchPlanes(const int32_t* words, size_t count) {
   constexpr size_t kLine = 64;
   const auto line_of = [](const void* p) { return reinterpret_cast<uintptr_t>(p) & ~uintptr_t{kLine - 1}; };
   for (uintptr_t a = line_of(words), end = line_of(words + count - 1); a <= end; a += kLine)
-    __builtin_prefetch(reinterpret_cast<const void*>(a), 1);
+    foundation::PrefetchLineForWrite(reinterpret_cast<const void*>(a));
 }
 
 }  // namespace
@@ -693,7 +694,7 @@ void PrefetchSightReplay(int32_t column, int32_t row, int32_t near_range, int32_
   const TSightReach* entry = HeldSightReach(column, row, near_range, range);
   if (entry == nullptr) return;
   const auto* lines = reinterpret_cast<const char*>(entry);
-  for (size_t at = 0; at < sizeof(TSightReach); at += 64) __builtin_prefetch(lines + at);
+  for (size_t at = 0; at < sizeof(TSightReach); at += 64) foundation::PrefetchLine(lines + at);
   if (slot < 0 || slot >= kVisionSlots) return;
   const int32_t* words = MapModel.SightPlanes.words[static_cast<size_t>(slot)];
   if (words == nullptr) return;
@@ -721,7 +722,7 @@ void PrefetchHexPlanes(int32_t column, int32_t row) {
     return;
   const size_t place = PlaceOf(column, row);
   for (size_t s = 0; s < kVisionSlots; ++s) {
-    if (const int32_t* words = MapModel.SightPlanes.words[s]) __builtin_prefetch(words + place, 1);
+    if (const int32_t* words = MapModel.SightPlanes.words[s]) foundation::PrefetchLineForWrite(words + place);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "map/model/sight_reach_memo.h"
 
+#include "foundation/prefetch.h"
 #include "map/model/map_grid.h"
 #include "map/model/sight_prefetch.h"
 
@@ -44,7 +45,7 @@ TSightReach& SightReachEntry(int32_t column, int32_t row, int32_t near_range, in
   TSightReach* ways = &memo.entries[set * kReachMemoWays];
   // The ways' first lines (the one found is written and replayed, all are
   // compared when none is) fetched while the keys' line comes.
-  for (size_t w = 0; w < kReachMemoWays; ++w) __builtin_prefetch(&ways[w], 1);
+  for (size_t w = 0; w < kReachMemoWays; ++w) foundation::PrefetchLineForWrite(&ways[w]);
   size_t way = HeldWay(keys, place, memo.generation);
   holds = way < kReachMemoWays;
   if (!holds) {
@@ -58,7 +59,7 @@ TSightReach& SightReachEntry(int32_t column, int32_t row, int32_t near_range, in
   if (holds) {
     // A replay reads the entry's rows from the start: ask for them all now.
     const auto* lines = reinterpret_cast<const char*>(&entry);
-    for (size_t at = 64; at < sizeof(TSightReach); at += 64) __builtin_prefetch(lines + at);
+    for (size_t at = 64; at < sizeof(TSightReach); at += 64) foundation::PrefetchLine(lines + at);
   }
   entry.used = ++memo.uses;
   return entry;
@@ -75,7 +76,7 @@ void KeepSightReach(const TSightReach& entry, int32_t column, int32_t row, int32
 void PrefetchSightReach(int32_t column, int32_t row, int32_t near_range, int32_t range) {
   const TSightReachMemo& memo = MapModel.SightReach;
   if (memo.keys.empty()) return;
-  __builtin_prefetch(&memo.keys[SetOf(PlaceKey(column, row, near_range, range))]);
+  foundation::PrefetchLine(&memo.keys[SetOf(PlaceKey(column, row, near_range, range))]);
 }
 
 const TSightReach* HeldSightReach(int32_t column, int32_t row, int32_t near_range, int32_t range) {
