@@ -141,20 +141,8 @@ void status_fields(PQMUnit o) {
   if (o->kind == kKindPerson) foundation::PrefetchLine(&static_cast<TQMHuman*>(o)->class_);
 }
 
-// What the weapon checks read of a person (its seat and stun) or a vehicle (its
-// weapon, control and driver).
-void kind_fields(PQMUnit o) {
-  if (o->kind == kKindPerson) {
-    foundation::PrefetchLine(&static_cast<TQMHuman*>(o)->inside);
-    foundation::PrefetchLine(&static_cast<TQMHuman*>(o)->stun);
-  } else if (o->kind == kKindVehicle) {
-    foundation::PrefetchLine(&static_cast<TQMVehicle*>(o)->chassis);
-    foundation::PrefetchLine(&static_cast<TQMVehicle*>(o)->driver);
-  }
-}
-
 // The object step of an idle object: its tasks, activity, hit and time fields,
-// the kind's fields, and the line of its hex with the time effects.
+// and the line of its hex with the time effects.
 void step_fields(PQMUnit o) {
   foundation::PrefetchLine(&o->tasks);
   foundation::PrefetchLine(&o->activity);
@@ -162,7 +150,6 @@ void step_fields(PQMUnit o) {
   foundation::PrefetchLine(&o->hit_by);
   foundation::PrefetchLine(&o->time_budget);
   foundation::PrefetchLine(&o->hit_clock2);
-  kind_fields(o);
   if (map::MapModel.CurrentMap != nullptr && map::hex_in_map(o->x, o->y))
     foundation::PrefetchLine(&map::Hex(o->x, o->y).time_value);
 }
@@ -217,7 +204,6 @@ void mover_replays(int32_t n) {
 void weapon_fields(PQMUnit o) {
   foundation::PrefetchLine(&o->fire_target);
   foundation::PrefetchLine(&o->step_disabled);
-  kind_fields(o);
 }
 
 // Unplaced people whose arrival may be due, noted by the status pass so that the
