@@ -790,6 +790,18 @@ struct TCellSightUpdate {
     const __m128i near_more = _mm_set1_epi32(WordOf(near_delta) - WordOf(far_delta));
     const __m128i empty = _mm_set1_epi32(kSettledEmpty), stale = _mm_set1_epi32(kSettledStale);
     const __m128i zero = _mm_setzero_si128(), state_mask = _mm_set1_epi32(kSightStateMask);
+    // A group whose reached hexes are all settled empty only adds the deltas.
+    const uint32_t empties = LaneSigns(_mm_cmpeq_epi32(_mm_and_si128(befores.low, state_mask), empty),
+                                       _mm_cmpeq_epi32(_mm_and_si128(befores.high, state_mask), empty));
+    if ((reached & ~empties) == 0) {
+      const auto add = [&](__m128i reached_four, __m128i near_four, __m128i before, int32_t* at) {
+        const __m128i delta = _mm_add_epi32(far, _mm_and_si128(near_four, near_more));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_add_epi32(before, _mm_and_si128(reached_four, delta)));
+      };
+      add(reached_lanes.low, near_lanes.low, befores.low, words + place);
+      add(reached_lanes.high, near_lanes.high, befores.high, words + place + 4);
+      return 0;
+    }
     // A word above this holds a counter of kAboveConcealment or more.
     const __m128i concealment = _mm_set1_epi32(WordOf(kAboveConcealment) - 1);
     // Quick as above on the words, four lanes at a time (a word has its
