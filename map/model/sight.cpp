@@ -552,6 +552,7 @@ void ReplaySight(const TSightReach& memo, int32_t column, int32_t row, int32_t f
   // The planes' lines of the reached hexes of row offset dr, which lie on the
   // map between the row's first and last reached hex.
   const auto fetch_row = [&](int32_t dr) {
+    if constexpr (std::remove_cvref_t<Apply>::kAreaAskedFor) return;
     const uint64_t reached = memo.rows[static_cast<size_t>(dr + kReachMemoRings)].reached;
     if (reached == 0) return;
     const int32_t lo = __builtin_ctzll(reached), hi = 63 - __builtin_clzll(reached);
@@ -736,6 +737,8 @@ namespace {
 //  Slow(cell, column, row, delta): the step with the cell;
 //  operator(): the one or the other;
 //  kInOrder: whether the hexes must be done in walk order;
+//  kAreaAskedFor: whether the planes' lines of a replay's area were asked for
+//    before it (a replay in row order asks for its rows ahead otherwise);
 // and the steps done out of walk order
 //  QuickLanes(place, reached, near, far_delta, near_delta): Quick on each hex
 //    from place to place + kLaneHexes - 1 whose bit of reached is set, with the
@@ -745,6 +748,7 @@ namespace {
 // so that the walks of the other slots test none of its hooks.
 template <bool Shown>
 struct TCellSightUpdate {
+  static constexpr bool kAreaAskedFor = false;
   static constexpr bool kInOrder = Shown;
   int32_t slot;
   int32_t* words;
@@ -836,8 +840,11 @@ struct TCellSightUpdate {
 };
 // MarkCellSeen for the slot: nothing to do below 0 or on a settled hex (its
 // explored bit and kind are what the step would write); a stale hex is explored
-// and, when seen, owed its occupant's kind.
+// and, when seen, owed its occupant's kind. A marking replay is a move's at the
+// hex it entered, whose area the world step's look-ahead for moves asked for
+// (sight_prefetch.h).
 struct TCellSeenMark {
+  static constexpr bool kAreaAskedFor = true;
   static constexpr bool kInOrder = false;
   size_t slot;
   int32_t* words;
