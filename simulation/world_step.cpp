@@ -165,6 +165,10 @@ void step_fields(PQMUnit o) {
 // before that (the areas' lines, a few dozen a replay, measured faster asked
 // for three numbers ahead than two).
 constexpr int32_t kFieldsAhead = 8, kMoveAhead = 6, kReplayAhead = 3;
+// The movers are looked for ahead only in a table of at least this many
+// objects: in a smaller world (the demo mission's 500 walkers) their areas
+// stay in the cache, and asking for them again cost a tenth of the tick.
+constexpr int32_t kMoverLookAheadObjects = 1024;
 
 PQMUnit completing_mover(int32_t n) {
   if (n > WorldState.ObjectTableCount) return nullptr;
@@ -353,7 +357,7 @@ void object_pass() {
     // The numbers of the round counted on one by one: the i-th is
     // round_robin_object(i, start, n), without a division per object. The
     // movers are looked for ahead only when the last pass stepped one.
-    const bool movers = RulesState.moves_under_way;
+    const bool movers = RulesState.moves_under_way && n >= kMoverLookAheadObjects;
     RulesState.moves_under_way = false;
     int32_t k = round_robin_object(1, start, n);
     for (int32_t i = 1; i <= n; ++i, k = round_robin_after(k, 1, n)) {

@@ -842,7 +842,8 @@ struct TCellSightUpdate {
 // explored bit and kind are what the step would write); a stale hex is explored
 // and, when seen, owed its occupant's kind. A marking replay is a move's at the
 // hex it entered, whose area the world step's look-ahead for moves asked for
-// (sight_prefetch.h).
+// (sight_prefetch.h), or which a world too small for that look-ahead keeps in
+// the cache.
 struct TCellSeenMark {
   static constexpr bool kAreaAskedFor = true;
   static constexpr bool kInOrder = false;
