@@ -2,9 +2,10 @@
 //
 // GCC counts its prefetch builtin as an operation without effects: a function
 // whose only work is asking for lines is judged to do nothing, and a call of it
-// that was not inlined is removed whole, without a word. Every look-ahead of
-// the engine asks through these two, whose empty asm the compiler must keep, so
-// that a helper that only asks for lines runs wherever it is called.
+// that was not inlined is removed whole; a loop that only asks for lines is an
+// empty loop, and goes too. Neither gets a warning. Every look-ahead of the
+// engine asks through these two, whose empty asm the compiler must keep, so
+// that a helper or a loop that only asks for lines runs where it stands.
 #pragma once
 
 namespace foundation {
