@@ -356,7 +356,8 @@ void object_pass() {
   } else {
     // The numbers of the round counted on one by one: the i-th is
     // round_robin_object(i, start, n), without a division per object. The
-    // movers are looked for ahead only when the last pass stepped one.
+    // movers are looked for ahead only when the last pass stepped one, in a
+    // table of kMoverLookAheadObjects or more.
     const bool movers = RulesState.moves_under_way && n >= kMoverLookAheadObjects;
     RulesState.moves_under_way = false;
     int32_t k = round_robin_object(1, start, n);

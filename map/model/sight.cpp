@@ -335,7 +335,7 @@ TSightCounterRef MutableSightCounter(int32_t column, int32_t row, int32_t slot) 
   const auto s = static_cast<size_t>(slot);
   int32_t& word = MapModel.SightPlanes.words[s][PlaceOf(column, row)];
   // A write clears the state: what the walks owed goes into the cell first.
-  if (StateOf(word) == kSettledOwed) PayOwedKind(Hex(column, row), word, s);
+  PayOwedKind(Hex(column, row), word, s);
   return TSightCounterRef(word);
 }
 
