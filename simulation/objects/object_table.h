@@ -107,6 +107,7 @@ struct alignas(64) TQMUnit {
   }
 
   int16_t cislo = 0;  // object number: 1..20000 in the table, negative in the arrival list
+  uint8_t selected = 0;  // here, the status pass reads no line but the first of the common part
   uint32_t serial = 0;  // this record's identity for TObjectRef (see the banner)
   uint8_t kind = 0;
   uint8_t side = 0;    // 0..8
@@ -131,8 +132,6 @@ struct alignas(64) TQMUnit {
   int32_t faze = 0;
   TQMTask* tasks = nullptr;      // head of the task list
   TObjectRef fire_target;
-  int32_t last_target = 0;
-  int32_t aim_x = 0, aim_y = 0;
   uint8_t fire_mode = 0;
   uint8_t attack_type = 0;       // derived
   uint8_t attack_min_range = 0;  // derived
@@ -148,15 +147,18 @@ struct alignas(64) TQMUnit {
   bool attack_flag = false;
   int32_t attack_d = 0;
   int32_t hit_by = 0;
-  int32_t hit_tick = 0;
-  int32_t dying = 0;
   int32_t arrival_tick = 0;
   float time_budget = 0;
   bool step_disabled = false;
   int8_t crater_dx = 0, crater_dy = 0;
   int32_t idle_ticks = 0;
   int32_t hit_clock2 = 0;
-  uint8_t selected = 0;
+  // Read by the step of an object that aims or was hit, after all that the step
+  // of an idle one reads: that step reads the first two lines only.
+  int32_t last_target = 0;
+  int32_t aim_x = 0, aim_y = 0;
+  int32_t hit_tick = 0;
+  int32_t dying = 0;
   // Read by the step of every object too: the smoke of a damaged vehicle, and
   // the dodge request an idle object may have to step aside for.
   int16_t maxhealth = 0;  // derived
