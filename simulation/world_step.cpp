@@ -205,6 +205,17 @@ void mover_replays(int32_t n) {
   map::PrefetchSightReplay(o->step_x, o->step_y, near, o->sight, slot);
 }
 
+// The first line of a person's or vehicle's own part, which the object step
+// reads for every object: asked for only in a world where objects walk, whose
+// moves push the records' lines out of the cache between ticks.
+void kind_line(PQMUnit o) {
+  if (o->kind == kKindPerson) {
+    foundation::PrefetchLine(&static_cast<TQMHuman*>(o)->class_);
+  } else if (o->kind == kKindVehicle) {
+    foundation::PrefetchLine(&static_cast<TQMVehicle*>(o)->chassis);
+  }
+}
+
 void weapon_fields(PQMUnit o) {
   foundation::PrefetchLine(&o->fire_target);
   foundation::PrefetchLine(&o->step_disabled);
@@ -365,6 +376,7 @@ void object_pass() {
       if (i + 2 * kPrefetchAhead <= n) prefetch_record(round_robin_after(k, 2 * kPrefetchAhead, n));
       if (i + kPrefetchAhead <= n) prefetch_object(round_robin_after(k, kPrefetchAhead, n), step_fields);
       if (movers) {
+        if (i + kPrefetchAhead <= n) prefetch_object(round_robin_after(k, kPrefetchAhead, n), kind_line);
         if (i + kFieldsAhead <= n) mover_fields(round_robin_after(k, kFieldsAhead, n));
         if (i + kMoveAhead <= n) mover_keys(round_robin_after(k, kMoveAhead, n));
         if (i + kReplayAhead <= n) mover_replays(round_robin_after(k, kReplayAhead, n));
