@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <vector>
 
@@ -24,6 +25,16 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     if (x != y) return false;
   }
   return true;
+}
+
+// The folder as a whole path ending in a slash: the engine takes the program
+// folder's paths as rooted, so one named from the current folder is joined to it.
+std::string WholeFolder(std::string folder) {
+  std::error_code error;
+  const std::filesystem::path whole = std::filesystem::absolute(folder, error);
+  if (!error) folder = whole.string();
+  if (folder.back() != '/') folder.push_back('/');
+  return folder;
 }
 
 bool Exists(const std::string& path) {
@@ -118,18 +129,14 @@ std::string ProgramFolder() {
     std::lock_guard<std::mutex> lock(folderMutex);
     if (!folderOverride.empty()) return folderOverride;
   }
-  if (const char* env = std::getenv("QUEL_PROGRAM_FOLDER"); env && *env) {
-    std::string f(env);
-    if (f.back() != '/') f.push_back('/');
-    return f;
-  }
+  if (const char* env = std::getenv("QUEL_PROGRAM_FOLDER"); env && *env) return WholeFolder(env);
   const std::string exe = ExecutablePath();
   const size_t slash = exe.rfind('/');
   return slash == std::string::npos ? std::string("./") : exe.substr(0, slash + 1);
 }
 
 void SetProgramFolder(std::string hostFolder) {
-  if (!hostFolder.empty() && hostFolder.back() != '/') hostFolder.push_back('/');
+  if (!hostFolder.empty()) hostFolder = WholeFolder(std::move(hostFolder));
   std::lock_guard<std::mutex> lock(folderMutex);
   folderOverride = std::move(hostFolder);
 }

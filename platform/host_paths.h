@@ -32,7 +32,7 @@ std::string ResolveEnginePath(std::string_view enginePath);
 
 // The folder of the running program, as a host path ending in '/'. An override
 // (SetProgramFolder, or the environment variable QUEL_PROGRAM_FOLDER) takes its
-// place for tests and packaging.
+// place for tests and packaging; one named from the current folder is made whole.
 std::string ProgramFolder();
 void SetProgramFolder(std::string hostFolder);
 // The program folder as an engine path ending in '\'.

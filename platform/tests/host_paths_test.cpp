@@ -41,6 +41,9 @@ TEST(HostPaths, ProgramFolderOverride) {
   SetProgramFolder("/tmp/quel_demo");
   EXPECT_EQ(ProgramFolder(), "/tmp/quel_demo/");
   EXPECT_EQ(ProgramFolderEngine(), "\\tmp\\quel_demo\\");
+  // A folder named from the current one is taken from there, whole.
+  SetProgramFolder("demo");
+  EXPECT_EQ(ProgramFolder(), (std::filesystem::current_path() / "demo").string() + "/");
   SetProgramFolder("");
   EXPECT_EQ(ProgramFolder(), real);
 }
