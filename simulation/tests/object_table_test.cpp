@@ -174,19 +174,22 @@ TEST(ObjectRecordLayout, StepFieldsLieInTheFirstLines) {
   const std::ptrdiff_t person_line = offset(&p, &p.class_) / kLine;  // where the kind part starts
   const std::ptrdiff_t vehicle_line = offset(&v, &v.chassis) / kLine;
   const Field fields[] = {
-      {"kind", offset(&p, &p.kind), 0, 2},
-      {"x", offset(&p, &p.x), 0, 2},
-      {"seen", offset(&p, &p.seen), 0, 2},
-      {"activity", offset(&p, &p.activity), 0, 2},
-      {"faze", offset(&p, &p.faze), 0, 2},
-      {"tasks", offset(&p, &p.tasks), 0, 2},
-      {"fire_target", offset(&p, &p.fire_target), 0, 2},
-      {"hit_by", offset(&p, &p.hit_by), 0, 2},
-      {"time_budget", offset(&p, &p.time_budget), 0, 2},
-      {"step_disabled", offset(&p, &p.step_disabled), 0, 2},
-      {"idle_ticks", offset(&p, &p.idle_ticks), 0, 2},
-      {"hit_clock2", offset(&p, &p.hit_clock2), 0, 2},
-      {"selected", offset(&p, &p.selected), 0, 2},
+      // What the step of an idle object reads: the first two lines, and the
+      // selection in the first, beside the kind and side of the status pass.
+      {"kind", offset(&p, &p.kind), 0, 0},
+      {"selected", offset(&p, &p.selected), 0, 0},
+      {"x", offset(&p, &p.x), 0, 1},
+      {"seen", offset(&p, &p.seen), 0, 1},
+      {"activity", offset(&p, &p.activity), 0, 1},
+      {"faze", offset(&p, &p.faze), 0, 1},
+      {"tasks", offset(&p, &p.tasks), 0, 1},
+      {"fire_target", offset(&p, &p.fire_target), 0, 1},
+      {"hit_by", offset(&p, &p.hit_by), 0, 1},
+      {"time_budget", offset(&p, &p.time_budget), 0, 1},
+      {"step_disabled", offset(&p, &p.step_disabled), 0, 1},
+      {"idle_ticks", offset(&p, &p.idle_ticks), 0, 1},
+      {"hit_clock2", offset(&p, &p.hit_clock2), 0, 1},
+      // What the steps of walkers and damaged vehicles read besides.
       {"maxhealth", offset(&p, &p.maxhealth), 0, 2},
       {"request", offset(&p, &p.request), 0, 2},
       {"plnena_zadost", offset(&p, &p.plnena_zadost), 0, 2},
