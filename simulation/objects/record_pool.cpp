@@ -152,10 +152,12 @@ void* allocate_object_record(std::size_t size) {
   return record;
 }
 
-void release_object_record(void* record, std::size_t size) noexcept {
+void release_object_record(void* record, std::size_t) noexcept {
   if (record == nullptr) return;
   --heap_records_in_use;
-  ::operator delete(record, whole_lines(size), std::align_val_t{kLine});
+  // The unsized form: compilers without sized deallocation (clang before 16)
+  // declare no sized aligned delete.
+  ::operator delete(record, std::align_val_t{kLine});
 }
 
 int64_t object_records_in_use() { return heap_records_in_use; }
