@@ -687,7 +687,9 @@ void read_person_line(savestream& s, TQMHuman& p, kw k) {
     case kw::TASKDELAY: p.taskdelay = s.sl_read_int(); break;
     case kw::REMOTECOUNT: p.remotecount = read_byte(s); break;
     case kw::TAMER: read_reference(s, p.tamer); break;
-    case kw::ACTIVE_ATTACK: p.aktivniutok = s.sl_read_int(); break;
+    // One of a class's three attack blocks: the writer leaves out 0, so a 0 read
+    // would come back as the new person's 1.
+    case kw::ACTIVE_ATTACK: p.aktivniutok = read_in(s, 1, 3); break;
     case kw::APEMAN_PARAMS:
       p.apeman_param1 = s.sl_read_int();
       p.apeman_param2 = s.sl_read_int();

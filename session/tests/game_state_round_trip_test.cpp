@@ -593,6 +593,7 @@ TEST_F(GameStateRoundTripTest, ADamagedFileIsRefusedNamingWhereAndLeavesTheWorld
       {"ANIM_LEGS T", "OTHER 5 1", "Load \"other\" error."},
       {"SMOKE_ELEMENTS 4", "SMOKE_ELEMENTS 15", "SMOKE_ELEMENTS count 15"},
       {"LEAN 1 -2 3", "LEAN 1 -200 3", "Value in LEAN -200 out of -128..127"},
+      {"ACTIVE_ATTACK 1", "ACTIVE_ATTACK 0", "Value in ACTIVE_ATTACK 0 out of 1..3"},
       {"EXTERNAL_NODES nodes.bin", "EXTERNAL_NODES ..\\nodes.bin", "no plain file name"},
       {"AREA 1", "AREA 201", "Area 201 out of 1..200"},
       {"RESEARCH 7 2 77", "RESEARCH 7 9 77", "Side 9 out of 0..8"},
