@@ -107,7 +107,7 @@ struct alignas(64) TQMUnit {
   }
 
   int16_t cislo = 0;  // object number: 1..20000 in the table, negative in the arrival list
-  uint8_t selected = 0;  // here, the status pass reads no line but the first of the common part
+  uint8_t selected = 0;  // in the first line, the only one of the common part the status pass reads
   uint32_t serial = 0;  // this record's identity for TObjectRef (see the banner)
   uint8_t kind = 0;
   uint8_t side = 0;    // 0..8
@@ -153,14 +153,14 @@ struct alignas(64) TQMUnit {
   int8_t crater_dx = 0, crater_dy = 0;
   int32_t idle_ticks = 0;
   int32_t hit_clock2 = 0;
-  // Read by the step of an object that aims or was hit, after all that the step
-  // of an idle one reads: that step reads the first two lines only.
+  // Read by the step of an object that aims or was hit, after the fields above,
+  // which the step of every object reads and which fill the first two lines.
   int32_t last_target = 0;
   int32_t aim_x = 0, aim_y = 0;
   int32_t hit_tick = 0;
   int32_t dying = 0;
-  // Read by the step of every object too: the smoke of a damaged vehicle, and
-  // the dodge request an idle object may have to step aside for.
+  // Read by the step of many objects, in the third line: the smoke of a damaged
+  // vehicle, and the dodge request an idle object may have to step aside for.
   int16_t maxhealth = 0;  // derived
   TDodgeRequest* request = nullptr;
   TDodgeRequest* plnena_zadost = nullptr;

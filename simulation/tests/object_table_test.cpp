@@ -174,7 +174,7 @@ TEST(ObjectRecordLayout, StepFieldsLieInTheFirstLines) {
   const std::ptrdiff_t person_line = offset(&p, &p.class_) / kLine;  // where the kind part starts
   const std::ptrdiff_t vehicle_line = offset(&v, &v.chassis) / kLine;
   const Field fields[] = {
-      // What the step of an idle object reads: the first two lines, and the
+      // What the step of every object reads: the first two lines, and the
       // selection in the first, beside the kind and side of the status pass.
       {"kind", offset(&p, &p.kind), 0, 0},
       {"selected", offset(&p, &p.selected), 0, 0},
@@ -189,7 +189,8 @@ TEST(ObjectRecordLayout, StepFieldsLieInTheFirstLines) {
       {"step_disabled", offset(&p, &p.step_disabled), 0, 1},
       {"idle_ticks", offset(&p, &p.idle_ticks), 0, 1},
       {"hit_clock2", offset(&p, &p.hit_clock2), 0, 1},
-      // What the steps of walkers and damaged vehicles read besides.
+      // What the steps of walkers, idle objects asked to step aside and damaged
+      // vehicles read besides.
       {"maxhealth", offset(&p, &p.maxhealth), 0, 2},
       {"request", offset(&p, &p.request), 0, 2},
       {"plnena_zadost", offset(&p, &p.plnena_zadost), 0, 2},
