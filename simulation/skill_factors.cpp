@@ -9,7 +9,8 @@ namespace simulation {
 namespace {
 
 // (1 + 0.02 r)^e for r = 1..6 and e = -10..50, each the exact power rounded to
-// the nearest double.
+// the nearest double. Written by tools/make_skill_factors.py; a test compares
+// this file with what the script writes.
 constexpr double kSkillFactors[kSkillFactorRows - 1][kSkillFactorMaxExponent - kSkillFactorMinExponent + 1] = {
     // 1.02^e
     {
@@ -124,7 +125,8 @@ constexpr double kSkillFactors[kSkillFactorRows - 1][kSkillFactorMaxExponent - k
         0x1.d2e47e1c2bf50p+6, 0x1.0575b742f9e56p+7, 0x1.24d5c3035552dp+7, 0x1.47f9a736eeec2p+7,
         0x1.6f550d3349087p+7, 0x1.9b697f6ca3b79p+7, 0x1.ccc813d5d6154p+7, 0x1.0209a4b53034ep+8,
         0x1.21008f83403b3p+8,
-    },};
+    },
+};
 
 }  // namespace
 

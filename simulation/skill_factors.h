@@ -3,9 +3,9 @@
 // Row r (1..6) holds (1 + 0.02 r)^e for the exponents e = -10..50; row 0 holds
 // zeros. F2, F4, F6 and F8 are rows 1..4 (bases 1.02, 1.04, 1.06, 1.08). The
 // values are shipped as constants: each is the exact power rounded once to the
-// nearest double (generated from exact rational arithmetic), so every machine
-// scales with the same bits and no maths library is asked at run time. Rows and
-// exponents outside the table are clamped to its edges.
+// nearest double (tools/make_skill_factors.py writes them from exact fractions),
+// so every machine scales with the same bits and no maths library is asked at run
+// time. Rows and exponents outside the table are clamped to its edges.
 #pragma once
 
 #include <cstdint>
