@@ -450,4 +450,21 @@ void SetSortNum(PQMUnit obj) {
   obj->sortnum = session::SessionValues.current_tick - (obj->kind == kKindPerson ? human(obj)->importance : 0);
 }
 
+bool sight_on_map(const TQMUnit* obj) {
+  const TQMHuman* p = person_part(obj);
+  return obj->placed != 0 && (p == nullptr || p->inside.get() == nullptr);
+}
+
+void get_up(PQMUnit person) {
+  const bool sight = sight_on_map(person);
+  RemoveFromGrid(person, sight);
+  person->dying = 0;
+  person->activity_changed = true;
+  person->faze = 1;
+  person->activity = act_none;
+  UpdateUnitStatsChecked(person);
+  Place_unit(person, sight);
+  ClearTasks(person);
+}
+
 }  // namespace simulation

@@ -54,5 +54,14 @@ void RefreshSightAround(PQMUnit obj, int32_t x, int32_t y, bool on, int32_t radi
 PQMUnit NearestWitness(int32_t x, int32_t y, int32_t side);
 // The face bar's sort number: the current tick, less a person's importance.
 void SetSortNum(PQMUnit obj);
+// Whether the object's sight is on the map: a placed object not sitting inside
+// another.
+bool sight_on_map(const TQMUnit* obj);
+// A person in the red gets up: taken off the grid, out of the dying state at
+// activity 0 (faze 1, changed), its attributes updated, placed again and its
+// tasks cleared. Its sight goes with it while it is lifted (the update changes
+// its range: none in the red), so no old range stays on the hexes. The callers
+// add what differs: the health step announces it, healing names the healer.
+void get_up(PQMUnit person);
 
 }  // namespace simulation

@@ -104,14 +104,7 @@ void heal_step(PQMUnit healer, PQMUnit person) {
   bool got_up = false;
   TQMHuman* p = person_part(person);
   if (person->health > kRedLine && person->dying > 0 && (p == nullptr || p->stun <= 0)) {
-    RemoveFromGrid(person, false);
-    person->dying = 0;
-    person->activity_changed = true;
-    person->faze = 1;
-    person->activity = 0;
-    UpdateUnitStats(person);
-    Place_unit(person, false);
-    ClearTasks(person);
+    get_up(person);
     if (p != nullptr) p->healer = healer;
     got_up = true;
   }

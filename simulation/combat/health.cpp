@@ -90,25 +90,9 @@ void bleed(TQMHuman* p, int32_t counter) {
   p->health = std::max(p->health - kBleeding, 0);
 }
 
-// Whether the object's sight is on the map: a placed object not sitting inside
-// another. Its sight goes with it when it is lifted for an update of its
-// attributes (which may change its range: nothing while in the red) and comes
-// back at the new range, so no old range is left behind on the hexes.
-bool carries_sight(const TQMUnit* o) {
-  const TQMHuman* p = person_part(o);
-  return o->placed != 0 && (p == nullptr || p->inside.get() == nullptr);
-}
-
-void get_up(TQMHuman* p, bool announce) {
-  const bool sight = carries_sight(p);
-  RemoveFromGrid(p, sight);
-  p->dying = 0;
-  p->activity_changed = true;
-  p->faze = 1;
-  p->activity = 0;
-  UpdateUnitStatsChecked(p);
-  Place_unit(p, sight);
-  ClearTasks(p);
+// The person gets up (get_up); the script event says so when announced.
+void get_up_announced(TQMHuman* p, bool announce) {
+  get_up(p);
   if (announce) duza::RaiseDuzaEvent1(kGoesFromRedEvent, p->cislo);
 }
 
@@ -138,7 +122,7 @@ void person_step(TQMHuman* p) {
   if (p->health >= kRegenerationFloor && p->health <= 999 && now() % kRegenerationPeriod == 0) ++p->health;
   if (p->dying > 0 && p->health > kRedLineHealth) {
     ++p->dying;
-    if (p->stun <= 0) get_up(p, true);
+    if (p->stun <= 0) get_up_announced(p, true);
     return;
   }
   if (p->dying > 0) {
@@ -152,7 +136,7 @@ void person_step(TQMHuman* p) {
         bleed(p, p->dying);
       }
     }
-    if (p->health > 0 && wounded_still_able(p)) get_up(p, p->dying > 0);
+    if (p->health > 0 && wounded_still_able(p)) get_up_announced(p, p->dying > 0);
     return;
   }
   if (p->activity != 0 || (p->health > kRedLineHealth && p->stun <= 0)) return;
@@ -217,7 +201,8 @@ void vehicle_step(TQMVehicle* v) {
   ClearTasks(v);
   RedirectReferences(v, nullptr, "k");
   ReleaseDodgeRequests(v);
-  const bool sight = carries_sight(v);
+  // Lifted with its sight, which the update changes (a burning vehicle sees nothing).
+  const bool sight = sight_on_map(v);
   RemoveFromGrid(v, sight);
   UpdateUnitStatsChecked(v);
   Place_unit(v, sight);
@@ -248,10 +233,10 @@ void clear_out_occupants(TQMBuilding* b) {
   }
 }
 
-// Taken off the grid, its attributes updated and placed again (a turret's or
-// an occupied building's look changes with its state).
+// Taken off the grid with its sight, its attributes updated and placed again (a
+// turret's or an occupied building's look and range change with its state).
 void replace_building(TQMBuilding* b) {
-  const bool sight = carries_sight(b);
+  const bool sight = sight_on_map(b);
   RemoveFromGrid(b, sight);
   UpdateUnitStatsChecked(b);
   Place_unit(b, sight);

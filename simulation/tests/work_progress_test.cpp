@@ -6,9 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "map/model/map_grid.h"
+#include "map/model/sight.h"
+#include "session/synchronised/session_values.h"
 #include "simulation/activities.h"
+#include "simulation/combat/health.h"
 #include "simulation/definitions/game_ids.h"
 #include "simulation/human_attributes.h"
+#include "simulation/unit_sight.h"
 #include "simulation/tests/rules_fixture.h"
 
 namespace {
@@ -43,6 +50,37 @@ TEST_F(WorkProgress, AHealerBringsADyingPersonOutOfTheRed) {
   patient->health = 1000;
   heal_step(healer, patient);
   EXPECT_EQ(patient->health, 1000);
+}
+
+// Every hex's sight counters, row by row.
+std::vector<int32_t> SightCounters() {
+  std::vector<int32_t> all;
+  const map::TMapGrid& g = *map::MapModel.CurrentMap;
+  for (int32_t r = g.first_row; r <= g.last_row; ++r)
+    for (int32_t c = g.first_column[static_cast<size_t>(r)]; c <= g.last_column[static_cast<size_t>(r)]; ++c)
+      for (const int32_t counter : map::SightCounters(c, r)) all.push_back(counter);
+  return all;
+}
+
+TEST_F(WorkProgress, AHealedPersonGetsUpWithTheSightALoadRebuilds) {
+  // A load rebuilds the sight counters from the placed objects' present ranges,
+  // so the range a person gets back when healed out of the red must be on the hexes.
+  TQMHuman* healer = Worker(kClassScientist, 1, 5, 5);
+  healer->class_value = 10;
+  TQMHuman* patient = Person(kClassSoldier, 1, 9, 5);
+  patient->health = 200;
+  session::SessionValues.current_tick = 1001;
+  RecomputeSight();
+  const std::vector<int32_t> standing = SightCounters();
+  step_health_and_dying();
+  ASSERT_EQ(patient->dying, 1) << "it falls into the red";
+  ASSERT_NE(SightCounters(), standing) << "and its sight goes";
+  patient->health = 245;
+  heal_step(healer, patient);
+  ASSERT_EQ(patient->dying, 0) << "one heal gets it up";
+  const std::vector<int32_t> healed = SightCounters();
+  RecomputeSight();
+  EXPECT_EQ(healed, SightCounters());
 }
 
 TEST_F(WorkProgress, HealingAnEnemyFillsItsPoolAndPaysNothing) {
