@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <concepts>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "foundation/byte_reader.h"
 #include "foundation/errors.h"
@@ -23,111 +25,212 @@ int32_t LoadRaw32(std::string_view text, size_t at) {
   return static_cast<int32_t>(u);
 }
 
+// --- The field lists --------------------------------------------------------------
+//
+// Each message's fields are listed once, in their wire order, by an overload of
+// Fields over a field stream: FieldWriter stores them into a packet from a const
+// message, FieldReader takes them out of a checked packet into a message. Both
+// are thin inline layers over TPacketWriter and TPacketReader, so a list costs
+// what the calls written out by hand cost, and the two directions cannot drift
+// apart. The player list (one block of fixed entries) and the tick list (a count
+// the reader bounds before the entries) add their checks around their lists.
+
+class FieldWriter {
+ public:
+  explicit FieldWriter(TPacketWriter& w) : w_(w) {}
+  FieldWriter& U8(uint8_t v) { return Next(w_.U8(v)); }
+  FieldWriter& U16(uint16_t v) { return Next(w_.U16(v)); }
+  FieldWriter& I32(int32_t v) { return Next(w_.I32(v)); }
+  FieldWriter& U32(uint32_t v) { return Next(w_.U32(v)); }
+  FieldWriter& F32(float v) { return Next(w_.F32(v)); }
+  // string[room]: its length byte and its fixed room.
+  FieldWriter& Text(const std::string& text, size_t room) { return Next(w_.FixedString(text, room)); }
+  // A short text at the end of a payload: its length byte and its characters.
+  FieldWriter& ShortText(const std::string& text) { return Next(w_.ShortText(text)); }
+  // A whole array of bytes.
+  template <class Byte, size_t N>
+  FieldWriter& Bytes(const std::array<Byte, N>& bytes) {
+    static_assert(sizeof(Byte) == 1);
+    return Next(w_.Bytes(bytes.data(), N));
+  }
+  // count bytes of a buffer (the count travels before them).
+  FieldWriter& Raw(const char* bytes, size_t count) { return Next(w_.Bytes(bytes, count)); }
+  FieldWriter& Address(const TSockAddr& address) { return Next(w_.Address(address)); }
+  // Bytes nobody reads: zero on the wire, skipped when read.
+  FieldWriter& Unused(size_t count) { return Next(w_.Zeros(count)); }
+
+ private:
+  FieldWriter& Next(TPacketWriter&) { return *this; }
+  TPacketWriter& w_;
+};
+
+class FieldReader {
+ public:
+  explicit FieldReader(TPacketReader& r) : r_(r) {}
+  FieldReader& U8(uint8_t& v) { return Next(v = r_.U8()); }
+  FieldReader& U16(uint16_t& v) { return Next(v = r_.U16()); }
+  FieldReader& I32(int32_t& v) { return Next(v = r_.I32()); }
+  FieldReader& U32(uint32_t& v) { return Next(v = r_.U32()); }
+  FieldReader& F32(float& v) { return Next(v = r_.F32()); }
+  FieldReader& Text(std::string& text, size_t room) { return Next(text = r_.FixedString(room)); }
+  FieldReader& ShortText(std::string& text) { return Next(text = r_.ShortText()); }
+  template <class Byte, size_t N>
+  FieldReader& Bytes(std::array<Byte, N>& bytes) {
+    static_assert(sizeof(Byte) == 1);
+    r_.Read(bytes.data(), N);
+    return *this;
+  }
+  FieldReader& Raw(char* bytes, size_t count) {
+    r_.Read(bytes, count);
+    return *this;
+  }
+  FieldReader& Address(TSockAddr& address) { return Next(address = r_.Address()); }
+  FieldReader& Unused(size_t count) {
+    r_.Skip(count);
+    return *this;
+  }
+
+ private:
+  template <class T>
+  FieldReader& Next(const T&) {
+    return *this;
+  }
+  TPacketReader& r_;
+};
+
+// A message of type Message, const or not (a field list serves both directions).
+template <class M, class Message>
+concept MessageOf = std::same_as<std::remove_const_t<M>, Message>;
+
+template <class Io>
+void Fields(Io& io, MessageOf<TGameSummary> auto& m) {
+  io.I32(m.version).U8(m.players).U8(m.capacity).Text(m.server_name, 20).I32(m.game_seed);
+  io.U8(m.has_password).Unused(1).Text(m.mod_name, 20).Text(m.mod_version_text, 10).I32(m.server_port);
+  io.Text(m.map_name, 40).Text(m.host_name, 20);
+}
+
+template <class Io>
+void Fields(Io& io, MessageOf<TStatusMessage> auto& m) {
+  io.I32(m.player_list_version).I32(m.options_version).I32(m.checked_player_list_version);
+  io.U8(m.loaded).U8(m.team_screen_done).U8(m.server_lost).I32(m.waiting_items);
+}
+
+template <class Io>
+void Fields(Io& io, MessageOf<TStatusReplyMessage> auto& m) {
+  io.U8(m.in_game).U8(m.state).I32(m.player_list_version).I32(m.options_version).I32(m.ms_per_tick);
+  io.U16(m.active_mask).I32(m.last_lobby_change).I32(m.message_count).I32(m.game_texts_received);
+  io.U8(m.paused).I32(m.match_number1).I32(m.match_number2);
+}
+
+template <class Io>
+void Fields(Io& io, MessageOf<TJoinMessage> auto& m) {
+  io.I32(m.version).Text(m.player_name, 20).Address(m.server_address).U8(m.host);
+  io.Text(m.mod_name, 20).F32(m.mod_version).U32(m.mod_crc).U32(m.compatibility);
+  io.Text(m.password, 25).U8(m.last_byte);
+}
+
+template <class Io>
+void Fields(Io& io, MessageOf<TJoinReplyMessage> auto& m) {
+  io.U8(m.code).Text(m.mod_name, 20);
+}
+
+// The player list's head; its entries follow as one block.
+template <class Io>
+void Fields(Io& io, MessageOf<TPlayerListMessage> auto& m) {
+  io.I32(m.version).U8(m.count).U8(m.own_index);
+}
+
+template <class Io>
+void Fields(Io& io, MessageOf<TOptionsMessage> auto& m) {
+  io.I32(m.version).Text(m.map_name, 128).I32(m.game_seed).I32(m.constant_one).I32(m.zero_value);
+  io.U8(m.locked).Unused(1).Bytes(m.values).Unused(1);
+  io.Bytes(m.team_map_slots).U8(m.clan_match);
+  io.Text(m.setup_a, 52).Text(m.setup_b, 52);
+}
+
+// One entry of mtTicks: its text's length and, only with a text, the text, the
+// first command's id and its timestamp.
+template <class Io>
+void Fields(Io& io, MessageOf<TTickItem> auto& t) {
+  io.U8(t.text_length);
+  if (t.text_length == 0) return;
+  io.Raw(t.text_bytes, t.text_length).I32(t.id).I32(t.timestamp);
+}
+
+template <class Io>
+void Fields(Io& io, MessageOf<TMessageMessage> auto& m) {
+  io.I32(m.index).U8(m.record.kind).Unused(3).I32(m.record.who).Unused(4).Text(m.record.text, 127);
+}
+
+template <class Io>
+void Fields(Io& io, MessageOf<TWaitListMessage> auto& m) {
+  io.U8(m.kind).Bytes(m.flags);
+}
+
+template <class Io>
+void Fields(Io& io, MessageOf<TLobbyChangeMessage> auto& m) {
+  io.U8(m.kind).I32(m.sequence).I32(m.value).I32(m.b).I32(m.a).ShortText(m.text);
+}
+
+template <class Io>
+void Fields(Io& io, MessageOf<TGameTextMessage> auto& m) {
+  io.I32(m.index).Text(m.text, 127);
+}
+
+template <class Io>
+void Fields(Io& io, MessageOf<TCommandMessage> auto& m) {
+  io.I32(m.id).I32(m.timestamp).ShortText(m.text);
+}
+
+template <class Io>
+void Fields(Io& io, MessageOf<TTakeoverReportMessage> auto& m) {
+  io.I32(m.last_tick).I32(m.game_texts_received).I32(m.messages_held);
+}
+
+template <class Io>
+void Fields(Io& io, MessageOf<TTakeoverStatusMessage> auto& m) {
+  io.I32(m.own_index).I32(m.in_sync).I32(m.next_tick);
+}
+
+// A message of the type written through its field list.
+template <class Message>
+void Write(TPacket& packet, uint8_t type, const Message& m) {
+  TPacketWriter w(packet, type);
+  FieldWriter io(w);
+  Fields(io, m);
+}
+
+// A message read through its field list.
+template <class Message>
+Message Read(const TPacket& packet) {
+  TPacketReader r(packet);
+  FieldReader io(r);
+  Message m;
+  Fields(io, m);
+  return m;
+}
+
 }  // namespace
 
-void WriteGameSummary(TPacket& packet, const TGameSummary& m) {
-  TPacketWriter w(packet, mtGameInfo);
-  w.I32(m.version).U8(m.players).U8(m.capacity).FixedString(m.server_name, 20).I32(m.game_seed);
-  w.U8(m.has_password).U8(0).FixedString(m.mod_name, 20).FixedString(m.mod_version_text, 10).I32(m.server_port);
-  w.FixedString(m.map_name, 40).FixedString(m.host_name, 20);
-}
+void WriteGameSummary(TPacket& packet, const TGameSummary& m) { Write(packet, mtGameInfo, m); }
 
-TGameSummary ReadGameSummary(const TPacket& packet) {
-  TPacketReader r(packet);
-  TGameSummary m;
-  m.version = r.I32();
-  m.players = r.U8();
-  m.capacity = r.U8();
-  m.server_name = r.FixedString(20);
-  m.game_seed = r.I32();
-  m.has_password = r.U8();
-  r.Skip(1);
-  m.mod_name = r.FixedString(20);
-  m.mod_version_text = r.FixedString(10);
-  m.server_port = r.I32();
-  m.map_name = r.FixedString(40);
-  m.host_name = r.FixedString(20);
-  return m;
-}
+TGameSummary ReadGameSummary(const TPacket& packet) { return Read<TGameSummary>(packet); }
 
-void WriteStatus(TPacket& packet, const TStatusMessage& m) {
-  TPacketWriter w(packet, mtStatus);
-  w.I32(m.player_list_version).I32(m.options_version).I32(m.checked_player_list_version);
-  w.U8(m.loaded).U8(m.team_screen_done).U8(m.server_lost).I32(m.waiting_items);
-}
+void WriteStatus(TPacket& packet, const TStatusMessage& m) { Write(packet, mtStatus, m); }
 
-TStatusMessage ReadStatus(const TPacket& packet) {
-  TPacketReader r(packet);
-  TStatusMessage m;
-  m.player_list_version = r.I32();
-  m.options_version = r.I32();
-  m.checked_player_list_version = r.I32();
-  m.loaded = r.U8();
-  m.team_screen_done = r.U8();
-  m.server_lost = r.U8();
-  m.waiting_items = r.I32();
-  return m;
-}
+TStatusMessage ReadStatus(const TPacket& packet) { return Read<TStatusMessage>(packet); }
 
-void WriteStatusReply(TPacket& packet, const TStatusReplyMessage& m) {
-  TPacketWriter w(packet, mtStatusReply);
-  w.U8(m.in_game).U8(m.state).I32(m.player_list_version).I32(m.options_version).I32(m.ms_per_tick);
-  w.U16(m.active_mask).I32(m.last_lobby_change).I32(m.message_count).I32(m.game_texts_received);
-  w.U8(m.paused).I32(m.match_number1).I32(m.match_number2);
-}
+void WriteStatusReply(TPacket& packet, const TStatusReplyMessage& m) { Write(packet, mtStatusReply, m); }
 
-TStatusReplyMessage ReadStatusReply(const TPacket& packet) {
-  TPacketReader r(packet);
-  TStatusReplyMessage m;
-  m.in_game = r.U8();
-  m.state = r.U8();
-  m.player_list_version = r.I32();
-  m.options_version = r.I32();
-  m.ms_per_tick = r.I32();
-  m.active_mask = r.U16();
-  m.last_lobby_change = r.I32();
-  m.message_count = r.I32();
-  m.game_texts_received = r.I32();
-  m.paused = r.U8();
-  m.match_number1 = r.I32();
-  m.match_number2 = r.I32();
-  return m;
-}
+TStatusReplyMessage ReadStatusReply(const TPacket& packet) { return Read<TStatusReplyMessage>(packet); }
 
-void WriteJoin(TPacket& packet, const TJoinMessage& m) {
-  TPacketWriter w(packet, mtJoin);
-  w.I32(m.version).FixedString(m.player_name, 20).Address(m.server_address).U8(m.host);
-  w.FixedString(m.mod_name, 20).F32(m.mod_version).U32(m.mod_crc).U32(m.compatibility);
-  w.FixedString(m.password, 25).U8(m.last_byte);
-}
+void WriteJoin(TPacket& packet, const TJoinMessage& m) { Write(packet, mtJoin, m); }
 
-TJoinMessage ReadJoin(const TPacket& packet) {
-  TPacketReader r(packet);
-  TJoinMessage m;
-  m.version = r.I32();
-  m.player_name = r.FixedString(20);
-  m.server_address = r.Address();
-  m.host = r.U8();
-  m.mod_name = r.FixedString(20);
-  m.mod_version = r.F32();
-  m.mod_crc = r.U32();
-  m.compatibility = r.U32();
-  m.password = r.FixedString(25);
-  m.last_byte = r.U8();
-  return m;
-}
+TJoinMessage ReadJoin(const TPacket& packet) { return Read<TJoinMessage>(packet); }
 
-void WriteJoinReply(TPacket& packet, const TJoinReplyMessage& m) {
-  TPacketWriter(packet, mtJoinReply).U8(m.code).FixedString(m.mod_name, 20);
-}
+void WriteJoinReply(TPacket& packet, const TJoinReplyMessage& m) { Write(packet, mtJoinReply, m); }
 
-TJoinReplyMessage ReadJoinReply(const TPacket& packet) {
-  TPacketReader r(packet);
-  TJoinReplyMessage m;
-  m.code = r.U8();
-  m.mod_name = r.FixedString(20);
-  return m;
-}
+TJoinReplyMessage ReadJoinReply(const TPacket& packet) { return Read<TJoinReplyMessage>(packet); }
 
 void WriteNames(TPacket& packet, const std::string& names) { TPacketWriter(packet, mtNames).FixedString(names, 255); }
 
@@ -152,16 +255,16 @@ TPlayerListEntry& TPlayerListMessage::Add() {
 void WritePlayerList(TPacket& packet, const TPlayerListMessage& m) {
   QUEL_ASSERT(m.count <= kMaxPlayers, "player list overflow", "PMultiDatStr");
   TPacketWriter w(packet, mtPlayerList, 6 + sizeof m.slots);
-  w.I32(m.version).U8(m.count).U8(m.own_index);
+  FieldWriter io(w);
+  Fields(io, m);
   CopyBlock(w.Block(sizeof m.slots), m.slots.data(), sizeof m.slots);
 }
 
 TPlayerListMessage ReadPlayerList(const TPacket& packet) {
   TPacketReader r(packet);
+  FieldReader io(r);
   TPlayerListMessage m;
-  m.version = r.I32();
-  m.count = r.U8();
-  m.own_index = r.U8();
+  Fields(io, m);
   if (m.count > kMaxPlayers) r.Fail("player count " + std::to_string(m.count) + " above 12");
   if (m.count > 0 && m.own_index >= m.count)
     r.Fail("own index " + std::to_string(m.own_index) + " outside the list");
@@ -190,43 +293,17 @@ TPlayerListMessage ReadPlayerList(const TPacket& packet) {
   return m;
 }
 
-void WriteOptions(TPacket& packet, const TOptionsMessage& m) {
-  TPacketWriter w(packet, mtOptions);
-  w.I32(m.version).FixedString(m.map_name, 128).I32(m.game_seed).I32(m.constant_one).I32(m.zero_value);
-  w.U8(m.locked).U8(0).Bytes(m.values.data(), m.values.size()).U8(0);
-  w.Bytes(m.team_map_slots.data(), m.team_map_slots.size()).U8(m.clan_match);
-  w.FixedString(m.setup_a, 52).FixedString(m.setup_b, 52);
-}
+void WriteOptions(TPacket& packet, const TOptionsMessage& m) { Write(packet, mtOptions, m); }
 
-TOptionsMessage ReadOptions(const TPacket& packet) {
-  TPacketReader r(packet);
-  TOptionsMessage m;
-  m.version = r.I32();
-  m.map_name = r.FixedString(128);
-  m.game_seed = r.I32();
-  m.constant_one = r.I32();
-  m.zero_value = r.I32();
-  m.locked = r.U8();
-  r.Skip(1);
-  r.Read(m.values.data(), m.values.size());
-  r.Skip(1);
-  r.Read(m.team_map_slots.data(), m.team_map_slots.size());
-  m.clan_match = r.U8();
-  m.setup_a = r.FixedString(52);
-  m.setup_b = r.FixedString(52);
-  return m;
-}
+TOptionsMessage ReadOptions(const TPacket& packet) { return Read<TOptionsMessage>(packet); }
 
 int32_t TickEntrySize(const TTickItem& item) { return item.text_length == 0 ? 1 : 1 + item.text_length + 8; }
 
 void WriteTicks(TPacket& packet, const TTicksMessage& m) {
   TPacketWriter w(packet, mtTicks);
   w.I16(static_cast<int16_t>(m.ticks.size())).I32(m.first_tick).I64(m.clock);
-  for (const TTickItem& t : m.ticks) {
-    w.U8(t.text_length);
-    if (t.text_length == 0) continue;
-    w.Bytes(t.text_bytes, t.text_length).I32(t.id).I32(t.timestamp);
-  }
+  FieldWriter io(w);
+  for (const TTickItem& t : m.ticks) Fields(io, t);
 }
 
 TTicksMessage ReadTicks(const TPacket& packet) {
@@ -239,15 +316,11 @@ TTicksMessage ReadTicks(const TPacket& packet) {
   if (n < 0 || n > r.remaining()) r.Fail("tick count " + std::to_string(n) + " beyond the payload");
   if (m.first_tick < 0 || static_cast<int64_t>(m.first_tick) + n > INT32_MAX)
     r.Fail("first tick " + std::to_string(m.first_tick) + " out of range");
+  FieldReader io(r);
   for (int16_t i = 0; i < n; ++i) {
     TTickItem t;
     t.tick = m.first_tick + i;
-    t.text_length = r.U8();
-    if (t.text_length > 0) {
-      r.Read(t.text_bytes, t.text_length);
-      t.id = r.I32();
-      t.timestamp = r.I32();
-    }
+    Fields(io, t);
     m.ticks.push_back(t);
   }
   return m;
@@ -281,101 +354,33 @@ std::string JoinTickText(std::string_view text, int32_t id, int32_t timestamp, s
   return joined;
 }
 
-void WriteMessage(TPacket& packet, const TMessageMessage& m) {
-  TPacketWriter w(packet, mtMessage);
-  w.I32(m.index).U8(m.record.kind).Zeros(3).I32(m.record.who).I32(0).FixedString(m.record.text, 127);
-}
+void WriteMessage(TPacket& packet, const TMessageMessage& m) { Write(packet, mtMessage, m); }
 
-TMessageMessage ReadMessage(const TPacket& packet) {
-  TPacketReader r(packet);
-  TMessageMessage m;
-  m.index = r.I32();
-  m.record.kind = r.U8();
-  r.Skip(3);
-  m.record.who = r.I32();
-  r.Skip(4);
-  m.record.text = r.FixedString(127);
-  return m;
-}
+TMessageMessage ReadMessage(const TPacket& packet) { return Read<TMessageMessage>(packet); }
 
-void WriteWaitList(TPacket& packet, const TWaitListMessage& m) {
-  TPacketWriter(packet, mtWaitList).U8(m.kind).Bytes(m.flags.data(), m.flags.size());
-}
+void WriteWaitList(TPacket& packet, const TWaitListMessage& m) { Write(packet, mtWaitList, m); }
 
-TWaitListMessage ReadWaitList(const TPacket& packet) {
-  TPacketReader r(packet);
-  TWaitListMessage m;
-  m.kind = r.U8();
-  r.Read(m.flags.data(), m.flags.size());
-  return m;
-}
+TWaitListMessage ReadWaitList(const TPacket& packet) { return Read<TWaitListMessage>(packet); }
 
-void WriteLobbyChange(TPacket& packet, const TLobbyChangeMessage& m) {
-  TPacketWriter(packet, mtLobbyChange).U8(m.kind).I32(m.sequence).I32(m.value).I32(m.b).I32(m.a).ShortText(m.text);
-}
+void WriteLobbyChange(TPacket& packet, const TLobbyChangeMessage& m) { Write(packet, mtLobbyChange, m); }
 
-TLobbyChangeMessage ReadLobbyChange(const TPacket& packet) {
-  TPacketReader r(packet);
-  TLobbyChangeMessage m;
-  m.kind = r.U8();
-  m.sequence = r.I32();
-  m.value = r.I32();
-  m.b = r.I32();
-  m.a = r.I32();
-  m.text = r.ShortText();
-  return m;
-}
+TLobbyChangeMessage ReadLobbyChange(const TPacket& packet) { return Read<TLobbyChangeMessage>(packet); }
 
-void WriteGameText(TPacket& packet, const TGameTextMessage& m) {
-  TPacketWriter(packet, mtGameText).I32(m.index).FixedString(m.text, 127);
-}
+void WriteGameText(TPacket& packet, const TGameTextMessage& m) { Write(packet, mtGameText, m); }
 
-TGameTextMessage ReadGameText(const TPacket& packet) {
-  TPacketReader r(packet);
-  TGameTextMessage m;
-  m.index = r.I32();
-  m.text = r.FixedString(127);
-  return m;
-}
+TGameTextMessage ReadGameText(const TPacket& packet) { return Read<TGameTextMessage>(packet); }
 
-void WriteCommand(TPacket& packet, const TCommandMessage& m) {
-  TPacketWriter(packet, mtCommand).I32(m.id).I32(m.timestamp).ShortText(m.text);
-}
+void WriteCommand(TPacket& packet, const TCommandMessage& m) { Write(packet, mtCommand, m); }
 
-TCommandMessage ReadCommand(const TPacket& packet) {
-  TPacketReader r(packet);
-  TCommandMessage m;
-  m.id = r.I32();
-  m.timestamp = r.I32();
-  m.text = r.ShortText();
-  return m;
-}
+TCommandMessage ReadCommand(const TPacket& packet) { return Read<TCommandMessage>(packet); }
 
-void WriteTakeoverReport(TPacket& packet, const TTakeoverReportMessage& m) {
-  TPacketWriter(packet, mtTakeoverReport).I32(m.last_tick).I32(m.game_texts_received).I32(m.messages_held);
-}
+void WriteTakeoverReport(TPacket& packet, const TTakeoverReportMessage& m) { Write(packet, mtTakeoverReport, m); }
 
-TTakeoverReportMessage ReadTakeoverReport(const TPacket& packet) {
-  TPacketReader r(packet);
-  TTakeoverReportMessage m;
-  m.last_tick = r.I32();
-  m.game_texts_received = r.I32();
-  m.messages_held = r.I32();
-  return m;
-}
+TTakeoverReportMessage ReadTakeoverReport(const TPacket& packet) { return Read<TTakeoverReportMessage>(packet); }
 
-void WriteTakeoverStatus(TPacket& packet, const TTakeoverStatusMessage& m) {
-  TPacketWriter(packet, mtTakeoverStatus).I32(m.own_index).I32(m.in_sync).I32(m.next_tick);
-}
+void WriteTakeoverStatus(TPacket& packet, const TTakeoverStatusMessage& m) { Write(packet, mtTakeoverStatus, m); }
 
-TTakeoverStatusMessage ReadTakeoverStatus(const TPacket& packet) {
-  TPacketReader r(packet);
-  TTakeoverStatusMessage m;
-  m.own_index = r.I32();
-  m.in_sync = r.I32();
-  m.next_tick = r.I32();
-  return m;
-}
+TTakeoverStatusMessage ReadTakeoverStatus(const TPacket& packet) { return Read<TTakeoverStatusMessage>(packet); }
 
 void WriteInt32Message(TPacket& packet, uint8_t type, int32_t value) { TPacketWriter(packet, type).I32(value); }
 
