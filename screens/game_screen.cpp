@@ -548,7 +548,7 @@ void TGameScreen::SetDebugLabel(int32_t index, std::u16string_view text) {
 
 void TGameScreen::CloseGame() {
   session::LocalSession.pause_flag = false;
-  session::LocalSession.pause_flag2 = false;
+  session::LocalSession.tactical_pause = false;
   LastSelectionGroup = -1;
   ScreensState.FaceBar.RebuildRequested = true;
   ResourcePanel->RowCount = 0;

@@ -116,7 +116,7 @@ void TGameScreen::KeyDown(uint16_t Key, uint8_t Shift) {
   if (Key == key::Space && !multiplayer) {
     session::TLocalSession& local = session::LocalSession;
     local.pause_flag = !local.pause_flag;
-    local.pause_flag2 = !local.pause_flag2;
+    local.tactical_pause = !local.tactical_pause;
     if (toolkit::ToolkitState.Desktop) toolkit::ToolkitState.Desktop->Invalidate();
   }
   if (Key == key::Space && multiplayer && ScreensHooks.toggle_network_pause) {

@@ -182,7 +182,7 @@ void TGameScreen::InterfaceWork(uint32_t now) {
   UpdateFaceBar(GameFaceBarFrame(now, LogForm->Visible));
   const bool speedShown = !session::SessionValues.multiplayer_game || (ScreensHooks.is_host && ScreensHooks.is_host());
   SetVisibleOf(SpeedBar, speedShown && SpeedBar->Enabled);
-  SetVisibleOf(PausedLabel, session::LocalSession.pause_flag2);
+  SetVisibleOf(PausedLabel, session::LocalSession.tactical_pause);
   for (TDXSplitter* s : Splitters) SetVisibleOf(s, !LogForm->Visible);
   if (session::SessionValues.multiplayer_game) {
     if (speedShown && ScreensHooks.network_tick_interval) {

@@ -139,7 +139,7 @@ void UpdateGameFrame() {
   if (static_cast<int32_t>(now) < 0) now += 0x80000000u;
   map::MapViewData.AnimationTime = static_cast<int32_t>(now / 30);
   hover_if_due();
-  if (LocalSession.pause_flag || LocalSession.pause_flag2) call(c.ExecuteDueCommands);
+  if (LocalSession.pause_flag || LocalSession.tactical_pause) call(c.ExecuteDueCommands);
   call(c.UpdateDialogueSubtitle);
   call(c.DrawMapFrame);
   // The view glides to an object to follow, else to a target hex.

@@ -503,7 +503,7 @@ void draw_mouse_cursor() {
   if (layer == nullptr) return;
   graphics::clear_layer(layer, 0);
   if (duza::DuzaBuiltinState.interface_hidden || kind < 1 || kind > graphics::kCursorSlots) return;
-  const graphics::TCursorSlot& slot = graphics::gr.cursors[static_cast<size_t>(kind - 1)];
+  const graphics::TCursorSlot& slot = graphics::GraphicsSets.cursors[static_cast<size_t>(kind - 1)];
   if (!slot.set || slot.set->Count() < 1) return;
   if (slot.set->Count() < frame) frame = 1;
   const uint8_t variant = in.cursor_variant <= kVariantOther ? in.cursor_variant : kVariantNeutral;
@@ -524,7 +524,7 @@ void draw_input_marks() {
   }
   if (in.order_mode != kOrderModeFormation) return;
   const PQMUnit main = main_unit();
-  const graphics::TCursorSlot& slot = graphics::gr.cursors[ck::MovePending - 1];
+  const graphics::TCursorSlot& slot = graphics::GraphicsSets.cursors[ck::MovePending - 1];
   if (main == nullptr || !slot.set) return;
   int32_t x = 0, y = 0;
   if (!hex_at_screen(in.mouse_x, in.mouse_y, x, y)) return;
@@ -552,7 +552,7 @@ void reset_mouse_cursor() {
   graphics::layer16* layer = OrderInput.MouseLayer;
   if (layer == nullptr) return;
   graphics::clear_layer(layer, 0);
-  const graphics::TCursorSlot& slot = graphics::gr.cursors[0];
+  const graphics::TCursorSlot& slot = graphics::GraphicsSets.cursors[0];
   if (slot.set && slot.set->Count() >= 1)
     slot.set->draw_pic(1, layer, kCursorCentre, kCursorCentre, slot.palettes[kVariantNeutral] ? slot.palettes[kVariantNeutral] : slot.palettes[0]);
 }

@@ -547,7 +547,7 @@ void LoadGame(std::string_view name, bool from_archive) {
     } else if (upper == "SAVED_AND_LOADED") {
       SavedGames.saved_and_loaded = true;
     } else if (upper == "GAMEWASPAUSED") {
-      LocalSession.pause_flag = LocalSession.pause_flag2 = true;
+      LocalSession.pause_flag = LocalSession.tactical_pause = true;
     } else if (upper == "MAP") {
       ReadGameState(source.prefix, MapMember(source, value));
       FinishSavedMap();

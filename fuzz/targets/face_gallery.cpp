@@ -17,7 +17,7 @@ namespace {
 void Start() {
   auto type = std::make_unique<screens::TXichtTyp>("male");
   type->LoadTexts(screens::WriteFaceTypeFiles(*test_support::MakeTestFaceType("male")));
-  screens::faceData.faceTypes["male"] = std::move(type);
+  screens::FaceDataState.faceTypes["male"] = std::move(type);
 }
 
 std::string Written(const screens::TXichtGallery& gallery) {

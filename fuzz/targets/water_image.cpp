@@ -41,7 +41,7 @@ void Start() {
   }
   auto set = std::make_unique<graphics::TPicSet>("misc\\vlnky\\vlnka_2.gmq", true, "");
   if (!set->load_picfile_image("misc\\vlnky\\vlnka_2.gmq", graphics::WritePictureSet('E', pictures))) std::abort();
-  graphics::gr.waves[0] = std::move(set);
+  graphics::GraphicsSets.waves[0] = std::move(set);
 }
 
 bool Same(const map::TWaterImage& a, const map::TWaterImage& b) {

@@ -81,7 +81,7 @@ void NeedPersonSet(TGrSlot& slot, const std::string& name, int32_t nation, int32
 void NeedWeaponSet(int32_t weapon) {
   const simulation::tdefweapon& def = simulation::Definitions.def_vehicles.weapons[Index(weapon, 1, 200)];
   if (def.symbol.empty()) return;
-  TGrSlot& slot = gr.weapons[static_cast<size_t>(weapon)];
+  TGrSlot& slot = GraphicsSets.weapons[static_cast<size_t>(weapon)];
   if (need_gmz_set("vehicles\\" + def.symbol, slot.set, slot.palette, false)) {
     Register(slot.palette, 7, weapon, def.symbol, 2);
   }
@@ -95,7 +95,7 @@ void Fixed(TGrSlot& slot, std::string_view name) {
 }
 
 void FreePeople() {
-  for (auto& classes : gr.people) {
+  for (auto& classes : GraphicsSets.people) {
     for (auto& sexes : classes) {
       for (TPeopleSlot& s : sexes) {
         s.body.Free();
@@ -103,47 +103,47 @@ void FreePeople() {
       }
     }
   }
-  for (auto& kinds : gr.heads) FreeSlots(kinds);
-  for (auto& boxes : gr.boxes) FreeSlots(boxes);
+  for (auto& kinds : GraphicsSets.heads) FreeSlots(kinds);
+  for (auto& boxes : GraphicsSets.boxes) FreeSlots(boxes);
 }
 
 void FreeBuildings() {
-  for (auto& nations : gr.buildings) {
+  for (auto& nations : GraphicsSets.buildings) {
     for (TBuildingSlot& s : nations) {
       s.base.Free();
       FreeSlots(s.animations);
     }
   }
-  FreeSlots(gr.building_efects);
+  FreeSlots(GraphicsSets.building_efects);
 }
 
 void FreeVehicles() {
-  FreeSlots(gr.chassis);
-  for (auto& e : gr.engines) FreeSlots(e);
-  for (auto& c : gr.controls) FreeSlots(c);
-  FreeSlots(gr.parts);
-  FreeSlots(gr.weapons);
-  for (auto& w : gr.weapon_chassis) FreeSlots(w);
+  FreeSlots(GraphicsSets.chassis);
+  for (auto& e : GraphicsSets.engines) FreeSlots(e);
+  for (auto& c : GraphicsSets.controls) FreeSlots(c);
+  FreeSlots(GraphicsSets.parts);
+  FreeSlots(GraphicsSets.weapons);
+  for (auto& w : GraphicsSets.weapon_chassis) FreeSlots(w);
 }
 
 void FreeCursors() {
   uvolni_palety_kurzoru();
-  for (TCursorSlot& slot : gr.cursors) {
+  for (TCursorSlot& slot : GraphicsSets.cursors) {
     slot.set.reset();
     unregister_palette(slot.palettes[0], true);
   }
-  FreeSets(gr.click_marks);
+  FreeSets(GraphicsSets.click_marks);
 }
 
 void FreeSelectionMarks() {
-  TSelectionMarks& m = gr.selection;
+  TSelectionMarks& m = GraphicsSets.selection;
   for (TGrSlot* s : {&m.frames, &m.hp_people, &m.hp_vehicles, &m.hp_buildings, &m.cargo, &m.partner}) s->Free();
   m.talk.reset();
 }
 
 void FreeGrass() {
   uvolni_palety_travy();
-  for (auto& kinds : gr.grass) {
+  for (auto& kinds : GraphicsSets.grass) {
     for (TGrassSets& g : kinds) {
       g.normal.Free();
       g.trampled.Free();
@@ -153,37 +153,37 @@ void FreeGrass() {
 
 void FreeProjectiles() {
   uvolni_palety_projektilu();
-  for (TProjectileSet& p : gr.projectiles) p.slot.Free();
-  gr.projectiles.clear();
+  for (TProjectileSet& p : GraphicsSets.projectiles) p.slot.Free();
+  GraphicsSets.projectiles.clear();
 }
 
 void FreeMisc() {
-  gr.figurky.Free();
-  gr.sada.Free();
-  for (uint16_t*& p : gr.sada_palettes) unregister_palette(p, true);
-  FreeSets(gr.waves);
-  FreeSet(gr.person_waves);
-  FreeSets(gr.lapser);
-  gr.lapser_count = 0;
-  FreeSets(gr.sibcont);
-  gr.sibcont_count = 0;
-  FreeSlots(gr.crates);
-  FreeSlots(gr.art);
-  gr.art_highest = 0;
-  for (TGrSlot* s : {&gr.b_dummy, &gr.b_enter, &gr.flag_cloth, &gr.flag_pole, &gr.flag_kirsa, &gr.fire_flame,
-                     &gr.textiky, &gr.flag, &gr.double_laser}) {
+  GraphicsSets.figurky.Free();
+  GraphicsSets.sada.Free();
+  for (uint16_t*& p : GraphicsSets.sada_palettes) unregister_palette(p, true);
+  FreeSets(GraphicsSets.waves);
+  FreeSet(GraphicsSets.person_waves);
+  FreeSets(GraphicsSets.lapser);
+  GraphicsSets.lapser_count = 0;
+  FreeSets(GraphicsSets.sibcont);
+  GraphicsSets.sibcont_count = 0;
+  FreeSlots(GraphicsSets.crates);
+  FreeSlots(GraphicsSets.art);
+  GraphicsSets.art_highest = 0;
+  for (TGrSlot* s : {&GraphicsSets.b_dummy, &GraphicsSets.b_enter, &GraphicsSets.flag_cloth, &GraphicsSets.flag_pole, &GraphicsSets.flag_kirsa, &GraphicsSets.fire_flame,
+                     &GraphicsSets.textiky, &GraphicsSets.flag, &GraphicsSets.double_laser}) {
     s->Free();
   }
-  FreeSlots(gr.fire_clouds);
-  FreeSlots(gr.crew);
-  FreeSlots(gr.craters);
-  FreeSet(gr.warp);
-  FreeSlots(gr.fires);
+  FreeSlots(GraphicsSets.fire_clouds);
+  FreeSlots(GraphicsSets.crew);
+  FreeSlots(GraphicsSets.craters);
+  FreeSet(GraphicsSets.warp);
+  FreeSlots(GraphicsSets.fires);
 }
 
 void FreeExplosions() {
-  FreeSlots(gr.explosions);
-  FreeSets(gr.siberite);
+  FreeSlots(GraphicsSets.explosions);
+  FreeSets(GraphicsSets.siberite);
 }
 
 // A series of sets name + 0.. + ".gma", stopping at the first that does not load.
@@ -228,7 +228,7 @@ constexpr std::string_view kProjectilesBefore[] = {
 constexpr std::string_view kProjectilesAfter[] = {"oblacky.gma", "plamenomet.gma"};
 
 void LoadProjectile(std::string_view name) {
-  TProjectileSet& p = gr.projectiles.emplace_back();
+  TProjectileSet& p = GraphicsSets.projectiles.emplace_back();
   p.name = std::string(name);
   const std::string path = "efects\\missiles\\" + std::string(name);
   if (name.ends_with(".gma")) {
@@ -243,7 +243,7 @@ const std::string_view kBoxNames[7] = {"opicak-box", "u-m-eng-box", "u-f-eng-box
 
 }  // namespace
 
-TGraphicsSets& gr = MakeSets();
+TGraphicsSets& GraphicsSets = MakeSets();
 
 const std::array<std::string_view, 5> kProjectilePaletteSets = {
     "projektil_w-r-srock", "projektil_w-u-srock", "projektil_w-u-rocket", "projektil_w-r-rocket",
@@ -317,7 +317,7 @@ std::string_view cursor_slot_name(int32_t slot) {
 std::string_view logo_name(int32_t n) { return n >= 0 && n < kLogos ? kLogoNames[n] : std::string_view(); }
 
 TGrSlot* projectile_set(std::string_view name) {
-  for (TProjectileSet& p : gr.projectiles) {
+  for (TProjectileSet& p : GraphicsSets.projectiles) {
     if (p.name == name) return &p.slot;
   }
   return nullptr;
@@ -325,8 +325,8 @@ TGrSlot* projectile_set(std::string_view name) {
 
 void reset_building_picture_slots(int32_t count) {
   FreeBuildings();
-  gr.buildings.clear();
-  gr.buildings.resize(static_cast<size_t>(std::max(count, 0)) + 1);
+  GraphicsSets.buildings.clear();
+  GraphicsSets.buildings.resize(static_cast<size_t>(std::max(count, 0)) + 1);
 }
 
 namespace {
@@ -358,74 +358,74 @@ void DoneGraphicsSets() {
 // --- Fixed loads -------------------------------------------------------------------
 
 void load_misc_sets() {
-  Fixed(gr.figurky, "people\\figurky2");
-  Fixed(gr.sada, "people\\sada");
-  for (uint16_t*& p : gr.sada_palettes) unregister_palette(p, true);
-  if (gr.sada.palette != nullptr) {
+  Fixed(GraphicsSets.figurky, "people\\figurky2");
+  Fixed(GraphicsSets.sada, "people\\sada");
+  for (uint16_t*& p : GraphicsSets.sada_palettes) unregister_palette(p, true);
+  if (GraphicsSets.sada.palette != nullptr) {
     static constexpr RGB8 kLight[3] = {{208, 208, 255}, {255, 255, 208}, {255, 208, 208}};
     for (size_t k = 0; k < 3; ++k) {
-      gr.sada_palettes[k] = NewPaletteCopy(gr.sada.palette, "sada");
-      gr.sada_palettes[k][3] = RGBTo16(kLight[k].r, kLight[k].g, kLight[k].b);
+      GraphicsSets.sada_palettes[k] = NewPaletteCopy(GraphicsSets.sada.palette, "sada");
+      GraphicsSets.sada_palettes[k][3] = RGBTo16(kLight[k].r, kLight[k].g, kLight[k].b);
     }
-    gr.sada.palette[3] = RGBTo16(208, 208, 208);
+    GraphicsSets.sada.palette[3] = RGBTo16(208, 208, 208);
   }
-  for (size_t i = 0; i < gr.waves.size(); ++i) {
-    gr.waves[i] = LoadSet("misc\\vlnky\\vlnka_" + foundation::IntToStr(static_cast<int64_t>(i) + 2) + ".gmq");
+  for (size_t i = 0; i < GraphicsSets.waves.size(); ++i) {
+    GraphicsSets.waves[i] = LoadSet("misc\\vlnky\\vlnka_" + foundation::IntToStr(static_cast<int64_t>(i) + 2) + ".gmq");
   }
-  gr.person_waves = LoadSet("misc\\vlnky_clovicka.gma");
-  gr.lapser_count = LoadSeries(gr.lapser, "efects\\lapser\\time_lapser_");
-  gr.sibcont_count = LoadSeries(gr.sibcont, "efects\\sibcont\\sibcont_");
+  GraphicsSets.person_waves = LoadSet("misc\\vlnky_clovicka.gma");
+  GraphicsSets.lapser_count = LoadSeries(GraphicsSets.lapser, "efects\\lapser\\time_lapser_");
+  GraphicsSets.sibcont_count = LoadSeries(GraphicsSets.sibcont, "efects\\sibcont\\sibcont_");
   for (int32_t k = 1; k <= 3; ++k) {
-    TGrSlot& crate = gr.crates[static_cast<size_t>(k - 1)];
+    TGrSlot& crate = GraphicsSets.crates[static_cast<size_t>(k - 1)];
     const std::string name = "box" + foundation::IntToStr(k);
     Fixed(crate, "misc\\" + name);
     make_fog_palette(crate.palette);
     Register(crate.palette, 10, 1, name, k);
   }
-  gr.art_highest = 0;
+  GraphicsSets.art_highest = 0;
   for (int32_t k = 1; k <= 10; ++k) {
-    TGrSlot& art = gr.art[static_cast<size_t>(k)];
+    TGrSlot& art = GraphicsSets.art[static_cast<size_t>(k)];
     const std::string name = "art" + foundation::IntToStr(k);
     Fixed(art, "misc\\" + name);
     make_fog_palette(art.palette);
     Register(art.palette, 10, 1, name, k + 3);
-    if (art.Loaded()) gr.art_highest = k;
+    if (art.Loaded()) GraphicsSets.art_highest = k;
   }
-  Fixed(gr.b_dummy, "misc\\b-dummy");
-  Fixed(gr.b_enter, "misc\\b-enter");
-  make_red_green_palette(gr.b_enter.palette);
-  Fixed(gr.flag_cloth, "misc\\vlajka-vlajka");
-  Fixed(gr.flag_pole, "misc\\vlajka-zerd");
-  Fixed(gr.flag_kirsa, "misc\\vlajka-kirsa");
-  PaintRun(gr.flag_kirsa.palette, 1, SideColour(3));
-  for (TGrSlot* flag : {&gr.flag_cloth, &gr.flag_pole, &gr.flag_kirsa}) make_fog_palette(flag->palette);
-  for (size_t k = 0; k < gr.fire_clouds.size(); ++k) {
-    Fixed(gr.fire_clouds[k], "efects\\ohen\\obl" + foundation::IntToStr(static_cast<int64_t>(k)));
+  Fixed(GraphicsSets.b_dummy, "misc\\b-dummy");
+  Fixed(GraphicsSets.b_enter, "misc\\b-enter");
+  make_red_green_palette(GraphicsSets.b_enter.palette);
+  Fixed(GraphicsSets.flag_cloth, "misc\\vlajka-vlajka");
+  Fixed(GraphicsSets.flag_pole, "misc\\vlajka-zerd");
+  Fixed(GraphicsSets.flag_kirsa, "misc\\vlajka-kirsa");
+  PaintRun(GraphicsSets.flag_kirsa.palette, 1, SideColour(3));
+  for (TGrSlot* flag : {&GraphicsSets.flag_cloth, &GraphicsSets.flag_pole, &GraphicsSets.flag_kirsa}) make_fog_palette(flag->palette);
+  for (size_t k = 0; k < GraphicsSets.fire_clouds.size(); ++k) {
+    Fixed(GraphicsSets.fire_clouds[k], "efects\\ohen\\obl" + foundation::IntToStr(static_cast<int64_t>(k)));
   }
-  Fixed(gr.fire_flame, "efects\\ohen\\plamen");
-  for (int32_t k = 1; k <= 4; ++k) Fixed(gr.crew[static_cast<size_t>(k)], "misc\\crew" + foundation::IntToStr(k));
-  Fixed(gr.textiky, "misc\\textiky");
+  Fixed(GraphicsSets.fire_flame, "efects\\ohen\\plamen");
+  for (int32_t k = 1; k <= 4; ++k) Fixed(GraphicsSets.crew[static_cast<size_t>(k)], "misc\\crew" + foundation::IntToStr(k));
+  Fixed(GraphicsSets.textiky, "misc\\textiky");
   for (int32_t n = 1; n <= 4; ++n) {
     for (size_t b = 0; b < 7; ++b) {
       const std::string name = std::string(kBoxNames[b]) + foundation::IntToStr(n);
-      TGrSlot& box = gr.boxes[b][static_cast<size_t>(n)];
+      TGrSlot& box = GraphicsSets.boxes[b][static_cast<size_t>(n)];
       Fixed(box, "people\\" + name);
       Register(box.palette, 10, 1, name, 1);
     }
   }
   static constexpr std::string_view kCraters[4] = {"craters_rocket", "craters_car", "craters_building_small",
                                                    "craters_building_big"};
-  for (size_t k = 0; k < 4; ++k) Fixed(gr.craters[k], "efects\\craters\\" + std::string(kCraters[k]));
-  Fixed(gr.flag, "misc\\vlajka");
-  Fixed(gr.double_laser, "efects\\lasers\\dlaser");
-  gr.warp = LoadSet("efects\\warp\\warp2.gmt");
+  for (size_t k = 0; k < 4; ++k) Fixed(GraphicsSets.craters[k], "efects\\craters\\" + std::string(kCraters[k]));
+  Fixed(GraphicsSets.flag, "misc\\vlajka");
+  Fixed(GraphicsSets.double_laser, "efects\\lasers\\dlaser");
+  GraphicsSets.warp = LoadSet("efects\\warp\\warp2.gmt");
 }
 
 void load_fires() {
-  FreeSlots(gr.fires);
+  FreeSlots(GraphicsSets.fires);
   for (size_t k = 1; k <= 10; ++k) {
     const std::string& name = simulation::Definitions.def_vehicles.fire_symbols[k];
-    if (!name.empty()) load_gmz_set("efects\\fires\\" + name, gr.fires[k].set, gr.fires[k].palette, false);
+    if (!name.empty()) load_gmz_set("efects\\fires\\" + name, GraphicsSets.fires[k].set, GraphicsSets.fires[k].palette, false);
   }
 }
 
@@ -434,12 +434,12 @@ void load_explosions() {
   const int32_t count = std::min(simulation::Definitions.def_explosions.count, 50);
   for (int32_t k = 1; k <= count; ++k) {
     const std::string& name = simulation::Definitions.def_explosions.entries[static_cast<size_t>(k)].name;
-    TGrSlot& slot = gr.explosions[static_cast<size_t>(k)];
+    TGrSlot& slot = GraphicsSets.explosions[static_cast<size_t>(k)];
     if (!name.empty()) load_gmz_set("efects\\explosions\\" + name, slot.set, slot.palette, false);
   }
-  for (size_t k = 0; k < gr.siberite.size(); ++k) {
+  for (size_t k = 0; k < GraphicsSets.siberite.size(); ++k) {
     const std::string number = (k < 10 ? "0" : "") + foundation::IntToStr(static_cast<int64_t>(k));
-    gr.siberite[k] = LoadSet("efects\\sib\\sib_new_" + number + ".gma");
+    GraphicsSets.siberite[k] = LoadSet("efects\\sib\\sib_new_" + number + ".gma");
   }
 }
 
@@ -453,26 +453,26 @@ void load_projectiles() {
 void load_cursors() {
   FreeCursors();
   static constexpr std::string_view kClick[3] = {"kliknahex_g", "kliknahex_r", "kliknahex_y"};
-  for (size_t k = 0; k < 3; ++k) gr.click_marks[k] = LoadSet("misc\\" + std::string(kClick[k]) + ".gma");
+  for (size_t k = 0; k < 3; ++k) GraphicsSets.click_marks[k] = LoadSet("misc\\" + std::string(kClick[k]) + ".gma");
   for (int32_t slot = 0; slot < kCursorSlots; ++slot) {
     const std::string_view name = kCursorNames[slot];
     if (name.empty()) continue;
-    TCursorSlot& c = gr.cursors[static_cast<size_t>(slot)];
+    TCursorSlot& c = GraphicsSets.cursors[static_cast<size_t>(slot)];
     load_gmx_set("cursors\\" + std::string(name), c.set, c.palettes[0]);
   }
   for (int32_t group = 1; group <= kCursorSlots; ++group) priprav_palety_kurzoru(group);
 }
 
 void load_logos() {
-  FreeSets(gr.logos);
-  for (size_t k = 0; k < gr.logos.size(); ++k) {
-    gr.logos[k] = LoadSet("misc\\loga\\logo_" + std::string(kLogoNames[k]) + ".gma");
+  FreeSets(GraphicsSets.logos);
+  for (size_t k = 0; k < GraphicsSets.logos.size(); ++k) {
+    GraphicsSets.logos[k] = LoadSet("misc\\loga\\logo_" + std::string(kLogoNames[k]) + ".gma");
   }
 }
 
 void load_selection_marks() {
   FreeSelectionMarks();
-  TSelectionMarks& m = gr.selection;
+  TSelectionMarks& m = GraphicsSets.selection;
   const std::pair<TGrSlot*, const char*> gmx[] = {{&m.frames, "ramecky"},      {&m.hp_people, "hp_lidi"},
                                                    {&m.hp_vehicles, "hp_auta"},  {&m.hp_buildings, "hp_budovy"},
                                                    {&m.cargo, "naklad"},         {&m.partner, "partner"}};
@@ -487,14 +487,14 @@ void load_grass_sets() {
     const std::string display = simulation::definition_display_name(type.name);
     for (int32_t k = 1; k <= std::min<int32_t>(type.untrampled_count, 16); ++k) {
       const std::string& kind = type.untrampled[static_cast<size_t>(k)];
-      TGrSlot& slot = gr.grass[static_cast<size_t>(t)][static_cast<size_t>(k)].normal;
+      TGrSlot& slot = GraphicsSets.grass[static_cast<size_t>(t)][static_cast<size_t>(k)].normal;
       if (kind.empty()) continue;
       load_gmz_set("grass\\" + kind, slot.set, slot.palette, false);
       Register(slot.palette, 2, 4, display + ": " + kind + " (4)", k);
     }
     for (int32_t k = 1; k <= std::min<int32_t>(type.trampled_count, 16); ++k) {
       const std::string& kind = type.trampled[static_cast<size_t>(k)];
-      TGrSlot& slot = gr.grass[static_cast<size_t>(t)][static_cast<size_t>(k)].trampled;
+      TGrSlot& slot = GraphicsSets.grass[static_cast<size_t>(t)][static_cast<size_t>(k)].trampled;
       if (kind.empty()) continue;
       load_gmz_set("grass\\" + kind, slot.set, slot.palette, false);
       Register(slot.palette, 2, 4, display + ", trampled: " + kind + " (4)", k);
@@ -509,7 +509,7 @@ void load_all_graphics() {
   FreePeople();
   FreeBuildings();
   FreeVehicles();
-  FreeSlots(gr.enviroment);
+  FreeSlots(GraphicsSets.enviroment);
   load_misc_sets();
   load_fires();
   load_explosions();
@@ -526,11 +526,11 @@ void free_all_graphics() {
   FreePeople();
   FreeBuildings();
   FreeVehicles();
-  FreeSlots(gr.enviroment);
+  FreeSlots(GraphicsSets.enviroment);
   FreeExplosions();
   FreeCursors();
   FreeSelectionMarks();
-  FreeSets(gr.logos);
+  FreeSets(GraphicsSets.logos);
   FreeGrass();
   FreeProjectiles();
   // Also the fixed sets the passes above do not name, so that a later load starts
@@ -543,14 +543,14 @@ void free_all_graphics() {
 void priprav_grafiku_cloveka(simulation::TQMHuman* person) {
   const int32_t n = person->nation, c = person->class_, s = person->sex;
   QUEL_ASSERT(s == 1 || s == 2, "nezname pohlavi jednotky pri priprave hlav pro clovicka", kUnit);
-  TPeopleSlot& slot = gr.people[Index(n, 0, 3)][Index(c, 1, 99)][static_cast<size_t>(s)];
+  TPeopleSlot& slot = GraphicsSets.people[Index(n, 0, 3)][Index(c, 1, 99)][static_cast<size_t>(s)];
   const simulation::tdefclass& def = simulation::Definitions.def_people.classes[static_cast<size_t>(c)];
   const std::string& name = def.symbols[static_cast<size_t>(n)][static_cast<size_t>(s)];
   NeedPersonSet(slot.body, name, n, c, s);
   if (!name.empty()) NeedPersonSet(slot.fall, name + "-fal", n, c, s);
 
   const int32_t f = Checked(person->color_digit, 1, 9);
-  TGrSlot& head = gr.heads[static_cast<size_t>(s)][static_cast<size_t>(f)];
+  TGrSlot& head = GraphicsSets.heads[static_cast<size_t>(s)][static_cast<size_t>(f)];
   need_gmz_set(std::string(s == 1 ? "people\\m-" : "people\\w-") + foundation::IntToStr(f) + "head", head.set,
                head.palette, false);
 
@@ -567,14 +567,14 @@ void priprav_grafiku_mrtvoly(simulation::TCorpse* corpse) {
   if (corpse->chassis != 0) {
     const int32_t ch = Checked(corpse->chassis, 1, 100);
     const std::string& symbol = simulation::Definitions.def_vehicles.chassis[static_cast<size_t>(ch)].symbol;
-    TGrSlot& slot = gr.chassis[static_cast<size_t>(ch)];
+    TGrSlot& slot = GraphicsSets.chassis[static_cast<size_t>(ch)];
     if (!symbol.empty() && need_gmz_gms_set("vehicles\\p-" + symbol, slot.set, slot.palette, slot.shadow)) {
       Register(slot.palette, 7, ch, symbol, 1);
     }
     return;
   }
   const int32_t n = corpse->nation, c = corpse->class_, s = corpse->sex;
-  TPeopleSlot& slot = gr.people[Index(n, 0, 3)][Index(c, 1, 99)][Index(s, 1, 2)];
+  TPeopleSlot& slot = GraphicsSets.people[Index(n, 0, 3)][Index(c, 1, 99)][Index(s, 1, 2)];
   const std::string& name = simulation::Definitions.def_people.classes[static_cast<size_t>(c)]
                                 .symbols[static_cast<size_t>(n)][static_cast<size_t>(s)];
   if (!name.empty()) NeedPersonSet(slot.fall, name + "-fal", n, c, s);
@@ -630,11 +630,11 @@ TBuildingNames BuildingNames(const simulation::tdefbuilding& def, int32_t type, 
 
 void priprav_grafiku_typu_budovy(int32_t type, int32_t nation) {
   const simulation::tdefbuilding& def = simulation::building_definition(type);
-  Checked(type, 0, static_cast<int64_t>(gr.buildings.size()) - 1);
+  Checked(type, 0, static_cast<int64_t>(GraphicsSets.buildings.size()) - 1);
   const size_t n = Index(nation, 0, 5);
   const TBuildingNames names = BuildingNames(def, type, nation);
   const std::string base = names.folder + "b-" + names.picture + names.suffix;
-  TBuildingSlot& slot = gr.buildings[static_cast<size_t>(type)][n];
+  TBuildingSlot& slot = GraphicsSets.buildings[static_cast<size_t>(type)][n];
   if (slot.base.Empty()) {
     for (const char* extension : {".gmz", ".gms", ".p16"}) {
       QUEL_ASSERT(PictureFileExists(base + extension), base + extension + " does not exist", kUnit);
@@ -648,9 +648,9 @@ void priprav_grafiku_typu_budovy(int32_t type, int32_t nation) {
 
 void priprav_grafiku_efektu_budovy(int32_t type, int32_t nation, int32_t effect_number) {
   const simulation::tdefbuilding& def = simulation::building_definition(type);
-  Checked(type, 0, static_cast<int64_t>(gr.buildings.size()) - 1);
+  Checked(type, 0, static_cast<int64_t>(GraphicsSets.buildings.size()) - 1);
   const size_t n = Index(nation, 0, 5);
-  TBuildingSlot& slot = gr.buildings[static_cast<size_t>(type)][n];
+  TBuildingSlot& slot = GraphicsSets.buildings[static_cast<size_t>(type)][n];
   if (effect_number >= -3 && effect_number <= -1) {
     const int32_t effect = -effect_number;
     const TBuildingNames names = BuildingNames(def, type, nation);
@@ -659,7 +659,7 @@ void priprav_grafiku_efektu_budovy(int32_t type, int32_t nation, int32_t effect_
     if (need_gmz_set(name, anim.set, anim.palette, false)) Register(anim.palette, 8, type, def.symbol, 1);
   } else if (effect_number >= 0 && effect_number <= 300) {
     const std::string& name = simulation::Definitions.def_buildings.efects[static_cast<size_t>(effect_number)].name;
-    TGrSlot& efect = gr.building_efects[static_cast<size_t>(effect_number)];
+    TGrSlot& efect = GraphicsSets.building_efects[static_cast<size_t>(effect_number)];
     if (!name.empty()) {
       need_gmz_set(foundation::NormaliseDataName("buildings\\efects\\" + name, "building effect"), efect.set,
                    efect.palette, false);
@@ -672,7 +672,7 @@ void priprav_grafiku_prostredi(int32_t kind) {
   const bool tree = def.env_type == 2, boulder = def.env_type == 3 || def.env_type == 4;
   if (!tree && !boulder) return;
   const std::string& set_name = simulation::Definitions.def_enviroments.set_names[Index(def.set, 1, 100)];
-  TGrSlot& slot = gr.enviroment[static_cast<size_t>(kind)];
+  TGrSlot& slot = GraphicsSets.enviroment[static_cast<size_t>(kind)];
   const std::string name = foundation::NormaliseDataName("enviroment\\" + set_name + "-" + def.name, "environment pictures");
   if (need_gmz_gms_set(name, slot.set, slot.palette, slot.shadow)) {
     const std::string display = simulation::definition_display_name(def.name);
@@ -684,12 +684,12 @@ void priprav_grafiku_vozidla(simulation::TQMVehicle* vehicle) {
   if (vehicle->chassis == 0) vehicle->chassis = 1;
   const int32_t ch = Checked(vehicle->chassis, 1, 100);
   const simulation::tdefchassis& chassis = simulation::Definitions.def_vehicles.chassis[static_cast<size_t>(ch)];
-  TGrSlot& body = gr.chassis[static_cast<size_t>(ch)];
+  TGrSlot& body = GraphicsSets.chassis[static_cast<size_t>(ch)];
   if (!chassis.symbol.empty() && need_gmz_gms_set("vehicles\\p-" + chassis.symbol, body.set, body.palette, body.shadow)) {
     Register(body.palette, 7, ch, chassis.symbol, 1);
   }
   for (const simulation::tdefchassispart& part : chassis.parts) {
-    TGrSlot& slot = gr.parts[Index(part.number, 1, 50)];
+    TGrSlot& slot = GraphicsSets.parts[Index(part.number, 1, 50)];
     if (!part.symbol.empty() && need_gmz_set("vehicles\\" + part.symbol, slot.set, slot.palette, false)) {
       Register(slot.palette, 7, part.number, part.symbol, 3);
     }
@@ -700,7 +700,7 @@ void priprav_grafiku_vozidla(simulation::TQMVehicle* vehicle) {
     const int32_t kind = chassis.wheel_list[static_cast<size_t>(i)];
     if (kind < 1 || kind > simulation::kMaxWheels) continue;
     const std::string& name = simulation::Definitions.def_vehicles.wheels[static_cast<size_t>(kind)].name;
-    TGrSlot& slot = gr.parts[static_cast<size_t>(kind)];
+    TGrSlot& slot = GraphicsSets.parts[static_cast<size_t>(kind)];
     if (!name.empty() && foundation::IsSafeDataName(name) &&
         need_gmz_set("vehicles\\" + name, slot.set, slot.palette, false)) {
       Register(slot.palette, 7, kind, name, 3);
@@ -709,7 +709,7 @@ void priprav_grafiku_vozidla(simulation::TQMVehicle* vehicle) {
   if (vehicle->motor != 0) {
     const int32_t e = Checked(vehicle->motor, 1, 3);
     const std::string& symbol = simulation::Definitions.def_vehicles.engines[static_cast<size_t>(e)].symbol;
-    TGrSlot& slot = gr.engines[static_cast<size_t>(ch)][static_cast<size_t>(e)];
+    TGrSlot& slot = GraphicsSets.engines[static_cast<size_t>(ch)][static_cast<size_t>(e)];
     if (!symbol.empty() &&
         need_gmz_set("vehicles\\e-" + chassis.symbol + "-" + symbol, slot.set, slot.palette, false)) {
       Register(slot.palette, 7, e, symbol, 2);
@@ -720,7 +720,7 @@ void priprav_grafiku_vozidla(simulation::TQMVehicle* vehicle) {
     const bool special = co == 2 && chassis.vehicle_type == 2;
     const std::string& symbol = special ? chassis.special_control
                                         : simulation::Definitions.def_vehicles.controls[static_cast<size_t>(co)].symbol;
-    TGrSlot& slot = gr.controls[static_cast<size_t>(ch)][static_cast<size_t>(special ? 1 : co)];
+    TGrSlot& slot = GraphicsSets.controls[static_cast<size_t>(ch)][static_cast<size_t>(special ? 1 : co)];
     if (!symbol.empty() &&
         need_gmz_set("vehicles\\c-" + chassis.symbol + "-" + symbol, slot.set, slot.palette, false)) {
       Register(slot.palette, 7, co, symbol, 2);
@@ -730,7 +730,7 @@ void priprav_grafiku_vozidla(simulation::TQMVehicle* vehicle) {
     const int32_t w = Checked(vehicle->weapon, 1, 200);
     const simulation::tdefweapon& weapon = simulation::Definitions.def_vehicles.weapons[static_cast<size_t>(w)];
     if (weapon.modify_chassis != 0) {
-      TGrSlot& slot = gr.weapon_chassis[static_cast<size_t>(w)][static_cast<size_t>(ch)];
+      TGrSlot& slot = GraphicsSets.weapon_chassis[static_cast<size_t>(w)][static_cast<size_t>(ch)];
       if (!weapon.symbol.empty() &&
           need_gmz_set("vehicles\\" + weapon.symbol + "-" + chassis.symbol, slot.set, slot.palette, false)) {
         Register(slot.palette, 7, w, weapon.symbol, 2);

@@ -84,7 +84,7 @@ struct TProjectileSet {
   TGrSlot slot;
 };
 
-// Every table of the module. One instance lives for the run (gr); a slot is empty
+// Every table of the module. One instance lives for the run (GraphicsSets); a slot is empty
 // (nil) until its set is loaded.
 struct TGraphicsSets {
   std::array<TCursorSlot, kCursorSlots> cursors;
@@ -146,7 +146,7 @@ struct TGraphicsSets {
 };
 // The one instance; it is never destroyed, so that nothing of it outlives the
 // registers its sets and palettes live in.
-extern TGraphicsSets& gr;
+extern TGraphicsSets& GraphicsSets;
 
 // The names of the cursor slots ("" for a slot that stays empty) and of the logos.
 std::string_view cursor_slot_name(int32_t slot);

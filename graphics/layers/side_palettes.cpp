@@ -92,8 +92,8 @@ void SideRun(uint16_t* palette, uint32_t colour) {
 }
 
 const uint16_t* BuildingTemplate(int32_t type, int32_t nation, int32_t effect) {
-  const auto last = static_cast<int64_t>(gr.buildings.size()) - 1;
-  const TBuildingSlot& slot = gr.buildings[static_cast<size_t>(PaletteChecked(type, 0, last))]
+  const auto last = static_cast<int64_t>(GraphicsSets.buildings.size()) - 1;
+  const TBuildingSlot& slot = GraphicsSets.buildings[static_cast<size_t>(PaletteChecked(type, 0, last))]
                                           [static_cast<size_t>(PaletteChecked(nation, 0, 5))];
   return effect == 0 ? slot.base.palette : slot.animations[static_cast<size_t>(effect)].palette;
 }
@@ -112,21 +112,21 @@ void CopyTemplate(uint16_t*& palette, const uint16_t* template_palette, std::str
 void CopyVehicleTemplates(simulation::TQMVehicle* v) {
   const int32_t ch = PaletteChecked(v->chassis, 1, 100);
   const int32_t w = PaletteChecked(v->weapon, 0, 200);
-  CopyTemplate(v->chassis_palette, gr.chassis[static_cast<size_t>(ch)].palette, "chassis");
+  CopyTemplate(v->chassis_palette, GraphicsSets.chassis[static_cast<size_t>(ch)].palette, "chassis");
   const uint16_t* weapon = nullptr;
   if (w != 0) {
     weapon = simulation::Definitions.def_vehicles.weapons[static_cast<size_t>(w)].modify_chassis == 0
-                 ? gr.weapons[static_cast<size_t>(w)].palette
-                 : gr.weapon_chassis[static_cast<size_t>(w)][static_cast<size_t>(ch)].palette;
+                 ? GraphicsSets.weapons[static_cast<size_t>(w)].palette
+                 : GraphicsSets.weapon_chassis[static_cast<size_t>(w)][static_cast<size_t>(ch)].palette;
   }
   CopyTemplate(v->weapon_palette, weapon, "weapon");
   const uint16_t* engine = nullptr;
   const uint16_t* control = nullptr;
   if (v->vehicle_type == 1) {
-    engine = gr.engines[static_cast<size_t>(ch)][static_cast<size_t>(PaletteChecked(v->motor, 1, 3))].palette;
-    control = gr.controls[static_cast<size_t>(ch)][static_cast<size_t>(PaletteChecked(v->control, 1, 5))].palette;
+    engine = GraphicsSets.engines[static_cast<size_t>(ch)][static_cast<size_t>(PaletteChecked(v->motor, 1, 3))].palette;
+    control = GraphicsSets.controls[static_cast<size_t>(ch)][static_cast<size_t>(PaletteChecked(v->control, 1, 5))].palette;
   } else if (v->vehicle_type == 3) {
-    control = gr.controls[static_cast<size_t>(ch)][static_cast<size_t>(PaletteChecked(v->control, 1, 5))].palette;
+    control = GraphicsSets.controls[static_cast<size_t>(ch)][static_cast<size_t>(PaletteChecked(v->control, 1, 5))].palette;
   }
   CopyTemplate(v->engine_palette, engine, "engine");
   CopyTemplate(v->control_palette, control, "control");
@@ -161,7 +161,7 @@ void BuildWeaponPalette(simulation::TQMBuilding* b) {
   uvolni_paletu(b->weapon_palette);
   const int32_t w = PaletteChecked(b->turret_weapon, 0, 200);
   if (w == 0) return;
-  b->weapon_palette = CopyOf(gr.weapons[static_cast<size_t>(w)].palette, "building weapon");
+  b->weapon_palette = CopyOf(GraphicsSets.weapons[static_cast<size_t>(w)].palette, "building weapon");
   SideRun(b->weapon_palette, SideColour(b->side));
 }
 
@@ -271,10 +271,10 @@ void priprav_paletu_pro_cloveka(simulation::TQMHuman* person) {
                 s = PaletteChecked(person->sex, 1, 2);
   const uint32_t p = PersonColour(person);
   const auto a = static_cast<uint32_t>(person->color1), b = static_cast<uint32_t>(person->color2);
-  const TPeopleSlot& slot = gr.people[static_cast<size_t>(n)][static_cast<size_t>(c)][static_cast<size_t>(s)];
+  const TPeopleSlot& slot = GraphicsSets.people[static_cast<size_t>(n)][static_cast<size_t>(c)][static_cast<size_t>(s)];
   person->body_palette = CopyOf(slot.body.palette, "body");
   person->fall_palette = CopyOf(slot.fall.palette, "fall");
-  person->dummy_palette = CopyOf(gr.figurky.palette, "dummy");
+  person->dummy_palette = CopyOf(GraphicsSets.figurky.palette, "dummy");
   PaintRun(person->dummy_palette, 1, p);
   PaintRun(person->dummy_palette, 2, a);
   PaintRun(person->dummy_palette, 3, b);
@@ -291,7 +291,7 @@ void priprav_paletu_pro_cloveka(simulation::TQMHuman* person) {
   if (class_type == 6) prebarvi_opicaka(person, person->body_palette);
 
   const int32_t f = PaletteChecked(person->color_digit, 1, 9);
-  person->head_palette = CopyOf(gr.heads[static_cast<size_t>(s)][static_cast<size_t>(f)].palette, "head");
+  person->head_palette = CopyOf(GraphicsSets.heads[static_cast<size_t>(s)][static_cast<size_t>(f)].palette, "head");
   std::array<uint32_t, 8> h = FaceColours(MakeRGB(96, 48, 48), a, b, person->color_code);
   for (int r = 1; r <= 7; ++r) PaintRun(person->head_palette, r, h[static_cast<size_t>(r)]);
   if (FaceKindCopiesFirst(f)) h[3] = h[1];  // the fall palette only
@@ -367,7 +367,7 @@ void priprav_paletu_pro_zbran_auta(simulation::TQMVehicle* vehicle) {
   uvolni_paletu(vehicle->weapon_palette);
   const int32_t w = PaletteChecked(vehicle->weapon, 0, 200);
   if (w != 0) {
-    vehicle->weapon_palette = CopyOf(gr.weapons[static_cast<size_t>(w)].palette, "weapon");
+    vehicle->weapon_palette = CopyOf(GraphicsSets.weapons[static_cast<size_t>(w)].palette, "weapon");
     PaintRun(vehicle->weapon_palette, 1, SideColour(vehicle->side));
   }
   MarkRecoloured(vehicle);
@@ -441,14 +441,14 @@ void priprav_paletu_pro_mrtvolu(simulation::TCorpse* corpse) {
   uvolni_paletu_mrtvoly(corpse);
   if (corpse->chassis != 0) {
     const int32_t ch = PaletteChecked(corpse->chassis, 1, 100);
-    corpse->palette = CopyOf(gr.chassis[static_cast<size_t>(ch)].palette, "wreck");
+    corpse->palette = CopyOf(GraphicsSets.chassis[static_cast<size_t>(ch)].palette, "wreck");
     PaintRun(corpse->palette, 1, corpse->side != 0 ? SideColour(corpse->side) : kNeutralColour);
     PaintRun(corpse->palette, 2, kNeutralColour);
   } else {
     const int32_t n = PaletteChecked(corpse->nation, 0, 3), c = PaletteChecked(corpse->class_, 1, 99),
                   s = PaletteChecked(corpse->sex, 1, 2);
     corpse->palette =
-        CopyOf(gr.people[static_cast<size_t>(n)][static_cast<size_t>(c)][static_cast<size_t>(s)].fall.palette, "corpse");
+        CopyOf(GraphicsSets.people[static_cast<size_t>(n)][static_cast<size_t>(c)][static_cast<size_t>(s)].fall.palette, "corpse");
     if (corpse->palette == nullptr) return;
     const auto a = static_cast<uint32_t>(corpse->color1), b = static_cast<uint32_t>(corpse->color2);
     std::array<uint32_t, 8> h = FaceColours(b, a, b, corpse->color_code);
@@ -463,7 +463,7 @@ void uvolni_paletu_mrtvoly(simulation::TCorpse* corpse) { uvolni_paletu(corpse->
 void priprav_paletu_pro_vlajku(int32_t row) {
   const auto r = static_cast<size_t>(PaletteChecked(row, 1, simulation::kMaxBattleFlags));
   uvolni_paletu(GraphicsState.flag_palettes[r]);
-  GraphicsState.flag_palettes[r] = CopyOf(gr.flag_cloth.palette, "flag");
+  GraphicsState.flag_palettes[r] = CopyOf(GraphicsSets.flag_cloth.palette, "flag");
   PaintRun(GraphicsState.flag_palettes[r], 1, SideColour(simulation::WorldState.BattleFlags[r].side));
 }
 
@@ -497,7 +497,7 @@ void uvolni_palety_projektilu() {
 }
 
 void priprav_palety_kurzoru(int32_t group) {
-  TCursorSlot& slot = gr.cursors[static_cast<size_t>(PaletteChecked(group, 1, kCursorSlots) - 1)];
+  TCursorSlot& slot = GraphicsSets.cursors[static_cast<size_t>(PaletteChecked(group, 1, kCursorSlots) - 1)];
   for (size_t k = 1; k < slot.palettes.size(); ++k) uvolni_paletu(slot.palettes[k]);
   if (slot.palettes[0] == nullptr) return;
   static constexpr uint32_t kColours[4] = {127 | 127 << 8 | 127 << 16, 112 | 207 << 8 | 112 << 16,
@@ -509,7 +509,7 @@ void priprav_palety_kurzoru(int32_t group) {
 }
 
 void uvolni_palety_kurzoru() {
-  for (TCursorSlot& slot : gr.cursors) {
+  for (TCursorSlot& slot : GraphicsSets.cursors) {
     for (size_t k = 1; k < slot.palettes.size(); ++k) uvolni_paletu(slot.palettes[k]);
   }
 }
@@ -524,7 +524,7 @@ void priprav_palety_travy() {
     for (int variant = 0; variant < 2; ++variant) {
       const int32_t kinds = variant == 0 ? type.untrampled_count : type.trampled_count;
       for (int32_t k = 1; k <= std::min(kinds, 16); ++k) {
-        const TGrassSets& sets = gr.grass[static_cast<size_t>(t)][static_cast<size_t>(k)];
+        const TGrassSets& sets = GraphicsSets.grass[static_cast<size_t>(t)][static_cast<size_t>(k)];
         uint16_t* base = variant == 0 ? sets.normal.palette : sets.trampled.palette;
         if (base == nullptr) continue;
         TGrassGrid& grid =

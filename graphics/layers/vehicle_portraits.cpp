@@ -73,7 +73,7 @@ void draw_vehicle_portrait(simulation::TQMVehicle* v, uint8_t red, uint8_t green
   clear_layer(work_layer, RGBTo16(red, green, blue));
   const int32_t ch = foundation::RangeChecked(v->chassis, 1, simulation::kMaxChassis);
   const simulation::tdefchassis& def = simulation::Definitions.def_vehicles.chassis[static_cast<size_t>(ch)];
-  const TGrSlot& body = gr.chassis[static_cast<size_t>(ch)];
+  const TGrSlot& body = GraphicsSets.chassis[static_cast<size_t>(ch)];
   const TPic* chassis_pic = Picture20(body.set.get());
   if (chassis_pic == nullptr) return;
 
@@ -94,7 +94,7 @@ void draw_vehicle_portrait(simulation::TQMVehicle* v, uint8_t red, uint8_t green
   for (int32_t i = 1; i <= wheels; ++i) {
     const int32_t kind = def.wheel_list[static_cast<size_t>(i)];
     if (kind < 1 || kind > simulation::kMaxWheels) continue;
-    const TGrSlot& part = gr.parts[static_cast<size_t>(kind)];
+    const TGrSlot& part = GraphicsSets.parts[static_cast<size_t>(kind)];
     const TPic* pic = Picture20(part.set.get());
     if (pic == nullptr) continue;
     const TPoint3 own = FirstPoint(pic);
@@ -106,7 +106,7 @@ void draw_vehicle_portrait(simulation::TQMVehicle* v, uint8_t red, uint8_t green
 
   if (def.vehicle_type != 3 && v->control >= 1 && v->control <= 5) {
     const bool special = v->control == 2 && def.vehicle_type == 2;
-    const TGrSlot& control = gr.controls[static_cast<size_t>(ch)][special ? 1 : v->control];
+    const TGrSlot& control = GraphicsSets.controls[static_cast<size_t>(ch)][special ? 1 : v->control];
     if (def.anim_offsets[1][static_cast<size_t>(3 + v->control)] == 36) {
       Draw(control.set.get(), kOriginX + control_point.x, kOriginY + control_point.y, kDepth + control_point.height,
            v->control_palette);
@@ -115,14 +115,14 @@ void draw_vehicle_portrait(simulation::TQMVehicle* v, uint8_t red, uint8_t green
     }
   }
   if (v->motor >= 1 && v->motor <= 3) {
-    Draw(gr.engines[static_cast<size_t>(ch)][v->motor].set.get(), kOriginX, kOriginY, kDepth, v->engine_palette);
+    Draw(GraphicsSets.engines[static_cast<size_t>(ch)][v->motor].set.get(), kOriginX, kOriginY, kDepth, v->engine_palette);
   }
   if (v->weapon >= 1 && v->weapon <= simulation::kMaxWeapons) {
     if (simulation::Definitions.def_vehicles.weapons[v->weapon].modify_chassis != 0) {
-      Draw(gr.weapon_chassis[v->weapon][static_cast<size_t>(ch)].set.get(), kOriginX, kOriginY, kDepth,
+      Draw(GraphicsSets.weapon_chassis[v->weapon][static_cast<size_t>(ch)].set.get(), kOriginX, kOriginY, kDepth,
            v->weapon_palette);
     } else {
-      Draw(gr.weapons[v->weapon].set.get(), kOriginX + weapon_point.x, kOriginY + weapon_point.y,
+      Draw(GraphicsSets.weapons[v->weapon].set.get(), kOriginX + weapon_point.x, kOriginY + weapon_point.y,
            kDepth + weapon_point.height, v->weapon_palette);
     }
   }

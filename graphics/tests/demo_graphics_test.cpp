@@ -37,28 +37,28 @@ TEST(DemoGraphics, FixedSetsLoadFromTheDemoArchive) {
     ASSERT_NO_THROW(load_all_graphics()) << (editor ? "editor" : "game");
     for (int slot = 0; slot < kCursorSlots; ++slot) {
       if (cursor_slot_name(slot).empty()) continue;
-      ASSERT_TRUE(gr.cursors[static_cast<size_t>(slot)].set && gr.cursors[static_cast<size_t>(slot)].set->loaded)
+      ASSERT_TRUE(GraphicsSets.cursors[static_cast<size_t>(slot)].set && GraphicsSets.cursors[static_cast<size_t>(slot)].set->loaded)
           << cursor_slot_name(slot);
-      EXPECT_NE(gr.cursors[static_cast<size_t>(slot)].palettes[4], nullptr);
+      EXPECT_NE(GraphicsSets.cursors[static_cast<size_t>(slot)].palettes[4], nullptr);
     }
-    for (const PPicSet& logo : gr.logos) EXPECT_TRUE(logo && logo->loaded);
-    for (const PPicSet& mark : gr.click_marks) EXPECT_TRUE(mark && mark->loaded);
-    for (const TGrSlot* s : {&gr.figurky, &gr.sada, &gr.b_dummy, &gr.b_enter, &gr.flag_cloth, &gr.flag_pole,
-                             &gr.flag_kirsa, &gr.fire_flame, &gr.textiky, &gr.flag, &gr.double_laser,
-                             &gr.selection.frames, &gr.selection.hp_people, &gr.selection.partner}) {
+    for (const PPicSet& logo : GraphicsSets.logos) EXPECT_TRUE(logo && logo->loaded);
+    for (const PPicSet& mark : GraphicsSets.click_marks) EXPECT_TRUE(mark && mark->loaded);
+    for (const TGrSlot* s : {&GraphicsSets.figurky, &GraphicsSets.sada, &GraphicsSets.b_dummy, &GraphicsSets.b_enter, &GraphicsSets.flag_cloth, &GraphicsSets.flag_pole,
+                             &GraphicsSets.flag_kirsa, &GraphicsSets.fire_flame, &GraphicsSets.textiky, &GraphicsSets.flag, &GraphicsSets.double_laser,
+                             &GraphicsSets.selection.frames, &GraphicsSets.selection.hp_people, &GraphicsSets.selection.partner}) {
       EXPECT_TRUE(s->Loaded());
     }
-    EXPECT_NE(gr.figurky.palette, nullptr);
-    EXPECT_TRUE(gr.warp && gr.warp->loaded && gr.warp->type == 'T');
-    EXPECT_TRUE(gr.selection.talk->loaded);
-    for (const PPicSet& wave : gr.waves) EXPECT_TRUE(wave && wave->loaded);
-    EXPECT_EQ(gr.lapser_count, 8);
-    EXPECT_EQ(gr.sibcont_count, 8);
-    EXPECT_EQ(gr.art_highest, 10);
-    for (const PPicSet& s : gr.siberite) EXPECT_TRUE(s && s->loaded);
-    for (const TProjectileSet& p : gr.projectiles) EXPECT_TRUE(p.slot.Loaded()) << p.name;
+    EXPECT_NE(GraphicsSets.figurky.palette, nullptr);
+    EXPECT_TRUE(GraphicsSets.warp && GraphicsSets.warp->loaded && GraphicsSets.warp->type == 'T');
+    EXPECT_TRUE(GraphicsSets.selection.talk->loaded);
+    for (const PPicSet& wave : GraphicsSets.waves) EXPECT_TRUE(wave && wave->loaded);
+    EXPECT_EQ(GraphicsSets.lapser_count, 8);
+    EXPECT_EQ(GraphicsSets.sibcont_count, 8);
+    EXPECT_EQ(GraphicsSets.art_highest, 10);
+    for (const PPicSet& s : GraphicsSets.siberite) EXPECT_TRUE(s && s->loaded);
+    for (const TProjectileSet& p : GraphicsSets.projectiles) EXPECT_TRUE(p.slot.Loaded()) << p.name;
     for (auto& sides : GraphicsState.projectile_palettes) EXPECT_NE(sides[8], nullptr);
-    for (const auto& boxes : gr.boxes) {
+    for (const auto& boxes : GraphicsSets.boxes) {
       for (int n = 1; n <= 4; ++n) EXPECT_TRUE(boxes[static_cast<size_t>(n)].Loaded());
     }
     if (editor) {

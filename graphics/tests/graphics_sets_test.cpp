@@ -48,7 +48,7 @@ std::vector<uint8_t> Palette(uint8_t seed) {
   return WritePalette16(colours);
 }
 
-class GraphicsSets : public ::testing::Test {
+class GraphicsSetsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     saved565_ = GraphicsState.use565;
@@ -107,7 +107,7 @@ simulation::TQMHuman PersonOf(uint8_t nation, uint8_t human_class, uint8_t sex, 
 
 }  // namespace
 
-TEST_F(GraphicsSets, HelpersLoadEachKindOfSetOnce) {
+TEST_F(GraphicsSetsTest, HelpersLoadEachKindOfSetOnce) {
   Put("misc\\thing", 2);
   files_.Put("misc\\thing.fst", WriteFrameSubstitution(std::vector<int16_t>{0, 1}));
   PPicSet set, shadow;
@@ -133,7 +133,7 @@ TEST_F(GraphicsSets, HelpersLoadEachKindOfSetOnce) {
   unregister_palette(palette, true);
 }
 
-TEST_F(GraphicsSets, PeopleLoadOnceAndRegisterTheirPalettes) {
+TEST_F(GraphicsSetsTest, PeopleLoadOnceAndRegisterTheirPalettes) {
   simulation::tdefclass& sol = simulation::Definitions.def_people.classes[5];
   sol.symbols[1][1] = "u-sol";
   sol.anim_count = 1;
@@ -142,8 +142,8 @@ TEST_F(GraphicsSets, PeopleLoadOnceAndRegisterTheirPalettes) {
   Put("people\\m-3head", 6, false);
   simulation::TQMHuman h = PersonOf(1, 5, 1, 3);
   priprav_grafiku_cloveka(&h);
-  const TPeopleSlot& slot = gr.people[1][5][1];
-  ASSERT_TRUE(slot.body.Loaded() && slot.fall.Loaded() && gr.heads[1][3].Loaded());
+  const TPeopleSlot& slot = GraphicsSets.people[1][5][1];
+  ASSERT_TRUE(slot.body.Loaded() && slot.fall.Loaded() && GraphicsSets.heads[1][3].Loaded());
   EXPECT_TRUE(slot.body.shadow && slot.body.shadow->loaded);
   EXPECT_TRUE(slot.fall.shadow && slot.fall.shadow->loaded);
   EXPECT_EQ(RegisteredNames(), (std::vector<std::string>{"6/1/11 u-sol", "6/1/11 u-sol-fal"}));
@@ -162,7 +162,7 @@ TEST_F(GraphicsSets, PeopleLoadOnceAndRegisterTheirPalettes) {
   EXPECT_THROW(priprav_grafiku_cloveka(&bad), foundation::ERangeError);
 }
 
-TEST_F(GraphicsSets, WrongPictureCountOfABodyWarns) {
+TEST_F(GraphicsSetsTest, WrongPictureCountOfABodyWarns) {
   platform::ScriptedMessageBoxes boxes;
   simulation::Definitions.def_people.classes[7].symbols[2][2] = "a-eng";
   simulation::Definitions.def_people.classes[7].anim_count = 3;
@@ -179,7 +179,7 @@ TEST_F(GraphicsSets, WrongPictureCountOfABodyWarns) {
   EXPECT_EQ(boxes.Shown().size(), 1u);
 }
 
-TEST_F(GraphicsSets, BuildingTypesNeedTheirThreeFiles) {
+TEST_F(GraphicsSetsTest, BuildingTypesNeedTheirThreeFiles) {
   simulation::Definitions.building_type_count = 10;
   simulation::reset_building_tables();
   simulation::tdefbuilding& depot = simulation::Definitions.def_buildings.types[4];
@@ -196,10 +196,10 @@ TEST_F(GraphicsSets, BuildingTypesNeedTheirThreeFiles) {
   Put("buildings\\Us\\b-depot\\a-depot_2_2", 3, false);
   Put("buildings\\efects\\svetlo", 4, false);
   priprav_grafiku_typu_budovy(4, 2);
-  const TBuildingSlot& slot = gr.buildings[4][2];
+  const TBuildingSlot& slot = GraphicsSets.buildings[4][2];
   EXPECT_TRUE(slot.base.Loaded() && slot.base.shadow->loaded);
   EXPECT_TRUE(slot.animations[2].Loaded());
-  EXPECT_TRUE(gr.building_efects[7].Loaded());
+  EXPECT_TRUE(GraphicsSets.building_efects[7].Loaded());
   EXPECT_EQ(RegisteredNames(), (std::vector<std::string>{"8/4/1 depot", "8/4/1 depot"}));
 
   // Nation-independent looks drop the nation from the names.
@@ -207,7 +207,7 @@ TEST_F(GraphicsSets, BuildingTypesNeedTheirThreeFiles) {
   depot.animations[5] = {};
   Put("buildings\\Us\\b-depot\\b-depot");
   priprav_grafiku_typu_budovy(4, 5);
-  EXPECT_TRUE(gr.buildings[4][5].base.Loaded());
+  EXPECT_TRUE(GraphicsSets.buildings[4][5].base.Loaded());
 
   depot.nation = 4;
   EXPECT_EQ(AssertText([] { priprav_grafiku_typu_budovy(4, 0); }),
@@ -225,7 +225,7 @@ simulation::tdefweapon Weapon(std::string symbol, uint8_t nation, uint8_t modify
   return w;
 }
 
-TEST_F(GraphicsSets, WeaponsBringTheirCompanions) {
+TEST_F(GraphicsSetsTest, WeaponsBringTheirCompanions) {
   simulation::Definitions.def_vehicles.weapons[20] = Weapon("w-gun", 1, 0, 8);
   simulation::Definitions.def_vehicles.weapons[15] = Weapon("w-ammo", 1, 0, 8);  // its own base is 8 too
   simulation::Definitions.def_vehicles.weapons[48] = Weapon("", 1, 0, 0);         // no picture, base 48
@@ -234,16 +234,16 @@ TEST_F(GraphicsSets, WeaponsBringTheirCompanions) {
   Put("vehicles\\w-mine", 2, false);
   simulation::Definitions.def_vehicles.weapons[55].symbol = "w-mine";
   priprav_grafiku_zbrane(20);
-  EXPECT_TRUE(gr.weapons[20].Loaded());
-  EXPECT_TRUE(gr.weapons[15].Loaded());
+  EXPECT_TRUE(GraphicsSets.weapons[20].Loaded());
+  EXPECT_TRUE(GraphicsSets.weapons[15].Loaded());
   EXPECT_EQ(RegisteredNames(), (std::vector<std::string>{"7/20/2 w-gun", "7/15/2 w-ammo"}));
   priprav_grafiku_zbrane(48);
-  EXPECT_FALSE(gr.weapons[48].set);
-  EXPECT_TRUE(gr.weapons[55].Loaded());
+  EXPECT_FALSE(GraphicsSets.weapons[48].set);
+  EXPECT_TRUE(GraphicsSets.weapons[55].Loaded());
   EXPECT_THROW(priprav_grafiku_zbrane(201), foundation::ERangeError);
 }
 
-TEST_F(GraphicsSets, VehiclesAndEnvironment) {
+TEST_F(GraphicsSetsTest, VehiclesAndEnvironment) {
   simulation::tdefchassis& tank = simulation::Definitions.def_vehicles.chassis[1];
   tank.symbol = "tank";
   tank.parts = {{3, "turret"}};
@@ -263,19 +263,19 @@ TEST_F(GraphicsSets, VehiclesAndEnvironment) {
   v.weapon = 9;
   priprav_grafiku_vozidla(&v);
   EXPECT_EQ(v.chassis, 1);  // chassis 0 becomes 1
-  EXPECT_TRUE(gr.chassis[1].Loaded() && gr.chassis[1].shadow->loaded);
-  EXPECT_TRUE(gr.parts[3].Loaded());
-  EXPECT_TRUE(gr.engines[1][1].Loaded());
-  EXPECT_TRUE(gr.controls[1][2].Loaded());
-  EXPECT_TRUE(gr.weapon_chassis[9][1].Loaded());
-  EXPECT_FALSE(gr.weapons[9].set);
+  EXPECT_TRUE(GraphicsSets.chassis[1].Loaded() && GraphicsSets.chassis[1].shadow->loaded);
+  EXPECT_TRUE(GraphicsSets.parts[3].Loaded());
+  EXPECT_TRUE(GraphicsSets.engines[1][1].Loaded());
+  EXPECT_TRUE(GraphicsSets.controls[1][2].Loaded());
+  EXPECT_TRUE(GraphicsSets.weapon_chassis[9][1].Loaded());
+  EXPECT_FALSE(GraphicsSets.weapons[9].set);
   EXPECT_EQ(RegisteredNames(), (std::vector<std::string>{"7/1/1 tank", "7/3/3 turret", "7/1/2 diesel",
                                                          "7/2/2 remote", "7/9/2 cannon"}));
   // A Behemoth's control 2 takes the special control into control slot 1.
   tank.vehicle_type = 2;
   tank.special_control = "bh";
   priprav_grafiku_vozidla(&v);
-  EXPECT_TRUE(gr.controls[1][1].Loaded());
+  EXPECT_TRUE(GraphicsSets.controls[1][1].Loaded());
 
   simulation::tdefenviroment& oak = simulation::Definitions.def_enviroments.types[7];
   oak.name = "E(Old oak)";
@@ -290,28 +290,28 @@ TEST_F(GraphicsSets, VehiclesAndEnvironment) {
   Put("enviroment\\leto-stone", 2);
   priprav_grafiku_prostredi(7);
   priprav_grafiku_prostredi(8);
-  EXPECT_TRUE(gr.enviroment[7].Loaded() && gr.enviroment[7].shadow->loaded);
+  EXPECT_TRUE(GraphicsSets.enviroment[7].Loaded() && GraphicsSets.enviroment[7].shadow->loaded);
   const std::vector<std::string> names = RegisteredNames();
   EXPECT_EQ(std::vector<std::string>(names.end() - 2, names.end()),
             (std::vector<std::string>{"4/1/7 STree: Old oak", "5/1/8 Boulder: stone"}));
   simulation::Definitions.def_enviroments.types[9].env_type = 1;  // not a tree or boulder: nothing
   priprav_grafiku_prostredi(9);
-  EXPECT_FALSE(gr.enviroment[9].set);
+  EXPECT_FALSE(GraphicsSets.enviroment[9].set);
   simulation::Definitions.def_enviroments.types[10].env_type = 3;  // set 0 names no set
   EXPECT_THROW(priprav_grafiku_prostredi(10), foundation::ERangeError);
 }
 
-TEST_F(GraphicsSets, LapserSeriesStopsAtTheFirstGap) {
+TEST_F(GraphicsSetsTest, LapserSeriesStopsAtTheFirstGap) {
   for (int k : {0, 1, 2, 4}) files_.Put("efects\\lapser\\time_lapser_" + std::to_string(k) + ".gma", Set('A', 1));
   load_misc_sets();
-  EXPECT_EQ(gr.lapser_count, 3);
-  EXPECT_TRUE(gr.lapser[2] && gr.lapser[2]->loaded);
-  EXPECT_FALSE(gr.lapser[3]);
+  EXPECT_EQ(GraphicsSets.lapser_count, 3);
+  EXPECT_TRUE(GraphicsSets.lapser[2] && GraphicsSets.lapser[2]->loaded);
+  EXPECT_FALSE(GraphicsSets.lapser[3]);
   EXPECT_EQ(files_.Reads("efects\\lapser\\time_lapser_4.gma"), 0);
-  EXPECT_EQ(gr.sibcont_count, 0);
+  EXPECT_EQ(GraphicsSets.sibcont_count, 0);
 }
 
-TEST_F(GraphicsSets, LoadAllAndFreeAll) {
+TEST_F(GraphicsSetsTest, LoadAllAndFreeAll) {
   simulation::Definitions.def_sides.sides[3].color = 0x00FF00;
   Put("people\\sada", 1, false);
   Put("misc\\box2", 1, false);
@@ -344,23 +344,23 @@ TEST_F(GraphicsSets, LoadAllAndFreeAll) {
   EXPECT_EQ(vehicle_portrait_layer()->width, 200);
   EXPECT_TRUE(vehicle_portrait_layer()->HasZBuffer());
   // Sada: entry 3 grey in the set's palette, light blue, yellow and red in its copies.
-  EXPECT_EQ(gr.sada.palette[3], RGBTo16(208, 208, 208));
-  EXPECT_EQ(gr.sada_palettes[0][3], RGBTo16(208, 208, 255));
-  EXPECT_EQ(gr.sada_palettes[2][3], RGBTo16(255, 208, 208));
+  EXPECT_EQ(GraphicsSets.sada.palette[3], RGBTo16(208, 208, 208));
+  EXPECT_EQ(GraphicsSets.sada_palettes[0][3], RGBTo16(208, 208, 255));
+  EXPECT_EQ(GraphicsSets.sada_palettes[2][3], RGBTo16(255, 208, 208));
   // b-enter: red and green.
-  const RGB8 enter = Unpack16(gr.b_enter.palette[5]), enter_twin = Unpack16(gr.b_enter.palette[256 + 5]);
+  const RGB8 enter = Unpack16(GraphicsSets.b_enter.palette[5]), enter_twin = Unpack16(GraphicsSets.b_enter.palette[256 + 5]);
   EXPECT_TRUE(enter.g == 0 && enter.b == 0 && enter_twin.r == 0 && enter_twin.b == 0);
-  EXPECT_TRUE(gr.art[4].Loaded());
-  EXPECT_EQ(gr.art_highest, 4);
-  EXPECT_TRUE(gr.cursors[0].set->loaded && gr.cursors[0].palettes[4] != nullptr);
-  EXPECT_TRUE(gr.cursors[84].set->loaded);
-  EXPECT_EQ(gr.cursors[84].palettes[1], nullptr);  // no palette file: no recoloured copies
-  EXPECT_FALSE(gr.cursors[12].set);                  // a slot without a cursor
-  EXPECT_TRUE(gr.logos[24]->loaded);
-  EXPECT_TRUE(gr.selection.hp_vehicles.Loaded() && gr.selection.hp_vehicles.palette != nullptr);
-  EXPECT_TRUE(gr.explosions[1].Loaded());
-  EXPECT_TRUE(gr.fires[2].Loaded());
-  EXPECT_TRUE(gr.grass[1][1].normal.Loaded());
+  EXPECT_TRUE(GraphicsSets.art[4].Loaded());
+  EXPECT_EQ(GraphicsSets.art_highest, 4);
+  EXPECT_TRUE(GraphicsSets.cursors[0].set->loaded && GraphicsSets.cursors[0].palettes[4] != nullptr);
+  EXPECT_TRUE(GraphicsSets.cursors[84].set->loaded);
+  EXPECT_EQ(GraphicsSets.cursors[84].palettes[1], nullptr);  // no palette file: no recoloured copies
+  EXPECT_FALSE(GraphicsSets.cursors[12].set);                  // a slot without a cursor
+  EXPECT_TRUE(GraphicsSets.logos[24]->loaded);
+  EXPECT_TRUE(GraphicsSets.selection.hp_vehicles.Loaded() && GraphicsSets.selection.hp_vehicles.palette != nullptr);
+  EXPECT_TRUE(GraphicsSets.explosions[1].Loaded());
+  EXPECT_TRUE(GraphicsSets.fires[2].Loaded());
+  EXPECT_TRUE(GraphicsSets.grass[1][1].normal.Loaded());
   ASSERT_NE(GraphicsState.projectile_palettes[4][8], nullptr);
   EXPECT_TRUE(projectile_set("plamenomet.gma")->Loaded());
   const std::vector<std::string> names = RegisteredNames();

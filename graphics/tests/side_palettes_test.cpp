@@ -81,12 +81,12 @@ class SidePalettes : public ::testing::Test {
   // A person of nation 1, class c (of the class type), sex 1, on side 1.
   simulation::TQMHuman& Person(int32_t c, int32_t class_type, const std::string& code = "3") {
     simulation::Definitions.def_people.classes[static_cast<size_t>(c)].class_type = class_type;
-    TPeopleSlot& slot = gr.people[1][static_cast<size_t>(c)][1];
+    TPeopleSlot& slot = GraphicsSets.people[1][static_cast<size_t>(c)][1];
     if (slot.body.palette == nullptr) slot.body.palette = Template();
     if (slot.fall.palette == nullptr) slot.fall.palette = Template();
-    if (gr.figurky.palette == nullptr) gr.figurky.palette = Template();
+    if (GraphicsSets.figurky.palette == nullptr) GraphicsSets.figurky.palette = Template();
     for (int f = 1; f <= 9; ++f) {
-      if (gr.heads[1][static_cast<size_t>(f)].palette == nullptr) gr.heads[1][static_cast<size_t>(f)].palette = Template();
+      if (GraphicsSets.heads[1][static_cast<size_t>(f)].palette == nullptr) GraphicsSets.heads[1][static_cast<size_t>(f)].palette = Template();
     }
     auto& h = *static_cast<simulation::TQMHuman*>(Entered(simulation::kKindPerson));
     h.side = 1;
@@ -102,8 +102,8 @@ class SidePalettes : public ::testing::Test {
   }
 
   simulation::TQMVehicle& Vehicle(uint8_t vehicle_type, uint8_t control) {
-    for (uint16_t** p : {&gr.chassis[3].palette, &gr.engines[3][1].palette, &gr.controls[3][control].palette,
-                         &gr.weapons[11].palette}) {
+    for (uint16_t** p : {&GraphicsSets.chassis[3].palette, &GraphicsSets.engines[3][1].palette, &GraphicsSets.controls[3][control].palette,
+                         &GraphicsSets.weapons[11].palette}) {
       if (*p == nullptr) *p = Template();
     }
     auto& v = *static_cast<simulation::TQMVehicle*>(Entered(simulation::kKindVehicle));
@@ -310,11 +310,11 @@ TEST_F(SidePalettes, BuildingsWithAnimationsLooksAndWeapon) {
   simulation::reset_building_tables();
   simulation::tdefbuilding& def = simulation::Definitions.def_buildings.types[4];
   def.animations[2] = {-1, 17, -3};
-  gr.buildings[4][2].base.palette = Template();
-  gr.buildings[4][2].animations[1].palette = Template();
-  gr.buildings[4][2].animations[3].palette = Template();
-  gr.buildings[6][2].base.palette = Template();
-  gr.weapons[40].palette = Template();
+  GraphicsSets.buildings[4][2].base.palette = Template();
+  GraphicsSets.buildings[4][2].animations[1].palette = Template();
+  GraphicsSets.buildings[4][2].animations[3].palette = Template();
+  GraphicsSets.buildings[6][2].base.palette = Template();
+  GraphicsSets.weapons[40].palette = Template();
   simulation::TQMBuilding b;
   b.kind = simulation::kKindBuilding;
   b.side = 1;
@@ -352,7 +352,7 @@ TEST_F(SidePalettes, BuildingsWithAnimationsLooksAndWeapon) {
 }
 
 TEST_F(SidePalettes, CorpsesFlagsCursorsAndProjectiles) {
-  gr.chassis[9].palette = Template();
+  GraphicsSets.chassis[9].palette = Template();
   simulation::TCorpse wreck;
   wreck.chassis = 9;
   priprav_paletu_pro_mrtvolu(&wreck);
@@ -371,23 +371,23 @@ TEST_F(SidePalettes, CorpsesFlagsCursorsAndProjectiles) {
   priprav_paletu_pro_mrtvolu(&body);
   EXPECT_EQ(body.palette, nullptr);
 
-  gr.flag_cloth.palette = Template();
+  GraphicsSets.flag_cloth.palette = Template();
   simulation::WorldState.BattleFlags[3].side = 1;
   priprav_paletu_pro_vlajku(3);
   EXPECT_EQ(RunOf(GraphicsState.flag_palettes[3], 1), RampOf(kBlue));
 
-  gr.cursors[4].palettes[0] = Template();
+  GraphicsSets.cursors[4].palettes[0] = Template();
   priprav_palety_kurzoru(5);
   const uint32_t colours[4] = {MakeRGB(127, 127, 127), MakeRGB(112, 207, 112), MakeRGB(207, 112, 112),
                                MakeRGB(255, 255, 0)};
-  for (int k = 0; k < 4; ++k) EXPECT_EQ(RunOf(gr.cursors[4].palettes[k + 1], 1), RampOf(colours[k]));
-  EXPECT_TRUE(Untouched(gr.cursors[4].palettes[0], 0, 255));
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(RunOf(GraphicsSets.cursors[4].palettes[k + 1], 1), RampOf(colours[k]));
+  EXPECT_TRUE(Untouched(GraphicsSets.cursors[4].palettes[0], 0, 255));
   EXPECT_THROW(priprav_palety_kurzoru(0), foundation::ERangeError);
 
-  gr.projectiles.push_back({"projektil_w-u-rocket", {}});
-  gr.projectiles.back().slot.palette = Template();
+  GraphicsSets.projectiles.push_back({"projektil_w-u-rocket", {}});
+  GraphicsSets.projectiles.back().slot.palette = Template();
   priprav_palety_projektilu();
-  EXPECT_EQ(GraphicsState.projectile_palettes[2][0], gr.projectiles.back().slot.palette);
+  EXPECT_EQ(GraphicsState.projectile_palettes[2][0], GraphicsSets.projectiles.back().slot.palette);
   EXPECT_EQ(RunOf(GraphicsState.projectile_palettes[2][0], 1), RampOf(SideColour(0)));
   EXPECT_EQ(RunOf(GraphicsState.projectile_palettes[2][1], 1), RampOf(kBlue));
   EXPECT_EQ(RunOf(GraphicsState.projectile_palettes[2][7], 1), RampOf(kGreen));
@@ -403,7 +403,7 @@ TEST_F(SidePalettes, GrassGrids) {
   type.trampled_count = 1;
   type.trampled[1] = "luka_t";
   uint16_t* base = Template();
-  gr.grass[1][1].normal.palette = base;
+  GraphicsSets.grass[1][1].normal.palette = base;
   priprav_palety_travy();
   const TGrassGrid& grid = GraphicsState.grass_palettes[1][0][1];
   EXPECT_EQ(grid[4][4], base);
@@ -437,7 +437,7 @@ TEST_F(SidePalettes, GrassGrids) {
   EXPECT_EQ(names[3], "Meadow: luka (4)@4");
   uvolni_palety_travy();
   EXPECT_EQ(GraphicsState.grass_palettes[1][0][1][1][1], nullptr);
-  EXPECT_EQ(gr.grass[1][1].normal.palette, base);  // the base stays with its set
+  EXPECT_EQ(GraphicsSets.grass[1][1].normal.palette, base);  // the base stays with its set
 }
 
 TEST_F(SidePalettes, AllObjectsGetTheirPalettesAfterTheProfiles) {

@@ -65,7 +65,7 @@ int32_t PartnerCount(PQMUnit object) {
 void DrawPartnerMark(PQMUnit object, int32_t x, int32_t y) {
   const int32_t partners = PartnerCount(object);
   if ((object->selected != 0 && partners > 1) || (object->selected == 0 && partners != 0)) {
-    const graphics::TGrSlot& slot = graphics::gr.selection.partner;
+    const graphics::TGrSlot& slot = graphics::GraphicsSets.selection.partner;
     AddMark(x, y - 10, slot.set.get(), slot.palette, 1);
   }
 }
@@ -91,7 +91,7 @@ void AddHealthBar(int32_t x, int32_t y, const graphics::TGrSlot& slot, int32_t f
 
 void PersonBar(PQMUnit person, int32_t x, int32_t y) {
   const auto* h = static_cast<const simulation::TQMHuman*>(person);
-  AddHealthBar(x, y, graphics::gr.selection.hp_people, PersonHealthFrame(h->health, h->maxhealth, h->stun > 0));
+  AddHealthBar(x, y, graphics::GraphicsSets.selection.hp_people, PersonHealthFrame(h->health, h->maxhealth, h->stun > 0));
 }
 
 // The person's selection offset; false for a class outside 1..99.
@@ -126,16 +126,16 @@ void AddBlinkH(std::string_view logo, int32_t x, int32_t y) {
 void DrawNumber(int32_t number, int32_t x, int32_t y) {
   int32_t digits[3], offsets[3];
   const int32_t n = NumberDigits(number, digits, offsets);
-  const graphics::TGrSlot& sada = graphics::gr.sada;
+  const graphics::TGrSlot& sada = graphics::GraphicsSets.sada;
   const graphics::TPicSet* set = sada.set.get();
   for (int32_t k = 0; k < n; ++k) {
     if (set == nullptr || !set->loaded || digits[k] + 1 > set->Count()) continue;
-    AnimLayerAddSprite(x + offsets[k], y - 10, -200, graphics::gr.sada_palettes[0], digits[k] + 1, set);
+    AnimLayerAddSprite(x + offsets[k], y - 10, -200, graphics::GraphicsSets.sada_palettes[0], digits[k] + 1, set);
   }
 }
 
 void DrawCargoPips(const simulation::TQMVehicle* v, int32_t x, int32_t y, bool energy_store) {
-  const graphics::TGrSlot& slot = graphics::gr.selection.cargo;
+  const graphics::TGrSlot& slot = graphics::GraphicsSets.selection.cargo;
   int32_t pip = 0;
   for (int32_t type : {4, 1, 2, 3}) {
     const int32_t amount = std::max(v->cargo[static_cast<size_t>(type)], 0);
@@ -222,7 +222,7 @@ void AddMark(int32_t x, int32_t y, const graphics::TPicSet* set, const uint16_t*
 
 const graphics::TPicSet* LogoSet(std::string_view name) {
   for (int32_t k = 0; k < graphics::kLogos; ++k)
-    if (graphics::logo_name(k) == name) return graphics::gr.logos[static_cast<size_t>(k)].get();
+    if (graphics::logo_name(k) == name) return graphics::GraphicsSets.logos[static_cast<size_t>(k)].get();
   return nullptr;
 }
 
@@ -251,12 +251,12 @@ void DrawPersonOverlay(PQMUnit person) {
   if (!SideInRange(person) || !PersonOrigin(person, x, y)) return;
   if (OverlayShown(person) && HealthInRange(person)) {
     PersonBar(person, x, y);
-    const graphics::TGrSlot& frames = graphics::gr.selection.frames;
+    const graphics::TGrSlot& frames = graphics::GraphicsSets.selection.frames;
     AddMark(x - 1, y - 5, frames.set.get(), frames.palette, (MainSelected(person) ? 1 : 2) + EnemyOffset(person));
   }
   if (MapDrawersHooks.anim_layer.speaker && MapDrawersHooks.anim_layer.speech_playing &&
       MapDrawersHooks.anim_layer.speech_playing() && MapDrawersHooks.anim_layer.speaker() == person) {
-    const graphics::TPicSet* talk = graphics::gr.selection.talk.get();
+    const graphics::TPicSet* talk = graphics::GraphicsSets.selection.talk.get();
     const int32_t count = SetCount(talk);
     if (count > 0) AddMark(x + 5, y - 28, talk, nullptr, (MapViewData.AnimationTime / 8) % count + 1);
   }
@@ -282,7 +282,7 @@ void DrawVehicleOverlay(PQMUnit object) {
   const bool energy_store = v->fuel_max > 0;
   const bool cargo = v->weapon != 0 && simulation::weapon_is_cargo(v->weapon);
   if (OverlayShown(v) && HealthInRange(v)) {
-    const graphics::TSelectionMarks& m = graphics::gr.selection;
+    const graphics::TSelectionMarks& m = graphics::GraphicsSets.selection;
     AddMark(x + 1, y - 9, m.frames.set.get(), m.frames.palette,
             VehicleSelectionFrame(cargo, rider != nullptr, energy_store, MainSelected(v), EnemyOffset(v) != 0));
     AddHealthBar(x, y, m.hp_vehicles, VehicleHealthFrame(v->health, v->maxhealth));
@@ -310,7 +310,7 @@ void DrawBuildingOverlay(PQMUnit object) {
   const simulation::tdefbuilding& def = simulation::Definitions.def_buildings.types[b->druh];
   const int32_t x = b->draw_x - foundation::GameTables.MapView.x + def.sel_x;
   const int32_t y = b->draw_y - foundation::GameTables.MapView.y + def.sel_y;
-  const graphics::TSelectionMarks& m = graphics::gr.selection;
+  const graphics::TSelectionMarks& m = graphics::GraphicsSets.selection;
   if (OverlayShown(b) && HealthInRange(b)) {
     const bool flek1 = def.flek_type == 1;
     const bool working = BuildingWorking(b->activity, def.kind, def.flek_type);

@@ -56,7 +56,7 @@ struct TChain {
 };
 
 void AddWaypointFlag(const TPoint& p) {
-  const graphics::TGrSlot& flag = graphics::gr.flag;
+  const graphics::TGrSlot& flag = graphics::GraphicsSets.flag;
   const int32_t count = SetCount(flag.set.get());
   if (count > 0) AddMark(p.x, p.y, flag.set.get(), flag.palette, (MapViewData.AnimationTime / 4) % count + 1);
 }
@@ -110,7 +110,7 @@ const simulation::tdefbuilding* BuildingDef(int32_t type) {
 
 void AddEnterMarker(int32_t x, int32_t y, bool tinted) {
   if (!hex_in_map(x, y)) return;
-  const graphics::TGrSlot& enter = graphics::gr.b_enter;
+  const graphics::TGrSlot& enter = graphics::GraphicsSets.b_enter;
   if (enter.set == nullptr || enter.palette == nullptr) return;
   const TPoint p = HexViewPoint(x, y);
   AddMark(p.x, p.y, enter.set.get(), tinted ? enter.palette + 256 : enter.palette, 1);
@@ -253,7 +253,7 @@ void DrawInputEcho() {
   --echo.counter;
   echo.x += 1;
   echo.y -= 2;
-  const graphics::TGrSlot& textiky = graphics::gr.textiky;
+  const graphics::TGrSlot& textiky = graphics::GraphicsSets.textiky;
   const int32_t n = static_cast<int32_t>(echo.letters.size());
   for (int32_t k = 0; k < n; ++k) {
     const char letter = echo.letters[static_cast<size_t>(n - 1 - k)];

@@ -67,7 +67,7 @@ void DrawSmokeTrail(const simulation::TQMVehicle* v) {
     if (puff.count <= 0) continue;
     // Each puff is drawn with its own look (1..3).
     if (puff.c < 1 || puff.c > 3) continue;
-    const graphics::TGrSlot& cloud = graphics::gr.fire_clouds[puff.c - 1u];
+    const graphics::TGrSlot& cloud = graphics::GraphicsSets.fire_clouds[puff.c - 1u];
     AddMark(puff.x / 100 - ViewX(), puff.y / 100 - ViewY() - 23, cloud.set.get(), cloud.palette, puff.count);
   }
 }
@@ -80,7 +80,7 @@ void DrawVehicleFire(PQMUnit object) {
   }
   if (!ViewerSees(v) && MapViewData.SeeAll == 0) return;
   if (v->vehicle_type != simulation::kVehicleMastodont && v->dying != 0 && v->health <= 250) {
-    const graphics::TGrSlot& flame = graphics::gr.fire_flame;
+    const graphics::TGrSlot& flame = graphics::GraphicsSets.fire_flame;
     const int32_t count = SetCount(flame.set.get());
     if (count > 0)
       AddMark(v->draw_x - ViewX(), v->draw_y - ViewY() - 45, flame.set.get(), flame.palette,

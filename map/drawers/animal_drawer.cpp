@@ -121,7 +121,7 @@ void DrawAnimal(TQMHuman* p, TRegPic* list) {
 
 void DrawMount(TQMVehicle* v, TRegPic* list) {
   const int32_t ch = DrawIndex(v->chassis, 1, 100, "chassis");
-  const graphics::TGrSlot& body = graphics::gr.chassis[static_cast<size_t>(ch)];
+  const graphics::TGrSlot& body = graphics::GraphicsSets.chassis[static_cast<size_t>(ch)];
   if (!body.Loaded()) return;
   const int32_t heading = DrawIndex(v->dir, 0, 5, "heading");
   if (v->faze < 1) ReportPersonDrawing(v, "mastodont: faze<1");
@@ -188,7 +188,7 @@ void DrawMount(TQMVehicle* v, TRegPic* list) {
   if (driver != nullptr && driver->kind == simulation::kKindPerson) rider = static_cast<TQMHuman*>(driver);
   if (rider == nullptr) return;
   const int32_t control = DrawIndex(v->control, 1, 5, "control");
-  const graphics::TGrSlot& seat = graphics::gr.controls[static_cast<size_t>(ch)][static_cast<size_t>(control)];
+  const graphics::TGrSlot& seat = graphics::GraphicsSets.controls[static_cast<size_t>(ch)][static_cast<size_t>(control)];
   if (!seat.Loaded()) return;
   RegisterPersonPicture(list, x, y, 34, seat.set.get(), F, v->control_palette);
   TMarkerPoint r, h, s;
@@ -212,7 +212,7 @@ void DrawMount(TQMVehicle* v, TRegPic* list) {
   }
   const int32_t sex = DrawIndex(rider->sex, 1, 2, "sex");
   const int32_t number = DrawIndex(rider->color_digit, 1, 9, "head number");
-  const graphics::TGrSlot& head = graphics::gr.heads[static_cast<size_t>(sex)][static_cast<size_t>(number)];
+  const graphics::TGrSlot& head = graphics::GraphicsSets.heads[static_cast<size_t>(sex)][static_cast<size_t>(number)];
   RegisterPersonPicture(list, x + r.x + h.x, y + r.y + h.y, r.height + h.height + 34, head.set.get(), aim + 1, rider->head_palette);
   if (firing) {
     const simulation::tdefattack& attack =

@@ -60,8 +60,8 @@ bool WorkActivity(int32_t activity) {
 
 // The body and shadow of the building's type and heading, loaded on first use.
 graphics::TBuildingSlot& BuildingSlot(int32_t type, int32_t heading) {
-  DrawIndex(type, 1, static_cast<int64_t>(graphics::gr.buildings.size()) - 1, "building type");
-  graphics::TBuildingSlot& slot = graphics::gr.buildings[static_cast<size_t>(type)][static_cast<size_t>(heading)];
+  DrawIndex(type, 1, static_cast<int64_t>(graphics::GraphicsSets.buildings.size()) - 1, "building type");
+  graphics::TBuildingSlot& slot = graphics::GraphicsSets.buildings[static_cast<size_t>(type)][static_cast<size_t>(heading)];
   if (slot.base.Empty()) graphics::priprav_grafiku_typu_budovy(type, heading);
   return slot;
 }
@@ -116,7 +116,7 @@ void DrawBuildingEffects(TDrawContext& c) {
       if (palette == nullptr) palette = slot.animations[static_cast<size_t>(part)].palette;
     } else {
       const int32_t number = DrawIndex(e.source, 0, 300, "building effect set");
-      graphics::TGrSlot& slot = graphics::gr.building_efects[static_cast<size_t>(number)];
+      graphics::TGrSlot& slot = graphics::GraphicsSets.building_efects[static_cast<size_t>(number)];
       if (slot.Empty()) graphics::priprav_grafiku_efektu_budovy(c.type_number, c.heading, number);
       set = slot.set.get();
       palette = slot.palette;
@@ -157,7 +157,7 @@ void DrawBuildingEffects(TDrawContext& c) {
           const auto* gunner = static_cast<const simulation::TQMHuman*>(b.occupants[1].get());
           if (gunner != nullptr && gunner->kind == simulation::kKindPerson && gunner->sex >= 1 && gunner->sex <= 2 &&
               gunner->color_digit >= 1 && gunner->color_digit <= 9) {
-            const graphics::TGrSlot& head = graphics::gr.heads[gunner->sex][gunner->color_digit];
+            const graphics::TGrSlot& head = graphics::GraphicsSets.heads[gunner->sex][gunner->color_digit];
             if (HasFrame(head.set.get(), frame)) {
               const uint16_t* head_palette = gunner->head_palette != nullptr ? gunner->head_palette : head.palette;
               c.list->RegisterPicture(px + mx, py + my, mh + 32, head.set.get(), frame, head_palette);

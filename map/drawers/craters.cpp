@@ -32,7 +32,7 @@ int32_t walk_slot = -1;
 int32_t save_slot = -1;
 
 const graphics::TPicSet* KindSet(int32_t kind) {
-  const graphics::TGrSlot& slot = graphics::gr.craters[static_cast<size_t>(kind - 1)];
+  const graphics::TGrSlot& slot = graphics::GraphicsSets.craters[static_cast<size_t>(kind - 1)];
   return slot.Loaded() ? slot.set.get() : nullptr;
 }
 

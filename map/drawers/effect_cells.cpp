@@ -30,12 +30,12 @@ std::vector<TSibSource> sib_sources;
 int32_t EffectDraw(int32_t n) { return VisualRandom(17, n); }
 
 const graphics::TPicSet* SibSet(int32_t i) {
-  if (i < 0 || i >= graphics::gr.sibcont_count || i >= 8) return nullptr;
-  return graphics::gr.sibcont[static_cast<size_t>(i)].get();
+  if (i < 0 || i >= graphics::GraphicsSets.sibcont_count || i >= 8) return nullptr;
+  return graphics::GraphicsSets.sibcont[static_cast<size_t>(i)].get();
 }
 const graphics::TPicSet* LapserSet(int32_t i) {
-  if (i < 0 || i >= graphics::gr.lapser_count || i >= 8) return nullptr;
-  return graphics::gr.lapser[static_cast<size_t>(i)].get();
+  if (i < 0 || i >= graphics::GraphicsSets.lapser_count || i >= 8) return nullptr;
+  return graphics::GraphicsSets.lapser[static_cast<size_t>(i)].get();
 }
 int32_t CountOf(const graphics::TPicSet* set) { return set != nullptr && set->loaded ? set->Count() : 0; }
 
@@ -106,7 +106,7 @@ void SibCellTick() {
       sib_cells, step,
       [](int32_t x, int32_t y) { return ViewerSeesHex(x, y) && NearSibSource(x, y); },
       [](int32_t x, int32_t y) {
-        const int32_t set = EffectDraw(graphics::gr.sibcont_count);
+        const int32_t set = EffectDraw(graphics::GraphicsSets.sibcont_count);
         AddCell(sib_cells, x, y, set, CountOf(SibSet(set)) * kSibLifeStep - 1);
       });
 }
@@ -122,7 +122,7 @@ void LapserCellTick() {
   Age(lapser_cells);
   if (MapModel.CurrentMap == nullptr) return;
   const int32_t step = 250 + EffectDraw(50);
-  if (graphics::gr.lapser_count <= 0) return;
+  if (graphics::GraphicsSets.lapser_count <= 0) return;
   SpawnWalk(
       lapser_cells, step,
       [](int32_t x, int32_t y) {
@@ -130,7 +130,7 @@ void LapserCellTick() {
         return ViewerSeesHex(x, y) && (c.time_value >= 150 || c.timeshift_mark != 0);
       },
       [](int32_t x, int32_t y) {
-        const int32_t set = EffectDraw(graphics::gr.lapser_count);
+        const int32_t set = EffectDraw(graphics::GraphicsSets.lapser_count);
         AddCell(lapser_cells, x, y, set, CountOf(LapserSet(set)) * kLapserLifeStep - 1);
       });
 }
@@ -147,7 +147,7 @@ TLapserRecord GetLapserCell(int32_t i) {
 }
 
 void RestoreLapserCell(const TLapserRecord& r) {
-  const int32_t sets = graphics::gr.lapser_count > 0 ? graphics::gr.lapser_count : 8;
+  const int32_t sets = graphics::GraphicsSets.lapser_count > 0 ? graphics::GraphicsSets.lapser_count : 8;
   if (r.set < 0 || r.set >= sets) {
     throw foundation::ELoadError("Time-lapser cell record: set " + std::to_string(r.set) + " is out of range");
   }

@@ -79,7 +79,7 @@ bool IsWaterHex(int32_t x, int32_t y) {
 int32_t DefinitionCount() { return simulation::Definitions.def_explosions.count; }
 
 const graphics::TGrSlot& VariantSlot(int32_t variant) {
-  return graphics::gr.explosions[static_cast<size_t>(variant)];
+  return graphics::GraphicsSets.explosions[static_cast<size_t>(variant)];
 }
 
 int32_t VariantPictureCount(int32_t variant) {
@@ -112,7 +112,7 @@ void DrawSlot(const TExplosion& e) {
   const int32_t x = p.x - foundation::GameTables.MapView.x, y = p.y - foundation::GameTables.MapView.y;
   if (e.variant == kSiberiteVariant) {
     if (e.frame > kSiberiteFrames - 2) return;
-    const graphics::TPicSet* set = graphics::gr.siberite[e.frame].get();
+    const graphics::TPicSet* set = graphics::GraphicsSets.siberite[e.frame].get();
     if (set == nullptr || !set->loaded) return;
     for (int32_t pic = 1; pic <= set->Count(); ++pic) AnimLayerAddOverlay(x, y, set, nullptr, pic);
     return;

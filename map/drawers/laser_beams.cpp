@@ -155,8 +155,8 @@ void LaserBeamTick() {
 }
 
 void DrawLaserBeams() {
-  const graphics::TPicSet* set = graphics::gr.double_laser.set.get();
-  const uint16_t* palette = graphics::gr.double_laser.palette;
+  const graphics::TPicSet* set = graphics::GraphicsSets.double_laser.set.get();
+  const uint16_t* palette = graphics::GraphicsSets.double_laser.palette;
   static constexpr std::array<std::array<int32_t, 2>, 5> kDots{{{0, 3}, {-1, 2}, {1, 2}, {-2, 1}, {2, 1}}};
   for (int32_t i = 0; i < beam_count; ++i) {
     const TLaserBeam& b = beams[static_cast<size_t>(i)];

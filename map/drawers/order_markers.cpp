@@ -17,7 +17,7 @@ std::array<TOrderMarker, kMaxOrderMarkers + 1> markers;  // 1..100
 int32_t top = 0;
 
 const graphics::TPicSet* MarkerKindSet(int32_t kind) {
-  return graphics::gr.click_marks[static_cast<size_t>(foundation::RangeChecked(kind, 1, 3) - 1)].get();
+  return graphics::GraphicsSets.click_marks[static_cast<size_t>(foundation::RangeChecked(kind, 1, 3) - 1)].get();
 }
 
 int32_t KindCount(int32_t kind) {

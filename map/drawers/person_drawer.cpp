@@ -78,7 +78,7 @@ graphics::TPeopleSlot& PeopleSlot(const TQMHuman& p) {
   const int32_t n = DrawIndex(p.nation, 0, 3, "nation");
   const int32_t c = DrawIndex(p.class_, 1, simulation::kMaxClasses, "class");
   const int32_t s = DrawIndex(p.sex, 1, 2, "sex");
-  return graphics::gr.people[static_cast<size_t>(n)][static_cast<size_t>(c)][static_cast<size_t>(s)];
+  return graphics::GraphicsSets.people[static_cast<size_t>(n)][static_cast<size_t>(c)][static_cast<size_t>(s)];
 }
 
 TPoint LyingPoint(const simulation::TQMUnit& o) {
@@ -139,14 +139,14 @@ void DrawShotFlash(TRegPic* list, int32_t x, int32_t y, int32_t fire_set, int32_
       break;
   }
   if (frame == 0) return;
-  const graphics::TGrSlot& fire = graphics::gr.fires[static_cast<size_t>(DrawIndex(fire_set, 1, 10, "fire set"))];
+  const graphics::TGrSlot& fire = graphics::GraphicsSets.fires[static_cast<size_t>(DrawIndex(fire_set, 1, 10, "fire set"))];
   RegisterPersonPicture(list, x, y, depth, fire.set.get(), frame, nullptr);
 }
 
 void DrawMuzzleSmoke(TRegPic* list, int32_t x, int32_t y, int32_t aim, int32_t shot_counter, int32_t depth) {
   if (shot_counter < 5 || shot_counter > 10) return;
   const int32_t a = DrawIndex(aim, 0, 35, "aim");
-  RegisterPersonPicture(list, x, y, depth, graphics::gr.fires[4].set.get(), (a + 18) % 36 + 1, nullptr);
+  RegisterPersonPicture(list, x, y, depth, graphics::GraphicsSets.fires[4].set.get(), (a + 18) % 36 + 1, nullptr);
 }
 
 // --- People ---------------------------------------------------------------------------------------
@@ -331,7 +331,7 @@ void DrawCarriedBox(const TQMHuman& p, const simulation::tdefclass& def, TRegPic
   const int32_t b = DrawIndex(p.cargo_kind, 1, 4, "box kind");
   const int32_t n = p.nation == 0 ? 1 : p.nation;
   const size_t row = def.class_type == simulation::kClassTypeApeman ? 0 : static_cast<size_t>(1 + (n - 1) * 2 + (p.sex - 1));
-  const graphics::TGrSlot& box = graphics::gr.boxes[row][static_cast<size_t>(b)];
+  const graphics::TGrSlot& box = graphics::GraphicsSets.boxes[row][static_cast<size_t>(b)];
   RegisterPersonPicture(list, x, y, depth, box.shadow.get(), frame, nullptr);
   RegisterPersonPicture(list, x, y, depth, box.set.get(), frame, box.palette);
 }
@@ -339,7 +339,7 @@ void DrawCarriedBox(const TQMHuman& p, const simulation::tdefclass& def, TRegPic
 // The ripple around a person standing in water.
 void DrawRipple(TRegPic* list, int32_t x, int32_t y, int32_t depth) {
   const int32_t w = WaterDepthAt(x, y);
-  const graphics::TPicSet* ripple = graphics::gr.person_waves.get();
+  const graphics::TPicSet* ripple = graphics::GraphicsSets.person_waves.get();
   if (w <= 0 || ripple == nullptr || !ripple->loaded || ripple->Count() < 1) return;
   const int32_t frame = static_cast<int32_t>(DrawMod(session::SessionValues.current_tick / 5, ripple->Count())) + 1;
   RegisterPersonPicture(list, x, y - w, -(3 + w + depth), ripple, frame, nullptr);
@@ -388,7 +388,7 @@ void DrawPerson(TQMHuman* p, TRegPic* list) {
   if (def.head != 0) {
     const int32_t sex = DrawIndex(p->sex, 1, 2, "sex");
     const int32_t number = DrawIndex(p->color_digit, 1, 9, "head number");
-    const graphics::TGrSlot& head = graphics::gr.heads[static_cast<size_t>(sex)][static_cast<size_t>(number)];
+    const graphics::TGrSlot& head = graphics::GraphicsSets.heads[static_cast<size_t>(sex)][static_cast<size_t>(number)];
     if (m.head.Missing()) ReportPersonDrawing(p, "kulicka hlavy: " + where());
     const int32_t head_frame = (6 * D + 36) % 36 + 1 + (crawling ? 36 : 0);
     RegisterPersonPicture(list, x + m.head.x, y + m.head.y, depth + m.head.height, head.set.get(), head_frame, p->head_palette);
@@ -416,10 +416,10 @@ void DrawPerson(TQMHuman* p, TRegPic* list) {
 // --- Placeholder and class dispatch -------------------------------------------------------------------
 
 void DrawDigits(TRegPic* list, int32_t x, int32_t y, int32_t base_y, int32_t nation, const std::string& text) {
-  const graphics::TGrSlot& sada = graphics::gr.sada;
+  const graphics::TGrSlot& sada = graphics::GraphicsSets.sada;
   if (!sada.Loaded()) return;
   const size_t row = static_cast<size_t>(DrawIndex(nation == 0 ? 1 : nation, 1, 3, "nation") - 1);
-  const uint16_t* palette = graphics::gr.sada_palettes[row] != nullptr ? graphics::gr.sada_palettes[row] : sada.palette;
+  const uint16_t* palette = graphics::GraphicsSets.sada_palettes[row] != nullptr ? graphics::GraphicsSets.sada_palettes[row] : sada.palette;
   int32_t cx = x - 4 * static_cast<int32_t>(text.size());
   const int32_t depth = 32 + (base_y - y) / 2 + 3;
   for (const char ch : text) {
@@ -436,7 +436,7 @@ void DrawDigits(TRegPic* list, int32_t x, int32_t y, int32_t base_y, int32_t nat
 }
 
 void DrawPlaceholderPerson(TQMHuman* p, TRegPic* list) {
-  const graphics::TGrSlot& figure = graphics::gr.figurky;
+  const graphics::TGrSlot& figure = graphics::GraphicsSets.figurky;
   const int32_t x = p->draw_x, y = p->draw_y;
   const int32_t heading = DrawIndex(p->dir, 0, 5, "heading");
   const int32_t sex = DrawIndex(p->sex, 1, 2, "sex");

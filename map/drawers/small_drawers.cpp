@@ -62,21 +62,21 @@ void DrawCrate(const simulation::TQMUnit& crate, TRegPic& list) {
   const int32_t variant = DrawIndex(crate.dir, 0, 5, "bedny na hexu spadnej smer");
   if (crate.CrateType == 4) {
     const int32_t art = DrawIndex(crate.stav1, 1, kMaxArtefacts, "artefact");
-    const graphics::TGrSlot& slot = graphics::gr.art[static_cast<size_t>(art)];
+    const graphics::TGrSlot& slot = graphics::GraphicsSets.art[static_cast<size_t>(art)];
     list.RegisterPicture(p.x, p.y, 32, slot.set.get(), DrawFrame(slot.set.get(), 1, "misc\\art"), slot.palette);
     return;
   }
   const int32_t type = DrawIndex(crate.CrateType, 1, 3, "unknown obj.CrateType");
   const int32_t count = DrawIndex(crate.stav1, 1, 5, "moc beden na hexu stav1=");
-  const graphics::TGrSlot& slot = graphics::gr.crates[static_cast<size_t>(type - 1)];
+  const graphics::TGrSlot& slot = graphics::GraphicsSets.crates[static_cast<size_t>(type - 1)];
   list.RegisterPicture(p.x, p.y, 32, slot.set.get(), DrawFrame(slot.set.get(), CrateFrame(variant, count), "misc\\box"),
                        slot.palette);
 }
 
 void DrawFlag(const simulation::TBattleFlag& flag, TRegPic& list) {
   const TPoint p = HexPoint(flag.x, flag.y);
-  const graphics::TGrSlot& cloth = graphics::gr.flag_cloth;
-  const graphics::TGrSlot& pole = graphics::gr.flag_pole;
+  const graphics::TGrSlot& cloth = graphics::GraphicsSets.flag_cloth;
+  const graphics::TGrSlot& pole = graphics::GraphicsSets.flag_pole;
   const int32_t h = FlagClothLift(flag.state > 0 ? flag.state : 0);
   // The flag's own palette is its row's; a flag record outside the table has none.
   const uint16_t* palette = cloth.palette;
@@ -98,7 +98,7 @@ void DrawCorpse(const simulation::TCorpse& corpse, TRegPic& list) {
   const int32_t dir = DrawIndex(corpse.dir, 0, 5, "corpse heading");
   if (corpse.chassis != 0) {
     const int32_t ch = DrawIndex(corpse.chassis, 1, 100, "corpse chassis");
-    graphics::TGrSlot& slot = graphics::gr.chassis[static_cast<size_t>(ch)];
+    graphics::TGrSlot& slot = graphics::GraphicsSets.chassis[static_cast<size_t>(ch)];
     if (slot.Empty()) graphics::priprav_grafiku_mrtvoly(const_cast<simulation::TCorpse*>(&corpse));
     if (!slot.Loaded()) return;
     body = slot.set.get();
@@ -107,7 +107,7 @@ void DrawCorpse(const simulation::TCorpse& corpse, TRegPic& list) {
     const int32_t nation = DrawIndex(corpse.nation, 0, 3, "corpse nation");
     const int32_t cls = DrawIndex(corpse.class_, 1, 99, "corpse class");
     const int32_t sex = DrawIndex(corpse.sex, 1, 2, "corpse sex");
-    graphics::TGrSlot& slot = graphics::gr.people[static_cast<size_t>(nation)][static_cast<size_t>(cls)]
+    graphics::TGrSlot& slot = graphics::GraphicsSets.people[static_cast<size_t>(nation)][static_cast<size_t>(cls)]
                                                  [static_cast<size_t>(sex)].fall;
     if (slot.Empty()) graphics::priprav_grafiku_mrtvoly(const_cast<simulation::TCorpse*>(&corpse));
     if (!slot.Loaded()) return;
@@ -118,7 +118,7 @@ void DrawCorpse(const simulation::TCorpse& corpse, TRegPic& list) {
   // The blood pool: crew set of the blood kind, its frames after the first are
   // the pool growing.
   const int32_t kind = DrawIndex(corpse.variant, 1, 4, "corpse blood kind");
-  const graphics::TGrSlot& blood = graphics::gr.crew[static_cast<size_t>(kind)];
+  const graphics::TGrSlot& blood = graphics::GraphicsSets.crew[static_cast<size_t>(kind)];
   const int32_t blood_frames = blood.Loaded() ? blood.set->Count() - 1 : 0;
   const TCorpseLook look = CorpseLook(corpse.age, blood_frames);
   if (look.blood_frame > 0 && HasFrame(blood.set.get(), look.blood_frame))
@@ -130,7 +130,7 @@ void DrawEnvPictures(const simulation::tenvelement& element, TRegPic& list) {
   const int32_t type = DrawIndex(element.type, 1, simulation::kMaxEnviroments, "environment type");
   const int32_t picture = DrawIndex(element.variant, 1, simulation::kMaxEnvPictures, "environment picture");
   const simulation::tdefenviroment& def = simulation::Definitions.def_enviroments.types[static_cast<size_t>(type)];
-  graphics::TGrSlot& slot = graphics::gr.enviroment[static_cast<size_t>(type)];
+  graphics::TGrSlot& slot = graphics::GraphicsSets.enviroment[static_cast<size_t>(type)];
   if (slot.Empty()) graphics::priprav_grafiku_prostredi(type);
   const int32_t frame = def.anim_count * (picture - 1) + 1;
   const simulation::TPixelOffset& off = def.offsets[static_cast<size_t>(picture)];

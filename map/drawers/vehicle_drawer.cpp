@@ -92,14 +92,14 @@ const simulation::tdefweapon& Weapon(int32_t weapon) {
 
 // The wheel set of a wheel kind (loaded with the vehicle's sets).
 const graphics::TGrSlot& WheelSlot(int32_t kind) {
-  return graphics::gr.parts[static_cast<size_t>(foundation::RangeChecked(kind, 1, 50))];
+  return graphics::GraphicsSets.parts[static_cast<size_t>(foundation::RangeChecked(kind, 1, 50))];
 }
 
 // The vehicle's picture sets and palettes, made the first time it is drawn.
 void PrepareVehicleGraphics(TQMVehicle& v) {
   const int32_t ch = foundation::RangeChecked(v.chassis, 1, 100);
-  if (graphics::gr.chassis[static_cast<size_t>(ch)].Empty()) graphics::priprav_grafiku_vozidla(&v);
-  if (v.weapon != 0 && Weapon(v.weapon).modify_chassis == 0 && graphics::gr.weapons[v.weapon].Empty()) {
+  if (graphics::GraphicsSets.chassis[static_cast<size_t>(ch)].Empty()) graphics::priprav_grafiku_vozidla(&v);
+  if (v.weapon != 0 && Weapon(v.weapon).modify_chassis == 0 && graphics::GraphicsSets.weapons[v.weapon].Empty()) {
     graphics::priprav_grafiku_zbrane(v.weapon);
   }
   if (v.chassis_palette == nullptr) graphics::priprav_paletu_pro_vozidlo(&v);
@@ -340,7 +340,7 @@ void DrawVehicle(TQMVehicle* vp, TRegPic* list) {
   if (!CheckFaze(v)) return;
   const int32_t ch = foundation::RangeChecked(v.chassis, 1, 100);
   const simulation::tdefchassis& def = Chassis(ch);
-  graphics::TGrSlot& body_slot = graphics::gr.chassis[static_cast<size_t>(ch)];
+  graphics::TGrSlot& body_slot = graphics::GraphicsSets.chassis[static_cast<size_t>(ch)];
   const graphics::TPicSet* body = body_slot.set.get();
   const int32_t d = Duration(v);
 
@@ -465,7 +465,7 @@ void DrawVehicle(TQMVehicle* vp, TRegPic* list) {
       if (head.Missing()) LogMarker("kulicka pro hlavicku: ", body, frame_a);
       const int32_t sex = foundation::RangeChecked(person->sex, 1, 2);
       const int32_t face = foundation::RangeChecked(person->face_kind, 1, 9);
-      const graphics::TGrSlot& heads = graphics::gr.heads[static_cast<size_t>(sex)][static_cast<size_t>(face)];
+      const graphics::TGrSlot& heads = graphics::GraphicsSets.heads[static_cast<size_t>(sex)][static_cast<size_t>(face)];
       Register(list, x + head.x, y + head.y, depth + head.height, heads.set.get(), dir + 1, person->head_palette);
     }
   }
@@ -473,7 +473,7 @@ void DrawVehicle(TQMVehicle* vp, TRegPic* list) {
   // Engine.
   QUEL_ASSERT(v.motor >= 1 && v.motor <= 3, "objdraw_auto - obj.motor not in [1..maxengines]", kVehicleDrawerUnit);
   {
-    const graphics::TGrSlot& slot = graphics::gr.engines[static_cast<size_t>(ch)][v.motor];
+    const graphics::TGrSlot& slot = graphics::GraphicsSets.engines[static_cast<size_t>(ch)][v.motor];
     if (slot.set != nullptr && slot.set->loaded) {
       int32_t frame = 0;
       // A solar engine under a cargo bay on chassis 2 and 3 has a frame of its own.
@@ -495,7 +495,7 @@ void DrawVehicle(TQMVehicle* vp, TRegPic* list) {
   {
     const int32_t co = foundation::RangeChecked(v.control, 1, 5);
     const int32_t slot_index = co == simulation::kControlRemote && v.vehicle_type == simulation::kVehicleBehemoth ? 1 : co;
-    const graphics::TGrSlot& slot = graphics::gr.controls[static_cast<size_t>(ch)][static_cast<size_t>(slot_index)];
+    const graphics::TGrSlot& slot = graphics::GraphicsSets.controls[static_cast<size_t>(ch)][static_cast<size_t>(slot_index)];
     if (slot.set != nullptr && slot.set->loaded) {
       const int32_t mode = def.anim_offsets[1][static_cast<size_t>(3 + co)];
       const int32_t period = def.anim_offsets[2][static_cast<size_t>(3 + co)];
@@ -523,12 +523,12 @@ void DrawVehicle(TQMVehicle* vp, TRegPic* list) {
   v.missile_y = y + mount.y;
   v.missile_height = mount.height + depth;
   if (v.kirsa_flag != 0) {
-    Register(list, x, y, depth, graphics::gr.flag_kirsa.set.get(), dir + 1, graphics::gr.flag_kirsa.palette);
+    Register(list, x, y, depth, graphics::GraphicsSets.flag_kirsa.set.get(), dir + 1, graphics::GraphicsSets.flag_kirsa.palette);
   }
   if (v.weapon == 0) return;
   const simulation::tdefweapon& weapon = Weapon(v.weapon);
   if (weapon.modify_chassis != 0) {
-    const graphics::TGrSlot& slot = graphics::gr.weapon_chassis[v.weapon][static_cast<size_t>(ch)];
+    const graphics::TGrSlot& slot = graphics::GraphicsSets.weapon_chassis[v.weapon][static_cast<size_t>(ch)];
     Register(list, x + mount.x, y + mount.y, depth + mount.height, slot.set.get(), frame_b, v.weapon_palette);
     return;
   }
@@ -541,7 +541,7 @@ void DrawBehemoth(TQMVehicle* vp, TRegPic* list) {
   QUEL_ASSERT(v.dir <= 5, "objdraw_behemoth - heading " + std::to_string(v.dir), kVehicleDrawerUnit);
   if (!CheckFaze(v)) return;
   const int32_t ch = foundation::RangeChecked(v.chassis, 1, 100);
-  const graphics::TGrSlot& body_slot = graphics::gr.chassis[static_cast<size_t>(ch)];
+  const graphics::TGrSlot& body_slot = graphics::GraphicsSets.chassis[static_cast<size_t>(ch)];
   TBodyPlace place;
   if (v.activity != 0) {
     place = PlaceBody(v, FrameMoveEnds(v), false);
@@ -599,11 +599,11 @@ void DrawWeapon(TRegPic* list, int32_t x, int32_t y, int32_t offset, const uint1
 
   if (weapon.modify_chassis != 0) {
     const int32_t ch = foundation::RangeChecked(chassis, 1, 100);
-    const graphics::TGrSlot& slot = graphics::gr.weapon_chassis[static_cast<size_t>(w)][static_cast<size_t>(ch)];
+    const graphics::TGrSlot& slot = graphics::GraphicsSets.weapon_chassis[static_cast<size_t>(w)][static_cast<size_t>(ch)];
     Register(list, x, y, d, slot.set.get(), b, palette);
     return;
   }
-  const graphics::TGrSlot& slot = graphics::gr.weapons[static_cast<size_t>(w)];
+  const graphics::TGrSlot& slot = graphics::GraphicsSets.weapons[static_cast<size_t>(w)];
   const graphics::TPicSet* set = slot.set.get();
   if (set == nullptr || !set->loaded) return;
 
@@ -650,7 +650,7 @@ void DrawWeapon(TRegPic* list, int32_t x, int32_t y, int32_t offset, const uint1
   if (!attack || barrels == 0 || shots == 0) return;
   const int32_t flash_frame = WeaponFlashFrame(flash_type, shots, pose.direction, FrameCounter());
   if (flash_frame == 0 || fire_set < 1 || fire_set > 10) return;
-  const graphics::TGrSlot& fire = graphics::gr.fires[static_cast<size_t>(fire_set)];
+  const graphics::TGrSlot& fire = graphics::GraphicsSets.fires[static_cast<size_t>(fire_set)];
   auto flash = [&](const TMarkerPoint& p) {
     Register(list, x + p.x, y + p.y, d + p.height, fire.set.get(), flash_frame, fire.palette);
   };

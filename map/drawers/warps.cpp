@@ -39,7 +39,7 @@ void WarpTick() {
 }
 
 void DrawWarps() {
-  const graphics::TPicSet* set = graphics::gr.warp.get();
+  const graphics::TPicSet* set = graphics::GraphicsSets.warp.get();
   if (set == nullptr || !set->loaded) return;
   const foundation::TMapViewRecord& v = foundation::GameTables.MapView;
   for (const TWarp& w : warps)

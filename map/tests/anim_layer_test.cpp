@@ -154,14 +154,14 @@ class AnimLayer : public testing::MapViewTest {
     session::ResetOrderMarks();
     session::LocalSession.ViewingSide = 1;
     simulation::SimulationObjectsHooks.selection_leader = [this] { return leader; };
-    graphics::TSelectionMarks& m = graphics::gr.selection;
+    graphics::TSelectionMarks& m = graphics::GraphicsSets.selection;
     Slot(m.frames, 44);
     Slot(m.hp_people, 42);
     Slot(m.hp_vehicles, 123);
     Slot(m.hp_buildings, 162);
     Slot(m.partner, 1);
-    Slot(graphics::gr.flag, 4);
-    Slot(graphics::gr.textiky, 6);
+    Slot(graphics::GraphicsSets.flag, 4);
+    Slot(graphics::GraphicsSets.textiky, 6);
     m.talk = AlphaSet(4);
   }
   void TearDown() override {
@@ -171,9 +171,9 @@ class AnimLayer : public testing::MapViewTest {
       s->set.reset();
       s->palette = nullptr;
     }
-    graphics::gr.selection.talk.reset();
-    for (graphics::PPicSet& logo : graphics::gr.logos) logo.reset();
-    graphics::gr.sada_palettes[0] = nullptr;
+    graphics::GraphicsSets.selection.talk.reset();
+    for (graphics::PPicSet& logo : graphics::GraphicsSets.logos) logo.reset();
+    graphics::GraphicsSets.sada_palettes[0] = nullptr;
     simulation::Definitions.def_buildings.types = saved_building_types;
     simulation::WorldState.specs_count = 0;
     DeleteAllAreas();
@@ -228,8 +228,8 @@ class AnimLayer : public testing::MapViewTest {
   const graphics::TPicSet* Logo(std::string_view name, int n) {
     for (int32_t k = 0; k < graphics::kLogos; ++k) {
       if (graphics::logo_name(k) != name) continue;
-      graphics::gr.logos[static_cast<size_t>(k)] = AlphaSet(n);
-      return graphics::gr.logos[static_cast<size_t>(k)].get();
+      graphics::GraphicsSets.logos[static_cast<size_t>(k)] = AlphaSet(n);
+      return graphics::GraphicsSets.logos[static_cast<size_t>(k)].get();
     }
     return nullptr;
   }
@@ -296,11 +296,11 @@ TEST_F(AnimLayer, SelectedPeopleGetBarAndFrameMainFirst) {
   b->stun = 10;  // asleep: the second half of the bars
   leader = a;
   const auto items = Draw();
-  EXPECT_EQ(FramesOf(items, graphics::gr.selection.hp_people), (std::vector<int32_t>{21, 23}));
-  EXPECT_EQ(FramesOf(items, graphics::gr.selection.frames), (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(FramesOf(items, graphics::GraphicsSets.selection.hp_people), (std::vector<int32_t>{21, 23}));
+  EXPECT_EQ(FramesOf(items, graphics::GraphicsSets.selection.frames), (std::vector<int32_t>{1, 2}));
   // An enemy under the selection gets the enemy frames.
   foundation::GameTables.AttitudeTable[1][1] = 2;
-  EXPECT_EQ(FramesOf(Draw(), graphics::gr.selection.frames), (std::vector<int32_t>{23, 24}));
+  EXPECT_EQ(FramesOf(Draw(), graphics::GraphicsSets.selection.frames), (std::vector<int32_t>{23, 24}));
 }
 
 TEST_F(AnimLayer, HitDisplayShowsOnlyForAlliedHitters) {
@@ -310,7 +310,7 @@ TEST_F(AnimLayer, HitDisplayShowsOnlyForAlliedHitters) {
   p->hit_side = 3;
   EXPECT_TRUE(Draw().empty());  // side 3 is not allied to the viewer
   foundation::GameTables.AttitudeTable[1][3] = 1;
-  EXPECT_EQ(FramesOf(Draw(), graphics::gr.selection.hp_people), (std::vector<int32_t>{9}));
+  EXPECT_EQ(FramesOf(Draw(), graphics::GraphicsSets.selection.hp_people), (std::vector<int32_t>{9}));
   p->seen[1] = 0;  // unseen
   EXPECT_TRUE(Draw().empty());
 }
@@ -324,7 +324,7 @@ TEST_F(AnimLayer, BrokenObjectsAreSkippedAndTheFrameGoesOn) {
   auto* good = Person(9, 5);
   good->selected = 1;
   ResetDrawFaults();
-  EXPECT_EQ(FramesOf(Draw(), graphics::gr.selection.hp_people), (std::vector<int32_t>{21}));
+  EXPECT_EQ(FramesOf(Draw(), graphics::GraphicsSets.selection.hp_people), (std::vector<int32_t>{21}));
   EXPECT_EQ(DrawFaultCount(), 2);
   Draw();
   EXPECT_EQ(DrawFaultCount(), 2);  // logged once
@@ -351,7 +351,7 @@ TEST_F(AnimLayer, WaypointChainsLinesAndFlags) {
   EXPECT_EQ(lines[0].first, (TPoint{target->draw_x, target->draw_y}));
   EXPECT_EQ(lines[1].first, (TPoint{unit->draw_x, unit->draw_y}));
   EXPECT_EQ(lines[2].first, hex2pixel(6, 9));
-  EXPECT_EQ(FramesOf(items, graphics::gr.flag).size(), 3u);
+  EXPECT_EQ(FramesOf(items, graphics::GraphicsSets.flag).size(), 3u);
   // Without a main selected unit only the other chains remain.
   leader = nullptr;
   int32_t n = 0;
@@ -388,22 +388,22 @@ TEST_F(AnimLayer, InputEchoRisesAndEnds) {
   session::LocalSession.InputMouseY = 100;
   session::StartInputEcho("sL", 2);
   auto items = Draw();
-  ASSERT_EQ(FramesOf(items, graphics::gr.textiky), (std::vector<int32_t>{1, 4}));  // last letter first
+  ASSERT_EQ(FramesOf(items, graphics::GraphicsSets.textiky), (std::vector<int32_t>{1, 4}));  // last letter first
   EXPECT_EQ(items[0].x, 101);
   EXPECT_EQ(items[0].y, 98);
   EXPECT_EQ(items[1].y, 88);
   Draw();
   EXPECT_EQ(session::LocalSession.InputEcho.counter, 0);
-  EXPECT_TRUE(FramesOf(Draw(), graphics::gr.textiky).empty());
+  EXPECT_TRUE(FramesOf(Draw(), graphics::GraphicsSets.textiky).empty());
   session::StartInputEcho("c", 0);
   EXPECT_EQ(session::LocalSession.InputEcho.counter, 20);
 }
 
 
 TEST_F(AnimLayer, VehicleMarksCargoEnergyRiderAndNumber) {
-  Slot(graphics::gr.selection.cargo, 4);
-  Slot(graphics::gr.sada, 10);
-  graphics::gr.sada_palettes[0] = palette.data();
+  Slot(graphics::GraphicsSets.selection.cargo, 4);
+  Slot(graphics::GraphicsSets.sada, 10);
+  graphics::GraphicsSets.sada_palettes[0] = palette.data();
   auto* v = simulation_test::AddObject<simulation::TQMVehicle>(simulation::kKindVehicle, 6, 6);
   v->side = 1;
   v->seen[1] = 1;
@@ -426,13 +426,13 @@ TEST_F(AnimLayer, VehicleMarksCargoEnergyRiderAndNumber) {
   leader = v;
   MapDrawersHooks.anim_layer.vehicle_number = [](PQMUnit) { return 105; };
   const auto items = Draw();
-  EXPECT_EQ(FramesOf(items, graphics::gr.selection.frames), (std::vector<int32_t>{17}));
+  EXPECT_EQ(FramesOf(items, graphics::GraphicsSets.selection.frames), (std::vector<int32_t>{17}));
   // Health 600 of 1000, then the energy store at half.
-  EXPECT_EQ(FramesOf(items, graphics::gr.selection.hp_vehicles), (std::vector<int32_t>{25, 103}));
-  EXPECT_EQ(FramesOf(items, graphics::gr.selection.hp_people), (std::vector<int32_t>{11}));  // the rider
-  EXPECT_EQ(FramesOf(items, graphics::gr.selection.cargo),
+  EXPECT_EQ(FramesOf(items, graphics::GraphicsSets.selection.hp_vehicles), (std::vector<int32_t>{25, 103}));
+  EXPECT_EQ(FramesOf(items, graphics::GraphicsSets.selection.hp_people), (std::vector<int32_t>{11}));  // the rider
+  EXPECT_EQ(FramesOf(items, graphics::GraphicsSets.selection.cargo),
             (std::vector<int32_t>{4, 4, 4, 1, 1, 1, 1, 1, 1, 1}));
-  EXPECT_EQ(FramesOf(items, graphics::gr.sada), (std::vector<int32_t>{2, 1, 6}));  // digits 1, 0, 5
+  EXPECT_EQ(FramesOf(items, graphics::GraphicsSets.sada), (std::vector<int32_t>{2, 1, 6}));  // digits 1, 0, 5
 }
 
 TEST_F(AnimLayer, BuildingUnderConstructionAndItsOccupants) {
@@ -463,17 +463,17 @@ TEST_F(AnimLayer, BuildingUnderConstructionAndItsOccupants) {
     b->occupants[static_cast<size_t>(++b->occupant_count)] = p;
   }
   auto items = Draw();
-  EXPECT_EQ(FramesOf(items, graphics::gr.selection.frames), (std::vector<int32_t>{8, 2, 2, 2, 2}));
-  EXPECT_EQ(FramesOf(items, graphics::gr.selection.hp_vehicles), (std::vector<int32_t>{62, 11}));
+  EXPECT_EQ(FramesOf(items, graphics::GraphicsSets.selection.frames), (std::vector<int32_t>{8, 2, 2, 2, 2}));
+  EXPECT_EQ(FramesOf(items, graphics::GraphicsSets.selection.hp_vehicles), (std::vector<int32_t>{62, 11}));
   std::vector<int32_t> rows;
   for (const TAdded& a : items)
-    if (a.set == graphics::gr.selection.hp_people.set.get()) rows.push_back(a.y);
+    if (a.set == graphics::GraphicsSets.selection.hp_people.set.get()) rows.push_back(a.y);
   const int32_t y = pt.y - 30;
   EXPECT_EQ(rows, (std::vector<int32_t>{y - 9, y - 9, y - 9, y - 17}));
   // A duration of 0 shows the finished bar instead of dividing by it.
   b->activity_duration = 0;
   items = Draw();
-  EXPECT_EQ(FramesOf(items, graphics::gr.selection.hp_vehicles), (std::vector<int32_t>{82, 11}));
+  EXPECT_EQ(FramesOf(items, graphics::GraphicsSets.selection.hp_vehicles), (std::vector<int32_t>{82, 11}));
 }
 
 TEST_F(AnimLayer, StatusIconsByTypeAndKnowledge) {
@@ -526,7 +526,7 @@ TEST_F(AnimLayer, AreaMarksWholeOrBorder) {
 }
 
 TEST_F(AnimLayer, PlacementMarksEntrancesAndTheDepotRing) {
-  Slot(graphics::gr.b_enter, 1);
+  Slot(graphics::GraphicsSets.b_enter, 1);
   simulation::Definitions.def_buildings.types.resize(3);
   simulation::tdefbuilding& def = simulation::Definitions.def_buildings.types[2];
   def.kind = 2;
@@ -544,7 +544,7 @@ TEST_F(AnimLayer, PlacementMarksEntrancesAndTheDepotRing) {
   const auto items = Draw();
   std::vector<bool> tinted;
   for (const TAdded& a : items)
-    if (a.set == graphics::gr.b_enter.set.get()) tinted.push_back(a.palette != graphics::gr.b_enter.palette);
+    if (a.set == graphics::GraphicsSets.b_enter.set.get()) tinted.push_back(a.palette != graphics::GraphicsSets.b_enter.palette);
   // Two cells (the second taken), the ring of nine, the extra marker.
   ASSERT_EQ(tinted.size(), 12u);
   EXPECT_FALSE(tinted[0]);
@@ -556,8 +556,8 @@ TEST_F(AnimLayer, PlacementMarksEntrancesAndTheDepotRing) {
 }
 
 TEST_F(AnimLayer, BurningVehiclesFlameAndSmoke) {
-  Slot(graphics::gr.fire_flame, 4);
-  for (auto& cloud : graphics::gr.fire_clouds) Slot(cloud, 6);
+  Slot(graphics::GraphicsSets.fire_flame, 4);
+  for (auto& cloud : graphics::GraphicsSets.fire_clouds) Slot(cloud, 6);
   auto* v = simulation_test::AddObject<simulation::TQMVehicle>(simulation::kKindVehicle, 6, 6);
   v->side = 2;
   v->seen[1] = 1;
@@ -576,9 +576,9 @@ TEST_F(AnimLayer, BurningVehiclesFlameAndSmoke) {
   v->smoke.elements[2] = {2000, 10000, 0, 0, 1, 0};  // not born yet
   v->smoke.elements[3] = {3000, 10000, 0, 0, 2, 5};
   const auto items = Draw();
-  EXPECT_EQ(FramesOf(items, graphics::gr.fire_flame), (std::vector<int32_t>{3}));  // (7 div 3) mod 4 + 1
-  EXPECT_EQ(FramesOf(items, graphics::gr.fire_clouds[1]), (std::vector<int32_t>{5}));
-  EXPECT_EQ(FramesOf(items, graphics::gr.fire_clouds[2]), (std::vector<int32_t>{2}));
+  EXPECT_EQ(FramesOf(items, graphics::GraphicsSets.fire_flame), (std::vector<int32_t>{3}));  // (7 div 3) mod 4 + 1
+  EXPECT_EQ(FramesOf(items, graphics::GraphicsSets.fire_clouds[1]), (std::vector<int32_t>{5}));
+  EXPECT_EQ(FramesOf(items, graphics::GraphicsSets.fire_clouds[2]), (std::vector<int32_t>{2}));
   v->vehicle_type = 3;  // a ridden mount does not burn
   v->smoke.tail = v->smoke.head;
   EXPECT_TRUE(Draw().empty());
@@ -672,7 +672,7 @@ TEST_F(LabelsAndFace, TheSpeakerShowsItsFaceAndTalkIcon) {
   EXPECT_EQ(shown_width, 40);
   EXPECT_EQ(last, std::vector<uint32_t>(1200, 0xFF102030u));
   bool talk = false;
-  for (const TAdded& a : items) talk |= a.set == graphics::gr.selection.talk.get() && a.frame == 3;
+  for (const TAdded& a : items) talk |= a.set == graphics::GraphicsSets.selection.talk.get() && a.frame == 3;
   EXPECT_TRUE(talk);
   // Over the radio: static from stream 18 only.
   radio = true;

@@ -41,13 +41,13 @@ class MapEffects : public testing::MapViewTest {
   void SetUp() override {
     MapViewTest::SetUp();
     CreateMap(60, 60);
-    for (int k = 0; k < 4; ++k) graphics::gr.craters[static_cast<size_t>(k)].set = SolidSet('X', 3, 20, 10);
-    graphics::gr.click_marks[0] = SolidSet('X', 10, 8, 8);
-    graphics::gr.sibcont[0] = SolidSet('X', 8, 8, 8);
-    graphics::gr.sibcont_count = 1;
-    graphics::gr.lapser[0] = SolidSet('X', 5, 8, 8);
-    graphics::gr.lapser_count = 1;
-    graphics::gr.warp = SolidSet('X', 6, 8, 8);
+    for (int k = 0; k < 4; ++k) graphics::GraphicsSets.craters[static_cast<size_t>(k)].set = SolidSet('X', 3, 20, 10);
+    graphics::GraphicsSets.click_marks[0] = SolidSet('X', 10, 8, 8);
+    graphics::GraphicsSets.sibcont[0] = SolidSet('X', 8, 8, 8);
+    graphics::GraphicsSets.sibcont_count = 1;
+    graphics::GraphicsSets.lapser[0] = SolidSet('X', 5, 8, 8);
+    graphics::GraphicsSets.lapser_count = 1;
+    graphics::GraphicsSets.warp = SolidSet('X', 6, 8, 8);
     ForAllHexes([](int32_t c, int32_t r) { Hex(c, r).fog_code = 1; });  // all seen
   }
   void TearDown() override {
@@ -57,13 +57,13 @@ class MapEffects : public testing::MapViewTest {
     ClearWarps();
     ClearOrderMarkers();
     MapDrawersHooks.collect_sib_sources = nullptr;
-    for (auto& slot : graphics::gr.craters) slot.set.reset();
-    graphics::gr.click_marks[0].reset();
-    graphics::gr.sibcont[0].reset();
-    graphics::gr.sibcont_count = 0;
-    graphics::gr.lapser[0].reset();
-    graphics::gr.lapser_count = 0;
-    graphics::gr.warp.reset();
+    for (auto& slot : graphics::GraphicsSets.craters) slot.set.reset();
+    graphics::GraphicsSets.click_marks[0].reset();
+    graphics::GraphicsSets.sibcont[0].reset();
+    graphics::GraphicsSets.sibcont_count = 0;
+    graphics::GraphicsSets.lapser[0].reset();
+    graphics::GraphicsSets.lapser_count = 0;
+    graphics::GraphicsSets.warp.reset();
     MapViewTest::TearDown();
   }
   static int32_t CounterSum() {

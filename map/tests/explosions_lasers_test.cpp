@@ -471,7 +471,7 @@ TEST(DemoEffectPictures, EveryDefinitionAndPieceHasItsPicture) {
   graphics::load_explosions();
   ASSERT_GE(simulation::Definitions.def_explosions.count, 1);
   for (int32_t d = 1; d <= simulation::Definitions.def_explosions.count; ++d) {
-    const graphics::TGrSlot& slot = graphics::gr.explosions[static_cast<size_t>(d)];
+    const graphics::TGrSlot& slot = graphics::GraphicsSets.explosions[static_cast<size_t>(d)];
     EXPECT_TRUE(slot.Loaded()) << simulation::Definitions.def_explosions.entries[static_cast<size_t>(d)].name;
     if (slot.Loaded()) {
       EXPECT_GE(slot.set->Count(), 2);

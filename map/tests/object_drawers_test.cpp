@@ -196,12 +196,12 @@ class ObjectDrawers : public testing::MapViewTest {
     SetView(0, 0, 640, 480);
     ResetSkippedObjectLog();
     session::SessionValues.current_tick = 100;
-    graphics::gr.crates[0].set = testing::SolidSet('Z', 30, 8, 8, "misc\\box1");
-    graphics::gr.crates[0].palette = palette.data();
+    graphics::GraphicsSets.crates[0].set = testing::SolidSet('Z', 30, 8, 8, "misc\\box1");
+    graphics::GraphicsSets.crates[0].palette = palette.data();
   }
   void TearDown() override {
-    graphics::gr.crates[0].set.reset();
-    graphics::gr.crates[0].palette = nullptr;
+    graphics::GraphicsSets.crates[0].set.reset();
+    graphics::GraphicsSets.crates[0].palette = nullptr;
     for (simulation::PQMUnit o : made) simulation::free_object_record(o);
     simulation::reset_world_links();
     MapViewTest::TearDown();

@@ -36,7 +36,7 @@
 namespace map {
 namespace {
 
-using graphics::gr;
+using graphics::GraphicsSets;
 using simulation::TQMHuman;
 using simulation::TQMVehicle;
 
@@ -98,20 +98,20 @@ class PersonDrawer : public testing::MapViewTest {
                                        kFlashX, kFlashHeight, kFlashY};
     for (const int32_t c : {kSoldier, kShort, kNoble, kApe, kTiger, kFish, kSlinger}) {
       const auto& def = simulation::Definitions.def_people.classes[static_cast<size_t>(c)];
-      graphics::TPeopleSlot& slot = gr.people[1][static_cast<size_t>(c)][1];
+      graphics::TPeopleSlot& slot = GraphicsSets.people[1][static_cast<size_t>(c)][1];
       const std::string name = def.symbols[1][1];
       slot.body.set = Set('Z', 6 * def.anim_count, name, markers);
       slot.body.shadow = Set('S', 6 * def.anim_count, name + ".gms");
       slot.fall.set = Set('Z', 72, name + "-fal");
       slot.fall.shadow = Set('S', 72, name + "-fal.gms");
     }
-    gr.heads[1][3].set = Set('Z', 72, "m-3head");
-    gr.fires[1].set = Set('Z', 108, "fire1");
-    gr.fires[4].set = Set('Z', 36, "smoke");
-    gr.boxes[1][2].set = Set('Z', 108, "u-m-eng-box2");
-    gr.boxes[1][2].shadow = Set('S', 108, "u-m-eng-box2.gms");
-    gr.figurky.set = Set('Z', 9, "figurky2");
-    gr.sada.set = Set('Z', 26, "sada");
+    GraphicsSets.heads[1][3].set = Set('Z', 72, "m-3head");
+    GraphicsSets.fires[1].set = Set('Z', 108, "fire1");
+    GraphicsSets.fires[4].set = Set('Z', 36, "smoke");
+    GraphicsSets.boxes[1][2].set = Set('Z', 108, "u-m-eng-box2");
+    GraphicsSets.boxes[1][2].shadow = Set('S', 108, "u-m-eng-box2.gms");
+    GraphicsSets.figurky.set = Set('Z', 9, "figurky2");
+    GraphicsSets.sada.set = Set('Z', 26, "sada");
   }
   void TearDown() override {
     graphics::free_all_graphics();
@@ -445,7 +445,7 @@ TEST_F(PersonDrawer, UnknownActivitiesAndMissingMarkersAreReportedOncePerPerson)
   Draw(p);
   EXPECT_EQ(PersonDrawerReportCount(), 1);
   // Markers missing: the head still drawn at the body's point, one line.
-  gr.people[1][kSoldier][1].body.set = Set('Z', 6 * 86, "sol");
+  GraphicsSets.people[1][kSoldier][1].body.set = Set('Z', 6 * 86, "sol");
   Act(p, 0, 1, 1);
   const std::vector<Pic> pics = Draw(p);
   Draw(p);
@@ -463,7 +463,7 @@ TEST_F(PersonDrawer, APersonInWaterGetsARipple) {
   EXPECT_EQ(Draw(p).size(), 3u);  // dry ground: body, shadow and head
   // Water 5 deep under the feet: the ripple frame follows the tick.
   MapViewData.GroundLayer->ZRow(ly)[lx] = 0x8000 | (32 + 5);
-  gr.person_waves = Set('Z', 4, "vlnky_clovicka");
+  GraphicsSets.person_waves = Set('Z', 4, "vlnky_clovicka");
   session::SessionValues.current_tick = 17;
   const std::vector<Pic> pics = Draw(p);
   ASSERT_EQ(pics.size(), 4u);
@@ -506,10 +506,10 @@ TEST_F(PersonDrawer, APersonWithoutPicturesIsAPlaceholder) {
 
 TEST_F(PersonDrawer, AMountCarriesItsRider) {
   simulation::Definitions.def_people.classes[kSoldier].attack[1].anim = {0, 1, 6, 1};
-  gr.chassis[7].set = Set('Z', 6 * 89, "mount");
-  gr.chassis[7].shadow = Set('S', 6 * 89, "mount.gms");
+  GraphicsSets.chassis[7].set = Set('Z', 6 * 89, "mount");
+  GraphicsSets.chassis[7].shadow = Set('S', 6 * 89, "mount.gms");
   // The rider set: frames 1..534 with the rider point, 535..606 the upper body.
-  gr.controls[7][4].set = Set('Z', 606, "rider", {0, 0, 3, 30, -20, 1, 8, -6, 5, 4, -3});
+  GraphicsSets.controls[7][4].set = Set('Z', 606, "rider", {0, 0, 3, 30, -20, 1, 8, -6, 5, 4, -3});
   auto* v = static_cast<TQMVehicle*>(simulation::new_object_record(simulation::kKindVehicle));
   TQMHuman* rider = Person(kSoldier);
   people_.back().release();  // the table owns the rider now

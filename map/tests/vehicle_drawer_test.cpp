@@ -181,7 +181,7 @@ TEST_F(DemoVehicles, APlacedVehicleRegistersItsParts) {
   DrawVehicleObject(v, 0);
   const TRegPic* list = v->regpic1;
   ASSERT_NE(list, nullptr);
-  const graphics::TGrSlot& body = graphics::gr.chassis[1];
+  const graphics::TGrSlot& body = graphics::GraphicsSets.chassis[1];
   ASSERT_TRUE(body.Loaded());
   const TRegPicItem* item = Find(list, body.set.get());
   ASSERT_NE(item, nullptr);
@@ -192,13 +192,13 @@ TEST_F(DemoVehicles, APlacedVehicleRegistersItsParts) {
   EXPECT_EQ(item->depth, 34);
   EXPECT_EQ(item->palette, v->chassis_palette);
   EXPECT_EQ(Count(list, body.shadow.get()), 1);
-  EXPECT_EQ(Count(list, graphics::gr.parts[1].set.get()), 4);  // four road wheels
-  EXPECT_EQ(Count(list, graphics::gr.engines[1][1].set.get()), 1);
-  EXPECT_EQ(Count(list, graphics::gr.controls[1][1].set.get()), 1);
-  EXPECT_EQ(Count(list, graphics::gr.weapons[5].set.get()), 1);
+  EXPECT_EQ(Count(list, graphics::GraphicsSets.parts[1].set.get()), 4);  // four road wheels
+  EXPECT_EQ(Count(list, graphics::GraphicsSets.engines[1][1].set.get()), 1);
+  EXPECT_EQ(Count(list, graphics::GraphicsSets.controls[1][1].set.get()), 1);
+  EXPECT_EQ(Count(list, graphics::GraphicsSets.weapons[5].set.get()), 1);
   EXPECT_EQ(list->changed, 1);
   // The weapon sits on the mount and sets the projectile origin from its barrel.
-  const TRegPicItem* gun = Find(list, graphics::gr.weapons[5].set.get());
+  const TRegPicItem* gun = Find(list, graphics::GraphicsSets.weapons[5].set.get());
   EXPECT_EQ(v->missile_tick, session::SessionValues.current_tick);
   EXPECT_NE(v->missile_x, gun->x);
   // An unchanged second frame is not repainted.
@@ -211,9 +211,9 @@ TEST_F(DemoVehicles, TwoBarrelsFireTwoFlashesAndRecoil) {
   ASSERT_NE(v, nullptr);
   v->turret_dir = 9;
   DrawVehicleObject(v, 0);
-  const graphics::TPicSet* gun = graphics::gr.weapons[5].set.get();
+  const graphics::TPicSet* gun = graphics::GraphicsSets.weapons[5].set.get();
   const TRegPicItem still = *Find(v->regpic1, gun);
-  const graphics::TPicSet* fire = graphics::gr.fires[1].set.get();
+  const graphics::TPicSet* fire = graphics::GraphicsSets.fires[1].set.get();
   EXPECT_EQ(Count(v->regpic1, fire), 0);
   v->attack_a = 1;  // the first shot of a burst
   DrawVehicleObject(v, 0);
@@ -229,7 +229,7 @@ TEST_F(DemoVehicles, TwoBarrelsFireTwoFlashesAndRecoil) {
   simulation::TQMVehicle* unarmed = Vehicle(2, 0, 44, 30, 3);
   ASSERT_NE(unarmed, nullptr);
   DrawVehicleObject(unarmed, 0);
-  EXPECT_EQ(Count(unarmed->regpic1, graphics::gr.engines[2][1].set.get()), 1);
+  EXPECT_EQ(Count(unarmed->regpic1, graphics::GraphicsSets.engines[2][1].set.get()), 1);
   graphics::layer16* layer = graphics::create_layer_zbuffer(640, 400, "vehicles");
   EXPECT_NO_THROW(v->regpic1->Draw(layer));
   EXPECT_NO_THROW(unarmed->regpic1->Draw(layer));
@@ -255,11 +255,11 @@ TEST_F(DemoVehicles, TiltedVehicleShowsItsTiltFrame) {
   simulation::PrepareObjectMove(v);  // the tick's movement set-up
   v->lean = {-2, -2, 0};
   DrawVehicleObject(v, 0);
-  const TRegPicItem* body = Find(v->regpic1, graphics::gr.chassis[3].set.get());
+  const TRegPicItem* body = Find(v->regpic1, graphics::GraphicsSets.chassis[3].set.get());
   ASSERT_NE(body, nullptr);
   EXPECT_EQ(body->frame, 63);
   // Tracks take the to tilt's frame B plus 72 per phase (phase 0 standing).
-  EXPECT_EQ(Find(v->regpic1, graphics::gr.parts[2].set.get())->frame, 63);
+  EXPECT_EQ(Find(v->regpic1, graphics::GraphicsSets.parts[2].set.get())->frame, 63);
 }
 
 TEST_F(DemoVehicles, ABrokenVehicleIsSkippedAndTheFrameGoesOn) {
@@ -308,7 +308,7 @@ TEST_F(DemoVehicles, ABehemothRisesAboveItsShadow) {
   ASSERT_EQ(v->vehicle_type, 2);
   simulation::PrepareObjectMove(v);
   DrawVehicleObject(v, 0);
-  const graphics::TGrSlot& body = graphics::gr.chassis[1];
+  const graphics::TGrSlot& body = graphics::GraphicsSets.chassis[1];
   const TRegPicItem* item = Find(v->regpic1, body.set.get());
   const TRegPicItem* shadow = Find(v->regpic1, body.shadow.get());
   ASSERT_NE(item, nullptr);

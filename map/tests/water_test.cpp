@@ -37,7 +37,7 @@ class Water : public testing::MapTest {
     CreateMap(40, 30);
   }
   void TearDown() override {
-    for (auto& set : graphics::gr.waves) set.reset();
+    for (auto& set : graphics::GraphicsSets.waves) set.reset();
     MapTest::TearDown();
   }
   // Wave set 0 with six 9 x 5 E pictures, every byte 'value'.
@@ -52,7 +52,7 @@ class Water : public testing::MapTest {
     }
     auto set = std::make_unique<graphics::TPicSet>("misc\\vlnky\\vlnka_2.gmq", true, "");
     ASSERT_TRUE(set->load_picfile_image("misc\\vlnky\\vlnka_2.gmq", graphics::WritePictureSet('E', pictures)));
-    graphics::gr.waves[0] = std::move(set);
+    graphics::GraphicsSets.waves[0] = std::move(set);
   }
 };
 

@@ -421,7 +421,7 @@ void DrawNodeGrass(int32_t x, int32_t y, int32_t node_column, int32_t node_row, 
   if (node.drawn_grass_kind < 2 || type > simulation::Definitions.def_max_grass) type = 1;
   const TGrassChoice choice = GrassPictureChoice(type, amount, upright);
   if (choice.set == 0) return;
-  const graphics::TGrassSets& sets = graphics::gr.grass[static_cast<size_t>(type)][static_cast<size_t>(choice.kind)];
+  const graphics::TGrassSets& sets = graphics::GraphicsSets.grass[static_cast<size_t>(type)][static_cast<size_t>(choice.kind)];
   const graphics::TGrSlot& slot = choice.set == 1 ? sets.normal : sets.trampled;
   if (!slot.Loaded()) return;
   const int32_t count = slot.set->Count();

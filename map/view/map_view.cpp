@@ -128,7 +128,7 @@ TViewScroll ViewScrollOfFrame() {
 bool DrawMapFrame() {
   TMapViewState& s = MapViewData.MapViewState;
   foundation::TMapViewRecord& v = foundation::GameTables.MapView;
-  if (!session::LocalSession.pause_flag && !session::LocalSession.pause_flag2) ++s.view_frame_counter;
+  if (!session::LocalSession.pause_flag && !session::LocalSession.tactical_pause) ++s.view_frame_counter;
 
   // Order markers age once per 30 ms unit, at most 100 steps a frame.
   s.marker_steps = 0;

@@ -44,8 +44,8 @@ bool InsideMap(int32_t x, int32_t y) {
 
 // The wave picture's bytes (type E: one byte a pixel), nil when there is none.
 const graphics::TPic* WavePicture(int32_t look, int32_t n) {
-  if (n <= 0 || look < 0 || look >= static_cast<int32_t>(graphics::gr.waves.size())) return nullptr;
-  const graphics::TPicSet* set = graphics::gr.waves[static_cast<size_t>(look)].get();
+  if (n <= 0 || look < 0 || look >= static_cast<int32_t>(graphics::GraphicsSets.waves.size())) return nullptr;
+  const graphics::TPicSet* set = graphics::GraphicsSets.waves[static_cast<size_t>(look)].get();
   if (set == nullptr || !set->loaded || n > set->Count()) return nullptr;
   const graphics::TPic* pic = set->GetPic(n);
   if (pic == nullptr || !pic->loaded || pic->type != 'E' ||

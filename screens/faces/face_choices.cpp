@@ -205,16 +205,16 @@ void TXichtPortret::RandomizeColours() {
 }
 
 TXichtGallery* find_gallery(std::string_view name) {
-  for (const auto& g : faceData.galleries)
+  for (const auto& g : FaceDataState.galleries)
     if (g->galleryName == name) return g.get();
   return nullptr;
 }
 
 TXichtGallery* GetFaceGallery(std::string_view name) {
   if (TXichtGallery* g = find_gallery(name)) return g;
-  faceData.galleries.push_back(
+  FaceDataState.galleries.push_back(
       std::make_unique<TXichtGallery>("Gallery\\" + std::string(name) + ".xgl", std::string(name)));
-  TXichtGallery* g = faceData.galleries.back().get();
+  TXichtGallery* g = FaceDataState.galleries.back().get();
   try {
     g->Load();
   } catch (const foundation::EQuelError& e) {
@@ -262,7 +262,7 @@ std::unique_ptr<TXichtPortret> random_face(int sex, int nation, int humanClass, 
   static constexpr const char* kTypeNames[] = {"", "male", "female", "ape"};
   const char* typeName = classType >= 6 && classType <= 8 ? "ape" : kTypeNames[sex];
   TXichtTyp* type = GetFaceType(typeName);
-  if (!type) throw foundation::EQuelError(faceData.lastFaceTypeError);
+  if (!type) throw foundation::EQuelError(FaceDataState.lastFaceTypeError);
   auto portrait = std::make_unique<TXichtPortret>(type);
   portrait->SetNationWeights(nation);
   portrait->RandomizeComponents();

@@ -12,7 +12,7 @@
 
 namespace screens {
 
-FaceDataOwner faceData;
+TFaceDataState FaceDataState;
 
 namespace {
 
@@ -536,7 +536,7 @@ void TXichtGallery::Read(tsoubor& f) {
         // The portrait without a face type is dropped: every portrait a
         // gallery offers has one.
         failed = true;
-        errorText = faceData.lastFaceTypeError;
+        errorText = FaceDataState.lastFaceTypeError;
         return;
       }
       portraits.push_back(std::move(portrait));
@@ -546,18 +546,18 @@ void TXichtGallery::Read(tsoubor& f) {
 }
 
 TXichtTyp* GetFaceType(std::string_view name) {
-  if (const auto cached = faceData.faceTypes.find(name); cached != faceData.faceTypes.end()) return cached->second.get();
+  if (const auto cached = FaceDataState.faceTypes.find(name); cached != FaceDataState.faceTypes.end()) return cached->second.get();
   if (std::find(kFaceTypeNames.begin(), kFaceTypeNames.end(), name) == kFaceTypeNames.end()) {
-    faceData.lastFaceTypeError = "XichtPortret: Unavailable facetype " + std::string(name);
+    FaceDataState.lastFaceTypeError = "XichtPortret: Unavailable facetype " + std::string(name);
     return nullptr;
   }
   auto type = std::make_unique<TXichtTyp>(std::string(name));
   type->Load();
   TXichtTyp* result = type.get();
-  faceData.faceTypes.emplace(std::string(name), std::move(type));
+  FaceDataState.faceTypes.emplace(std::string(name), std::move(type));
   return result;
 }
 
-void FreeFaceTypes() { faceData.faceTypes.clear(); }
+void FreeFaceTypes() { FaceDataState.faceTypes.clear(); }
 
 }  // namespace screens

@@ -312,12 +312,12 @@ class TXichtGallery {
 };
 
 // The face module's owner record: the cached face types and the last error.
-struct FaceDataOwner {
+struct TFaceDataState {
   std::map<std::string, std::unique_ptr<TXichtTyp>, std::less<>> faceTypes;
   std::vector<std::unique_ptr<TXichtGallery>> galleries;  // in load order
   std::string lastFaceTypeError;
 };
-extern FaceDataOwner faceData;
+extern TFaceDataState FaceDataState;
 
 // The cached face type "male", "female" or "ape" (exact), loaded on first use;
 // nullptr for any other name, with the last face-type error set.

@@ -345,7 +345,7 @@ TEST_F(GameScreenGl, KeysPauseAndSetTheSpeed) {
   EXPECT_EQ(pauseForm->Top, (768 - kPauseFormHeight) / 2);
   s.KeyDown(32, 0);
   EXPECT_TRUE(session::LocalSession.pause_flag);
-  EXPECT_TRUE(session::LocalSession.pause_flag2);
+  EXPECT_TRUE(session::LocalSession.tactical_pause);
   s.InterfaceWork(fakeNow);
   EXPECT_TRUE(s.PausedLabel->Visible);
   EXPECT_FALSE(pauseForm->Visible);
@@ -379,7 +379,7 @@ TEST_F(GameScreenGl, TheFrameTickHoldsAPausedGameAndEndsAFinishedSession) {
   session::GameTickState.Calls = session::TGameTickCalls{};
   session::SessionValues.session_running = true;
   session::SessionValues.current_tick = 40;
-  session::LocalSession.pause_flag = session::LocalSession.pause_flag2 = true;
+  session::LocalSession.pause_flag = session::LocalSession.tactical_pause = true;
   ScreensState.Pacing.NextDue = 0;
   for (int frame = 0; frame < 3; ++frame) s.Tick();
   EXPECT_EQ(session::SessionValues.current_tick, 40) << "no tick while paused";

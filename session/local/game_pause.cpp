@@ -7,7 +7,7 @@ namespace session {
 
 void ResetGamePause() {
   LocalSession.pause_flag = false;
-  LocalSession.pause_flag2 = false;
+  LocalSession.tactical_pause = false;
   LocalSession.map_scroll_speed_x = 0;
   LocalSession.map_scroll_speed_y = 0;
 }

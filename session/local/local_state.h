@@ -10,8 +10,11 @@
 namespace session {
 
 struct TLocalSession {
+  // The game stands still: the pause screen, a modal form, the options or the
+  // player's pause.
   bool pause_flag = false;
-  bool pause_flag2 = false;
+  // The player paused the game (the space key); the game screen shows its pause label.
+  bool tactical_pause = false;
   int32_t map_scroll_speed_x = 0;
   int32_t map_scroll_speed_y = 0;
   TWaypointList WaypointList;

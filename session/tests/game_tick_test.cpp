@@ -191,7 +191,7 @@ TEST_F(GameTickTest, TheFrameStepRunsCommandsOnlyWhilePausedAndSetsTheAnimationT
   UpdateGameFrame();
   EXPECT_EQ(map::MapViewData.AnimationTime, 3000 / 30);
   steps.clear();
-  LocalSession.pause_flag2 = true;
+  LocalSession.tactical_pause = true;
   UpdateGameFrame();
   EXPECT_EQ(std::count(steps.begin(), steps.end(), "commands"), 1);
 }

@@ -185,13 +185,13 @@ class MouseCursorTest : public HoverPassTest {
     InitMouseLayer();
     palette = map::testing::TestPalette();
     for (uint8_t kind : {ck::Arrow, ck::Move}) {
-      graphics::TCursorSlot& slot = graphics::gr.cursors[static_cast<size_t>(kind - 1)];
+      graphics::TCursorSlot& slot = graphics::GraphicsSets.cursors[static_cast<size_t>(kind - 1)];
       slot.set = map::testing::SolidSet('X', 6, 4, 4, "cursor");
       slot.palettes[1] = palette.data();
     }
   }
   void TearDown() override {
-    for (uint8_t kind : {ck::Arrow, ck::Move}) graphics::gr.cursors[static_cast<size_t>(kind - 1)] = {};
+    for (uint8_t kind : {ck::Arrow, ck::Move}) graphics::GraphicsSets.cursors[static_cast<size_t>(kind - 1)] = {};
     DoneMouseLayer();
     HoverPassTest::TearDown();
   }

@@ -49,7 +49,7 @@ class SessionFilesTest : public test_support::ProgramFolderTest {
     engine::ResetEngineParts({"mission folders", "saved games", "session flow", "message log"});
     SessionHooks.screens = {};
     SessionValues = {};
-    LocalSession.pause_flag = LocalSession.pause_flag2 = false;
+    LocalSession.pause_flag = LocalSession.tactical_pause = false;
     duza::DuzaMachine.ScriptModuleLists = {};
   }
   // A mission folder written by the mission writer from the given settings.

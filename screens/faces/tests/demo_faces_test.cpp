@@ -54,7 +54,7 @@ class DemoFaces : public ::testing::Test {
 TEST_F(DemoFaces, TheGalleryPortraitComposesItsGoldenPicture) {
   auto male = demo::DemoFaceType("male");
   const std::string text = demo::DemoGalleryText(*male);
-  faceData.faceTypes["male"] = std::move(male);
+  FaceDataState.faceTypes["male"] = std::move(male);
   TXichtGallery gallery("Gallery\\demo.xgl", "demo");
   foundation::tsoubor f;
   foundation::soubor_open_text(f, text, gallery.filePath);

@@ -28,15 +28,15 @@ class RandomFaces : public ::testing::Test {
   void SetUp() override {
     auto type = std::make_unique<TXichtTyp>("male");
     type->LoadTexts(WriteFaceTypeFiles(*test_support::MakeTestFaceType("male")));
-    faceData.faceTypes["male"] = std::move(type);
+    FaceDataState.faceTypes["male"] = std::move(type);
     simulation::Definitions.def_people.classes[kSoldier].class_type = 1;
   }
   void TearDown() override {
     FreeFaceTypes();
-    faceData.galleries.clear();
+    FaceDataState.galleries.clear();
     engine::ResetEngineParts({"definitions"});
   }
-  TXichtTyp& male() { return *faceData.faceTypes["male"]; }
+  TXichtTyp& male() { return *FaceDataState.faceTypes["male"]; }
 
   // The components' names and the colour entries of a portrait.
   static std::string Summary(const TXichtPortret& p) {
@@ -140,7 +140,7 @@ TEST_F(RandomFaces, GalleryFacesAreDressedCopies) {
   foundation::tsoubor f;
   foundation::soubor_open_text(f, WriteGalleryFile({&stored}), "g");
   gallery->Read(f);
-  faceData.galleries.push_back(std::move(gallery));
+  FaceDataState.galleries.push_back(std::move(gallery));
   EXPECT_EQ(gallery_face("g", 2, 1, kSoldier, 0, false, 1), nullptr);
   const auto face = gallery_face("g", 1, 1, kSoldier, 0xABCDEF, false, 1);
   ASSERT_NE(face, nullptr);

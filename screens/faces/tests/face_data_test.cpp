@@ -161,7 +161,7 @@ TEST(FaceData, DamagedFilesAreRefusedNamingTheFile) {
 
 TEST(FaceData, FaceTypeNamesAreExact) {
   EXPECT_EQ(GetFaceType("Male"), nullptr);
-  EXPECT_EQ(faceData.lastFaceTypeError, "XichtPortret: Unavailable facetype Male");
+  EXPECT_EQ(FaceDataState.lastFaceTypeError, "XichtPortret: Unavailable facetype Male");
   EXPECT_EQ(SlotByName("OCI"), kEyesSlot);
   EXPECT_EQ(SlotByName("oci"), -1);
 }
@@ -218,9 +218,9 @@ TEST(FaceData, SixteenBitPicturesFollowThePixelFormat) {
 // A face type installed in the cache for the portrait readers.
 class FaceGallery : public ::testing::Test {
  protected:
-  void SetUp() override { faceData.faceTypes["male"] = LoadType(WriteFaceTypeFiles(*test_support::MakeTestFaceType("male"))); }
+  void SetUp() override { FaceDataState.faceTypes["male"] = LoadType(WriteFaceTypeFiles(*test_support::MakeTestFaceType("male"))); }
   void TearDown() override { FreeFaceTypes(); }
-  TXichtTyp& male() { return *faceData.faceTypes["male"]; }
+  TXichtTyp& male() { return *FaceDataState.faceTypes["male"]; }
 
   static std::unique_ptr<TXichtGallery> Read(const std::string& text) {
     auto gallery = std::make_unique<TXichtGallery>("Gallery\\test.xgl", "test");
