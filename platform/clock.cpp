@@ -3,7 +3,33 @@
 #include <sched.h>
 #include <time.h>
 
+#include <atomic>
+#include <thread>
+
 namespace platform {
+
+namespace {
+
+// The hand-driven tick's state: whether it is on, its time and the thread whose
+// sleeps move it on.
+struct TManualClock {
+  std::atomic<bool> on{false};
+  std::atomic<uint32_t> ms{0};
+  std::atomic<std::thread::id> owner{};
+};
+TManualClock ManualClock;
+
+}  // namespace
+
+void StartManualClock(uint32_t ms) {
+  ManualClock.ms = ms;
+  ManualClock.owner = std::this_thread::get_id();
+  ManualClock.on = true;
+}
+
+void AdvanceManualClock(uint32_t ms) { ManualClock.ms += ms; }
+
+void StopManualClock() { ManualClock.on = false; }
 
 uint32_t UtcTimeOfDayMilliseconds() {
   timespec ts{};
@@ -29,6 +55,7 @@ double LocalDateTime() {
 }
 
 uint32_t TickCountMilliseconds() {
+  if (ManualClock.on.load(std::memory_order_relaxed)) return ManualClock.ms;
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000u + ts.tv_nsec / 1000000);
@@ -43,6 +70,10 @@ int64_t HighResCounter() {
 int64_t HighResFrequency() { return 1000000000LL; }
 
 void SleepMilliseconds(uint32_t ms) {
+  if (ManualClock.on.load(std::memory_order_relaxed) && ManualClock.owner.load() == std::this_thread::get_id()) {
+    ManualClock.ms += ms;
+    return;
+  }
   if (ms == 0) {
     sched_yield();
     return;

@@ -1,4 +1,12 @@
 // Wall clock, millisecond tick and high-resolution counter.
+//
+// The millisecond tick has a hand-driven form for tests: while a test holds it
+// on, TickCountMilliseconds gives the test's time, and SleepMilliseconds called
+// on the thread that turned it on moves that time on instead of sleeping (other
+// threads still sleep for real). Whatever paces itself by the tick (the game's
+// tick schedule, the editor's game loop, the cursor's animation, the sound
+// player's timed sounds) then runs on the test's time. The programs never turn
+// it on; it costs them one test of a flag.
 #pragma once
 
 #include <cstdint>
@@ -17,5 +25,10 @@ int64_t HighResCounter();
 int64_t HighResFrequency();
 // Sleeps the given milliseconds (0 gives up the time slice).
 void SleepMilliseconds(uint32_t ms);
+
+// The hand-driven tick (see the banner): on at ms, moved on by ms, off again.
+void StartManualClock(uint32_t ms);
+void AdvanceManualClock(uint32_t ms);
+void StopManualClock();
 
 }  // namespace platform
