@@ -50,8 +50,12 @@ constexpr uint16_t kDemoMapWidth = 80, kDemoMapHeight = 64;
 void BM_SessionTick500Walking(benchmark::State& state) {
   bench::walkers::PlaceWorld(500, 1.0, kDemoMapWidth, kDemoMapHeight);
   engine::ResetEngineParts({"game tick"});
-  for (int32_t i = 0; i < bench::walkers::kStepTicks; ++i) session::GameTick();  // every walker under way
+  for (int32_t i = 0; i < bench::walkers::kStepTicks; ++i) {  // every walker under way
+    bench::walkers::StartWalkerSteps();
+    session::GameTick();
+  }
   for (auto _ : state) {
+    bench::walkers::StartWalkerSteps();
     session::GameTick();
     benchmark::DoNotOptimize(session::SessionValues.current_tick);
   }

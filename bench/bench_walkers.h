@@ -1,8 +1,9 @@
 // A world of walkers for the benchmarks: people and vehicles on a map (the largest
 // the grid holds unless told), a share of them stepping to the next hex and back, one step of
-// 10 ticks after another. The step is started for a walker where the task
-// interpreter would start it; the rest (moving onto the hex half-way, taking the
-// sight off and putting it on again) is the world's own code.
+// 10 ticks after another. Before every tick, StartWalkerSteps starts the next
+// step of each walker whose last one is done, as the task interpreter would in
+// its object step; the rest (moving onto the hex half-way, taking the sight off
+// and putting it on again) is the world's own code.
 #pragma once
 
 #include <cstdint>
@@ -50,11 +51,15 @@ inline void StartNextStep(simulation::PQMUnit o) {
   o->moving = true;
 }
 
-inline std::vector<bool> walking;  // by object number
+inline std::vector<bool> walking;         // by object number
+inline std::vector<int32_t> walker_numbers;  // the walkers' numbers, ascending
 
-inline void StepWithWalkers(simulation::PQMUnit o) {
-  if (walking[static_cast<size_t>(o->cislo)]) StartNextStep(o);
-  simulation::StepObject(o);
+// The next step of every placed walker whose last one is done (before a tick).
+inline void StartWalkerSteps() {
+  for (const int32_t n : walker_numbers) {
+    const simulation::PQMUnit o = simulation::WorldState.ObjectTable[static_cast<size_t>(n)];
+    if (o != nullptr && o->placed) StartNextStep(o);
+  }
 }
 
 // count objects, people and vehicles by turns, three columns apart on every
@@ -63,6 +68,7 @@ inline void PlaceWorld(int32_t count, double share, uint16_t width = 321, uint16
   MakeMap(width, height);
   engine::ResetEngineParts({"world objects"});
   walking.assign(simulation::kMaxObjects + 1, false);
+  walker_numbers.clear();
   const map::TMapGrid* g = map::MapModel.CurrentMap;
   int32_t row = g->first_row + 1, column = g->first_column[static_cast<size_t>(row)] + 1;
   for (int32_t n = 1; n <= count; ++n) {
@@ -95,13 +101,12 @@ inline void PlaceWorld(int32_t count, double share, uint16_t width = 321, uint16
     simulation::Place_unit(o, true);
     // The walkers spread evenly: n walks when share x n passes a whole number.
     walking[static_cast<size_t>(n)] = static_cast<int32_t>(n * share) != static_cast<int32_t>((n - 1) * share);
+    if (walking[static_cast<size_t>(n)]) walker_numbers.push_back(n);
     column += 3;
   }
-  simulation::WorldStepCalls.StepObject = &StepWithWalkers;
 }
 
 inline void EndWorld() {
-  simulation::WorldStepCalls = simulation::TWorldStepCalls{};
   engine::ResetEngineParts({"world objects"});
   map::FreeCurrentMap();
 }

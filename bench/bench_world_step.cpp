@@ -12,13 +12,15 @@
 // starts at tick k mod 10), as walkers ordered at different times are; its mean
 // is the same work, its 99th percentile that of an ordinary tick.
 // A walker steps to the next hex and back, one step of 10 ticks after another:
-// the step is started for it where the task interpreter would start it, claiming
-// the hex it enters with its sight as the step start does, and the rest (moving
-// onto the hex half-way, taking the sight off and putting it on again) is the
-// world's own code. With --digests N the program prints the per-tick world
-// digests of both walking worlds instead of timing them; --digests-walking-anew N
-// prints them with the sight walks' reach memo dropped before every object's step,
-// so that the two outputs show that replayed walks give what new walks give.
+// before every step of the world the next step of each walker whose last one is
+// done is started, as the task interpreter would start it in the walker's object
+// step, claiming the hex it enters with its sight as the step start does; the
+// rest (moving onto the hex half-way, taking the sight off and putting it on
+// again) is the world's own code. The starts are timed with the step. With
+// --digests N the program prints the per-tick world digests of both walking
+// worlds instead of timing them; --digests-walking-anew N prints them with the
+// sight walks' reach memo dropped before every step of the world, so that the two
+// outputs show that replayed walks give what new walks give.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -59,14 +61,16 @@ using bench::walkers::PlaceWorld;
 bool spread_starts = false;          // walkers wait for their start tick before their first step
 std::vector<int32_t> start_tick;     // by object number: the k-th walker's is k mod kStepTicks
 int32_t ticks_run = 0;               // steps of the world since its walkers were placed
-bool walk_anew = false;              // the reach memo dropped before every object's step
+bool walk_anew = false;              // the reach memo dropped before every step of the world
 
-void StepWithClaimingWalkers(simulation::PQMUnit o) {
-  if (walk_anew) map::SightTerrainChanged();
-  const bool waits =
-      spread_starts && o->activity == 0 && ticks_run < start_tick[static_cast<size_t>(o->cislo)];
-  if (bench::walkers::walking[static_cast<size_t>(o->cislo)] && !waits &&
-      (o->activity == 0 || o->faze >= o->activity_duration)) {
+// The next step of every placed walker whose last one is done, claiming the
+// hex it enters.
+void StartClaimingWalkers() {
+  for (const int32_t n : bench::walkers::walker_numbers) {
+    const simulation::PQMUnit o = simulation::WorldState.ObjectTable[static_cast<size_t>(n)];
+    if (o == nullptr || !o->placed) continue;
+    const bool waits = spread_starts && o->activity == 0 && ticks_run < start_tick[static_cast<size_t>(n)];
+    if (waits || (o->activity != 0 && o->faze < o->activity_duration)) continue;
     bench::walkers::StartNextStep(o);
     o->moving = false;
     simulation::at_previous_hex(*o, [o] {
@@ -75,7 +79,6 @@ void StepWithClaimingWalkers(simulation::PQMUnit o) {
       map::Hex(o->x, o->y).occupancy_bits &= static_cast<uint8_t>(~3u);
     });
   }
-  simulation::StepObject(o);
 }
 
 void PlaceWalkers(int32_t count, double share) {
@@ -85,7 +88,6 @@ void PlaceWalkers(int32_t count, double share) {
   int32_t walkers = 0;
   for (size_t n = 0; n < start_tick.size(); ++n)
     if (bench::walkers::walking[n]) start_tick[n] = walkers++ % kStepTicks;
-  simulation::WorldStepCalls.StepObject = &StepWithClaimingWalkers;
 }
 
 void FillTable() {
@@ -112,8 +114,10 @@ BENCHMARK(BM_StepWorld20000)->Unit(benchmark::kMicrosecond);
 std::vector<double> step_seconds;         // every single step of the mixed world
 std::vector<double> spread_step_seconds;  // the same with the walkers' starts spread
 
-// The world's step, counting the ticks run.
+// The walkers' starts and the world's step, counting the ticks run.
 void StepOnce() {
+  if (walk_anew) map::SightTerrainChanged();
+  StartClaimingWalkers();
   simulation::StepWorld();
   ++ticks_run;
 }

@@ -181,7 +181,7 @@ void step_activity(PQMUnit o) {
       complete_move(o);
       if (handler != nullptr && handler->moving) complete_move(handler);
     } else {
-      RulesState.moves_under_way = true;
+      RulesLocal.moves_under_way = true;
     }
   }
   if (o->kind != kKindVehicle) return;

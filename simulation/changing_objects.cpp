@@ -39,7 +39,7 @@ void refresh_screen() {
   if (SimulationHooks.refresh_screens) SimulationHooks.refresh_screens(kRefreshPanels);
 }
 void raise_change_flags() {
-  RulesState.object_list_changed = true;
+  RulesLocal.object_list_changed = true;
   refresh_screen();
 }
 

@@ -32,9 +32,9 @@ namespace {
 // Sets bark_suppression for the life of a create routine; a nested creation
 // (a behemoth's parts) leaves it set for the outer one.
 struct BarkSuppressed {
-  bool outer = RulesState.bark_suppression;
-  BarkSuppressed() { RulesState.bark_suppression = true; }
-  ~BarkSuppressed() { RulesState.bark_suppression = outer; }
+  bool outer = RulesLocal.bark_suppression;
+  BarkSuppressed() { RulesLocal.bark_suppression = true; }
+  ~BarkSuppressed() { RulesLocal.bark_suppression = outer; }
 };
 
 uint8_t low_byte(int32_t v) { return static_cast<uint8_t>(v & 0xFF); }
@@ -44,7 +44,7 @@ void set_start_values(TQMUnit& unit, const TCreateHead& head);
 }  // namespace
 
 PQMUnit new_unit_record(const TCreateHead& head, uint8_t kind, int32_t number) {
-  RulesState.object_list_changed = true;
+  RulesLocal.object_list_changed = true;
   if (number == 0) number = FindFreeUnitSlot();
   if (number > 0 && object_by_number(number) != nullptr) return nullptr;
   if (kind < kKindPerson || kind > kKindCrate) {

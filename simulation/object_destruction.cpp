@@ -229,7 +229,7 @@ void destroy_unit_body(PQMUnit obj, bool create_dead_unit) {
     return;
   }
   // 13. Nobody points at it any more.
-  RulesState.object_list_changed = true;
+  RulesLocal.object_list_changed = true;
   if (SimulationHooks.object_destroyed) SimulationHooks.object_destroyed(obj);
   RedirectReferences(obj, nullptr);
   // 14. A behemoth's parts go with it.

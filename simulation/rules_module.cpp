@@ -26,7 +26,7 @@ void ResetWorldRules() {
   ResetCommandDecoder();
   BlastAreaState = {};
   reset_speaker_caption();
-  RulesState.moves_under_way = false;
+  ResetRulesLocal();
 }
 
 void DoneWorldRules() {

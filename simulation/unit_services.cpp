@@ -128,7 +128,7 @@ int32_t height_level_at(int32_t x, int32_t y) {
 void ChangeUnitSide(PQMUnit new_owner, PQMUnit obj) {
   if (new_owner->side != obj->side) {
     const int32_t old_side = obj->side, new_side = new_owner->side;
-    RulesState.object_list_changed = true;
+    RulesLocal.object_list_changed = true;
     obj->unitmode = true;
     obj->side = static_cast<uint8_t>(new_side);
     const int32_t old_number = obj->cislo;

@@ -57,8 +57,8 @@ void ClearWorld() {
   ClearSources();
   ResetBases();
   RulesState.double_lasers_present = false;
-  RulesState.moves_under_way = false;
-  RulesState.object_list_changed = true;
+  RulesLocal.moves_under_way = false;
+  RulesLocal.object_list_changed = true;
   map::FreeCurrentMap();
 }
 

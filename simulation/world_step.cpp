@@ -13,6 +13,13 @@
 #include "map/model/sight_prefetch.h"
 #include "session/synchronised/mission_state.h"
 #include "simulation/activity_progress.h"
+#include "simulation/command_decoder.h"
+#include "simulation/double_lasers.h"
+#include "simulation/object_creation.h"
+#include "simulation/object_destruction.h"
+#include "simulation/object_step.h"
+#include "simulation/step_services.h"
+#include "simulation/unit_attributes.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/definitions/game_constants.h"
 #include "simulation/definitions/game_ids.h"
@@ -26,7 +33,7 @@
 namespace simulation {
 
 TRulesState RulesState;
-TWorldStepCalls WorldStepCalls;
+TRulesLocalState RulesLocal;
 
 namespace {
 
@@ -44,12 +51,6 @@ int32_t building_kind(const TQMBuilding* b) { return building_definition(b->druh
 
 bool is_special_class(int32_t human_class) {
   return human_class == kClassSniper || human_class == kClassMortarMan || human_class == kClassBazookaMan;
-}
-
-// The double-laser test of the step's calls, made inline while it is the
-// world's own.
-bool object_has_doublelaser(PQMUnit o) {
-  return WorldStepCalls.has_doublelaser == &has_doublelaser ? has_doublelaser(o) : WorldStepCalls.has_doublelaser(o);
 }
 
 void bark(int32_t type, PQMUnit object, int32_t kind) {
@@ -93,7 +94,7 @@ void set_module_flag(TSideStatus& status, int32_t module_kind) {
 
 void status_of_building(TSideStatus& status, TQMBuilding* b, bool& turret_hint_shown) {
   const int32_t kind = building_kind(b);
-  if (WorldStepCalls.can_act(b)) {
+  if (can_act(b)) {
     if (kind >= kBuildingLab && kind <= kBuildingLabFull) {
       // A module slot holds a building type; 0 is the plain basic module.
       if (b->module1 != 0) set_module_flag(status, building_definition(b->module1).kind);
@@ -112,7 +113,7 @@ void status_of_building(TSideStatus& status, TQMBuilding* b, bool& turret_hint_s
   if (!turret_hint_shown && b->side == local_side() && (kind == kBuildingBunker || kind == kBuildingTurret) &&
       b->turret_weapon == 0 &&
       b->activity != 18 && b->activity != 29) {
-    WorldStepCalls.ShowCommonHint(kTurretHint);
+    ShowCommonHint(kTurretHint);
     turret_hint_shown = true;
   }
 }
@@ -262,7 +263,7 @@ void status_pass(bool turret_hint_shown) {
       case kKindBuilding: status_of_building(status, static_cast<TQMBuilding*>(o), turret_hint_shown); break;
       default: break;
     }
-    if (object_has_doublelaser(o)) {
+    if (has_doublelaser(o)) {
       if (status.doublelaser_count < kMaxSideDoublelasers) {
         status.doublelasers[static_cast<size_t>(++status.doublelaser_count)] = o;
       }
@@ -274,13 +275,13 @@ void status_pass(bool turret_hint_shown) {
 // Whether the local side has the technology and the laboratory module.
 bool local_side_has(int32_t technology, bool module) {
   const int32_t side = local_side();
-  return module && WorldStepCalls.has_technology(side, technology);
+  return module && has_technology(side, technology);
 }
 
 void announce_arrival(PQMUnit object) {
   const int32_t side = local_side();
   const TSideStatus& local = RulesState.SideStatus[static_cast<size_t>(side % kSideCount)];
-  bark(6, WorldStepCalls.NearestWitness(object->x, object->y, side), 26);
+  bark(6, NearestWitness(object->x, object->y, side), 26);
   if (SimulationObjectsHooks.add_message_log) {
     SimulationObjectsHooks.add_message_log(nullptr, foundation::GetText(381), 0, object->x, object->y, 0);
   }
@@ -294,7 +295,7 @@ void announce_arrival(PQMUnit object) {
 void arrival_list_pass() {
   const int32_t side = local_side();
   const TSideStatus& local = RulesState.SideStatus[static_cast<size_t>(side % kSideCount)];
-  bool& arrivals_visible = RulesState.LocalArrivalView.arrivals_visible;
+  bool& arrivals_visible = RulesLocal.LocalArrivalView.arrivals_visible;
   const TGameConstants& g = Definitions.game_constants;
   // The list may lose entries while it is walked (an arrival that cannot land is
   // destroyed), so the walk goes over references taken before it.
@@ -308,11 +309,11 @@ void arrival_list_pass() {
       if (t <= now() + g.materialization_delay) {
         const bool seen = o->seen[static_cast<size_t>(sight_slot_of(side) % kSideCount)] != 0;
         arrivals_visible = local_side_has(kArrivalSightTechnology, local.has_module15) || seen || fog_is_off();
-        if (!o->placed && !WorldStepCalls.PlaceUnitNear(o, g.materialization_dispersal)) {
-          WorldStepCalls.destroy_unit(o, true, false);
+        if (!o->placed && !PlaceUnitNear(o, g.materialization_dispersal)) {
+          destroy_unit(o, true, false);
           continue;
         }
-        WorldStepCalls.TrampleGrass(o, o->x, o->y, o->dir);
+        TrampleGrass(o, o->x, o->y, o->dir);
         if (now() + g.materialization_delay == t && SimulationObjectsHooks.start_materialization) {
           SimulationObjectsHooks.start_materialization(o->x, o->y, arrivals_visible);
         }
@@ -338,16 +339,34 @@ void arriving_people_pass() {
     const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(n)];
     if (o == nullptr || o->placed || o->kind != kKindPerson || !arrival_due_soon(o)) continue;
     const int32_t t = o->arrival_tick;
-    if (t == now() && WorldStepCalls.PlaceUnitNear(o, g.materialization_dispersal)) {
-      WorldStepCalls.TrampleGrass(o, o->x, o->y, o->dir);
-      WorldStepCalls.SetSortNum(o);
+    if (t == now() && PlaceUnitNear(o, g.materialization_dispersal)) {
+      TrampleGrass(o, o->x, o->y, o->dir);
+      SetSortNum(o);
     }
     if (local_side_has(kArrivalDetectionTechnology, local.has_module12))
-      RulesState.LocalArrivalView.arrivals_visible = true;
+      RulesLocal.LocalArrivalView.arrivals_visible = true;
     if (now() + g.materialization_delay == t && SimulationObjectsHooks.start_materialization) {
       SimulationObjectsHooks.start_materialization(o->x, o->y, true);
     }
   }
+}
+
+// One object's step, written down while a test traces the step.
+void step_object(PQMUnit o) {
+  if (RulesLocal.trace.on) RulesLocal.trace.stepped.push_back(o->cislo);
+  StepObject(o);
+}
+
+// A command line to the decoder, written down while a test traces the step.
+void decode(std::string_view line) {
+  if (RulesLocal.trace.on) RulesLocal.trace.decoded.emplace_back(line);
+  DecodeCommand(line);
+}
+
+void decode_network(std::string_view line, int32_t player, int32_t side) {
+  if (RulesLocal.trace.on)
+    RulesLocal.trace.decoded.push_back(std::string(line) + " from " + std::to_string(player) + "/" + std::to_string(side));
+  DecodeNetworkCommand(line, player, side);
 }
 
 // The number d places after k in the round of 1..n (0 <= d <= n).
@@ -362,15 +381,15 @@ void object_pass() {
     // A start below 1 (never set by the step itself) keeps the plain formula.
     for (int32_t i = 1; i <= n; ++i) {
       const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(round_robin_object(i, start, n))];
-      if (o != nullptr && o->placed) WorldStepCalls.StepObject(o);
+      if (o != nullptr && o->placed) step_object(o);
     }
   } else {
     // The numbers of the round counted on one by one: the i-th is
     // round_robin_object(i, start, n), without a division per object. The
     // movers are looked for ahead only when the last pass stepped one, in a
     // table of kMoverLookAheadObjects or more.
-    const bool movers = RulesState.moves_under_way && n >= kMoverLookAheadObjects;
-    RulesState.moves_under_way = false;
+    const bool movers = RulesLocal.moves_under_way && n >= kMoverLookAheadObjects;
+    RulesLocal.moves_under_way = false;
     int32_t k = round_robin_object(1, start, n);
     for (int32_t i = 1; i <= n; ++i, k = round_robin_after(k, 1, n)) {
       if (i + 2 * kPrefetchAhead <= n) prefetch_record(round_robin_after(k, 2 * kPrefetchAhead, n));
@@ -382,7 +401,7 @@ void object_pass() {
         if (i + kReplayAhead <= n) mover_replays(round_robin_after(k, kReplayAhead, n));
       }
       const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(k)];
-      if (o != nullptr && o->placed) WorldStepCalls.StepObject(o);
+      if (o != nullptr && o->placed) step_object(o);
     }
   }
   if (RulesState.first_refused_object != 0) RulesState.round_robin_start = RulesState.first_refused_object;
@@ -396,17 +415,17 @@ void clear_fire_target(PQMUnit o) {
 }
 
 bool may_fire_now(PQMUnit o) {
-  return o->kind != kKindBuilding || WorldStepCalls.base_power_balance(static_cast<TQMBuilding*>(o)->base) > 0;
+  return o->kind != kKindBuilding || base_power_balance(static_cast<TQMBuilding*>(o)->base) > 0;
 }
 
 void double_laser_beams(PQMUnit o) {
   PQMUnit emitter = nullptr;
   PQMUnit partner = nullptr;
-  if (!WorldStepCalls.laser_beam_touching(o, emitter, partner) || emitter == nullptr || partner == nullptr) return;
+  if (!laser_beam_touching(o, emitter, partner) || emitter == nullptr || partner == nullptr) return;
   if (emitter->weapon_loading2 != 0 || partner->weapon_loading2 != 0) return;
   if (!may_fire_now(emitter) || !may_fire_now(partner) || in_game_sequence()) return;
-  WorldStepCalls.resolve_attack(emitter, o, o->x, o->y, true, emitter->attack_type);
-  WorldStepCalls.resolve_attack(partner, o, o->x, o->y, true, partner->attack_type);
+  resolve_attack(emitter, o, o->x, o->y, true, emitter->attack_type);
+  resolve_attack(partner, o, o->x, o->y, true, partner->attack_type);
   const auto reload =
       static_cast<uint8_t>(Definitions.def_vehicles.weapons[kDoubleLaserWeapon].attack.frequency2 & 0xFF);
   emitter->weapon_loading2 = reload;
@@ -420,35 +439,35 @@ void weapon_pass() {
     const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(n)];
     if (o == nullptr || !o->placed || o->step_disabled) continue;
     if (o->kind == kKindVehicle && static_cast<TQMVehicle*>(o)->vehicle_type == kVehicleBehemoth) {
-      WorldStepCalls.behemoth_weapon_step(o);
+      behemoth_weapon_step(o);
       continue;
     }
     const bool sequence = in_game_sequence();
-    if (object_has_doublelaser(o)) {
-      if (!sequence && WorldStepCalls.can_attack(o) && o->weapon_loading2 == 0 && (n + now()) % 25 == 0) {
-        WorldStepCalls.choose_target(o, true);
+    if (has_doublelaser(o)) {
+      if (!sequence && can_attack(o) && o->weapon_loading2 == 0 && (n + now()) % 25 == 0) {
+        choose_target(o, true);
       } else {
         clear_fire_target(o);
       }
       const PQMUnit target = o->fire_target.get();
-      if (target != nullptr && WorldStepCalls.can_fire_at(o, target)) {
-        WorldStepCalls.resolve_attack(o, target, target->x, target->y, true, kAttackDoubleLaser);
+      if (target != nullptr && can_fire_at(o, target)) {
+        resolve_attack(o, target, target->x, target->y, true, kAttackDoubleLaser);
       }
       clear_fire_target(o);
-    } else if (sequence || !WorldStepCalls.can_attack(o)) {
+    } else if (sequence || !can_attack(o)) {
       clear_fire_target(o);
     } else {
-      WorldStepCalls.choose_target(o, false);
+      choose_target(o, false);
     }
     const PQMUnit target = o->fire_target.get();
     if (target == nullptr || !target->placed) clear_fire_target(o);
     switch (o->kind) {
-      case kKindPerson: WorldStepCalls.person_weapon_step(o); break;
+      case kKindPerson: person_weapon_step(o); break;
       case kKindVehicle:
-        WorldStepCalls.vehicle_weapon_step(o);
+        vehicle_weapon_step(o);
         if (!in_game_sequence()) VehicleFuelStep(static_cast<TQMVehicle*>(o));
         break;
-      case kKindBuilding: WorldStepCalls.building_weapon_step(o); break;
+      case kKindBuilding: building_weapon_step(o); break;
       default: break;
     }
     if (RulesState.double_lasers_present) double_laser_beams(o);
@@ -461,14 +480,14 @@ void selection_leader_rules_before() {
   }
   if (SimulationObjectsHooks.selection_leader() != nullptr) return;
   const PQMUnit single = SimulationObjectsHooks.single_selected_unit();
-  if (single != nullptr && WorldStepCalls.is_commandable(single)) SimulationObjectsHooks.make_selection_leader(single);
+  if (single != nullptr && is_commandable(single)) SimulationObjectsHooks.make_selection_leader(single);
 }
 
 void selection_leader_rules_after() {
   if (!SimulationObjectsHooks.selection_leader || !SimulationObjectsHooks.choose_selection_leader) return;
   const PQMUnit leader = SimulationObjectsHooks.selection_leader();
   if (leader != nullptr && leader->activity != 18 && leader->health <= 250 &&
-      !WorldStepCalls.wounded_still_able(leader)) {
+      !wounded_still_able(leader)) {
     SimulationObjectsHooks.choose_selection_leader();
   }
 }
@@ -478,6 +497,8 @@ void selection_leader_rules_after() {
 void note_refused_search(PQMUnit object) {
   if (object != nullptr && RulesState.first_refused_object == 0) RulesState.first_refused_object = object->cislo;
 }
+
+void ResetRulesLocal() { RulesLocal = TRulesLocalState{}; }
 
 void RefillSearchCredits() {
   if (RulesState.SearchCredits > kCreditRefill) RulesState.SearchCredits = kCreditRefill;
@@ -496,12 +517,12 @@ void ExecuteDueCommands() {
     if (!SimulationObjectsHooks.fetch_tick_order_line) return;
     int32_t sender_player = 0, sender_side = 0;
     while (SimulationObjectsHooks.fetch_tick_order_line(line, sender_player, sender_side)) {
-      if (!line.empty()) WorldStepCalls.DecodeNetworkCommand(line, sender_player, sender_side);
+      if (!line.empty()) decode_network(line, sender_player, sender_side);
     }
     return;
   }
   if (!SimulationObjectsHooks.pop_due_command_line) return;
-  while (SimulationObjectsHooks.pop_due_command_line(line)) WorldStepCalls.DecodeCommand(line);
+  while (SimulationObjectsHooks.pop_due_command_line(line)) decode(line);
 }
 
 void StepWorld() {
@@ -513,15 +534,15 @@ void StepWorld() {
   // 2. The statistics history every 350 ticks.
   if (now() % 350 == 0 && SimulationObjectsHooks.record_side_history) SimulationObjectsHooks.record_side_history(false);
   // 3.-5. The side status table.
-  const bool turret_hint_shown = WorldStepCalls.common_hint_shown(kTurretHint);
+  const bool turret_hint_shown = common_hint_shown(kTurretHint);
   RulesState.SideStatus.fill(TSideStatus{});
-  RulesState.LocalArrivalView = TLocalArrivalView{};
+  RulesLocal.LocalArrivalView = TLocalArrivalView{};
   RulesState.double_lasers_present = false;
   status_pass(turret_hint_shown);
   // 6.-8. Arrivals.
   arrival_list_pass();
   arriving_people_pass();
-  if (WorldStepCalls.impact_type_pending(24)) RulesState.LocalArrivalView.impact24_pending = true;
+  if (impact_type_pending(24)) RulesLocal.LocalArrivalView.impact24_pending = true;
   // 9.-11. The objects, around the selection leader's rules.
   selection_leader_rules_before();
   if (!in_game_sequence()) object_pass();
@@ -535,23 +556,23 @@ void VehicleFuelStep(TQMVehicle* v) {
   const bool moving = (a >= 1 && a <= 8) || a == 10 || a == 12;
   if (moving && v->fuel_max > 0) {
     if (v->fuel > 0) {
-      const int32_t use = v->motor == kEngineSolar         ? WorldStepCalls.upgrade_value(kUpgradeSolarEngineFuel, v->side)
-                          : v->motor == kEngineCombustion ? WorldStepCalls.upgrade_value(kUpgradeCombustionFuel, v->side)
+      const int32_t use = v->motor == kEngineSolar         ? upgrade_value(kUpgradeSolarEngineFuel, v->side)
+                          : v->motor == kEngineCombustion ? upgrade_value(kUpgradeCombustionFuel, v->side)
                                                           : 0;
       v->fuel = std::max(v->fuel - use, 0);
       if (v->fuel == 0 && !v->out_of_fuel) {
         if (v->side == local_side() && SimulationObjectsHooks.add_hint) {
           SimulationObjectsHooks.add_hint(foundation::GetText(388), 30000, 0, -1, -1);
         }
-        if (v->side == local_side()) WorldStepCalls.ShowCommonHint(kOutOfFuelHint);
+        if (v->side == local_side()) ShowCommonHint(kOutOfFuelHint);
         v->out_of_fuel = true;
-        WorldStepCalls.UpdateVehicleStats(v);
+        UpdateVehicleStats(v);
       }
       const PQMUnit driver = v->driver.get();
       if (v->out_of_fuel && v->motor == kEngineCombustion && driver != nullptr) {
-        if (TQMTask* task = WorldStepCalls.PushTask(v, false)) task->code = 'U';
+        if (TQMTask* task = PushTask(v, false)) task->code = 'U';
         if (driver->kind == kKindPerson && class_type_of_class(static_cast<TQMHuman*>(driver)->class_) == kClassTypeMechanic) {
-          if (TQMTask* task = WorldStepCalls.PushTask(v, false)) {
+          if (TQMTask* task = PushTask(v, false)) {
             task->code = 't';
             task->target = v;
           }
@@ -564,7 +585,7 @@ void VehicleFuelStep(TQMVehicle* v) {
       }
     } else if (v->out_of_fuel) {
       const PQMUnit driver = v->driver.get();
-      bark(9, driver != nullptr ? driver : WorldStepCalls.find_vehicle_handler(v), 33);
+      bark(9, driver != nullptr ? driver : find_vehicle_handler(v), 33);
     }
   }
   if (v->motor == kEngineSolar && (now() + v->cislo) % 4 == 0 && v->fuel < v->fuel_max) {
@@ -573,7 +594,7 @@ void VehicleFuelStep(TQMVehicle* v) {
     v->fuel = static_cast<int32_t>(std::min<int64_t>(v->fuel + gain, v->fuel_max));
     if (v->out_of_fuel && v->fuel > 1000) {
       v->out_of_fuel = false;
-      WorldStepCalls.UpdateVehicleStats(v);
+      UpdateVehicleStats(v);
     }
   }
 }

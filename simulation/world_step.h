@@ -8,20 +8,19 @@
 // number. It draws random numbers only through the services it calls, so every
 // peer and every replay repeats it exactly.
 //
-// The calls into other modules of the simulation go through WorldStepCalls, whose
-// entries are those modules' functions; a test may replace an entry to watch the
-// step or to stand in for a module.
+// What this machine alone keeps of the step (the local player's view of the
+// arrivals, the memory look-ahead's hint) is in RulesLocal, apart from the
+// synchronised RulesState. A test that watches the step turns on its trace:
+// the step then writes down the objects it steps and the command lines it
+// decodes, in order.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "simulation/objects/object_table.h"
-#include "simulation/double_lasers.h"
-#include "simulation/object_creation.h"
-#include "simulation/object_destruction.h"
-#include "simulation/step_services.h"
-#include "simulation/unit_attributes.h"
 #include "simulation/upgrades.h"
 
 namespace simulation {
@@ -46,14 +45,6 @@ struct TSideStatus {
   std::array<TObjectRef, kMaxSideDoublelasers + 1> doublelasers{};  // 1..doublelaser_count
 };
 
-// What the world step works out for the local player's announcements alone:
-// whether the arrivals it lands are shown and announced, and whether an impact
-// of type 24 is pending. It depends on the local player and the fog switch, so it
-// stays out of the side status table and no rule reads it. Rebuilt every step.
-struct TLocalArrivalView {
-  bool arrivals_visible = false;
-  bool impact24_pending = false;
-};
 // The rules' owner record: the world step's position and credits, the sides'
 // status, the technologies' states, the corpses and the creation switches.
 struct TRulesState {
@@ -61,10 +52,6 @@ struct TRulesState {
   // whose destruction was asked for during its own step (0 none).
   int32_t current_object = 0;
   int32_t deferred_destruction = 0;
-  // Set while a create routine runs: no bark plays.
-  bool bark_suppression = false;
-  // Set whenever the object list changes (the game screens read and clear it).
-  bool object_list_changed = false;
   // The corpses, newest first.
   std::forward_list<TCorpse*> CorpseList;
   // The message of the last refusal; empty after a success.
@@ -80,51 +67,47 @@ struct TRulesState {
   int32_t first_refused_object = 0;
   // Some object carries a double laser (set by the status pass).
   bool double_lasers_present = false;
+  std::array<TSideStatus, kSideCount> SideStatus{};
+};
+extern TRulesState RulesState;
+
+// What the world step works out for the local player's announcements alone:
+// whether the arrivals it lands are shown and announced, and whether an impact
+// of type 24 is pending. It depends on the local player and the fog switch, so it
+// stays out of the side status table and no rule reads it. Rebuilt every step.
+struct TLocalArrivalView {
+  bool arrivals_visible = false;
+  bool impact24_pending = false;
+};
+
+// What the world step writes down for a test that watches it (see the banner):
+// the numbers of the objects stepped and the command lines handed to the
+// decoder (a tick stream's line followed by " from <player>/<side>"). Written
+// only while on is set, which no program does.
+struct TWorldStepTrace {
+  bool on = false;
+  std::vector<int32_t> stepped;
+  std::vector<std::string> decoded;
+};
+
+// The rules' local record: what the rules work out for this machine alone (the
+// screens, the sounds, the memory look-ahead). No rule reads it and the world
+// digest leaves it out, so it may differ between peers and replays.
+struct TRulesLocalState {
+  // Set while a create routine runs: no bark plays.
+  bool bark_suppression = false;
+  // Set whenever the object list changes (the game screens read and clear it).
+  bool object_list_changed = false;
   // Some object stepped in the last object pass is in a move it has not yet
   // completed (set by its step). A move is stepped before the step that
   // completes it (one of two ticks or more is), so that the object pass fetches
   // ahead for completing moves only when this is set, and a world without
   // walkers pays nothing for them. It steers memory reads alone, never a result.
   bool moves_under_way = false;
-  std::array<TSideStatus, kSideCount> SideStatus{};
   TLocalArrivalView LocalArrivalView;
+  TWorldStepTrace trace;
 };
-extern TRulesState RulesState;
-
-// What the world step calls of the other modules (see the banner).
-struct TWorldStepCalls {
-  void (*StepObject)(PQMUnit) = &simulation::StepObject;
-  void (*DecodeCommand)(std::string_view) = &simulation::DecodeCommand;
-  void (*DecodeNetworkCommand)(std::string_view, int32_t, int32_t) = &simulation::DecodeNetworkCommand;
-  bool (*can_act)(PQMUnit) = &simulation::can_act;
-  bool (*can_attack)(PQMUnit) = &simulation::can_attack;
-  bool (*is_commandable)(PQMUnit) = &simulation::is_commandable;
-  bool (*wounded_still_able)(PQMUnit) = &simulation::wounded_still_able;
-  bool (*has_doublelaser)(PQMUnit) = &simulation::has_doublelaser;
-  PQMUnit (*find_vehicle_handler)(PQMUnit) = &simulation::find_vehicle_handler;
-  void (*ShowCommonHint)(int32_t) = &simulation::ShowCommonHint;
-  bool (*common_hint_shown)(int32_t) = &simulation::common_hint_shown;
-  bool (*PlaceUnitNear)(PQMUnit, int32_t) = &simulation::PlaceUnitNear;
-  void (*destroy_unit)(PQMUnit, bool, bool) = &simulation::destroy_unit;
-  void (*TrampleGrass)(PQMUnit, int32_t, int32_t, int32_t) = &simulation::TrampleGrass;
-  void (*SetSortNum)(PQMUnit) = &simulation::SetSortNum;
-  PQMUnit (*NearestWitness)(int32_t, int32_t, int32_t) = &simulation::NearestWitness;
-  TQMTask* (*PushTask)(PQMUnit, bool) = &simulation::PushTask;
-  bool (*has_technology)(int32_t, int32_t) = &simulation::has_technology;
-  int32_t (*upgrade_value)(int32_t, int32_t) = &simulation::upgrade_value;
-  int32_t (*base_power_balance)(int32_t) = &simulation::base_power_balance;
-  bool (*laser_beam_touching)(PQMUnit, PQMUnit&, PQMUnit&) = &simulation::laser_beam_touching;
-  bool (*impact_type_pending)(int32_t) = &simulation::impact_type_pending;
-  void (*choose_target)(PQMUnit, bool) = &simulation::choose_target;
-  bool (*can_fire_at)(PQMUnit, PQMUnit) = &simulation::can_fire_at;
-  void (*resolve_attack)(PQMUnit, PQMUnit, int32_t, int32_t, bool, int32_t) = &simulation::resolve_attack;
-  void (*person_weapon_step)(PQMUnit) = &simulation::person_weapon_step;
-  void (*vehicle_weapon_step)(PQMUnit) = &simulation::vehicle_weapon_step;
-  void (*behemoth_weapon_step)(PQMUnit) = &simulation::behemoth_weapon_step;
-  void (*building_weapon_step)(PQMUnit) = &simulation::building_weapon_step;
-  void (*UpdateVehicleStats)(PQMUnit) = &simulation::UpdateVehicleStats;
-};
-extern TWorldStepCalls WorldStepCalls;
+extern TRulesLocalState RulesLocal;
 
 // One world step.
 void StepWorld();
@@ -133,6 +116,8 @@ void StepWorld();
 void RefillSearchCredits();
 // SearchCredits := 0, round-robin start := 1 (every session reset).
 void ResetWorldStep();
+// The local record back to its start (the trace off and empty).
+void ResetRulesLocal();
 // Hands every command line due now to the command decoder: outside multiplayer
 // from the local queue, in multiplayer from the tick stream (empty lines skipped).
 void ExecuteDueCommands();

@@ -159,7 +159,7 @@ void SayNow(PQMUnit object, int32_t kind, bool allow) {
 
 void unit_exclamation(int32_t type, PQMUnit object, int32_t kind, bool allow, char letter) {
   if (session::SessionValues.loading_flag || session::SessionValues.edit_mode) return;
-  if (simulation::RulesState.bark_suppression && !allow) return;
+  if (simulation::RulesLocal.bark_suppression && !allow) return;
   if (!Media.sounds.exclamationsEnabled) return;
   if ((duza::DuzaBuiltinState.stop_talking || simulation::in_game_sequence()) && !Media.sounds.videoExclamationsEnabled)
     return;

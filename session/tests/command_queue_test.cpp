@@ -107,11 +107,9 @@ TEST_F(CommandQueueTest, MultiplayerHandsTheLineToTheNetwork) {
 
 TEST_F(CommandQueueTest, TheWorldsDueCommandStepDrainsTheQueue) {
   InitCommandQueue();
-  std::vector<std::string> decoded;
-  static std::vector<std::string>* sink = nullptr;
-  sink = &decoded;
-  const auto saved = simulation::WorldStepCalls.DecodeCommand;
-  simulation::WorldStepCalls.DecodeCommand = [](std::string_view l) { sink->emplace_back(l); };
+  const std::vector<std::string>& decoded = simulation::RulesLocal.trace.decoded;
+  simulation::ResetRulesLocal();
+  simulation::RulesLocal.trace.on = true;
   SessionValues.current_tick = 10;
   QueueCommandLine("000010>M a", true);
   QueueCommandLine("000011>M b", true);
@@ -119,8 +117,8 @@ TEST_F(CommandQueueTest, TheWorldsDueCommandStepDrainsTheQueue) {
   EXPECT_EQ(decoded, (std::vector<std::string>{"000010>M a"}));
   SessionValues.current_tick = 11;
   simulation::ExecuteDueCommands();
-  EXPECT_EQ(decoded.size(), 2u);
-  simulation::WorldStepCalls.DecodeCommand = saved;
+  EXPECT_EQ(decoded, (std::vector<std::string>{"000010>M a", "000011>M b"}));
+  simulation::ResetRulesLocal();
   DoneCommandQueue();
 }
 

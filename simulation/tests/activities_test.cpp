@@ -13,7 +13,9 @@
 #include "simulation/grid_placement.h"
 #include "simulation/map_bounds.h"
 #include "simulation/objects/hex_geometry.h"
+#include "simulation/object_predicates.h"
 #include "simulation/task_services.h"
+#include "simulation/unit_attributes.h"
 
 namespace {
 

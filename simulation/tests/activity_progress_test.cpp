@@ -8,6 +8,7 @@
 #include "simulation/activity_progress.h"
 #include "simulation/grid_placement.h"
 #include "simulation/definitions/game_ids.h"
+#include "simulation/step_services.h"
 #include "rules_fixture.h"
 
 namespace {
@@ -36,7 +37,7 @@ TEST_F(ActivityProgressTest, AStepEntersTheNextHexHalfWay) {
     TQMHuman* p = Person(1, 1, 6, 6);
     StartStep(p, 1, c.duration);
     for (int32_t faze = 1; faze <= c.duration; ++faze) {
-      RulesState.moves_under_way = false;
+      RulesLocal.moves_under_way = false;
       ASSERT_TRUE(AdvanceActivity(p));
       ASSERT_EQ(p->faze, faze);
       const bool entered = faze >= c.enters_at;
@@ -45,7 +46,7 @@ TEST_F(ActivityProgressTest, AStepEntersTheNextHexHalfWay) {
       EXPECT_EQ(map::Hex(6, 6).occupant == p, !entered);
       // Every step of the move before the one that completes it marks a move
       // under way (the world step fetches ahead for completing moves after one).
-      EXPECT_EQ(RulesState.moves_under_way, !entered) << "duration " << c.duration << " faze " << faze;
+      EXPECT_EQ(RulesLocal.moves_under_way, !entered) << "duration " << c.duration << " faze " << faze;
     }
     if (c.enters_at <= c.duration) {
       EXPECT_EQ(p->mode_x, 7);

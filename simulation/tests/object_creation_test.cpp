@@ -32,7 +32,7 @@ TEST_F(ObjectCreation, NewRecordsStartWithTheirStartValues) {
   EXPECT_EQ(p->hit_side, -1);
   EXPECT_EQ(p->unsuitable[3], -1);
   EXPECT_EQ(p->footprint, 1);
-  EXPECT_TRUE(RulesState.object_list_changed);
+  EXPECT_TRUE(RulesLocal.object_list_changed);
   // A taken number creates nothing.
   thumancreate r;
   r.head.number = 1;

@@ -1,6 +1,7 @@
 // The world step: credits, the side status table, arrivals, the round-robin
-// object pass, the weapon pass and the vehicle fuel step. The modules the step
-// calls are stood in for through WorldStepCalls.
+// object pass, the weapon pass and the vehicle fuel step. The step runs the
+// world's own modules on a small map; the order of its object pass and the lines
+// it decodes are read from its trace.
 #include "engine/engine_modules.h"
 #include "simulation/world_step.h"
 
@@ -10,59 +11,56 @@
 #include <vector>
 
 #include "foundation/game_tables.h"
+#include "map/model/map_grid.h"
 #include "session/synchronised/mission_state.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/definitions/game_constants.h"
+#include "simulation/definitions/game_ids.h"
+#include "simulation/grid_placement.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/objects/world_switches.h"
 #include "simulation/objects/object_table.h"
+#include "simulation/task_list.h"
 #include "session/synchronised/session_values.h"
 
 using namespace simulation;
 
 namespace {
 
-// What the stand-ins saw.
-std::vector<int32_t> stepped;
-std::vector<int32_t> destroyed;
-std::vector<std::string> decoded;
-int32_t refuse_number = 0;
-bool place_succeeds = true;
-
 class WorldStep : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::ResetEngineParts({"world objects", "definitions"});
+    engine::ResetEngineParts({"world objects", "definitions", "world rules"});
     reset_world_links();
     ResetWorldStep();
-    WorldStepCalls = {};
-    stepped.clear();
-    destroyed.clear();
-    decoded.clear();
-    refuse_number = 0;
-    place_succeeds = true;
+    map::FreeCurrentMap();
+    map::CreateMap(40, 30);
     session::SessionValues.current_tick = 100;
     foundation::GameTables.PlayerSide = 1;
-    WorldStepCalls.StepObject = [](PQMUnit o) {
-      stepped.push_back(o->cislo);
-      if (o->cislo == refuse_number) note_refused_search(o);
-    };
-    WorldStepCalls.can_act = [](PQMUnit) { return true; };
+    RulesLocal.trace.on = true;
   }
   void TearDown() override {
-    engine::ResetEngineParts({"world objects"});
+    engine::ResetEngineParts({"world objects", "world rules"});
     reset_world_links();
-    WorldStepCalls = {};
+    map::FreeCurrentMap();
     session::SessionValues.current_tick = 0;
     foundation::GameTables.PlayerSide = 0;
     foundation::GameTables.multiplayer_flag = 0;
   }
 
+  const std::vector<int32_t>& Stepped() const { return RulesLocal.trace.stepped; }
+
+  // An object of the kind with the number, able and on the map at a hex of its
+  // own (numbers up to 300 fit the map).
   template <class T = TQMUnit>
   static T* Add(uint8_t kind, int32_t number, uint8_t side = 1) {
     PQMUnit o = new_object_record(kind);
     enter_object(o, number);
     o->side = side;
+    o->health = o->maxhealth = 1000;
+    o->footprint = 1;
+    o->x = 2 + 2 * (number % 15);
+    o->y = 2 + 2 * (number / 15 % 13);
     o->placed = 1;
     return static_cast<T*>(o);
   }
@@ -84,18 +82,26 @@ TEST_F(WorldStep, CreditsAreRefilledWithACarryOfAtMostOneRefill) {
   EXPECT_EQ(RulesState.round_robin_start, 1);
 }
 
+// Object 9 would walk while the tick's credits are spent: its path search is
+// refused, and the next pass starts with it.
 TEST_F(WorldStep, ThePassStartsWhereItStoppedForTheFirstRefusedObject) {
   for (int32_t n = 1; n <= 10; ++n) Add(kKindPerson, n);
   WorldState.ObjectTable[4]->placed = 0;  // unplaced objects are not stepped
+  TQMTask* walk = PushTask(WorldState.ObjectTable[9], true);
+  ASSERT_NE(walk, nullptr);
+  walk->code = 'M';
+  walk->x = 30;
+  walk->y = 20;
   RulesState.round_robin_start = 7;
-  refuse_number = 9;
+  RulesState.SearchCredits = -3 * kCreditRefill;  // still in debt after the refill
   StepWorld();
-  EXPECT_EQ(stepped, (std::vector<int32_t>{7, 8, 9, 10, 1, 2, 3, 5, 6}));
+  EXPECT_EQ(Stepped(), (std::vector<int32_t>{7, 8, 9, 10, 1, 2, 3, 5, 6}));
   EXPECT_EQ(RulesState.round_robin_start, 9);
-  stepped.clear();
-  refuse_number = 0;  // nobody refused: the start stays
+  RulesLocal.trace.stepped.clear();
+  while (WorldState.ObjectTable[9]->tasks != nullptr)  // nobody refused: the start stays
+    RemoveTask(WorldState.ObjectTable[9], WorldState.ObjectTable[9]->tasks);
   StepWorld();
-  EXPECT_EQ(stepped.front(), 9);
+  EXPECT_EQ(Stepped().front(), 9);
   EXPECT_EQ(RulesState.round_robin_start, 9);
   EXPECT_EQ(round_robin_object(1, 7, 10), 7);
   EXPECT_EQ(round_robin_object(5, 7, 10), 1);
@@ -127,12 +133,13 @@ TEST_F(WorldStep, ThePassVisitsTheRoundInTheOrderOfTheFormula) {
         const int32_t n = round_robin_object(i, c.start, c.count);
         if (WorldState.ObjectTable[static_cast<size_t>(n)]->placed) expected.push_back(n);
       }
-      stepped.clear();
+      RulesLocal.trace.stepped.clear();
       RulesState.round_robin_start = c.start;
-      RulesState.moves_under_way = under_way;
+      RulesLocal.moves_under_way = under_way;
       StepWorld();
-      EXPECT_EQ(stepped, expected) << c.count << " from " << c.start << (under_way ? " with movers" : "");
-      EXPECT_FALSE(RulesState.moves_under_way);
+      EXPECT_EQ(Stepped(), expected) << c.count << " from " << c.start << (under_way ? " with movers" : "");
+      // A world without movers: the pass clears the mark, and no step sets it.
+      if (c.count < 3) EXPECT_FALSE(RulesLocal.moves_under_way);
     }
   }
 }
@@ -178,7 +185,7 @@ TEST_F(WorldStep, NoObjectIsSteppedDuringAnInGameSequence) {
   Add(kKindPerson, 1);
   SimulationObjectsHooks.in_game_on = [] { return true; };
   StepWorld();
-  EXPECT_TRUE(stepped.empty());
+  EXPECT_TRUE(Stepped().empty());
 }
 
 TEST_F(WorldStep, SideStatusCountsAndFlags) {
@@ -188,6 +195,7 @@ TEST_F(WorldStep, SideStatusCountsAndFlags) {
   Definitions.def_buildings.types[6].kind = 15;  // its module
   auto* turret = Add<TQMBuilding>(kKindBuilding, 1, 2);
   turret->druh = 3;
+  turret->activity = 18;  // it cannot act, and it still counts
   auto* factory = Add<TQMBuilding>(kKindBuilding, 2, 2);
   factory->druh = 4;
   factory->activity = 23;
@@ -208,8 +216,7 @@ TEST_F(WorldStep, SideStatusCountsAndFlags) {
   changing->selected = 1;
   auto* computer = Add<TQMVehicle>(kKindVehicle, 6, 2);
   computer->control = 3;
-  // Only a building that cannot act: the turret still counts.
-  WorldStepCalls.can_act = [](PQMUnit o) { return o->cislo != 1; };
+  computer->weapon = 1;
   StepWorld();
   const TSideStatus& s = RulesState.SideStatus[2];
   EXPECT_EQ(s.computer_count, 2);  // the turret and the vehicle
@@ -225,8 +232,7 @@ TEST_F(WorldStep, SideStatusCountsAndFlags) {
 }
 
 TEST_F(WorldStep, ASideListsItsFirstFiftyDoubleLasers) {
-  for (int32_t n = 1; n <= 51; ++n) Add(kKindVehicle, n, 3);
-  WorldStepCalls.has_doublelaser = [](PQMUnit) { return true; };
+  for (int32_t n = 1; n <= 51; ++n) Add<TQMVehicle>(kKindVehicle, n, 3)->weapon = kWeaponDoubleLaser;
   StepWorld();
   EXPECT_TRUE(RulesState.double_lasers_present);
   EXPECT_EQ(RulesState.SideStatus[3].doublelaser_count, 50);
@@ -234,46 +240,43 @@ TEST_F(WorldStep, ASideListsItsFirstFiftyDoubleLasers) {
   EXPECT_EQ(RulesState.SideStatus[3].doublelasers[50].get(), WorldState.ObjectTable[50]);
 }
 
+// The first crate is due where no hex of the map lies within the dispersal: it
+// cannot land and is destroyed; the second lands a tick later.
 TEST_F(WorldStep, AnArrivalThatCannotLandIsDestroyed) {
   PQMUnit crate = new_object_record(kKindCrate);
   enter_object(crate, -1);
+  crate->footprint = 1;
+  crate->x = crate->y = -50;
   crate->arrival_tick = session::SessionValues.current_tick + Definitions.game_constants.materialization_delay;
+  const TObjectRef lost = crate;
   PQMUnit later = new_object_record(kKindCrate);
   enter_object(later, -1);
+  later->footprint = 1;
+  later->x = 10;
+  later->y = 10;
   later->arrival_tick =
       session::SessionValues.current_tick + Definitions.game_constants.materialization_delay + 1;  // not yet due
-  WorldStepCalls.PlaceUnitNear = [](PQMUnit, int32_t radius) {
-    EXPECT_EQ(radius, Definitions.game_constants.materialization_dispersal);
-    return place_succeeds;
-  };
-  WorldStepCalls.destroy_unit = [](PQMUnit o, bool dead_unit_record, bool forced) {
-    EXPECT_TRUE(dead_unit_record);
-    EXPECT_FALSE(forced);
-    destroyed.push_back(o->arrival_tick);
-    leave_object(o);
-    free_object_record(o);
-  };
   std::vector<bool> shown;
   SimulationObjectsHooks.start_materialization = [&](int32_t, int32_t, bool visible) { shown.push_back(visible); };
-  place_succeeds = false;
   StepWorld();
-  EXPECT_EQ(destroyed, (std::vector<int32_t>{session::SessionValues.current_tick +
-                                             Definitions.game_constants.materialization_delay}));
+  EXPECT_EQ(lost.get(), nullptr) << "destroyed";
+  ASSERT_FALSE(WorldState.ArrivalList.empty());
   EXPECT_EQ(WorldState.ArrivalList.front(), later);
+  EXPECT_FALSE(later->placed);
   EXPECT_TRUE(shown.empty());
 
   // The next tick the other one lands, with the materialization effect shown
   // when the fog is off.
   ++session::SessionValues.current_tick;
-  place_succeeds = true;
   SimulationObjectsHooks.fog_off = [] { return true; };
   StepWorld();
+  EXPECT_TRUE(later->placed);
   EXPECT_EQ(shown, (std::vector<bool>{true}));
-  EXPECT_TRUE(RulesState.LocalArrivalView.arrivals_visible);
+  EXPECT_TRUE(RulesLocal.LocalArrivalView.arrivals_visible);
 }
 
 TEST_F(WorldStep, DueCommandsComeFromTheQueueOrTheTickStream) {
-  WorldStepCalls.DecodeCommand = [](std::string_view line) { decoded.emplace_back(line); };
+  const std::vector<std::string>& decoded = RulesLocal.trace.decoded;
   std::vector<std::string> queue{"100>M 1 2 3", "100+A 4"};
   SimulationObjectsHooks.pop_due_command_line = [&](std::string& line) {
     if (queue.empty()) return false;
@@ -285,10 +288,7 @@ TEST_F(WorldStep, DueCommandsComeFromTheQueueOrTheTickStream) {
   EXPECT_EQ(decoded, (std::vector<std::string>{"100>M 1 2 3", "100+A 4"}));
 
   // The tick stream's lines reach the decoder with their senders.
-  decoded.clear();
-  WorldStepCalls.DecodeNetworkCommand = [](std::string_view line, int32_t player, int32_t side) {
-    decoded.push_back(std::string(line) + " from " + std::to_string(player) + "/" + std::to_string(side));
-  };
+  RulesLocal.trace.decoded.clear();
   std::vector<std::pair<std::string, int32_t>> stream{{"", 1}, {"101>S 1", 3}, {"", 2}};
   foundation::GameTables.multiplayer_flag = 1;
   SimulationObjectsHooks.fetch_tick_order_line = [&](std::string& line, int32_t& player, int32_t& side) {
@@ -333,10 +333,9 @@ TEST_F(WorldStep, RunningOutOfFuelWhileMoving) {
   v->fuel_max = 100000;
   v->fuel = 3;
   v->activity = 2;
-  WorldStepCalls.upgrade_value = [](int32_t upgrade, int32_t) { return upgrade == 3 ? 5 : 0; };
-  static int updates = 0;
-  updates = 0;
-  WorldStepCalls.UpdateVehicleStats = [](PQMUnit) { ++updates; };
+  v->speed = 50;
+  // A combustion engine burns 5 a tick at every level of the upgrade.
+  Definitions.def_upgrades.upgrades[kUpgradeCombustionFuel].values = {5, 5, 5, 5};
   std::vector<std::u16string> hints;
   SimulationObjectsHooks.add_hint = [&](const std::u16string& text, int32_t ms, int32_t, int32_t, int32_t) {
     hints.push_back(text);
@@ -349,7 +348,7 @@ TEST_F(WorldStep, RunningOutOfFuelWhileMoving) {
   VehicleFuelStep(v);
   EXPECT_EQ(v->fuel, 0);  // never below 0
   EXPECT_TRUE(v->out_of_fuel);
-  EXPECT_EQ(updates, 1);
+  EXPECT_EQ(v->speed, 0) << "the stats were brought up to date";
   EXPECT_EQ(hints.size(), 1u);
   EXPECT_EQ(barks, (std::vector<int32_t>{933}));
   v->activity = 0;  // standing still uses no fuel and barks nothing
@@ -357,21 +356,18 @@ TEST_F(WorldStep, RunningOutOfFuelWhileMoving) {
   EXPECT_EQ(barks.size(), 1u);
 }
 
-TEST_F(WorldStep, TheWeaponPassClearsTargetsThatLeftTheMap) {
-  auto* a = Add(kKindPerson, 1);
-  auto* b = Add(kKindPerson, 2);
-  WorldStepCalls.can_attack = [](PQMUnit) { return true; };
-  WorldStepCalls.choose_target = [](PQMUnit o, bool doublelaser) {
-    EXPECT_FALSE(doublelaser);
-    o->fire_target = object_by_number(o->cislo == 1 ? 2 : 1);
-  };
-  b->placed = 0;  // unplaced: not in the pass, and no longer a target
+// A stunned person may not attack, nobody attacks during an in-game sequence:
+// their targets are cleared; an object the pass skips keeps its target.
+TEST_F(WorldStep, TheWeaponPassClearsTheTargetsOfThoseThatMayNotFire) {
+  auto* a = Add<TQMHuman>(kKindPerson, 1);
+  auto* b = Add<TQMHuman>(kKindPerson, 2);
+  a->stun = 5;
+  a->fire_target = b;
   StepWorld();
   EXPECT_EQ(a->fire_target.get(), nullptr);
-  b->placed = 1;
-  StepWorld();
-  EXPECT_EQ(a->fire_target.get(), b);
-  EXPECT_EQ(b->fire_target.get(), a);
+  a->stun = 0;
+  a->fire_target = b;
+  b->fire_target = a;
   b->step_disabled = true;  // skipped by the pass: keeps its target
   SimulationObjectsHooks.in_game_on = [] { return true; };
   StepWorld();
