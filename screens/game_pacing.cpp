@@ -1,6 +1,7 @@
 #include "screens/game_pacing.h"
 
 #include "foundation/pascal.h"
+#include "graphics/opengl/tick_timer_system.h"
 #include "platform/clock.h"
 #include "screens/screens_hooks.h"
 #include "session/game_tick.h"
@@ -37,20 +38,15 @@ int32_t TickInterval(int32_t speedOption) {
   return static_cast<int32_t>(foundation::Round(1000.0 / session::TicksPerSecond(option)));
 }
 
-TPacingResult PaceFrame(TGamePacing& pacing, const TPacingCalls& calls) {
-  const auto now = [&] { return calls.now ? calls.now() : platform::TickCountMilliseconds(); };
-  const auto run_tick = [&] { calls.run_tick ? calls.run_tick() : session::GameTick(); };
+TPacingResult PaceFrame(TGamePacing& pacing) {
+  const auto now = [] { return platform::TickCountMilliseconds(); };
+  const auto run_tick = [] { session::GameTick(); };
   session::TSessionValues& values = session::SessionValues;
   TPacingResult result;
   // Differences of the wrapping clock, read as signed.
   const auto before_due = [&](uint32_t t) { return static_cast<int32_t>(t - pacing.NextDue) < 0; };
 
-  if (before_due(now())) {
-    if (calls.sleep)
-      calls.sleep(kAheadSleepMs);
-    else
-      platform::SleepMilliseconds(kAheadSleepMs);
-  }
+  if (before_due(now())) platform::SleepMilliseconds(kAheadSleepMs);
   if (values.current_tick <= kScheduleStartTicks) {
     pacing.NextDue = now();
     pacing.CatchUpCount = 0;
@@ -62,7 +58,7 @@ TPacingResult PaceFrame(TGamePacing& pacing, const TPacingCalls& calls) {
   if (!before_due(now())) {
     result.tick_due = true;
     for (;;) {
-      if (calls.count_tick) calls.count_tick();
+      graphics::TickTimerSystem().Tick(false);
       const uint32_t t0 = now();
       if (!NextTickReady()) break;
       const uint32_t t1 = now();
@@ -80,7 +76,7 @@ TPacingResult PaceFrame(TGamePacing& pacing, const TPacingCalls& calls) {
           ++result.ticks;
         }
       }
-      if (calls.tick_done) calls.tick_done();
+      ++result.ticks_done;
       if (before_due(now()) || pacing.FastMode) break;
       ++pacing.CatchUpCount;
       if (pacing.CatchUpCount > values.max_undisplayed_ticks) {

@@ -12,12 +12,12 @@
 // at now, so loading time and pauses are never caught up.
 //
 // The pacing lives outside the simulation: it decides only when ticks run,
-// never what they do, and its clock is injected so that it can be tested on a
-// fake one.
+// never what they do. Its clock is the platform's tick (a test drives it by
+// hand: the frame's nap then moves the test's time on), its ticks are
+// session::GameTick, each counted on the tick-rate timer.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 namespace screens {
 
@@ -46,18 +46,10 @@ constexpr int32_t kNetworkBacklog = 20;
 // The tick length of a speed option (see the banner).
 int32_t TickInterval(int32_t speedOption);
 
-// What the pacing reads and runs; each empty member is answered as noted.
-struct TPacingCalls {
-  std::function<uint32_t()> now;             // the tick clock; empty: the platform's
-  std::function<void(uint32_t ms)> sleep;    // empty: the platform's sleep
-  std::function<void()> run_tick;            // one simulation tick; empty: session::GameTick
-  std::function<void()> count_tick;          // counts a tick on the tick-rate timer; empty: nothing
-  std::function<void()> tick_done;           // after every tick (hides a pending cursor); empty: nothing
-};
-
 // What one frame's pacing did.
 struct TPacingResult {
   int32_t ticks = 0;         // simulation ticks run
+  int32_t ticks_done = 0;    // of them, those that ran to the end of their round
   bool tick_due = false;     // a tick was due (even when the network held it back)
   bool session_ended = false;  // a tick set the mission's end code
   bool schedule_reset = false;  // the catch-up limit moved the schedule to now
@@ -66,7 +58,7 @@ struct TPacingResult {
 // The pacing of one frame of a running, unpaused game (step 12 of the frame
 // tick): reads the speed option, the catch-up limit, the tick number, the
 // multiplayer and fast-mode switches from the session.
-TPacingResult PaceFrame(TGamePacing& pacing, const TPacingCalls& calls);
+TPacingResult PaceFrame(TGamePacing& pacing);
 
 // The paused frame's part: a set first pause flag asks for a reset, and an asked
 // reset puts NextDue at now.

@@ -93,7 +93,6 @@ void InitGameScreenLinks() {
   duza::BuiltinsHooks.show_hint = [](const std::u16string& text, int32_t parameter) {
     add_hint(text, 0, parameter, -1, -1);
   };
-  ScreensState.FaceBar.unitClicked = [](simulation::PQMUnit unit, uint8_t shift) { session::unit_clicked(unit, shift, true); };
 }
 
 void DoneGameScreenLinks() {
@@ -117,7 +116,6 @@ void DoneGameScreenLinks() {
   anim.speech_playing = nullptr;
   anim.dialogue_name = nullptr;
   anim.dialogue_speech = nullptr;
-  ScreensState.FaceBar.unitClicked = nullptr;
 }
 
 void ResetGameScreenState() {

@@ -72,13 +72,6 @@ TFaceBarFrame GameFaceBarFrame(uint32_t now, bool logShown) {
   // A link order (9) waiting for its target shows every operator's count.
   faces.orderWaitsForLinks =
       session::get_order_mode() == session::kOrderModePending && session::OrderInput.pending_action == simulation::at_link;
-  faces.linkedVehicles = [](simulation::PQMUnit person) {
-    return static_cast<int32_t>(static_cast<simulation::TQMHuman*>(person)->remotecount);
-  };
-  // While an order waits for its target, fit targets pulse and the others tint.
-  faces.targetMode = [](simulation::PQMUnit unit) {
-    return static_cast<uint8_t>(session::pending_target_state(unit));
-  };
   return faces;
 }
 
@@ -113,12 +106,9 @@ void TGameScreen::Tick() {
   const bool ticksAbove = ScreensHooks.ticks_run_above && ScreensHooks.ticks_run_above();
   TPacingResult paced;
   if (!local.pause_flag && !ticksAbove) {
-    TPacingCalls calls;
-    calls.count_tick = [] { graphics::TickTimerSystem().Tick(false); };
-    calls.tick_done = [this] {
-      if (HideCursorPending) HideCursorPending = false;
-    };
-    paced = PaceFrame(ScreensState.Pacing, calls);
+    paced = PaceFrame(ScreensState.Pacing);
+    // A tick that ran to the end of its round lets the system cursor hide.
+    if (paced.ticks_done > 0) HideCursorPending = false;
     if (paced.session_ended) return;
   }
   if (Visible && !ticksAbove && (paced.tick_due || local.pause_flag)) session::UpdateGameFrame();

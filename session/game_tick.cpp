@@ -41,107 +41,102 @@ TGameTickState GameTickState;
 
 namespace {
 
-void call(const std::function<void()>& f) {
-  if (f) f();
+// Writes the step's name down while a test traces the tick.
+void note(std::string_view step) {
+  if (GameTickState.trace.on) GameTickState.trace.steps.push_back(step);
 }
 
 // The hover pass runs at most once per 50 ms, from the tick or the frame step.
 void hover_if_due() {
-  const uint32_t now = GameTickState.Calls.clock_ms ? GameTickState.Calls.clock_ms() : 0;
+  const uint32_t now = platform::TickCountMilliseconds();
   if (now - GameTickState.Clock.last_hover_time < kHoverIntervalMs) return;
-  call(GameTickState.Calls.hover_pass);
+  note("hover");
+  hover_pass();
   GameTickState.Clock.last_hover_time = now;
 }
 
 }  // namespace
 
-TGameTickCalls DefaultGameTickCalls() {
-  TGameTickCalls c;
-  c.apply_game_options = apply_game_options;
-  c.CheckMissionEnd = CheckMissionEnd;
-  c.HandleMissionEnd = [] {
-    if (SessionHooks.screens.mission_ended) SessionHooks.screens.mission_ended(SessionValues.end_of_mission);
-  };
-  c.DuzaSchedulerTick = duza::DuzaSchedulerTick;
-  c.update_music = media::update_music;
-  c.ExecuteDueCommands = simulation::ExecuteDueCommands;
-  c.UpdateWind = map::UpdateWind;
-  c.hover_pass = hover_pass;
-  c.StepWorld = simulation::StepWorld;
-  // After the world step: charges count down, impacts land, health moves on,
-  // corpses age, and the sides' contacts cool down.
-  c.step_charges = simulation::step_charges;
-  c.process_impacts = simulation::process_impacts;
-  c.step_health_and_dying = simulation::step_health_and_dying;
-  c.age_corpses = simulation::age_corpses;
-  c.DecaySideContacts = simulation::DecaySideContacts;
-  // The map view's per-tick work: the movement set-up, then the animation
-  // layer's effects.
-  c.StepAnimationTick = map::TickMapView;
-  c.TickSeeingSources = map::TickSeeingSources;
-  c.environment_sounds_tick = media::environment_sounds_tick;
-  c.SyncTick = SyncTick;
-  c.ResolveSyncMismatch = ResolveSyncMismatch;
-  c.ProcessDestroyedObjects = ProcessDestroyedObjects;
-  c.UpdateMessageLines = UpdateMessageLines;
-  c.DrawMapFrame = [] { map::DrawMapFrame(); };
-  c.clock_ms = platform::TickCountMilliseconds;
-  return c;
-}
-
 void GameTick() {
-  const TGameTickCalls& c = GameTickState.Calls;
   duza::TDuzaBuiltinState& script = duza::DuzaBuiltinState;
-  // 1.-5. Options, scripts, macros, the music hold, a stale dialogue skip.
-  if (SessionValues.current_tick < 100 && SessionValues.current_tick % 10 == 1) call(c.apply_game_options);
-  call(c.DuzaSchedulerTick);
-  if (!script.stop_action) call(c.McTickAll);
+  // 1.-5. Options, scripts, the music hold, a stale dialogue skip.
+  if (SessionValues.current_tick < 100 && SessionValues.current_tick % 10 == 1) {
+    note("options");
+    apply_game_options();
+  }
+  note("scripts");
+  duza::DuzaSchedulerTick();
   int16_t& hold = media::Media.music.firstTickCountdown;
-  if (hold > 0 && --hold == 0 && c.update_music) c.update_music(true);
+  if (hold > 0 && --hold == 0) {
+    note("music forced");
+    media::update_music(true);
+  }
   if (script.dialogue_skipped && !script.ingame_video && !script.stop_action) script.dialogue_skipped = false;
   // 6. The mission-end check; a mission that ends here ends the tick.
-  if (SessionValues.end_of_mission == 0 && c.CheckMissionEnd) {
-    SessionValues.end_of_mission = c.CheckMissionEnd();
+  if (SessionValues.end_of_mission == 0) {
+    SessionValues.end_of_mission = CheckMissionEnd();
     if (SessionValues.end_of_mission != 0) {
-      call(c.HandleMissionEnd);
+      note("mission end");
+      if (SessionHooks.screens.mission_ended) SessionHooks.screens.mission_ended(SessionValues.end_of_mission);
       return;
     }
   }
   // 7. The commands due now.
-  call(c.ExecuteDueCommands);
+  note("commands");
+  simulation::ExecuteDueCommands();
   // 8. The world, unless a dialogue holds it.
   if (!script.stop_action) {
     ++SessionValues.current_tick;
-    if (SessionValues.current_tick % 5 == 0) call(c.RegrowGrass);
-    call(c.UpdateWind);
+    note("wind");
+    map::UpdateWind();
     hover_if_due();
-    call(c.StepWorld);
-    call(c.step_charges);
-    call(c.process_impacts);
-    call(c.step_health_and_dying);
-    call(c.age_corpses);
-    call(c.StepAnimationTick);
-    call(c.DecaySideContacts);
-    call(c.TickSeeingSources);
-    call(c.environment_sounds_tick);
-    call(c.ProcessDestroyedObjects);
+    note("world");
+    simulation::StepWorld();
+    // After the world step: charges count down, impacts land, health moves on,
+    // corpses age.
+    note("charges");
+    simulation::step_charges();
+    note("impacts");
+    simulation::process_impacts();
+    note("health");
+    simulation::step_health_and_dying();
+    note("corpses");
+    simulation::age_corpses();
+    // The map view's per-tick work: the movement set-up, then the animation
+    // layer's effects.
+    note("animation");
+    map::TickMapView();
+    // The sides' contacts cool down, timed seeing sources run out.
+    note("contacts");
+    simulation::DecaySideContacts();
+    note("seeing");
+    map::TickSeeingSources();
+    note("sounds");
+    media::environment_sounds_tick();
+    note("destroyed");
+    ProcessDestroyedObjects();
   }
   // 9.-11. Message lines and the multiplayer sync.
-  call(c.UpdateMessageLines);
-  call(c.SyncTick);
-  call(c.ResolveSyncMismatch);
-  call(SessionHooks.multiplayer.tick_ended);
+  note("messages");
+  UpdateMessageLines();
+  note("sync");
+  SyncTick();
+  note("vote");
+  ResolveSyncMismatch();
+  if (SessionHooks.multiplayer.tick_ended) SessionHooks.multiplayer.tick_ended();
 }
 
 void UpdateGameFrame() {
-  const TGameTickCalls& c = GameTickState.Calls;
-  uint32_t now = c.clock_ms ? c.clock_ms() : 0;
+  uint32_t now = platform::TickCountMilliseconds();
   if (static_cast<int32_t>(now) < 0) now += 0x80000000u;
   map::MapViewData.AnimationTime = static_cast<int32_t>(now / 30);
   hover_if_due();
-  if (LocalSession.pause_flag || LocalSession.tactical_pause) call(c.ExecuteDueCommands);
-  call(c.UpdateDialogueSubtitle);
-  call(c.DrawMapFrame);
+  if (LocalSession.pause_flag || LocalSession.tactical_pause) {
+    note("commands");
+    simulation::ExecuteDueCommands();
+  }
+  note("draw");
+  map::DrawMapFrame();
   // The view glides to an object to follow, else to a target hex.
   TSessionClock& clock = GameTickState.Clock;
   if (clock.follow_object != 0) {
@@ -184,9 +179,6 @@ bool GlideViewTo(int32_t px, int32_t py) {
   return arrived;
 }
 
-void ResetGameTick() {
-  GameTickState.Calls = DefaultGameTickCalls();
-  GameTickState.Clock = {};
-}
+void ResetGameTick() { GameTickState = TGameTickState{}; }
 
 }  // namespace session

@@ -3,12 +3,13 @@
 // GameTick runs one fixed simulation tick, in this order:
 //   1. the game options (ticks 1, 11, ..., 91 only)
 //   2. the script scheduler
-//   3. the macro tick (not while stop_action)
+//   3. (the computer players' macro tick, not while stop_action, joins here
+//      with its module)
 //   4. the music hold countdown (a countdown reaching 0 forces a music update)
 //   5. a stale dialogue skip is cleared (neither ingame_video nor stop_action)
 //   6. the mission-end check; a mission that ends here ends the tick
 //   7. the due commands
-//   8. unless stop_action: tick + 1, grass regrowth (every fifth tick), wind,
+//   8. unless stop_action: tick + 1, wind,
 //      the hover pass (50 ms of wall clock since the last), the world step,
 //      charges, impacts, health and dying, corpses, the animation layer, side
 //      contacts, timed seeing sources, environment sounds, destroyed objects
@@ -16,54 +17,30 @@
 // Everything but the hover pass and the sounds decides the synchronised world, so
 // every peer and every replay runs the same ticks. UpdateGameFrame is the frame's
 // companion: the animation time, the hover pass, the due commands while the game
-// is paused, the dialogue subtitle, the map frame and the view's glide towards
-// an object to follow or a target hex.
+// is paused, the map frame and the view's glide towards an object to follow or
+// a target hex. The dialogue subtitle of the frame step joins with its module.
 //
-// The steps are called through GameTickState.Calls, one entry per step, so a test can
-// watch the order or stand in for a module. An empty entry is skipped: the
-// steps whose module is not written yet (grass regrowth, charges, impacts,
-// health and dying, corpses, side contacts, the sync step, the macro tick) are
-// empty until that module sets its entry. The mission-end dispatch is the
-// program's (SessionHooks.screens.mission_ended).
+// Every step is a plain call of its module; the mission-end dispatch is the
+// program's (SessionHooks.screens.mission_ended). A test that watches the order
+// turns on the trace: each step then writes its name down before it runs. The
+// wall clock of the hover pass and the animation time is the platform's tick.
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <string_view>
+#include <vector>
 
 namespace session {
 
-struct TGameTickCalls {
-  std::function<void()> apply_game_options;
-  std::function<void()> DuzaSchedulerTick;
-  std::function<void()> McTickAll;
-  std::function<void(bool forced)> update_music;
-  std::function<int32_t()> CheckMissionEnd;
-  std::function<void()> HandleMissionEnd;
-  std::function<void()> ExecuteDueCommands;
-  std::function<void()> RegrowGrass;
-  std::function<void()> UpdateWind;
-  std::function<void()> hover_pass;
-  std::function<void()> StepWorld;
-  std::function<void()> step_charges;
-  std::function<void()> process_impacts;
-  std::function<void()> step_health_and_dying;
-  std::function<void()> age_corpses;
-  std::function<void()> StepAnimationTick;
-  std::function<void()> DecaySideContacts;
-  std::function<void()> TickSeeingSources;
-  std::function<void()> environment_sounds_tick;
-  std::function<void()> ProcessDestroyedObjects;
-  std::function<void()> UpdateMessageLines;
-  std::function<void()> SyncTick;
-  std::function<void()> ResolveSyncMismatch;
-  // Frame step only.
-  std::function<void()> UpdateDialogueSubtitle;
-  std::function<void()> DrawMapFrame;
-  // The wall clock in milliseconds (hover pass and animation time only).
-  std::function<uint32_t()> clock_ms;
+// The names of the steps run, in order, while on is set (no program sets it):
+// "options", "scripts", "music forced", "mission end", "commands", "wind",
+// "hover", "world", "charges", "impacts", "health", "corpses", "animation",
+// "contacts", "seeing", "sounds", "destroyed", "messages", "sync", "vote" and,
+// of the frame step, "draw".
+struct TGameTickTrace {
+  bool on = false;
+  std::vector<std::string_view> steps;
 };
-// The calls of the engine's own modules (the defaults of GameTickState.Calls).
-TGameTickCalls DefaultGameTickCalls();
 
 // The session clock's owner record (besides the tick counter and the map view's
 // animation time, which the frame step sets).
@@ -76,10 +53,10 @@ struct TSessionClock {
   int32_t glide_accumulator = 0;
 };
 
-// The game tick module's owner record: the tick's calls and the session clock.
+// The game tick module's owner record: the session clock and the test trace.
 struct TGameTickState {
-  TGameTickCalls Calls = DefaultGameTickCalls();
   TSessionClock Clock;
+  TGameTickTrace trace;
 };
 extern TGameTickState GameTickState;
 
@@ -100,7 +77,7 @@ void UpdateGameFrame();
 // true on arrival (the origin did not move).
 bool GlideViewTo(int32_t px, int32_t py);
 
-// Module reset: the default calls and a zero clock.
+// Module reset: a zero clock and the trace off.
 void ResetGameTick();
 
 }  // namespace session

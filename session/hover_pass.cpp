@@ -1,4 +1,5 @@
 #include "session/hover_pass.h"
+#include "session/session_hooks.h"
 
 #include <algorithm>
 
@@ -28,7 +29,6 @@
 
 namespace session {
 
-THoverScreenLinks HoverScreenLinks;
 
 namespace {
 
@@ -55,7 +55,7 @@ constexpr int32_t kPixelsPerHeightLevel = 3;
 // One animation frame of the cursor lasts this long.
 constexpr uint32_t kCursorFrameMs = 160;
 
-uint32_t now_ms() { return HoverScreenLinks.now_ms ? HoverScreenLinks.now_ms() : platform::TickCountMilliseconds(); }
+uint32_t now_ms() { return platform::TickCountMilliseconds(); }
 bool fog_on() { return !fog_is_off(); }
 int32_t viewing_side() { return LocalSession.ViewingSide; }
 
@@ -106,8 +106,8 @@ uint8_t kind_of_default_action(uint8_t action) {
 }
 
 bool marked_here(PQMUnit object, int32_t x, int32_t y) {
-  return HoverScreenLinks.marked_count && HoverScreenLinks.is_marked && HoverScreenLinks.marked_count() > 1 &&
-         HoverScreenLinks.is_marked(object, x, y);
+  const TSessionScreenHooks& screens = SessionHooks.screens;
+  return screens.marked_count && screens.is_marked && screens.marked_count() > 1 && screens.is_marked(object, x, y);
 }
 
 // Another unit under the cursor that the player commands: the move cursor says
@@ -419,12 +419,13 @@ int32_t pending_target_state(PQMUnit object) {
 void hover_pass() {
   TOrderInput& in = OrderInput;
   if (duza::DuzaBuiltinState.interface_hidden) return;
-  if (HoverScreenLinks.review_screen_open && HoverScreenLinks.review_screen_open()) {
+  const TSessionScreenHooks& screens = SessionHooks.screens;
+  if (screens.review_screen_open && screens.review_screen_open()) {
     if (in.cursor_kind != ck::ReviewScreen) in.cursor_kind = ck::Arrow;
     return;
   }
-  if (HoverScreenLinks.keyboard_shift) {
-    const uint8_t keys = HoverScreenLinks.keyboard_shift() & (kShiftHeld | kAltHeld | kCtrlHeld);
+  if (screens.keyboard_shift) {
+    const uint8_t keys = screens.keyboard_shift() & (kShiftHeld | kAltHeld | kCtrlHeld);
     in.last_shift = static_cast<uint8_t>((in.last_shift & ~(kShiftHeld | kAltHeld | kCtrlHeld)) | keys);
     in.shift_down = (keys & kShiftHeld) != 0;
     in.alt_down = (keys & kAltHeld) != 0;

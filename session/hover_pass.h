@@ -14,7 +14,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "session/selection.h"
@@ -69,24 +68,6 @@ inline constexpr uint8_t Carry = 83;
 inline constexpr uint8_t MoveImpossible = 84;
 inline constexpr uint8_t ReviewScreen = 85;
 }  // namespace cursor_kind
-
-// What the game screen tells the hover pass. Each is read while set; empty means
-// "no such screen": no review screen, no panel under the mouse, no marked list.
-struct THoverScreenLinks {
-  // The review screen is open (it keeps its own cursor).
-  std::function<bool()> review_screen_open;
-  // The command unit's marked positions: whether the hex or the object is on the
-  // list, and how many entries the list has.
-  std::function<int32_t()> marked_count;
-  std::function<bool(PQMUnit object, int32_t x, int32_t y)> is_marked;
-  // The system time in milliseconds (the cursor's animation frame). Empty: the
-  // platform clock.
-  std::function<uint32_t()> now_ms;
-  // The keyboard's Shift, Alt and Ctrl bits now. Empty: the bits stay as the last
-  // mouse or key event left them.
-  std::function<uint8_t()> keyboard_shift;
-};
-extern THoverScreenLinks HoverScreenLinks;
 
 // Looks at what lies under the mouse and chooses the cursor (see the banner).
 void hover_pass();

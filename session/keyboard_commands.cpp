@@ -36,7 +36,7 @@ constexpr int32_t kRetrainClasses[12] = {1, 3, 4, 2, 5, 9, 8, 17, 1, 3, 4, 2};
 // The first upgrade of commands 160..165.
 constexpr int32_t kFirstPanelUpgrade = 10;
 
-uint32_t clock_ms() { return HoverScreenLinks.now_ms ? HoverScreenLinks.now_ms() : platform::TickCountMilliseconds(); }
+uint32_t clock_ms() { return platform::TickCountMilliseconds(); }
 uint8_t side_of_player() { return foundation::GameTables.PlayerSide; }
 
 void enter_pending(uint8_t action, uint8_t shift) {

@@ -106,6 +106,16 @@ struct TSessionScreenHooks {
   // The technology that a research command of the panel names (commands 74 to
   // 147), 0 for none. Empty: no command names a technology.
   std::function<int32_t(int32_t command)> technology_of_command;
+  // For the hover pass: the review screen is open (it keeps its own cursor).
+  // Empty: no review screen.
+  std::function<bool()> review_screen_open;
+  // For the hover pass: how many entries the command unit's list of marked
+  // positions has, and whether the hex or the object is on it. Empty: no list.
+  std::function<int32_t()> marked_count;
+  std::function<bool(simulation::TQMUnit* object, int32_t x, int32_t y)> is_marked;
+  // For the hover pass: the keyboard's Shift, Alt and Ctrl bits now. Empty: the
+  // bits stay as the last mouse or key event left them.
+  std::function<uint8_t()> keyboard_shift;
 };
 
 // The session's hook record.

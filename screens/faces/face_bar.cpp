@@ -11,6 +11,8 @@
 #include "graphics/opengl/surfaces.h"
 #include "screens/command_icons.h"
 #include "screens/faces/face_images.h"
+#include "session/hover_pass.h"
+#include "session/order_issuing.h"
 #include "simulation/object_predicates.h"
 #include "simulation/unit_status_icons.h"
 #include "toolkit/ui_colours.h"
@@ -89,7 +91,8 @@ void Rebuild() {
 }
 
 void UpdateTile(TDXFace& f, simulation::PQMUnit u, const TFaceBarFrame& frame) {
-  f.TargetMode = frame.targetMode ? frame.targetMode(u) : 0;
+  // While an order waits for its target, fit targets pulse and the others tint.
+  f.TargetMode = static_cast<uint8_t>(session::pending_target_state(u));
   if (f.TargetMode == 2) f.Invalidate();
   const double health = u->maxhealth > 0 ? static_cast<double>(u->health) / u->maxhealth : 0;
   const int32_t selection = u == frame.mainUnit ? 2 : u->selected ? 1 : 0;
@@ -99,7 +102,7 @@ void UpdateTile(TDXFace& f, simulation::PQMUnit u, const TFaceBarFrame& frame) {
   std::string count;
   if (u->kind == simulation::kKindPerson) {
     auto* p = static_cast<simulation::TQMHuman*>(u);
-    const int32_t linked = frame.linkedVehicles ? frame.linkedVehicles(p) : 0;
+    const int32_t linked = p->remotecount;
     if (linked > 0 || (frame.orderWaitsForLinks && simulation::can_link_more(p)))
       count = foundation::IntToStr(linked) + "/" + foundation::IntToStr(p->skill[3]);
   }
@@ -144,9 +147,10 @@ void TDXFace::BeforeDestroy() { FaceSurface.reset(); }
 
 bool TDXFace::HandleEvent(toolkit::TDXEvent& event) {
   const bool result = TDXControl::HandleEvent(event);
-  if ((event.Kind == 0 || event.Kind == 1) && ScreensState.FaceBar.unitClicked) {
+  // A press on a tile clicks its unit as on the map.
+  if (event.Kind == 0 || event.Kind == 1) {
     const simulation::PQMUnit u = TileUnit(TileIndex);
-    if (u) ScreensState.FaceBar.unitClicked(u, event.Shift);
+    if (u) session::unit_clicked(u, event.Shift, true);
   }
   return result;
 }

@@ -10,13 +10,13 @@
 // A box lays its tiles out in the largest grid that fits (FitFaceGrid), the
 // columns spread evenly, the rows packed from the top.
 //
-// What the bar reads of the selection and of the order code comes in a
-// TFaceBarFrame that the game screen fills each frame.
+// What the bar reads of the selection comes in a TFaceBarFrame that the game
+// screen fills each frame; it asks the order code directly for the waiting
+// order's fit targets, and a press on a tile clicks the unit as on the map.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,10 +99,6 @@ struct TFaceBarFrame {
   simulation::PQMUnit mainUnit = nullptr;  // the main unit of the selection
   bool logShown = false;                // the message log hides the tiles
   bool orderWaitsForLinks = false;      // order 9 waits for its target
-  // The unit's target mode for the waiting order (empty: no order waits).
-  std::function<uint8_t(simulation::PQMUnit unit)> targetMode;
-  // Vehicles the person controls by remote link (empty: none).
-  std::function<int32_t(simulation::PQMUnit person)> linkedVehicles;
 };
 
 // The face bar's state (a part of ScreensState).
@@ -113,8 +109,6 @@ struct TFaceBarState {
   bool RebuildRequested = false;  // set when units appear, vanish, change side or face
   std::array<TFaceBox*, kFaceBoxCount> Boxes{};
   std::vector<int32_t> PeopleFaceOrder;  // the people's tile numbers, sorted
-  // A press on a tile clicks its unit as on the map (empty: nothing happens).
-  std::function<void(simulation::PQMUnit unit, uint8_t shift)> unitClicked;
 };
 
 // Frees every tile control and empties the table and the boxes.

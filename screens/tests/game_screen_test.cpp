@@ -375,8 +375,6 @@ TEST_F(GameScreenGl, KeysPauseAndSetTheSpeed) {
 
 TEST_F(GameScreenGl, TheFrameTickHoldsAPausedGameAndEndsAFinishedSession) {
   TGameScreen& s = Build(1, 1024, 768);
-  // The world's steps stay out of this test: every step of a tick is empty.
-  session::GameTickState.Calls = session::TGameTickCalls{};
   session::SessionValues.session_running = true;
   session::SessionValues.current_tick = 40;
   session::LocalSession.pause_flag = session::LocalSession.tactical_pause = true;
@@ -400,7 +398,6 @@ TEST_F(GameScreenGl, TheFrameTickHoldsAPausedGameAndEndsAFinishedSession) {
 
 TEST_F(GameScreenGl, TheFrameTickLeavesTheTicksToAProgramThatRunsThem) {
   TGameScreen& s = Build(1, 1024, 768);
-  session::GameTickState.Calls = session::TGameTickCalls{};
   session::SessionValues.session_running = true;
   session::SessionValues.current_tick = 40;
   ScreensState.Pacing.NextDue = 0;

@@ -1,7 +1,8 @@
 // The tick's step order and its periodic and conditional steps, watched through
-// GameTickState.Calls: a dialogue holds the world but not the scripts and commands, a
-// mission that ends stops the tick before the commands, and the hover pass and
-// the frame step keep to the wall clock.
+// the tick's trace while the engine's own modules run on an empty world: a
+// dialogue holds the world but not the scripts and commands, a mission that ends
+// stops the tick before the commands, and the hover pass and the frame step keep
+// to the wall clock (the platform's tick, driven by hand).
 #include "session/game_tick.h"
 #include "media/media_state.h"
 
@@ -21,6 +22,7 @@
 #include "map/view/map_view.h"
 #include "map/view/view_frame.h"
 #include "media/sound/music_control.h"
+#include "platform/clock.h"
 #include "session/local/local_state.h"
 #include "session/synchronised/mission_state.h"
 #include "session/synchronised/session_values.h"
@@ -33,44 +35,17 @@ namespace {
 class GameTickTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    engine::ResetEngineParts({"world objects", "combat", "game tick", "session's local state"});
     SessionValues.current_tick = 0;
     SessionValues.end_of_mission = 0;
     duza::DuzaBuiltinState = {};
     media::Media.music.firstTickCountdown = 0;
-    GameTickState.Clock = {};
-    // Every step records its name; the wall clock is ours.
-    TGameTickCalls& c = GameTickState.Calls;
-    c = TGameTickCalls{};
-    auto watch = [this](std::function<void()>& f, const char* name) { f = [this, name] { steps.push_back(name); }; };
-    watch(c.apply_game_options, "options");
-    watch(c.DuzaSchedulerTick, "scripts");
-    watch(c.McTickAll, "macros");
-    watch(c.ExecuteDueCommands, "commands");
-    watch(c.RegrowGrass, "grass");
-    watch(c.UpdateWind, "wind");
-    watch(c.hover_pass, "hover");
-    watch(c.StepWorld, "world");
-    watch(c.step_charges, "charges");
-    watch(c.process_impacts, "impacts");
-    watch(c.step_health_and_dying, "health");
-    watch(c.age_corpses, "corpses");
-    watch(c.StepAnimationTick, "animation");
-    watch(c.DecaySideContacts, "contacts");
-    watch(c.TickSeeingSources, "seeing");
-    watch(c.environment_sounds_tick, "sounds");
-    watch(c.ProcessDestroyedObjects, "destroyed");
-    watch(c.UpdateMessageLines, "messages");
-    watch(c.SyncTick, "sync");
-    watch(c.ResolveSyncMismatch, "vote");
-    watch(c.HandleMissionEnd, "mission end");
-    watch(c.UpdateDialogueSubtitle, "subtitle");
-    watch(c.DrawMapFrame, "draw");
-    c.update_music = [this](bool forced) { steps.push_back(forced ? "music forced" : "music"); };
-    c.CheckMissionEnd = [this] { return mission_end; };
-    c.clock_ms = [this] { return clock; };
+    GameTickState.trace.on = true;
+    platform::StartManualClock(1000);
   }
   void TearDown() override {
-    engine::ResetEngineParts({"game tick"});
+    platform::StopManualClock();
+    engine::ResetEngineParts({"game tick", "combat"});
     duza::DuzaBuiltinState = {};
     SessionValues.current_tick = 0;
     SessionValues.end_of_mission = 0;
@@ -78,48 +53,50 @@ class GameTickTest : public ::testing::Test {
     engine::ResetEngineParts({"session's local state"});
   }
   std::vector<std::string> Tick() {
-    steps.clear();
+    GameTickState.trace.steps.clear();
     GameTick();
-    return steps;
+    return Steps();
   }
-
-  std::vector<std::string> steps;
-  int32_t mission_end = 0;
-  uint32_t clock = 1000;
+  static std::vector<std::string> Steps() {
+    return std::vector<std::string>(GameTickState.trace.steps.begin(), GameTickState.trace.steps.end());
+  }
+  // The scripts end the mission with the code (see CheckMissionEnd).
+  static void EndMission(int32_t code) {
+    duza::TDuzaVar result = duza::TDuzaVar::EmptyList();
+    result.MutableItems().push_back(duza::TDuzaVar::Int(code));
+    duza::DuzaBuiltinState.mission_result = std::move(result);
+  }
+  static void SetClock(uint32_t ms) {
+    platform::StopManualClock();
+    platform::StartManualClock(ms);
+  }
 };
 
 TEST_F(GameTickTest, AnOrdinaryTickRunsEveryStepInOrder) {
   SessionValues.current_tick = 1;
-  EXPECT_EQ(Tick(), (std::vector<std::string>{"options", "scripts", "macros", "commands", "wind", "hover", "world",
+  EXPECT_EQ(Tick(), (std::vector<std::string>{"options", "scripts", "commands", "wind", "hover", "world",
                                               "charges", "impacts", "health", "corpses", "animation", "contacts",
                                               "seeing", "sounds", "destroyed", "messages", "sync", "vote"}));
   EXPECT_EQ(SessionValues.current_tick, 2);
 }
 
-TEST_F(GameTickTest, TheEngineTickLandsTheImpactsDueNow) {
-  engine::ResetEngineParts({"combat"});
-  simulation::add_impact_plain(SessionValues.current_tick, 1, nullptr, 0, 0, 6);
+TEST_F(GameTickTest, TheTickLandsTheImpactsDueNow) {
+  // The tick steps the world first: an impact due at the tick it moves to lands.
   simulation::add_impact_plain(SessionValues.current_tick + 1, 1, nullptr, 0, 0, 6);
-  const TGameTickCalls engine = DefaultGameTickCalls();
-  ASSERT_TRUE(engine.step_charges && engine.step_health_and_dying && engine.age_corpses && engine.DecaySideContacts);
-  ASSERT_TRUE(engine.process_impacts);
-  engine.process_impacts();
+  simulation::add_impact_plain(SessionValues.current_tick + 2, 1, nullptr, 0, 0, 6);
+  Tick();
   EXPECT_EQ(std::distance(simulation::impact_list().begin(), simulation::impact_list().end()), 1)
       << "the later one waits";
-  engine::ResetEngineParts({"combat"});
 }
 
-TEST_F(GameTickTest, OptionsAndGrassFollowTheTick) {
-  std::vector<int32_t> options, grass;
+TEST_F(GameTickTest, TheOptionsFollowTheTick) {
+  std::vector<int32_t> options;
   for (int32_t t = 0; t < 130; ++t) {
     const int32_t before = SessionValues.current_tick;
     const auto s = Tick();
     if (std::find(s.begin(), s.end(), "options") != s.end()) options.push_back(before);
-    if (std::find(s.begin(), s.end(), "grass") != s.end()) grass.push_back(SessionValues.current_tick);
   }
   EXPECT_EQ(options, (std::vector<int32_t>{1, 11, 21, 31, 41, 51, 61, 71, 81, 91}));
-  ASSERT_EQ(grass.size(), 26u);
-  for (size_t i = 0; i < grass.size(); ++i) EXPECT_EQ(grass[i], static_cast<int32_t>(5 * (i + 1)));
 }
 
 TEST_F(GameTickTest, ADialogueHoldsTheWorldButNotScriptsOrCommands) {
@@ -133,13 +110,13 @@ TEST_F(GameTickTest, ADialogueHoldsTheWorldButNotScriptsOrCommands) {
 
 TEST_F(GameTickTest, AMissionThatEndsRunsNoCommandsAndNoWorld) {
   SessionValues.current_tick = 500;
-  mission_end = 3;
-  EXPECT_EQ(Tick(), (std::vector<std::string>{"scripts", "macros", "mission end"}));
+  EndMission(3);
+  EXPECT_EQ(Tick(), (std::vector<std::string>{"scripts", "mission end"}));
   EXPECT_EQ(SessionValues.end_of_mission, 3);
   EXPECT_EQ(SessionValues.current_tick, 500);
   // Once set, the end code is not asked again.
-  mission_end = 0;
-  EXPECT_EQ(Tick().size(), 18u);
+  duza::DuzaBuiltinState.mission_result = {};
+  EXPECT_EQ(Tick().size(), 17u);
   EXPECT_EQ(SessionValues.end_of_mission, 3);
 }
 
@@ -170,30 +147,32 @@ TEST_F(GameTickTest, AStaleDialogueSkipIsCleared) {
 TEST_F(GameTickTest, TheHoverPassRunsAtMostEvery50Milliseconds) {
   int hovers = 0;
   for (uint32_t t : {1000u, 1010u, 1049u, 1050u, 1060u, 1100u}) {
-    clock = t;
+    SetClock(t);
     const auto s = Tick();
     hovers += static_cast<int>(std::count(s.begin(), s.end(), "hover"));
   }
   EXPECT_EQ(hovers, 3);  // at 1000, 1050 and 1100
   // The frame step shares the same last time.
-  clock = 1120;
-  steps.clear();
+  SetClock(1120);
+  GameTickState.trace.steps.clear();
   UpdateGameFrame();
-  EXPECT_EQ(steps, (std::vector<std::string>{"subtitle", "draw"}));
-  clock = 1150;
-  steps.clear();
+  EXPECT_EQ(Steps(), (std::vector<std::string>{"draw"}));
+  SetClock(1150);
+  GameTickState.trace.steps.clear();
   UpdateGameFrame();
-  EXPECT_EQ(steps, (std::vector<std::string>{"hover", "subtitle", "draw"}));
+  EXPECT_EQ(Steps(), (std::vector<std::string>{"hover", "draw"}));
 }
 
 TEST_F(GameTickTest, TheFrameStepRunsCommandsOnlyWhilePausedAndSetsTheAnimationTime) {
-  clock = 0x80000000u + 3000;  // negative as a signed number: 2^31 is added
+  SetClock(0x80000000u + 3000);  // negative as a signed number: 2^31 is added
   UpdateGameFrame();
   EXPECT_EQ(map::MapViewData.AnimationTime, 3000 / 30);
-  steps.clear();
+  const auto commands = [] { return std::count(GameTickState.trace.steps.begin(), GameTickState.trace.steps.end(), "commands"); };
+  EXPECT_EQ(commands(), 0);
+  GameTickState.trace.steps.clear();
   LocalSession.tactical_pause = true;
   UpdateGameFrame();
-  EXPECT_EQ(std::count(steps.begin(), steps.end(), "commands"), 1);
+  EXPECT_EQ(commands(), 1);
 }
 
 }  // namespace
@@ -216,7 +195,6 @@ class ViewGlideTest : public ::testing::Test {
     foundation::GameTables.MapView.y = 100;
     map::NormalizeView();
     GameTickState.Clock = {};
-    GameTickState.Calls = TGameTickCalls{};
   }
   void TearDown() override {
     map::FreeCurrentMap();

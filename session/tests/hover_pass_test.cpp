@@ -9,7 +9,9 @@
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "map/tests/map_view_test_support.h"
+#include "platform/clock.h"
 #include "session/local/local_state.h"
+#include "session/session_hooks.h"
 #include "session/synchronised/session_values.h"
 #include "session/tests/order_fixture.h"
 #include "simulation/objects/simulation_objects_hooks.h"
@@ -217,16 +219,15 @@ TEST_F(MouseCursorTest, TheResetDrawsTheArrowAndTheHoverPassTheMoveCursor) {
 }
 
 TEST_F(MouseCursorTest, AnAnimatedCursorRunsItsFramesTwiceTheSecond) {
-  uint32_t clock = 0;
-  HoverScreenLinks.now_ms = [&clock] { return clock; };
+  platform::StartManualClock(0);
   OrderInput.cursor_kind = ck::Move;
   OrderInput.cursor_animates = true;
   std::vector<uint16_t> shown;
-  for (clock = 0; clock < 6 * 160; clock += 160) {
+  for (int frame = 0; frame < 6; ++frame, platform::AdvanceManualClock(160)) {
     draw_mouse_cursor();
     shown.push_back(CursorPixel());
   }
-  HoverScreenLinks = THoverScreenLinks{};
+  platform::StopManualClock();
   EXPECT_EQ(shown, (std::vector<uint16_t>{palette[2], palette[2], palette[3], palette[4], palette[5], palette[6]}));
 }
 
@@ -243,9 +244,9 @@ TEST_F(HoverPassTest, AltShowsTheFormationALeftClickSendsItAndReleasingAltEndsIt
   ClickHex(10, 10, kLeftButton, kAltHeld);
   EXPECT_EQ(Queued(), std::vector<std::string>{"000100>f0002:" + zero_pad4(actor->cislo) + "(0010,0010)," +
                                                 zero_pad4(second->cislo) + "(0012,0010)"});
-  HoverScreenLinks.keyboard_shift = [] { return uint8_t{0}; };
+  SessionHooks.screens.keyboard_shift = [] { return uint8_t{0}; };
   hover_pass();
-  HoverScreenLinks = THoverScreenLinks{};
+  SessionHooks.screens.keyboard_shift = nullptr;
   EXPECT_EQ(get_order_mode(), kOrderModeNone);
   EXPECT_TRUE(SelectionState.formation.empty());
 }

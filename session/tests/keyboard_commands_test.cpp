@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/window_messages.h"
 #include "session/command_record.h"
 #include "session/factory_choices.h"
@@ -28,17 +29,16 @@ class KeyboardCommandsTest : public testing::OrderFixture {
  protected:
   void SetUp() override {
     OrderFixture::SetUp();
-    HoverScreenLinks.now_ms = [this] { return clock; };
+    platform::StartManualClock(10000);
     actor = Soldier(5, 5);
     click_select_unit(actor, 0, false);
   }
   void TearDown() override {
-    HoverScreenLinks = THoverScreenLinks{};
+    platform::StopManualClock();
     OrderFixture::TearDown();
   }
   std::string Unit() const { return zero_pad4(actor->cislo); }
   PQMUnit actor = nullptr;
-  uint32_t clock = 10000;
 };
 
 TEST_F(KeyboardCommandsTest, PanelCommandsWriteTheirRecordsAtOnce) {
@@ -149,7 +149,7 @@ TEST_F(KeyboardCommandsTest, DigitsStoreSelectAndADoublePressCentres) {
   EXPECT_EQ(main_unit(), other);
   EXPECT_EQ(actor->selected, 0);
   EXPECT_EQ(foundation::GameTables.MapView.x, 0);
-  clock += 499;
+  platform::AdvanceManualClock(499);
   handle_command('3', 0);
   EXPECT_NE(foundation::GameTables.MapView.x, 0) << "the second press within 500 ms centres the view";
   // Shift adds a group and a second Shift press takes it away again.
