@@ -11,6 +11,7 @@
 #include "DUZA/script_tags.h"
 #include "DUZA/script_threads.h"
 #include "foundation/data_chain.h"
+#include "foundation/display_clock.h"
 #include "foundation/engine_start.h"
 #include "foundation/engine_startup.h"
 #include "foundation/game_tables.h"
@@ -154,11 +155,12 @@ void ResetToolkitTables() {
   toolkit::ResetScreenModes();
 }
 
-const std::array<TEngineModule, 50> kModules{{
+const std::array<TEngineModule, 51> kModules{{
     {"process helpers", foundation::InitProcessHelpers, nullptr, nullptr},
     {"registry trees", foundation::InitRegistryTrees, foundation::DoneRegistryTrees, nullptr},
     {"log channels", foundation::InitLogs, foundation::DoneLogs, foundation::ResetLogChannels},
     {"game-wide tables", foundation::InitDatStr, foundation::DoneDatStr, nullptr},
+    {"display clock", nullptr, nullptr, foundation::ResetDisplayClock},
     // The settings start at their defaults; GlobalInit reads the ini files.
     {"settings", foundation::ResetIniSettings, nullptr, foundation::ResetIniSettings},
     // GlobalInit opens the archives and reads the language texts; the reset closes them.

@@ -4,6 +4,7 @@
 
 #include "DUZA/builtin_state.h"
 #include "graphics/opengl/game_window.h"
+#include "foundation/display_clock.h"
 #include "graphics/opengl/tick_timer_system.h"
 #include "platform/clock.h"
 #include "platform/host_window.h"
@@ -78,6 +79,9 @@ TFaceBarFrame GameFaceBarFrame(uint32_t now, bool logShown) {
 void TGameScreen::Tick() {
   session::TSessionValues& values = session::SessionValues;
   session::TLocalSession& local = session::LocalSession;
+  // The frame's time on the display clock, which the world's display stamps
+  // (hit flashes, alerts) and the face bar read.
+  foundation::DisplayClock.now_ms = platform::TickCountMilliseconds();
   if (!values.session_running) {
     graphics::TickTimerSystem().Tick(true);
     return;

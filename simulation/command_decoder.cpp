@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "foundation/display_clock.h"
 #include "foundation/game_tables.h"
 #include "foundation/log_channels.h"
 #include "foundation/random_streams.h"
@@ -720,7 +721,7 @@ void apply_to_object(PQMUnit o, const TCommandLine& cmd, PQMUnit target, TAckSta
         if (o->side == foundation::GameTables.PlayerSide && foundation::GameTables.PlayerSide != 0) {
           if (SimulationObjectsHooks.add_hint) SimulationObjectsHooks.add_hint(foundation::GetText(kCannotPayText), 10000, 2, o->x, o->y);
           foundation::ShowTextMessage(o->side, kCannotPayText, 3000, 0);
-          o->alert_clock = (SimulationHooks.wall_clock_ms ? SimulationHooks.wall_clock_ms() : 0) + 1000;
+          o->alert_clock = static_cast<int32_t>(foundation::DisplayNowMs()) + 1000;
         }
         return;
       }

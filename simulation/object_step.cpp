@@ -1,5 +1,6 @@
 #include "simulation/object_step.h"
 
+#include "foundation/display_clock.h"
 #include "foundation/game_tables.h"
 #include "foundation/pascal.h"
 #include "foundation/text/language_texts.h"
@@ -44,7 +45,8 @@ constexpr int32_t kIdleText = 380;
 constexpr int32_t kPartColumnFactors[6][2] = {{1, 0}, {1, -1}, {0, -1}, {-1, 0}, {-1, 1}, {0, 1}};
 constexpr int32_t kPartRowFactors[6][2] = {{0, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, 0}, {-1, 1}};
 
-int32_t wall_clock() { return SimulationHooks.wall_clock_ms ? SimulationHooks.wall_clock_ms() : 0; }
+// The display clock, of the hit flash alone (no rule reads the flash).
+int32_t display_clock() { return static_cast<int32_t>(foundation::DisplayNowMs()); }
 
 bool head_is_any_of(PQMUnit o, std::string_view codes) {
   return o->tasks != nullptr && codes.find(o->tasks->code) != std::string_view::npos;
@@ -217,7 +219,7 @@ bool before_progress(PQMUnit o) {
   RulesState.deferred_destruction = 0;
   selection_rules(o);
   if (o->kind == kKindPerson && static_cast<TQMHuman*>(o)->stun > 0) --static_cast<TQMHuman*>(o)->stun;
-  if (o->hit_clock2 != 0 && wall_clock() - o->hit_clock2 > kHitFlashMs) o->hit_clock2 = 0;
+  if (o->hit_clock2 != 0 && display_clock() - o->hit_clock2 > kHitFlashMs) o->hit_clock2 = 0;
   o->step_disabled = !time_budget_step(o, true);
   if (o->step_disabled) {
     RulesState.current_object = 0;

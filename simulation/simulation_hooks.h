@@ -163,9 +163,6 @@ struct TSimulationHooks {
   // A desynchronisation was found at the tick: the state line and the
   // synchronisation dump are written. Empty: nothing is written.
   std::function<void(int32_t tick)> write_desync_dump;
-  // The wall clock in milliseconds, for display timers only (alert and hit
-  // flashes); the rules never decide with it. Empty: always 0.
-  std::function<int32_t()> wall_clock_ms;
   // The session deselects an object the local player no longer sees. Empty:
   // the selection stays.
   std::function<void(PQMUnit object)> deselect_unit;

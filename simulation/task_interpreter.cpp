@@ -5,12 +5,12 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/display_clock.h"
 #include "foundation/process_helpers.h"
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
 #include "foundation/text/language_texts.h"
 #include "map/model/map_grid.h"
-#include "platform/clock.h"
 #include "session/synchronised/mission_state.h"
 #include "simulation/combat/impacts.h"
 #include "simulation/definitions/definitions.h"
@@ -67,7 +67,7 @@ void player_hint(PQMUnit o, const std::u16string& text, int32_t ms) {
   if (of_player_side(o) && SimulationObjectsHooks.add_hint) SimulationObjectsHooks.add_hint(text, ms, 0, -1, -1);
 }
 // The display clock of a refused order: now + 1000 ms.
-void alert_later(PQMUnit o) { o->alert_clock = static_cast<int32_t>(platform::TickCountMilliseconds()) + 1000; }
+void alert_later(PQMUnit o) { o->alert_clock = static_cast<int32_t>(foundation::DisplayNowMs()) + 1000; }
 void refresh(int32_t what, PQMUnit o) { RefreshInterface(what, o); }
 void script_event(std::string_view name, const std::vector<int32_t>& args) { RaiseTaskEvent(name, args); }
 PQMUnit selection_leader() { return SimulationObjectsHooks.selection_leader ? SimulationObjectsHooks.selection_leader() : nullptr; }

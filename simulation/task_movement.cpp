@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/display_clock.h"
 #include "foundation/process_helpers.h"
 #include "foundation/game_tables.h"
 #include "foundation/text/language_texts.h"
-#include "platform/clock.h"
 #include "platform/message_box.h"
 #include "session/synchronised/session_values.h"
 #include "session/synchronised/mission_state.h"
@@ -86,7 +86,7 @@ TQMVehicle* as_vehicle(PQMUnit o) { return vehicle_part(o); }
 TQMHuman* as_person(PQMUnit o) { return person_part(o); }
 
 void side_text(int32_t side, int32_t text, int32_t ms) { TellSide(side, text, ms); }
-void alert_at(PQMUnit o, int32_t later_ms) { o->alert_clock = static_cast<int32_t>(platform::TickCountMilliseconds()) + later_ms; }
+void alert_at(PQMUnit o, int32_t later_ms) { o->alert_clock = static_cast<int32_t>(foundation::DisplayNowMs()) + later_ms; }
 void refresh(int32_t what, PQMUnit o) { RefreshInterface(what, o); }
 void script_event(std::string_view name, const std::vector<int32_t>& args) { RaiseTaskEvent(name, args); }
 void bark(int32_t type, PQMUnit o, int32_t kind) {

@@ -6,6 +6,8 @@
 // at the head until the activity's completion or the next call ends it.
 #include "simulation/task_work.h"
 
+#include "foundation/display_clock.h"
+
 #include <string_view>
 #include <vector>
 
@@ -151,7 +153,7 @@ bool teleport_in_reach(PQMUnit o, PQMUnit target) {
   if (at_teleport_gate(o, teleport)) {
     if (teleport->teleport_x == 0) {
       TellSide(o->side, 449, kTextMs);
-      teleport->alert_clock = SimulationHooks.wall_clock_ms ? SimulationHooks.wall_clock_ms() : 0;
+      teleport->alert_clock = static_cast<int32_t>(foundation::DisplayNowMs());
     } else if (StartTeleport(o, teleport->teleport_x, teleport->teleport_y, kTeleportScatter)) {
       o->activity = act_teleport_gate;
       if (SimulationHooks.unit_special_sound) SimulationHooks.unit_special_sound(o, kTeleportSound);
@@ -162,7 +164,7 @@ bool teleport_in_reach(PQMUnit o, PQMUnit target) {
       }
     } else {
       TellSide(o->side, 445, kTextMs);
-      o->alert_clock = SimulationHooks.wall_clock_ms ? SimulationHooks.wall_clock_ms() : 0;
+      o->alert_clock = static_cast<int32_t>(foundation::DisplayNowMs());
     }
   }
   if (o->activity != act_teleport_gate) return false;

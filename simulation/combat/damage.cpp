@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "foundation/display_clock.h"
 #include "foundation/errors.h"
 #include "foundation/process_helpers.h"
 #include "foundation/game_tables.h"
 #include "foundation/random_streams.h"
-#include "platform/clock.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/combat/combat_state.h"
 #include "simulation/combat/experience.h"
@@ -278,8 +278,8 @@ void apply_damage(PQMUnit target, int32_t amount, int32_t attacker_side, bool st
   TQMBuilding* building = building_part(target);
   if (building != nullptr && !building->dismantling) building->dismantle_health = target->health;
   if (!(building != nullptr && building->dismantling && target->side == foundation::GameTables.PlayerSide)) {
-    // Drawing only: when the object was last hit by the wall clock.
-    target->hit_clock = target->hit_clock2 = static_cast<int32_t>(platform::TickCountMilliseconds());
+    // Drawing only: when the object was last hit, by the display clock.
+    target->hit_clock = target->hit_clock2 = static_cast<int32_t>(foundation::DisplayNowMs());
   }
   if (attacker_side != 0) {
     if (attitude(attacker_side, target->side) == 1) {

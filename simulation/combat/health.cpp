@@ -9,6 +9,7 @@
 #include "simulation/definitions/definitions.h"
 #include "simulation/definitions/game_ids.h"
 #include "simulation/economy/bases.h"
+#include "foundation/display_clock.h"
 #include "foundation/game_tables.h"
 #include "foundation/text/language_texts.h"
 #include "simulation/dodge_requests.h"
@@ -278,7 +279,7 @@ void building_damaged(TQMBuilding* b) {
         if (SimulationObjectsHooks.add_hint) {
           SimulationObjectsHooks.add_hint(foundation::GetText(kDepotAlarmText), kDepotAlarmMs, kHintAtObject, b->x, b->y);
         }
-        b->alert_clock = SimulationHooks.wall_clock_ms ? SimulationHooks.wall_clock_ms() : 0;
+        b->alert_clock = static_cast<int32_t>(foundation::DisplayNowMs());
       }
     }
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/display_clock.h"
 #include "foundation/random_streams.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/command_decoder.h"
@@ -251,6 +252,22 @@ TEST_F(CommandDecoderTest, BuildingOrderFields) {
   ASSERT_EQ(Codes(f), "j");
   EXPECT_EQ(f->tasks->param1, 1 + 256);
   EXPECT_EQ(f->tasks->param2, 1 + 4 * 256);
+}
+
+// A factory of the player's side whose base cannot pay for the vehicle takes no
+// order and alerts its tile for a second past the display clock's now; another
+// side's factory alerts nothing.
+TEST_F(CommandDecoderTest, AFactoryThatCannotPayAlertsByTheDisplayClock) {
+  foundation::GameTables.PlayerSide = 1;
+  foundation::DisplayClock.now_ms = 70000;
+  TQMBuilding* own = Building(kFactory, 1, 8, 8);
+  TQMBuilding* other = Building(kFactory, 2, 12, 8);
+  for (TQMBuilding* f : {own, other}) DecodeCommand(Line('>', 'j', {f->cislo}, " comb:0001 0001 0001 0004 "));
+  EXPECT_EQ(Codes(own), "");
+  EXPECT_EQ(own->alert_clock, 71000);
+  EXPECT_EQ(other->alert_clock, 0);
+  engine::ResetEngineParts({"display clock"});
+  foundation::GameTables.PlayerSide = 0;
 }
 
 // The commands that make one task from their fields, as a table: the line's

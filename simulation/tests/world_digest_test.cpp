@@ -82,6 +82,8 @@ TEST_F(WorldDigestTest, DrawingStateDoesNotShow) {
   const uint64_t before = WorldStateDigest();
   person->draw_x = 77;
   person->hit_clock2 = 12345;
+  vehicle->hit_clock = 23456;
+  building->alert_clock = 34567;  // the display clock's stamps
   vehicle->from_px = 9;
   building->missile_tick = 5;
   vehicle->lean[2] = 3;  // the tilt shown, set by the drawer on every frame

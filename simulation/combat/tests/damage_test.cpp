@@ -2,12 +2,14 @@
 // factors, stunning, god mode), then crate stacks, battle flags, drivers, the
 // experience pool and the enemies made by WorldState.autoenemy.
 #include "engine/engine_modules.h"
+#include "foundation/display_clock.h"
 #include "simulation/combat/combat_state.h"
 #include "simulation/combat/damage.h"
 #include "simulation/combat/impacts.h"
 #include "simulation/definitions/game_constants.h"
 #include "simulation/definitions/game_ids.h"
 #include "simulation/objects/hex_geometry.h"
+#include "simulation/object_step.h"
 #include "simulation/objects/world_switches.h"
 #include "simulation/tests/rules_fixture.h"
 #include "simulation/upgrades.h"
@@ -238,6 +240,28 @@ TEST_F(DamageTest, BreakingOffAnAttackWhenFallingBelowHalf) {
   ASSERT_NE(p->tasks, nullptr);
   EXPECT_EQ(p->tasks->code, '|');
   WorldState.run_away_wounded[1] = 0;
+}
+
+// A hit stamps the flash with the display clock; the object step lets it go
+// once it is more than two seconds older than the display clock, which the
+// screens move on (the tick count alone never clears it).
+TEST_F(DamageTest, AHitFlashesForTwoSecondsOfTheDisplayClock) {
+  TQMHuman* shooter = Person(1, 2, 2, 2);
+  TQMVehicle* v = Vehicle(kControlComputer, rules_test::kCannon, 1, 6, 6);
+  foundation::DisplayClock.now_ms = 50000;
+  vyhodnot_zraneni(kValues, v, 2, 1.0, shooter, 1.0);
+  EXPECT_EQ(v->hit_clock, 50000);
+  EXPECT_EQ(v->hit_clock2, 50000);
+  for (int32_t tick = 0; tick < 200; ++tick) StepObject(v);
+  EXPECT_EQ(v->hit_clock2, 50000) << "no display time passed";
+  foundation::DisplayClock.now_ms = 52000;
+  StepObject(v);
+  EXPECT_EQ(v->hit_clock2, 50000) << "two seconds are not more than two seconds";
+  foundation::DisplayClock.now_ms = 52001;
+  StepObject(v);
+  EXPECT_EQ(v->hit_clock2, 0);
+  EXPECT_EQ(v->hit_clock, 50000) << "the face bar clears its own stamp";
+  engine::ResetEngineParts({"display clock"});
 }
 
 }  // namespace

@@ -1,0 +1,9 @@
+#include "foundation/display_clock.h"
+
+namespace foundation {
+
+TDisplayClock DisplayClock;
+
+void ResetDisplayClock() { DisplayClock = TDisplayClock{}; }
+
+}  // namespace foundation
