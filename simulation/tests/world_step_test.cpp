@@ -115,7 +115,10 @@ TEST_F(WorldStep, ThePassVisitsTheRoundInTheOrderOfTheFormula) {
   } cases[] = {{1, 1}, {5, 1}, {5, 5}, {5, 9}, {40, 3}, {40, 40}, {40, 77}, {90, 1}, {90, 57}, {90, 200}};
   for (const auto& c : cases) {
     for (const bool under_way : {false, true}) {
+      // A fresh map with the fresh table: the last case's steps left its objects on hexes.
       engine::ResetEngineParts({"world objects"});
+      map::FreeCurrentMap();
+      map::CreateMap(40, 30);
       for (int32_t n = 1; n <= c.count; ++n) {
         const PQMUnit o = Add(kKindPerson, n);
         // Every third one past half of its step: the pass's look-ahead takes it for a completing mover.
