@@ -17,6 +17,7 @@
 #include "simulation/world_services.h"
 #include "simulation/world_step.h"
 #include "screens/screens_state.h"
+#include "simulation/definitions/game_ids.h"
 
 namespace screens {
 
@@ -252,7 +253,7 @@ void ChooseSubject(PQMUnit main, bool& fromPerson, bool& fromBuilding, bool& com
   }
   s.CanAct = s.Subject && simulation::can_act(s.Subject);
   s.Armed = s.Subject && s.Subject->attack_range != 0;
-  if (s.IsBuilding) s.CanAct = s.CanAct && s.Subject->activity != 18;
+  if (s.IsBuilding) s.CanAct = s.CanAct && s.Subject->activity != simulation::act_construction;
   // A factory extension linked to its factory offers the factory's commands.
   if (s.IsBuilding) {
     const int32_t kind = simulation::building_kind_of(s.Subject);
@@ -260,7 +261,7 @@ void ChooseSubject(PQMUnit main, bool& fromPerson, bool& fromBuilding, bool& com
       PQMUnit factory = FactoryOfExtension(main);
       if (factory) {
         s.Subject = CopySubjectToTemplate(factory);
-        s.CanAct = simulation::can_act(factory) && factory->activity != 18;
+        s.CanAct = simulation::can_act(factory) && factory->activity != simulation::act_construction;
       }
     }
   }
@@ -285,10 +286,10 @@ std::array<bool, 100> ClassChanges(bool fromBuilding, bool fromPerson, PQMUnit b
   if (fromBuilding) {
     for (int32_t i = 1; i <= CopyOccupantCount(); ++i) {
       PQMUnit o = CopyOccupant(i);
-      if (o && o->selected == 1 && o->activity != 22) add(o);
+      if (o && o->selected == 1 && o->activity != simulation::act_requalify) add(o);
     }
   }
-  if (fromPerson && S().PersonCopy.activity != 22) {
+  if (fromPerson && S().PersonCopy.activity != simulation::act_requalify) {
     if (S().PersonCopy.class_ == 0)
       k.fill(true), k[0] = false;
     else
@@ -312,7 +313,8 @@ void BuildingRules(bool fromBuilding, bool fromPerson, bool commanded) {
   // 1. Research.
   for (int32_t icon = 75; icon <= 146; ++icon) Set(icon, ResearchIconState(IconTechnology(icon)));
   // 2..5. Laboratory groups.
-  const bool B = commanded && !In(activity, {18, 26, 30});
+  const bool B =
+      commanded && !In(activity, {simulation::act_construction, simulation::act_research, simulation::act_suspended});
   Enable(206, B && GroupHas(206, true));
   Set(182, SetIconStateBoth(B && kind == 6, Permitted(7)));
   Set(183, SetIconStateBoth(B && kind == 7, Permitted(8)));
@@ -379,14 +381,21 @@ void BuildingRules(bool fromBuilding, bool fromPerson, bool commanded) {
   // 9..12. Upgrades, exits, actions, vehicles.
   const auto* def = BuildingDef(b);
   const int32_t upgradeKind = def ? def->upgraded_to : -1;
-  const bool upgradable = commanded && activity == 0 && upgradeKind >= 0;
+  const bool upgradable = commanded && activity == simulation::act_none && upgradeKind >= 0;
   Set(43, SetIconStateBoth(upgradable, upgradable && Permitted(upgradeKind)));
   Set(44, SetIconStateBoth(upgradable, upgradable && Permitted(upgradeKind)));
-  Enable(45, fromBuilding && CopyOccupantCount() > 0 && In(activity, {0, 23, 24, 25, 26, 60}));
-  Enable(208, (commanded && In(activity, {23, 26, 60})) || (node == 23 && activity != 30));
-  Enable(209, commanded && activity == 30);
-  Enable(210, commanded && node != 23 && In(activity, {23, 26, 30, 60}));
-  Set(47, VehicleDesign(commanded && activity == 0));
+  Enable(45, fromBuilding && CopyOccupantCount() > 0 &&
+                 In(activity,
+                    {simulation::act_none, simulation::act_produce, simulation::act_release_vehicle,
+                     simulation::act_leave_factory, simulation::act_research, simulation::act_production_blocked}));
+  Enable(208, (commanded &&
+               In(activity, {simulation::act_produce, simulation::act_research, simulation::act_production_blocked})) ||
+                  (node == 23 && activity != simulation::act_suspended));
+  Enable(209, commanded && activity == simulation::act_suspended);
+  Enable(210, commanded && node != 23 &&
+                  In(activity, {simulation::act_produce, simulation::act_research, simulation::act_suspended,
+                                simulation::act_production_blocked}));
+  Set(47, VehicleDesign(commanded && activity == simulation::act_none));
   // 13. Rebuilding.
   Set(72, ThreeWay(Permitted(32), hasBase, 459));
   Set(73, TechBase(32, In(nation, {1, 3}), 33, 459, hasBase));
@@ -405,10 +414,11 @@ void BuildingRules(bool fromBuilding, bool fromPerson, bool commanded) {
   if (node == 30 || node == 31) {
     const int32_t weapon = b->turret_weapon;
     Enable(4, commanded && weapon != 0 && AttackingWeapon(weapon));
-    Set(216, ThreeWay(commanded && activity != 37 && weapon == 0, HasFactoryOfNation(side, nation), 439));
+    Set(216, ThreeWay(commanded && activity != simulation::act_await_weapon && weapon == 0,
+                      HasFactoryOfNation(side, nation), 439));
     Enable(217, true);
-    Set(207, ThreeWay(commanded && activity != 37 && weapon != 0, status.has_factory, 439));
-    Enable(218, activity == 37);
+    Set(207, ThreeWay(commanded && activity != simulation::act_await_weapon && weapon != 0, status.has_factory, 439));
+    Enable(218, activity == simulation::act_await_weapon);
     if (weapon == session::FactoryChoicesState.turret_weapons.current() && St(217).State == kIconEnabled)
       Set(217, Disabled(440));
   }
@@ -416,7 +426,7 @@ void BuildingRules(bool fromBuilding, bool fromPerson, bool commanded) {
   bool F = false, E = false;
   if (s.ShiftHeld) {
     PQMUnit main = session::main_unit();
-    F = In(kind, {2, 3}) && (b->tasks || (main && main->activity == 23));
+    F = In(kind, {2, 3}) && (b->tasks || (main && main->activity == simulation::act_produce));
     E = In(kind, {4, 5, 31, 32, 33}) && b->tasks;
   }
   Set(235, SetIconStateMarked(F, F && FirstTaskPatrols(self)));
@@ -503,12 +513,13 @@ void PersonRules(int32_t H) {
   Set(41, Tech(17, n == 2));
   Set(35, Tech(26, n == 2));
   Enable(53, simulation::has_cargo(&p, true));
-  const bool crawling = p.crawl && p.activity != 16;
+  const bool crawling = p.crawl && p.activity != simulation::act_stand_up;
   Set(18, SetIconStateMarked(true, !crawling));
   Set(19, SetIconStateMarked(true, crawling));
   const simulation::TSideStatus& status =
       simulation::RulesState.SideStatus[static_cast<size_t>(p.side % simulation::kSideCount)];
-  Set(215, TechOrDemote(16, n == 1 && !s.PersonHolder && p.activity != 43, 437, !status.has_module15));
+  Set(215, TechOrDemote(16, n == 1 && !s.PersonHolder && p.activity != simulation::act_invisible, 437,
+                        !status.has_module15));
   Set(36, Tech(38, n == 3));
   Set(71, Tech2(22, 23, n == 3));
   Set(34, Tech(33, n == 3));
@@ -637,7 +648,7 @@ void UpdateCommandIcons(bool shiftHeld) {
     s.IsPerson = false;
     s.IsBuilding = true;
     s.Subject = &s.BuildingCopy;
-    if (shiftHeld) s.BuildingCopy.activity = 0;
+    if (shiftHeld) s.BuildingCopy.activity = simulation::act_none;
     s.CanAct = simulation::can_act(s.Subject);
     s.Armed = s.BuildingCopy.attack_range != 0;
     if (s.BuildingCopy.selected == 0) commanded = false;

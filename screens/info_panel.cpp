@@ -29,6 +29,7 @@
 #include "toolkit/desktop.h"
 #include "toolkit/interface_parameters.h"
 #include "screens/screens_state.h"
+#include "simulation/definitions/game_ids.h"
 
 namespace screens {
 
@@ -54,11 +55,6 @@ constexpr int32_t kMoreWaitingIcon = 234;
 constexpr int32_t kLabModuleIcon = 60;          // module kind 9
 constexpr int32_t kFirstLabModuleIcon = 160;    // module kinds 10..15
 constexpr int32_t kFirstExtensionIcon = 166;    // extension kinds 16..25
-// Activities of a building the panel tells apart.
-constexpr int32_t kActivityConstructing = 23;
-constexpr int32_t kActivityResearching = 26;
-constexpr int32_t kActivityPlacingWeapon = 37;
-constexpr int32_t kActivityAssembling = 60;
 // Upgrade whose value raises a building's level.
 constexpr int32_t kLevelUpgrade = 7;
 constexpr int32_t kRemoteControl = 2;
@@ -355,7 +351,7 @@ struct TInfoPanelWalk {
       const int32_t icon = kind == 9 ? kLabModuleIcon : kind >= 10 && kind <= 15 ? kFirstLabModuleIcon + kind - 10 : -1;
       if (e && icon >= 0) SmallIcon(*e, icon, Wide(BuildingKindName(modules[i])));
     }
-    const bool researching = b->activity == kActivityResearching;
+    const bool researching = b->activity == simulation::act_research;
     std::array<int32_t, simulation::kMaxQueueEntries> queue{};
     int32_t count = 0;
     simulation::ResearchQueue(b, queue, count);
@@ -399,8 +395,8 @@ struct TInfoPanelWalk {
       if (const toolkit::TUIRect* e = Element("IP Building FactoryExt" + foundation::IntToStr(place++)))
         SmallIcon(*e, kFirstExtensionIcon + kind - 16, Wide(BuildingKindName(eb->druh)));
     }
-    if (b->activity != kActivityConstructing && b->activity != kActivityAssembling) return;
-    if (b->activity == kActivityConstructing) Bar("Construct", progress);
+    if (b->activity != simulation::act_produce && b->activity != simulation::act_production_blocked) return;
+    if (b->activity == simulation::act_produce) Bar("Construct", progress);
     std::array<simulation::TFactoryQueueEntry, simulation::kMaxQueueEntries> queue{};
     int32_t count = 0;
     simulation::FactoryQueue(b, queue, count);
@@ -474,7 +470,7 @@ struct TInfoPanelWalk {
         Bar("Upgrade", progress);
         if (menu >= 18 && menu <= 20) Laboratory(b, progress);
       }
-    } else if (b->activity == kActivityPlacingWeapon) {
+    } else if (b->activity == simulation::act_await_weapon) {
       Bar("PlaceWeapon", progress);
     } else if (menu == 14 || menu == 15) {
       Factory(b, progress);
@@ -482,7 +478,7 @@ struct TInfoPanelWalk {
       Laboratory(b, progress);
     } else if (menu == 30 || menu == 31) {
       Description("Building", b);
-    } else if (menu == 38 && b->activity == kActivityResearching) {
+    } else if (menu == 38 && b->activity == simulation::act_research) {
       Bar("Research", progress);
     }
   }

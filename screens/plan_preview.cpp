@@ -9,6 +9,7 @@
 #include "simulation/object_predicates.h"
 #include "simulation/objects/task_nodes.h"
 #include "screens/screens_state.h"
+#include "simulation/definitions/game_ids.h"
 
 namespace screens {
 
@@ -259,10 +260,12 @@ void OwnPlan() {
   PQMUnit subject = s.Subject;
   if (HiddenFromPlayer(subject->side)) return;
   const int32_t activity = subject->activity;
-  if (activity == 18 && s.IsBuilding) s.CanAct = true;
-  if (activity == 22 && s.IsPerson) s.PersonCopy.class_ = static_cast<uint8_t>(s.PersonCopy.action_params[1]);
-  if (activity == 26 && s.IsBuilding && s.BuildingCopy.research != 0) MarkResearched(s.BuildingCopy.research);
-  subject->activity = 0;
+  if (activity == simulation::act_construction && s.IsBuilding) s.CanAct = true;
+  if (activity == simulation::act_requalify && s.IsPerson)
+    s.PersonCopy.class_ = static_cast<uint8_t>(s.PersonCopy.action_params[1]);
+  if (activity == simulation::act_research && s.IsBuilding && s.BuildingCopy.research != 0)
+    MarkResearched(s.BuildingCopy.research);
+  subject->activity = simulation::act_none;
   for (const TQMTask* task = subject->tasks; task; task = task->next) PlayOwnTask(*task);
   PQMUnit main = session::main_unit();
   if (main && main->tasks && main->tasks->patrol) AddObjectMarker(main);
@@ -323,7 +326,8 @@ void PredictPlan() {
     const TQMTask* tasks = HiddenFromPlayer(o->side) ? nullptr : o->tasks;
     if (tasks) AddPlanSeparator(o->selected != 0 ? -2 : -3, k);
     for (const TQMTask* task = tasks; task; task = task->next) MarkOtherTask(o, *task);
-    if (o->activity == 26 && o->kind == simulation::kKindBuilding && o->selected != 0 && o->side == player) {
+    if (o->activity == simulation::act_research && o->kind == simulation::kKindBuilding && o->selected != 0 &&
+        o->side == player) {
       const auto* b = static_cast<const TQMBuilding*>(o);
       if (b->research != 0) MarkResearched(b->research);
     }

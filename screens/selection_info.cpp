@@ -11,6 +11,7 @@
 #include "simulation/human_attributes.h"
 #include "simulation/object_predicates.h"
 #include "screens/screens_state.h"
+#include "simulation/definitions/game_ids.h"
 
 namespace screens {
 
@@ -153,7 +154,7 @@ void TakeBuilding(simulation::TQMBuilding* b, bool force) {
     for (size_t i = 4; i <= 5; ++i) info.Desc[i].clear();
   }
   if (HealthChanged(b, info.HealthFraction)) s.SelectionChanged = true;
-  if (b->faze != info.WorkValue && b->activity != 0) {
+  if (b->faze != info.WorkValue && b->activity != simulation::act_none) {
     info.WorkValue = b->faze;
     s.SmallChange = true;
   }

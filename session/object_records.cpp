@@ -35,12 +35,13 @@ using namespace simulation;
 namespace {
 
 // Activities whose three parameters are kept.
-bool activity_has_params(int32_t a) { return value_in(a, {18, 45, 46, 54, 55}); }
-// The activity that holds an object off the grid.
-constexpr int32_t kActivityOffGrid = 59;
+bool activity_has_params(int32_t a) {
+  return value_in(a, {act_construction, act_teleport, act_teleport_gate, act_await_site, act_weapon_charge});
+}
 // Factory activities with a vehicle in production.
-bool activity_constructs(int32_t a) { return value_in(a, {23, 24, 29, 30}); }
-constexpr int32_t kActivitySuspended = 29;
+bool activity_constructs(int32_t a) {
+  return value_in(a, {act_produce, act_release_vehicle, act_damaged, act_suspended});
+}
 // The speaker letter of a person without a speaker (the record holds 0).
 constexpr char kNoSpeaker = '@';
 // More values than a WORKING line of any object holds: a damaged count.
@@ -70,7 +71,7 @@ void write_definition(savestream& s, const TQMUnit& o) {
     s.sl_write_string(o.ident);
     s.sl_write_eoln();
   }
-  if (o.placed == 0 || o.activity == kActivityOffGrid) {
+  if (o.placed == 0 || o.activity == act_drop_into) {
     s.sl_write_keyword_ln(kw::UNPLACED);
     s.sl_write_eoln();
   }
@@ -278,7 +279,7 @@ void write_building_state(savestream& s, const TQMBuilding& b) {
   }
   if (kind >= kBuildingLab && kind <= kBuildingLabFull) line(s, kw::RESEARCH, {b.research});
   if (kind == kBuildingTeleport) line(s, kw::TELEPORT_EXIT, {b.teleport_x, b.teleport_y});
-  if (b.activity == kActivitySuspended) line(s, kw::SUSPEND, {b.suspend});
+  if (b.activity == act_damaged) line(s, kw::SUSPEND, {b.suspend});
   if (!b.transport.empty()) {
     switch (b.res_kind) {
       case 1: s.sl_write_keyword_ln(kw::CANS); break;
@@ -944,7 +945,7 @@ void read_game_state(savestream& s, TQMUnit& o) {
         o.activity_changed = s.sl_read_bool();
         o.activity_duration = s.sl_read_int();
         o.faze = s.sl_read_int();
-        if (o.activity == kActivityOffGrid) o.placed = 1;
+        if (o.activity == act_drop_into) o.placed = 1;
         continue;
       case kw::ACTION_PARAMS:
         for (size_t i = 1; i <= 3; ++i) o.action_params[i] = s.sl_read_int();

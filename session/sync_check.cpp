@@ -21,6 +21,7 @@
 #include "simulation/objects/task_nodes.h"
 #include "simulation/simulation_hooks.h"
 #include "simulation/world_step.h"
+#include "simulation/definitions/game_ids.h"
 
 namespace session {
 
@@ -79,7 +80,7 @@ void add_movement(TWeightedSum& w, PQMUnit o) {
 
 void add_activity(TWeightedSum& w, PQMUnit o) {
   w.add(o->activity);
-  if (o->activity > 0) {
+  if (o->activity > simulation::act_none) {
     w.add(o->action_params[2]);
     w.add(o->action_params[1]);
   }
@@ -128,7 +129,8 @@ std::string nation_name(int32_t nation) {
 
 std::string activity_line(PQMUnit o) {
   std::string s = " " + std::to_string(o->activity) + ".";
-  if (o->activity > 0) s += std::to_string(o->action_params[2]) + "." + std::to_string(o->action_params[1]);
+  if (o->activity > simulation::act_none)
+    s += std::to_string(o->action_params[2]) + "." + std::to_string(o->action_params[1]);
   if (o->plan != 0) {
     s += " P" + std::to_string(o->plan);
     if (o->plan > 0) {

@@ -385,7 +385,7 @@ void capture_building(PQMUnit capturer, TQMBuilding* b) {
   refresh_screen_parts(kRefreshPanels);
 
   b->unsuitable.fill(-1);
-  b->suspend = 0;
+  b->suspend = act_none;
   if (kind == kBuildingWorkshop || kind == kBuildingFactory || kind_between(kind, kBuildingLab, kBuildingLabFull))
     AppendTask(b, b->plan_flag)->code = 'x';
   RedirectReferences(b, nullptr);
@@ -772,7 +772,7 @@ void ActivityDone(PQMUnit o) {
       static_cast<TQMHuman*>(o)->leap_state = 0;
   }
   if (o->kind == kKindVehicle && static_cast<TQMVehicle*>(o)->movement_type == kMoveHover) {
-    if ((activity >= act_step_fwd_left && activity <= act_step_back_left) || activity == act_wake) o->arrival_tick = 1;
+    if (is_step_activity(activity) || activity == act_wake) o->arrival_tick = 1;
     if (activity == act_rest) o->arrival_tick = 0;
   }
   // The vehicle has driven out: the factory holds no production any more.

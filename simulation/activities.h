@@ -1,15 +1,15 @@
 // Activities: what an object is doing right now for a known number of ticks.
 //
 // Every object carries one current activity in four fields: `activity` (the
-// number, 0 idle), `activity_duration` (ticks it lasts), `faze` (its progress)
-// and `activity_changed` (set when one begins, so that the drawers restart the
-// animation). The task interpreter and the behaviour routines start activities,
-// most of them through the starters below; the object step advances `faze` one
-// tick at a time and, when it has reached the duration, calls ActivityDone,
-// which finishes the activity and often starts the next one (a cycle of hacking,
-// contamination or rocket ignition repeats until its goal is reached). A
-// completion without follow-up returns the object to activity 0, after which the
-// task interpreter runs again.
+// number, act_none = 0 idle; the catalogue is in game_ids.h), `activity_duration`
+// (ticks it lasts), `faze` (its progress) and `activity_changed` (set when one
+// begins, so that the drawers restart the animation). The task interpreter and
+// the behaviour routines start activities, most of them through the starters
+// below; the object step advances `faze` one tick at a time and, when it has
+// reached the duration, calls ActivityDone, which finishes the activity and often
+// starts the next one (a cycle of hacking, contamination or rocket ignition
+// repeats until its goal is reached). A completion without follow-up returns the
+// object to act_none, after which the task interpreter runs again.
 //
 // Everything here runs inside the world step on the simulation thread and draws
 // random numbers only from the synchronised stream 6 (a resting mount).
@@ -18,78 +18,10 @@
 #include <array>
 #include <cstdint>
 
+#include "simulation/definitions/game_ids.h"
 #include "simulation/objects/object_table.h"
 
 namespace simulation {
-
-// --- The catalogue of activities -----------------------------------------------------
-constexpr int32_t act_none = 0;                 // idle: the task interpreter runs only now
-constexpr int32_t act_step_fwd_left = 1;        // one movement step (1..6 relative to the heading)
-constexpr int32_t act_step_fwd = 2;
-constexpr int32_t act_step_fwd_right = 3;
-constexpr int32_t act_step_back_right = 4;
-constexpr int32_t act_step_back = 5;
-constexpr int32_t act_step_back_left = 6;
-constexpr int32_t act_turn_left = 7;            // heading -1 on the spot
-constexpr int32_t act_turn_right = 8;           // heading +1 on the spot
-constexpr int32_t act_wait = 9;
-constexpr int32_t act_switch_mode = 10;         // a vehicle switches movement type 5 and 6
-constexpr int32_t act_anim = 11;                // plays animation anim_state
-constexpr int32_t act_wake = 12;                // a hovering vehicle starts up
-constexpr int32_t act_rest = 13;                // a hovering vehicle settles
-constexpr int32_t act_heal = 14;
-constexpr int32_t act_repair_vehicle = 15;
-constexpr int32_t act_stand_up = 16;
-constexpr int32_t act_lie_down = 17;
-constexpr int32_t act_construction = 18;        // a building site's own activity
-constexpr int32_t act_build_work = 19;
-constexpr int32_t act_repair_building = 20;
-constexpr int32_t act_appear = 21;              // placed with an arrival effect
-constexpr int32_t act_requalify = 22;           // a person changing class inside a building
-constexpr int32_t act_produce = 23;             // a factory making a vehicle or a weapon
-constexpr int32_t act_release_vehicle = 24;     // a finished vehicle waiting to drive out
-constexpr int32_t act_leave_factory = 25;
-constexpr int32_t act_research = 26;
-constexpr int32_t act_extract = 27;
-constexpr int32_t act_generate = 28;
-constexpr int32_t act_damaged = 29;             // halted at the red line; suspend holds what resumes
-constexpr int32_t act_suspended = 30;
-constexpr int32_t act_standby = 31;
-constexpr int32_t act_attack = 32;
-constexpr int32_t act_aim_left = 33;
-constexpr int32_t act_aim_right = 34;
-constexpr int32_t act_tame = 35;
-constexpr int32_t act_capture_building = 36;
-constexpr int32_t act_await_weapon = 37;
-constexpr int32_t act_handle_vehicle = 38;      // pushing a vehicle out of fuel
-constexpr int32_t act_weapon_prepare = 39;
-constexpr int32_t act_weapon_fire_wait = 40;
-constexpr int32_t act_place_object = 41;        // planting a charge or a mine
-constexpr int32_t act_go_invisible = 42;
-constexpr int32_t act_invisible = 43;
-constexpr int32_t act_hack = 44;
-constexpr int32_t act_teleport = 45;
-constexpr int32_t act_teleport_gate = 46;
-constexpr int32_t act_contaminate = 47;
-constexpr int32_t act_teleport_busy = 48;
-constexpr int32_t act_no_supply = 49;
-constexpr int32_t act_dismantle = 50;
-constexpr int32_t act_recycle_enter = 51;
-constexpr int32_t act_recycle = 52;
-constexpr int32_t act_transform = 53;           // a finished behemoth site turns into the vehicle
-constexpr int32_t act_await_site = 54;
-constexpr int32_t act_weapon_charge = 55;       // a rocket's ignition countdown
-constexpr int32_t act_refresh_building = 56;
-constexpr int32_t act_spawned = 57;
-constexpr int32_t act_hold = 58;
-constexpr int32_t act_drop_into = 59;           // parked inside a recycling factory
-constexpr int32_t act_production_blocked = 60;
-constexpr int32_t kLastActivity = 60;
-
-// The animations of activity 11 that the mounts play.
-constexpr int32_t kAnimKneelDown = 11;
-constexpr int32_t kAnimKneeling = 12;
-constexpr int32_t kAnimStandUp = 13;
 
 // Ticks each animation 1..33 of activity 11 lasts (index 0 unused).
 inline constexpr std::array<int32_t, 34> kAnimationDurations{

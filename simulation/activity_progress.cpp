@@ -186,17 +186,19 @@ void step_activity(PQMUnit o) {
   }
   if (o->kind != kKindVehicle) return;
   auto* v = static_cast<TQMVehicle*>(o);
-  if (v->vehicle_type == kVehicleBehemoth && v->activity == 2) DestroyTreesAround(v);
+  if (v->vehicle_type == kVehicleBehemoth && v->activity == act_step_fwd) DestroyTreesAround(v);
   if ((v->rotate_type == 3 || v->rotate_type == 4 || v->rotate_type == 7) && v->attack_d == 0 && sixth_passed(v)) {
-    if (v->activity == 1 || v->activity == 4) v->turret_dir = static_cast<int8_t>((v->turret_dir + 35) % 36);
-    if (v->activity == 3 || v->activity == 6) v->turret_dir = static_cast<int8_t>((v->turret_dir + 1) % 36);
+    if (v->activity == act_step_fwd_left || v->activity == act_step_back_right)
+      v->turret_dir = static_cast<int8_t>((v->turret_dir + 35) % 36);
+    if (v->activity == act_step_fwd_right || v->activity == act_step_back_left)
+      v->turret_dir = static_cast<int8_t>((v->turret_dir + 1) % 36);
   }
 }
 
 void turn_activity(PQMUnit o) {
   o->state = 1;
   advance(o);
-  const bool left = o->activity == 7 || o->activity == 33;
+  const bool left = o->activity == act_turn_left || o->activity == act_aim_left;
   const int32_t delta = left ? 35 : 1;
   if (o->kind == kKindVehicle && o->attack_d == 0) {
     auto* v = static_cast<TQMVehicle*>(o);
@@ -215,7 +217,7 @@ void turn_activity(PQMUnit o) {
   }
   if (o->faze > o->activity_duration) {
     o->dir = o->step_dir;
-    o->activity = 0;
+    o->activity = act_none;
   }
 }
 
@@ -223,12 +225,12 @@ void idle_building(TQMBuilding* b) {
   b->state = 4;
   const int32_t kind = building_kind_of(b);
   if (kind == kBuildingOilMine || kind == kBuildingSiberiteMine) {
-    set_activity(b, 27, 1, production_interval(b));
+    set_activity(b, act_extract, 1, production_interval(b));
     b->activity_changed = false;
   } else if (kind == kBuildingArmoury || kind == kBuildingBarracks || kind == kBuildingBreastwork ||
              kind == kBuildingFort || (kind == kBuildingBunker && !BaseWithoutPower(b->base))) {
     for_each_occupant(b, [](PQMUnit p) {
-      if (p->activity == 0 && (p->faze + p->cislo) % 25 == 0) training_step(p);
+      if (p->activity == act_none && (p->faze + p->cislo) % 25 == 0) training_step(p);
     });
   }
 }
@@ -276,14 +278,14 @@ void extract(TQMBuilding* b) {
     gain[static_cast<size_t>(building_kind_of(b) == kBuildingOilMine ? kOil : kSiberium)] = 1;
     AddToPool(b->base, gain);
   } else {
-    b->activity = 49;
+    b->activity = act_no_supply;
     b->activity_changed = true;
   }
 }
 
 void pause_to_suspended(TQMBuilding* b) {
   FinishHeadTask(b, false);
-  b->activity = 30;
+  b->activity = act_suspended;
   UpdateBasePower(b->base);
   b->activity_changed = true;
 }
@@ -304,7 +306,7 @@ void generate_power(TQMBuilding* b) {
     AddToPool(b->base, burnt);
   } else {
     b->faze = 1;
-    b->activity = 49;
+    b->activity = act_no_supply;
     UpdateBasePower(b->base);
   }
 }
@@ -314,14 +316,14 @@ void no_supply(TQMBuilding* b) {
   if (kind == kBuildingOilPower) {
     if (head_is(b, '_')) {
       FinishHeadTask(b, false);
-      b->activity = 30;
+      b->activity = act_suspended;
       b->activity_changed = true;
     } else if (has_oil(b)) {
-      b->activity = 28;
+      b->activity = act_generate;
       UpdateBasePower(b->base);
     }
   } else if ((kind == kBuildingOilMine || kind == kBuildingSiberiteMine) && b->base != 0) {
-    set_activity(b, 27, 1, b->activity_duration);
+    set_activity(b, act_extract, 1, b->activity_duration);
   }
 }
 
@@ -366,19 +368,19 @@ void capture(PQMUnit o) {
 void await_weapon(PQMUnit o) {
   const PQMUnit factory = o->action_target.get();
   if (factory != nullptr) {
-    const bool producing_for_me = factory->activity == 23 && factory->action_target.get() == o;
+    const bool producing_for_me = factory->activity == act_produce && factory->action_target.get() == o;
     if (producing_for_me) {
       o->faze = factory->faze;
       o->activity_duration = factory->activity_duration;
-    } else if (factory->activity != 30 && !HasTask(factory, o, 'j')) {
-      o->activity = 0;
+    } else if (factory->activity != act_suspended && !HasTask(factory, o, 'j')) {
+      o->activity = act_none;
     }
   } else {
-    o->activity = 0;
+    o->activity = act_none;
   }
   if (head_is(o, 'x')) {
     if (factory != nullptr) RemoveTaskFor(factory, o, 'j');
-    o->activity = 0;
+    o->activity = act_none;
     FinishHeadTask(o, false);
   }
 }
@@ -387,11 +389,11 @@ void handle_vehicle(PQMUnit o) {
   const PQMUnit v = o->action_target.get();
   const bool head_on_it = o->tasks != nullptr && (o->tasks->code == ',' || o->tasks->code == 't') &&
                           o->tasks->target.get() == v;
-  const bool goes_on = v != nullptr && v->placed && can_act(o) && !(v->activity == 51 && v->faze >= 5) &&
+  const bool goes_on = v != nullptr && v->placed && can_act(o) && !(v->activity == act_recycle_enter && v->faze >= 5) &&
                        (o->faze != 1 || head_on_it);
   if (goes_on) return;
   o->action_target = nullptr;
-  o->activity = 0;
+  o->activity = act_none;
   o->activity_changed = true;
   o->faze = 1;
 }
@@ -400,7 +402,7 @@ void handle_vehicle(PQMUnit o) {
 void drive_into_recycling(PQMUnit o) {
   TQMBuilding* b = as_building(o->action_target.get());
   if (b == nullptr || o->kind != kKindVehicle) {
-    o->activity = 0;
+    o->activity = act_none;
     return;
   }
   auto* v = static_cast<TQMVehicle*>(o);
@@ -423,9 +425,9 @@ void drive_into_recycling(PQMUnit o) {
     }
   }
   b->action_target = v;
-  set_activity(b, 52, 0, Definitions.game_constants.recycledelay);
+  set_activity(b, act_recycle, 0, Definitions.game_constants.recycledelay);
   RemoveFromGrid(v, true);
-  set_activity(v, 59, 1, 20);
+  set_activity(v, act_drop_into, 1, 20);
   v->x = v->to_x;
   v->y = v->to_y;
   WorldState.ObjectRegions.file(v);
@@ -447,7 +449,7 @@ void transform(TQMBuilding* b) {
   TQMVehicle* v = create_chassis25_vehicle(x, y, dir, side);
   if (v == nullptr) return;
   raise_event(kScriptEventBehemothConstructed, {v->cislo});
-  set_activity(v, 57, 1, 35);
+  set_activity(v, act_spawned, 1, 35);
 }
 
 // The refund of a cancelled production: the part already made is given back
@@ -468,18 +470,18 @@ void refund_production(TQMBuilding* b, bool weapon_only, int32_t weapon) {
 // Step 6 of production (and 'x' of paused production): false when nothing is cancelled.
 bool cancel_production(TQMBuilding* b, bool paused) {
   const PQMUnit waiting = b->action_target.get();
-  const bool cancel = head_is(b, 'x') || (!paused && waiting != nullptr && waiting->activity != 37) ||
+  const bool cancel = head_is(b, 'x') || (!paused && waiting != nullptr && waiting->activity != act_await_weapon) ||
                       (!paused && waiting == nullptr && b->construct[0] == 0);
   if (!cancel) return false;
-  if (waiting != nullptr && waiting->activity == 37) {
+  if (waiting != nullptr && waiting->activity == act_await_weapon) {
     refund_production(b, true, b->construct[3]);
-    waiting->activity = 0;
+    waiting->activity = act_none;
   } else {
     refund_production(b, false, 0);
   }
   if (head_is(b, 'x')) FinishHeadTask(b, true);
   b->construct = {};
-  b->activity = 0;
+  b->activity = act_none;
   b->faze = 1;
   UpdateBasePower(b->base);
   b->activity_changed = true;
@@ -491,8 +493,8 @@ void production(TQMBuilding* b) {
   const bool factory = kind == kBuildingWorkshop || kind == kBuildingFactory;
   if (!factory) {
     const PQMUnit leader = b->extensions[1].get();
-    if (leader != nullptr && leader->activity == 23) return;
-    b->activity = 0;
+    if (leader != nullptr && leader->activity == act_produce) return;
+    b->activity = act_none;
     b->activity_changed = true;
     UpdateBasePower(b->base);
     return;
@@ -563,7 +565,7 @@ void research(TQMBuilding* b) {
     pause_to_suspended(b);
   } else if (head_is(b, 'x')) {
     FinishHeadTask(b, false);
-    b->activity = 0;
+    b->activity = act_none;
     cancel_research_event(b);
     b->faze = 1;
     UpdateBasePower(b->base);
@@ -578,17 +580,17 @@ void suspended(TQMBuilding* b) {
     FinishHeadTask(b, false);
     b->activity_changed = true;
     if (has_oil(b)) {
-      b->activity = 28;
+      b->activity = act_generate;
       UpdateBasePower(b->base);
     } else {
-      b->activity = 49;
+      b->activity = act_no_supply;
     }
     return;
   }
   if (kind == kBuildingWorkshop || kind == kBuildingFactory) {
     if (head_is(b, '_')) {
       FinishHeadTask(b, false);
-      b->activity = 23;
+      b->activity = act_produce;
       UpdateBasePower(b->base);
       b->activity_changed = true;
     } else if (head_is(b, 'x')) {
@@ -599,12 +601,12 @@ void suspended(TQMBuilding* b) {
   if ((kind >= kBuildingLab && kind <= kBuildingLabFull) || kind == kBuildingAlienTower) {
     if (head_is(b, '_')) {
       FinishHeadTask(b, false);
-      b->activity = 26;
+      b->activity = act_research;
       UpdateBasePower(b->base);
       b->activity_changed = true;
     } else if (b->faze >= b->activity_duration || head_is(b, 'x')) {
       const bool unfinished = b->faze < b->activity_duration;
-      b->activity = 0;
+      b->activity = act_none;
       if (unfinished) {
         FinishHeadTask(b, false);
         cancel_research_event(b);
@@ -633,7 +635,7 @@ void production_blocked(PQMUnit o) {
   advance(o);
   if (!head_is(o, 'x')) return;
   ClearTasks(o);
-  o->activity = 0;
+  o->activity = act_none;
   o->faze = 1;
   o->activity_changed = true;
   InvalidateUnitInfo(o, false);
@@ -654,97 +656,120 @@ void idle_object(PQMUnit o) {
   } else {
     o->state = o->unitmode && can_act(o) ? 3 : 4;
   }
-  if (o->activity == 0) advance(o);
+  if (o->activity == act_none) advance(o);
 }
 
 }  // namespace activity_impl
 
 bool AdvanceActivity(PQMUnit o) {
   using namespace activity_impl;
-  if (o->activity > kMaxActivity || o->activity < 0) {
-    o->activity = 0;
+  if (o->activity > kLastActivity || o->activity < act_none) {
+    o->activity = act_none;
     o->faze = 0;
     return true;
   }
   TQMBuilding* b = as_building(o);
   switch (o->activity) {
-    case 0: idle_object(o); break;
-    case 1: case 2: case 3: case 4: case 5: case 6: step_activity(o); break;
-    case 7: case 8: case 33: case 34: turn_activity(o); break;
-    case 9: case 12: case 13: case 17: case 25: case 39: case 40: case 41: case 42: case 43:
-    case 50: case 54: case 55: case 57: case 59:
-      advance(o);
-      break;
-    case 10:
+    case act_none: idle_object(o); break;
+    case act_step_fwd_left:
+    case act_step_fwd:
+    case act_step_fwd_right:
+    case act_step_back_right:
+    case act_step_back:
+    case act_step_back_left: step_activity(o); break;
+    case act_turn_left:
+    case act_turn_right:
+    case act_aim_left:
+    case act_aim_right: turn_activity(o); break;
+    case act_wait:
+    case act_wake:
+    case act_rest:
+    case act_lie_down:
+    case act_leave_factory:
+    case act_weapon_prepare:
+    case act_weapon_fire_wait:
+    case act_place_object:
+    case act_go_invisible:
+    case act_invisible:
+    case act_dismantle:
+    case act_await_site:
+    case act_weapon_charge:
+    case act_spawned:
+    case act_drop_into: advance(o); break;
+    case act_switch_mode:
       o->state = 1;
       advance(o);
       break;
-    case 11: animation(o); break;
-    case 14: heal(o); break;
-    case 15:
+    case act_anim: animation(o); break;
+    case act_heal: heal(o); break;
+    case act_repair_vehicle:
       advance(o);
       if (o->faze == 1 && o->action_target.get() != nullptr) repair_vehicle_step(o, o->action_target.get());
       break;
-    case 16: stand_up(o); break;
-    case 18:
+    case act_stand_up: stand_up(o); break;
+    case act_construction:
       if (b != nullptr) construction_site(b);
       break;
-    case 19:
+    case act_build_work:
       advance(o);
       if (o->faze == 1 && o->action_target.get() != nullptr) construct_step(o, o->action_target.get());
       break;
-    case 20: repair_building(o); break;
-    case 21:
+    case act_repair_building: repair_building(o); break;
+    case act_appear:
       o->state = 4;
       advance(o);
       break;
-    case 22: case 35: case 44: case 47: case 48: case 56:
+    case act_requalify:
+    case act_tame:
+    case act_hack:
+    case act_contaminate:
+    case act_teleport_busy:
+    case act_refresh_building:
       if (!in_game_sequence()) advance(o);
       break;
-    case 23:
+    case act_produce:
       if (b != nullptr) production(b);
       break;
-    case 24:
+    case act_release_vehicle:
       if (b != nullptr) release_vehicle(b);
       break;
-    case 26:
+    case act_research:
       if (b != nullptr) research(b);
       break;
-    case 27:
+    case act_extract:
       if (b != nullptr) extract(b);
       break;
-    case 28:
+    case act_generate:
       if (b != nullptr) generate_power(b);
       break;
-    case 29:
+    case act_damaged:
       o->activity_duration = std::max(o->activity_duration, 2);
       o->faze = std::clamp(o->faze, 1, o->activity_duration - 1);
       break;
-    case 30:
+    case act_suspended:
       if (b != nullptr) suspended(b);
       break;
-    case 31:
+    case act_standby:
       if (b != nullptr) standby(b);
       break;
-    case 32: break;
-    case 36: capture(o); break;
-    case 37: await_weapon(o); break;
-    case 38: handle_vehicle(o); break;
-    case 45: case 46: teleport(o); break;
-    case 49:
+    case act_attack: break;
+    case act_capture_building: capture(o); break;
+    case act_await_weapon: await_weapon(o); break;
+    case act_handle_vehicle: handle_vehicle(o); break;
+    case act_teleport:
+    case act_teleport_gate: teleport(o); break;
+    case act_no_supply:
       if (b != nullptr) no_supply(b);
       break;
-    case 51:
-      drive_into_recycling(o);
-      return false;
-    case 52:
+    case act_recycle_enter: drive_into_recycling(o); return false;
+    case act_recycle:
       if (b != nullptr) recycle(b);
       break;
-    case 53:
+    case act_transform:
       if (b != nullptr) transform(b);
       return false;
-    case 58: o->faze = std::clamp(o->faze, 1, std::max(o->activity_duration, 1)); break;
-    case 60: production_blocked(o); break;
+    case act_hold: o->faze = std::clamp(o->faze, 1, std::max(o->activity_duration, 1)); break;
+    case act_production_blocked: production_blocked(o); break;
     default: advance(o); break;
   }
   return true;

@@ -17,8 +17,6 @@
 
 namespace simulation {
 
-constexpr int32_t kMaxActivity = 60;
-
 // Advances the object's current activity by one tick. False when the activity
 // ended the object's step itself (driving into recycling, transforming), so the
 // step does nothing more for it this tick.

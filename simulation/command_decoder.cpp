@@ -497,8 +497,8 @@ bool apply_state_command(PQMUnit o, const TCommandLine& cmd) {
       o->unitmode = true;
       if (o->kind != kKindBuilding) o->state = 3;
       InvalidateUnitInfo(o, true);
-      if (o->activity == 36 || o->activity == 43) {
-        o->activity = 0;
+      if (o->activity == act_capture_building || o->activity == act_invisible) {
+        o->activity = act_none;
         o->faze = 1;
         o->activity_duration = 2;
         o->activity_changed = true;
@@ -535,7 +535,7 @@ bool apply_state_command(PQMUnit o, const TCommandLine& cmd) {
       return true;
     }
     case '~': {
-      if (o->kind == kKindBuilding && o->tasks == nullptr && o->activity == 23) {
+      if (o->kind == kKindBuilding && o->tasks == nullptr && o->activity == act_produce) {
         const auto* b = static_cast<TQMBuilding*>(o);
         if (b->construct[0] != 0) {
           TQMTask* t = AppendTask(o, true);
@@ -649,7 +649,7 @@ void apply_to_object(PQMUnit o, const TCommandLine& cmd, PQMUnit target, TAckSta
     }
     case 'r': {
       ClearPatrolFlags(o);
-      TQMTask* t = make_task(o, mode, target->activity == 18 ? 'h' : 'o');
+      TQMTask* t = make_task(o, mode, target->activity == act_construction ? 'h' : 'o');
       t->target = target;
       AcknowledgeOrder(o, t, false);
       return;

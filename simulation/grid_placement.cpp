@@ -17,6 +17,7 @@
 #include "simulation/time_effects.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/objects/object_table.h"
+#include "simulation/definitions/game_ids.h"
 
 namespace simulation {
 
@@ -192,7 +193,7 @@ template <class PutSight>
 void place_unit(PQMUnit object, PutSight&& put_sight) {
   TQMUnit& o = *object;
   WorldState.ObjectRegions.file(object);
-  if (o.activity == 59) return;
+  if (o.activity == act_drop_into) return;
   ++o.grid_count;
   put_sight(object);
   if (has_timelapser(object) && o.lapser_x == 0) apply_timelapser(object);
@@ -236,7 +237,7 @@ void PlaceUnitSightKept(PQMUnit object) { place_unit(object, &ReapplyUnitSight);
 
 void RemoveFromGrid(PQMUnit object, bool with_sight) {
   TQMUnit& o = *object;
-  if (o.activity == 59) return;
+  if (o.activity == act_drop_into) return;
   --o.grid_count;
   if (map::THexCell* cell = grid_cell(o.x, o.y)) {
     if (cell->occupant == object) set_occupant(*cell, nullptr);

@@ -20,7 +20,6 @@ namespace simulation {
 
 namespace {
 
-constexpr int32_t kAnimationActivity = 11;
 // Animations of the creatures' idle moments.
 constexpr int32_t kAnimApeScratch = 2, kAnimApeLook = 6;
 constexpr int32_t kAnimMountRear = 9, kAnimMountGraze = 10;
@@ -45,7 +44,7 @@ bool in_water(int32_t x, int32_t y) {
 
 // Activity 11 playing animation n for its duration plus up to `spread` ticks.
 void play_animation(PQMUnit o, int32_t n, int32_t spread) {
-  o->activity = kAnimationActivity;
+  o->activity = act_anim;
   o->anim_state = n;
   o->activity_duration = R6(spread) + animation_duration(n);
   o->faze = 0;
@@ -53,7 +52,7 @@ void play_animation(PQMUnit o, int32_t n, int32_t spread) {
 }
 
 void random_turn(PQMUnit o, int32_t duration) {
-  o->activity = R6(2) == 0 ? kActTurnLeft : kActTurnRight;
+  o->activity = R6(2) == 0 ? act_turn_left : act_turn_right;
   StartStep(o);
   o->activity_duration = duration;
   o->faze = 0;
@@ -191,7 +190,7 @@ bool tiger_idle(PQMUnit o, int32_t p, bool forced) {
   if (b < 10 || (b >= 21 && b <= 100)) {
     straight_step(o);
     const TPoint two_ahead = hex_step(o->x, o->y, o->dir, 2);
-    if (o->activity == 0 || hex_out_of_map(two_ahead.x, two_ahead.y)) {
+    if (o->activity == act_none || hex_out_of_map(two_ahead.x, two_ahead.y)) {
       release_claimed_step(o);  // the turn below claims a hex of its own
       b = 10;
     }
@@ -199,7 +198,7 @@ bool tiger_idle(PQMUnit o, int32_t p, bool forced) {
   if (b >= 10 && b <= 20) {
     o->activity = step_toward(o->dir + (R6(2) == 0 ? -1 : 1));
     StartStep(o);
-    if (o->activity == 0) lifted_step(o, step_toward(o->dir + 3));
+    if (o->activity == act_none) lifted_step(o, step_toward(o->dir + 3));
     o->activity_duration = 30;
     o->faze = 0;
   }
@@ -213,13 +212,13 @@ bool class21_idle(PQMUnit o, int32_t p, bool forced) {
   if (hit) p += 40;
   if (R6(100) >= p) return false;
   int32_t g = 0;
-  if (forced && o->activity != 0) {
-    g = o->activity == kAnimationActivity && o->anim_state == kAnimSlingerGraze ? 0 : 20;
+  if (forced && o->activity != act_none) {
+    g = o->activity == act_anim && o->anim_state == kAnimSlingerGraze ? 0 : 20;
   } else {
     g = R6(100);
     if (hit && g < 15) g += 15;
   }
-  o->activity = 0;
+  o->activity = act_none;
   o->activity_changed = true;
   int32_t d = g;
   const bool walks = g >= 20 && g <= 60;
@@ -228,8 +227,8 @@ bool class21_idle(PQMUnit o, int32_t p, bool forced) {
     const TPoint ahead = hex_step(o->x, o->y, o->dir);
     if (hex_out_of_map(ahead.x, ahead.y)) {
       release_claimed_step(o);
-      o->activity = 0;
-    } else if (o->activity == 0) {
+      o->activity = act_none;
+    } else if (o->activity == act_none) {
       const PQMUnit there = hex_occupant(ahead.x, ahead.y);
       d = there != nullptr && (there->kind == kKindPerson || there->kind == kKindVehicle) ? 16 : 61;
     }
@@ -239,9 +238,9 @@ bool class21_idle(PQMUnit o, int32_t p, bool forced) {
     for (int32_t side : {e, (e + 1) % 2}) {
       o->activity = step_toward(o->dir + (side == 0 ? -1 : 1));
       StartStep(o);
-      if (o->activity != 0) break;
+      if (o->activity != act_none) break;
     }
-    if (o->activity == 0 && walks) lifted_step(o, step_toward(o->dir + 3));
+    if (o->activity == act_none && walks) lifted_step(o, step_toward(o->dir + 3));
     o->activity_duration = 2 * o->activity_duration;
     o->faze = 0;
   }

@@ -34,8 +34,6 @@ const std::array<std::array<TClassJob, kMaxClassJobs>, kMaxClassTypes + 1> class
 namespace {
 
 constexpr int32_t kRecycleReach = 4;
-constexpr int32_t kRecyclingActivity = 24;
-constexpr int32_t kRestActivity = 13;
 constexpr int32_t kRestTicks = 20;
 constexpr int32_t kRestAfterArrival = 250;
 constexpr uint8_t kHoverMovement = 7;
@@ -147,14 +145,14 @@ PQMUnit FindDepotNear(PQMUnit o) {
 void PreTaskStep(PQMUnit o) {
   if (o->tasks == nullptr) {
     idle_step(o);
-    if (o->tasks != nullptr || o->activity != 0) return;
+    if (o->tasks != nullptr || o->activity != act_none) return;
   }
   if (o->plnena_zadost != nullptr && !inside_container(o)) {
     const char k = idle_head_code(o);
     bool step_aside = o->tasks == nullptr || k == ukolStuj;
     if (k == ukolRecycle) {
       const PQMUnit t = idle_head_target(o);
-      step_aside = t == nullptr || object_distance(o, t) != kRecycleReach || t->activity == kRecyclingActivity;
+      step_aside = t == nullptr || object_distance(o, t) != kRecycleReach || t->activity == act_release_vehicle;
     }
     if (step_aside) {
       PushTask(o, false)->code = ukoluhni;
@@ -163,7 +161,7 @@ void PreTaskStep(PQMUnit o) {
   }
   if (idle_head_code(o) == ukolStuj) {
     idle_step(o);
-    if (o->tasks != nullptr || o->activity != 0) return;
+    if (o->tasks != nullptr || o->activity != act_none) return;
   }
   if (idle_head_code(o) == ukoluhni && (o->plnena_zadost == nullptr || o->plnena_zadost->owner == nullptr)) {
     ReleaseDodgeRequest(o);
@@ -183,7 +181,7 @@ void PreTaskStep(PQMUnit o) {
     mount_idle(o);
   } else if (const TQMVehicle* v = vehicle_part(o);
              v != nullptr && v->movement_type == kHoverMovement && v->arrival_tick > kRestAfterArrival) {
-    o->activity = kRestActivity;
+    o->activity = act_rest;
     o->activity_duration = kRestTicks;
     o->faze = 0;
     o->activity_changed = true;
@@ -207,7 +205,7 @@ bool idle_step(PQMUnit o) {
 }
 
 void homesickness_step(PQMUnit o) {
-  if (!o->unitmode || (o->tasks != nullptr && o->plan_flag) || o->activity >= 9) {
+  if (!o->unitmode || (o->tasks != nullptr && o->plan_flag) || o->activity >= act_wait) {
     o->away_ticks = 0;
     return;
   }

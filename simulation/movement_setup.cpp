@@ -64,33 +64,52 @@ TSetUp PersonSetUp(const TQMHuman& p) {
   TSetUp s;
   const int32_t a = p.activity;
   switch (a) {
-    case 0: case 9: case 11: case 21: case 22: case 32: case 41: case 54:
-      break;
-    case 1: case 2: case 3: case 4: case 5: case 6: case 38: {
+    case act_none:
+    case act_wait:
+    case act_anim:
+    case act_appear:
+    case act_requalify:
+    case act_attack:
+    case act_place_object:
+    case act_await_site: break;
+    case act_step_fwd_left:
+    case act_step_fwd:
+    case act_step_fwd_right:
+    case act_step_back_right:
+    case act_step_back:
+    case act_step_back_left:
+    case act_handle_vehicle: {
       static constexpr std::array<int32_t, 7> kTurn{0, 5, 0, 1, 2, 3, 4};
-      th = map::WrapHexDir(h + kTurn[static_cast<size_t>(a == 38 ? 2 : a)]);
+      th = map::WrapHexDir(h + kTurn[static_cast<size_t>(a == act_handle_vehicle ? 2 : a)]);
       tx = x + Step(th, true);
       ty = y + Step(th, false);
       s.toggle = true;
       break;
     }
-    case 7: case 33:
-      th = map::WrapHexDir(h + 5);
-      break;
-    case 8: case 34:
-      th = map::WrapHexDir(h + 1);
-      break;
-    case 14: case 15: case 19: case 20: case 35: case 36: case 42: case 43: case 44: case 45: case 46: case 47:
-    case 50:
-      s.look = true;
-      break;
-    case 16:
-    case 17: {
+    case act_turn_left:
+    case act_aim_left: th = map::WrapHexDir(h + 5); break;
+    case act_turn_right:
+    case act_aim_right: th = map::WrapHexDir(h + 1); break;
+    case act_heal:
+    case act_repair_vehicle:
+    case act_build_work:
+    case act_repair_building:
+    case act_tame:
+    case act_capture_building:
+    case act_go_invisible:
+    case act_invisible:
+    case act_hack:
+    case act_teleport:
+    case act_teleport_gate:
+    case act_contaminate:
+    case act_dismantle: s.look = true; break;
+    case act_stand_up:
+    case act_lie_down: {
       if (p.step_dir > 5) {
         throw foundation::EQuelError("secondary direction " + std::to_string(p.step_dir) + " outside 0..5");
       }
       const int32_t dx = Step(p.step_dir, true), dy = Step(p.step_dir, false);
-      if (a == 16) {
+      if (a == act_stand_up) {
         tx += dx;
         ty += dy;
       } else {
@@ -111,7 +130,7 @@ TSetUp VehicleSetUp(const TQMVehicle& v) {
   int32_t fx = v.x, fy = v.y, tx = v.x, ty = v.y, th = h;
   TSetUp s;
   const int32_t a = v.activity;
-  const bool path_step = (a >= 1 && a <= 6) || (a == 11 && v.vehicle_type != kVehicleMastodont);
+  const bool path_step = is_step_activity(a) || (a == act_anim && v.vehicle_type != kVehicleMastodont);
   if (path_step) {
     tx = v.step_x;
     ty = v.step_y;
@@ -119,15 +138,46 @@ TSetUp VehicleSetUp(const TQMVehicle& v) {
     s.look = s.toggle = true;
   } else {
     switch (a) {
-      case 0: case 9: case 10: case 11: case 12: case 13: case 19: case 20: case 21: case 32: case 45: case 46:
-      case 54: case 55: case 57: case 59:
+      case act_none:
+      case act_wait:
+      case act_switch_mode:
+      case act_anim:
+      case act_wake:
+      case act_rest:
+      case act_build_work:
+      case act_repair_building:
+      case act_appear:
+      case act_attack:
+      case act_teleport:
+      case act_teleport_gate:
+      case act_await_site:
+      case act_weapon_charge:
+      case act_spawned:
+      case act_drop_into: break;
+      case act_turn_left:
+        th = map::WrapHexDir(h + 5);
+        s.look = true;
         break;
-      case 7: th = map::WrapHexDir(h + 5); s.look = true; break;
-      case 8: th = map::WrapHexDir(h + 1); s.look = true; break;
-      case 25: fx = v.from_x; fy = v.from_y; break;
-      case 39: tx = v.x + Step(h, true); ty = v.y + Step(h, false); break;
-      case 40: fx = v.x + Step(h, true); fy = v.y + Step(h, false); break;
-      case 51: tx = v.to_x; ty = v.to_y; break;
+      case act_turn_right:
+        th = map::WrapHexDir(h + 1);
+        s.look = true;
+        break;
+      case act_leave_factory:
+        fx = v.from_x;
+        fy = v.from_y;
+        break;
+      case act_weapon_prepare:
+        tx = v.x + Step(h, true);
+        ty = v.y + Step(h, false);
+        break;
+      case act_weapon_fire_wait:
+        fx = v.x + Step(h, true);
+        fy = v.y + Step(h, false);
+        break;
+      case act_recycle_enter:
+        tx = v.to_x;
+        ty = v.to_y;
+        break;
       default: QUEL_ASSERT(false, "draw_autonewcin " + std::to_string(a), "U_objdraw_auto");
     }
   }

@@ -201,7 +201,8 @@ void destroy_unit_body(PQMUnit obj, bool create_dead_unit) {
     unlink_remote_person(obj);
   } else if (building != nullptr && is_teleport(obj) && building->teleport_x != 0) {
     RemoveSpec(building->teleport_x, building->teleport_y, 10);
-  } else if ((obj->activity == 52 || (building != nullptr && obj->activity == 29 && building->suspend == 52)) &&
+  } else if ((obj->activity == act_recycle ||
+              (building != nullptr && obj->activity == act_damaged && building->suspend == act_recycle)) &&
              obj->action_target != nullptr) {
     // The object a building is making (activity 52, also while damage holds it
     // suspended) never left the building: it goes with it.
@@ -210,7 +211,7 @@ void destroy_unit_body(PQMUnit obj, bool create_dead_unit) {
     destroy_unit(target, false, false);
   }
   // 9. Half-way out of a hex it is leaving.
-  if (obj->activity == 45 && obj->faze < obj->activity_duration / 2) {
+  if (obj->activity == act_teleport && obj->faze < obj->activity_duration / 2) {
     const int32_t x = obj->x, y = obj->y;
     const uint8_t dir = obj->dir;
     obj->x = obj->action_params[1];
@@ -473,7 +474,7 @@ void remove_from_map(PQMUnit obj) {
         WorldState.ObjectRegions.file(p);
         p->moving = false;
         p->inside = nullptr;
-        p->activity = 0;
+        p->activity = act_none;
       } else {
         b->occupants[static_cast<size_t>(i)] = nullptr;
         if (o != nullptr) destroy_unit(o, true, false);

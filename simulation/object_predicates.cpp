@@ -104,7 +104,7 @@ bool can_act(PQMUnit obj) {
       break;
     }
     case kKindBuilding:
-      if (obj->activity == 18) return false;
+      if (obj->activity == act_construction) return false;
       break;
     default: break;
   }
@@ -128,7 +128,7 @@ bool is_operational(PQMUnit obj) {
       if (vehicle_part(obj)->control == kControlRemote && !remote_link_works(obj)) return false;
       break;
     case kKindBuilding:
-      if (obj->activity == 18) return false;
+      if (obj->activity == act_construction) return false;
       if (is_building_of_kind(obj, {kBuildingBunker, kBuildingTurret}) && BaseWithoutPower(building_part(obj)->base)) return false;
       break;
     default: break;
@@ -157,7 +157,8 @@ bool is_player_side(PQMUnit obj) {
 int32_t idle_state(PQMUnit obj) {
   if (obj == nullptr) return 0;
   const TQMTask* head = head_task(obj);
-  if (obj->idle_ticks > 30 && (head == nullptr || head->code == '[') && obj->activity < 9) return obj->unitmode ? 1 : 2;
+  if (obj->idle_ticks > 30 && (head == nullptr || head->code == '[') && obj->activity < act_wait)
+    return obj->unitmode ? 1 : 2;
   const bool hold = obj->side < WorldState.holdfreemode.size() && WorldState.holdfreemode[obj->side];
   return hold && !obj->unitmode ? 2 : 0;
 }
@@ -294,7 +295,7 @@ PQMUnit find_vehicle_handler(PQMUnit v) {
   if (!is_vehicle(v) || !vehicle_part(v)->out_of_fuel) return nullptr;
   for (int32_t i = 1; i <= WorldState.ObjectTableCount; ++i) {
     const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(i)];
-    if (o != nullptr && o->placed != 0 && o->activity == 38 && o->action_target.get() == v) return o;
+    if (o != nullptr && o->placed != 0 && o->activity == act_handle_vehicle && o->action_target.get() == v) return o;
   }
   return nullptr;
 }
@@ -372,7 +373,7 @@ bool building_needs_repair(PQMUnit b, PQMUnit worker) {
   return is_person(worker) && building_part(b)->level < person_part(worker)->skill[kSkillEngineering];
 }
 
-bool is_building_site(PQMUnit obj) { return is_building(obj) && obj->activity == 18; }
+bool is_building_site(PQMUnit obj) { return is_building(obj) && obj->activity == act_construction; }
 bool is_soldier(PQMUnit obj) { return is_person_of_class(obj, {kClassSoldier, kClassNoble}) && can_act(obj); }
 bool is_arabian_soldier(PQMUnit obj) {
   return is_person_of_class(obj, {kClassSoldier, kClassNoble}) && obj->nation == kNationArabian;
@@ -598,10 +599,10 @@ bool can_be_invisible(PQMUnit obj) {
     return true;
   const TQMTask* head = head_task(obj);
   if (head != nullptr && head->code == 'I' && head->param1 == 1) return true;
-  return obj->activity == 43 && obj->action_params[1] == 1;
+  return obj->activity == act_invisible && obj->action_params[1] == 1;
 }
 
-bool is_invisible(PQMUnit obj) { return can_be_invisible(obj) && obj->activity == 43; }
+bool is_invisible(PQMUnit obj) { return can_be_invisible(obj) && obj->activity == act_invisible; }
 
 bool is_seen_by_player(PQMUnit obj, int32_t viewing_side) {
   if (obj == nullptr) return false;

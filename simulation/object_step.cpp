@@ -163,7 +163,7 @@ void replace_vehicle(TQMVehicle* v) {
 
 void remote_vehicle(TQMVehicle* v) {
   if (v->control != kControlRemote) return;
-  if (remote_link_works(v) || v->activity != 0) {
+  if (remote_link_works(v) || v->activity != act_none) {
     if (v->anim_state4 != -1) {
       v->anim_state4 = -1;
       replace_vehicle(v);
@@ -264,8 +264,8 @@ void StepObject(PQMUnit o) {
   const uint8_t old_dir = o->dir;
   // 11. A hovering arrival that cannot act rests.
   if (o->kind == kKindVehicle && static_cast<TQMVehicle*>(o)->movement_type == kMoveHover && o->arrival_tick != 0 &&
-      o->activity == 0 && !can_act(o)) {
-    o->activity = 13;
+      o->activity == act_none && !can_act(o)) {
+    o->activity = act_rest;
     o->faze = 0;
     o->activity_duration = 20;
     o->activity_changed = true;
@@ -287,9 +287,9 @@ void StepObject(PQMUnit o) {
   if (o->kind == kKindVehicle) damage_smoke(static_cast<TQMVehicle*>(o));
   // 16.-19.
   creature_behaviour(o);
-  if (o->activity > 0 && o->faze == o->activity_duration) ActivityDone(o);
+  if (o->activity > act_none && o->faze == o->activity_duration) ActivityDone(o);
   if (o->kind == kKindVehicle) remote_vehicle(static_cast<TQMVehicle*>(o));
-  if (o->activity == 0) idle_object(o);
+  if (o->activity == act_none) idle_object(o);
   // 20. The activity advances; activities 51 and 53 end the step inside it (53
   // frees the object), so only the step's own bookkeeping is closed after them:
   // no object stays current, and a destruction asked for is not lost.
@@ -304,7 +304,7 @@ void StepObject(PQMUnit o) {
     return;
   }
   // 21.-24.
-  if ((o->activity < 1 || o->activity > 6) && o->arrival_tick > 0) ++o->arrival_tick;
+  if (!is_step_activity(o->activity) && o->arrival_tick > 0) ++o->arrival_tick;
   const bool moved = o->x != old_x || o->y != old_y;
   if (moved && has_doublelaser(o)) relink_double_laser(o);
   if (moved && has_timelapser(o)) Process_TimeLapser(o);

@@ -36,7 +36,7 @@ constexpr uint8_t kMovementTypeB = 6;
 constexpr int32_t kTreeSearchRings = 3;
 constexpr const char* kUnit = "step_start";
 
-bool is_turn(int32_t a) { return a == kActTurnLeft || a == kActTurnRight || a == kActTurnLeftAlt || a == kActTurnRightAlt; }
+bool is_turn(int32_t a) { return a == act_turn_left || a == act_turn_right || a == act_aim_left || a == act_aim_right; }
 bool reversing(int32_t move) { return move >= 4 && move <= 6; }
 
 PQMUnit occupant_at(int32_t x, int32_t y) {
@@ -47,7 +47,7 @@ PQMUnit occupant_at(int32_t x, int32_t y) {
 PQMUnit requester_head_target(PQMUnit object) { return object->tasks != nullptr ? object->tasks->target.get() : nullptr; }
 
 void start_wait(PQMUnit o, int32_t ticks) {
-  o->activity = kActWait;
+  o->activity = act_wait;
   o->activity_duration = ticks;
   o->faze = 0;
 }
@@ -119,7 +119,7 @@ void cannot_enter(PQMUnit o) {
     return;
   }
   // A tree-felling vehicle clears what stands in its way.
-  o->activity = 0;
+  o->activity = act_none;
   tenvelement* e = map::FindEnvObjectAhead(o);
   if (e == nullptr) e = map::PickMarkedEnvObject(o, kTreeSearchRings);
   if (e == nullptr) {
@@ -190,7 +190,7 @@ void StartStep(PQMUnit o) {
     o->activity_changed = true;
     o->step_x = o->x;
     o->step_y = o->y;
-    const bool left = a == kActTurnLeft || a == kActTurnLeftAlt;
+    const bool left = a == act_turn_left || a == act_aim_left;
     o->step_dir = static_cast<uint8_t>(WrapHexDir(o->dir + (left ? 5 : 1)));
     o->step_heading = o->step_dir;
     o->state = kStateTurning;
@@ -199,7 +199,7 @@ void StartStep(PQMUnit o) {
     o->faze = 0;
     return;
   }
-  if (a == kActModeSwitch) {
+  if (a == act_switch_mode) {
     if (o->kind == kKindVehicle) {
       auto* v = static_cast<TQMVehicle*>(o);
       v->movement_type = v->movement_type == kMovementTypeB ? kMovementTypeA : kMovementTypeB;
@@ -213,7 +213,7 @@ void StartStep(PQMUnit o) {
     o->activity_changed = true;
     return;
   }
-  if (a < 1 || a > 6) return;
+  if (!is_step_activity(a)) return;
 
   o->activity_changed = true;
   int32_t move = a;  // the move relative to the heading
@@ -243,7 +243,7 @@ void StartStep(PQMUnit o) {
 
   const int32_t h = step_cost(o, k, move);
   if (h <= 0 && k == kNoTask) {
-    o->activity = 0;
+    o->activity = act_none;
     return;
   }
   if (h == -1) {

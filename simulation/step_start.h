@@ -28,6 +28,7 @@
 #include "simulation/dodge_requests.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/objects/object_table.h"
+#include "simulation/definitions/game_ids.h"
 
 namespace simulation {
 
@@ -38,14 +39,6 @@ constexpr uint8_t kStateIdleFree = 3;
 constexpr uint8_t kStateStanding = 4;
 
 struct tbuildingcreate;
-
-// The movement activities StartStep knows.
-constexpr int32_t kActTurnLeft = 7;
-constexpr int32_t kActTurnRight = 8;
-constexpr int32_t kActWait = 9;
-constexpr int32_t kActModeSwitch = 10;
-constexpr int32_t kActTurnLeftAlt = 33;
-constexpr int32_t kActTurnRightAlt = 34;
 
 // The hexes of one dodge request: the origin, then hexes 1..count.
 struct TDodgeBlock {

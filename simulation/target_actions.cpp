@@ -78,7 +78,7 @@ bool can_do_on_hex(PQMUnit actor, int32_t x, int32_t y, uint8_t action) {
 
 bool can_take(PQMUnit actor, PQMUnit target, uint8_t action) {
   if (!can_carry(actor) && !is_depot_like(actor)) return false;
-  if (is_depot_like(target)) return target != actor && target->activity != 18 && is_ally(actor, target);
+  if (is_depot_like(target)) return target != actor && target->activity != act_construction && is_ally(actor, target);
   const int32_t type = taken_crate_type(action);
   return is_crate(target) && (type == 0 || target->CrateType == type);
 }
@@ -97,7 +97,8 @@ bool can_refuel_from(PQMUnit actor, PQMUnit target, bool ally_test) {
     const bool supplier = kind_between(target, kBuildingDepot, kBuildingFactory) || building_kind_of(target) == kBuildingOilMine ||
                           (kind_between(target, kBuildingExtTrack, kBuildingExtLaser) &&
                            building_part(target)->extensions[1].get() != nullptr);
-    return supplier && can_act(target) && target->activity != 18 && (!ally_test || is_ally(actor, target));
+    return supplier && can_act(target) && target->activity != act_construction &&
+           (!ally_test || is_ally(actor, target));
   }
   return is_vehicle(target) && carries_cargo_type(target, kCargoOil);
 }
@@ -150,14 +151,14 @@ bool can_do_on_object(PQMUnit actor, PQMUnit target, uint8_t action, bool ally_t
     case at_board:
       return is_person(actor) && vehicle_accepts_driver(target, actor) &&
              (!inside_something(actor) || is_building(person_part(actor)->inside.get())) &&
-             target->health > kActionRedLine && target->activity != 18;
-    case at_help_build: return can_construct(actor, target) && target->activity == 18 && allied;
+             target->health > kActionRedLine && target->activity != act_construction;
+    case at_help_build: return can_construct(actor, target) && target->activity == act_construction && allied;
     case at_collect_crate:
       return can_carry(actor) && is_crate(target) &&
              (!is_person(actor) || target->CrateType != kCargoArtefact || target->stav1 == 1);
     case at_enter_building: return can_enter(actor, target);
     case at_unload:
-      return has_cargo(actor, false) && is_depot_like(target) && target->activity != 18 &&
+      return has_cargo(actor, false) && is_depot_like(target) && target->activity != act_construction &&
              target->health > kActionRedLine && !vehicle_out_of_fuel(actor) && is_ally(actor, target);
     case at_tame_mount: return can_tame(actor, target) && (is_chassis31(target) || is_class14(target));
     case at_pick_teleport: return is_russian_scientist(actor) && is_teleport(target) && is_ally(actor, target);
@@ -166,14 +167,15 @@ bool can_do_on_object(PQMUnit actor, PQMUnit target, uint8_t action, bool ally_t
     case at_hack: return can_hack(actor) && is_hackable(target, actor) && actor->side != target->side;
     case at_transport:
       return can_carry(actor) && is_depot_like(target) && target->transport.get() != nullptr &&
-             !vehicle_out_of_fuel(actor) && target->activity != 18 && is_ally(actor, target);
+             !vehicle_out_of_fuel(actor) && target->activity != act_construction && is_ally(actor, target);
     case at_contaminate: return is_arabian_scientist(actor) && building_kind_of(target) == kBuildingSiberiteMine;
     case at_soporific:
       return is_person(actor) && person_part(actor)->class_ == kClassSniper && (is_person(target) || has_driver(target));
     case at_refuelling: return can_refuel_from(actor, target, ally_test);
     case at_dismantle: return is_person(actor) && person_part(actor)->class_ == kClassEngineer && is_building(target);
     case at_recycle:
-      return is_vehicle(actor) && kind_between(target, kBuildingWorkshop, kBuildingFactory) && target->activity != 18;
+      return is_vehicle(actor) && kind_between(target, kBuildingWorkshop, kBuildingFactory) &&
+             target->activity != act_construction;
     case at_pick_exit_placer: return is_teleport(actor) && is_russian_scientist(target) && is_ally(actor, target);
     case at_transfer:
       return is_person(actor) && has_cargo(actor, false) && can_take_cargo(target, 10) && is_ally(actor, target) &&

@@ -746,7 +746,7 @@ void ExecuteHeadTask(PQMUnit& object) {
   }
   // 3, 4.
   PreTaskStep(object);
-  if (object->tasks == nullptr || object->activity != 0) {
+  if (object->tasks == nullptr || object->activity != act_none) {
     object->expire_stops_to_attack = 0;
     return;
   }

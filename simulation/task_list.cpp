@@ -97,7 +97,7 @@ bool dodge_allowed(PQMUnit object) {
   TDodgeRequest* req = object->plnena_zadost;
   if (req == nullptr) return false;
   const PQMUnit owner = req->owner;
-  if (owner != nullptr && (owner->tasks != nullptr || owner->activity == 24)) return true;
+  if (owner != nullptr && (owner->tasks != nullptr || owner->activity == act_release_vehicle)) return true;
   ReleaseDodgeRequest(object);
   return false;
 }
@@ -115,7 +115,7 @@ bool stand_allowed(TQMTask* head) {
 bool inside_work_allowed(PQMUnit object) {
   if (!person_inside_building(object)) return false;
   const PQMUnit b = static_cast<TQMHuman*>(object)->inside;
-  if (b->activity == 0 && b->tasks == nullptr) return false;
+  if (b->activity == act_none && b->tasks == nullptr) return false;
   const int32_t kind = building_kind_of(b);
   if (value_in(kind, {kBuildingWorkshop, kBuildingFactory})) return is_person_of_class(object, {kClassMechanic});
   if (value_in(kind, {kBuildingLab, kBuildingLabHalf, kBuildingLabFull})) return is_person_of_class(object, {kClassScientist});
@@ -132,8 +132,8 @@ TQMTask* ReplaceTasks(PQMUnit object, bool plan_flag) {
   object->plan = 0;
   if (object->kind != kKindBuilding) object->state = 1;
   object->plan_flag = plan_flag;
-  if (object->activity >= 32 && object->activity <= 34) {
-    object->activity = 0;
+  if (object->activity >= act_attack && object->activity <= act_aim_right) {
+    object->activity = act_none;
     object->activity_duration = 2;
     object->faze = 1;
     object->activity_changed = true;

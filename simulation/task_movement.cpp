@@ -198,7 +198,7 @@ TSearchOutcome goal_map_search(PQMUnit o) {
       finish(o);
     }
     act_on_found_target(o);
-    if (o->tasks == nullptr || o->activity != 0 || (o->tasks->code == '^' && o->plan_flag)) {
+    if (o->tasks == nullptr || o->activity != act_none || (o->tasks->code == '^' && o->plan_flag)) {
       put_back(o);
       return TSearchOutcome::placed_and_return;
     }
@@ -620,7 +620,7 @@ void hand_cargo_over(PQMUnit o) {
 
 // Takes the crate into the carrier; false when the carrier cannot take it.
 bool take_crate(PQMUnit o, PQMUnit crate) {
-  if (crate->activity == o->cislo) crate->activity = 0;
+  if (crate->activity == o->cislo) crate->activity = act_none;
   const int32_t type = crate->CrateType;
   const int32_t amount = type == kCargoArtefact ? crate->stav1 * 10 : 10;
   TQMHuman* person = as_person(o);
@@ -998,7 +998,7 @@ void ExecuteMovementTask(PQMUnit& object) {
   if (o->plan == 0 && !movement::search_phase(o, call)) return;
   movement::in_reach_checks(o, call);
   if (o->plan == 0 && !call.handled && o->tasks != nullptr && o->tasks->code != 'P') movement::end_of_path(o, call);
-  if (o->activity == 0 && o->plan > 0) movement::take_step(o);
+  if (o->activity == act_none && o->plan > 0) movement::take_step(o);
   movement::put_back(o);
 }
 

@@ -220,7 +220,7 @@ void dismantle_at_path_end(PQMUnit o, PQMUnit target, int32_t x, int32_t y) {
 
 void recycle_at_path_end(PQMUnit o, PQMUnit factory) {
   const int32_t opposite = (factory->dir + 3) % 6;
-  if (factory->activity != 0 || !is_near_vehicle(o, factory) || (o->dir != factory->dir && o->dir != opposite)) {
+  if (factory->activity != act_none || !is_near_vehicle(o, factory) || (o->dir != factory->dir && o->dir != opposite)) {
     StartTaskActivity(o, act_wait, kRecycleRetry, 1, true);
     return;
   }
@@ -296,7 +296,7 @@ void tame_at_path_end(PQMUnit o, PQMUnit preferred) {
   const PQMUnit creature = nearest_tameable(o, preferred);
   if (creature == nullptr) {
     TellSide(o->side, 460, kTextMs);
-    o->activity = 0;
+    o->activity = act_none;
     o->activity_changed = true;
     finish(o);
     return;
@@ -324,7 +324,7 @@ void place_object_at_path_end(PQMUnit o) {
     set_other_flag(o, true);
     return;
   }
-  o->activity = 0;
+  o->activity = act_none;
   finish(o);
 }
 

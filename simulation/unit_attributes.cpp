@@ -365,8 +365,8 @@ void UpdateBuildingStats(PQMUnit object) {
   b->speed = 0;
   b->armour = building_armour(b);
   const bool occupied = b->occupant_count > 0;
-  const bool under_construction = b->activity == 18;
-  if (b->activity == 56) {
+  const bool under_construction = b->activity == act_construction;
+  if (b->activity == act_refresh_building) {
     b->sight = 3;
   } else if (!gun_building) {
     b->sight = occupied && b->health >= 251 ? 7 : type.sight;
@@ -484,7 +484,7 @@ void RecomputeAllStats() {
 
 void FactoryQueue(const TQMBuilding* b, std::array<TFactoryQueueEntry, kMaxQueueEntries>& entries, int32_t& count) {
   count = 0;
-  if (b->activity == 23 || b->activity == 30) {
+  if (b->activity == act_produce || b->activity == act_suspended) {
     entries[0] = {b->construct[0], b->construct[1], b->construct[2], b->construct[3]};
     count = 1;
   }
@@ -503,7 +503,7 @@ void FactoryQueue(const TQMBuilding* b, std::array<TFactoryQueueEntry, kMaxQueue
 
 void ResearchQueue(const TQMBuilding* b, std::array<int32_t, kMaxQueueEntries>& values, int32_t& count) {
   count = 0;
-  if (b->activity == 26 || b->activity == 30) values[static_cast<size_t>(count++)] = b->research;
+  if (b->activity == act_research || b->activity == act_suspended) values[static_cast<size_t>(count++)] = b->research;
   for (const TQMTask* t = b->tasks; t != nullptr && count < kMaxQueueEntries; t = t->next) {
     if (t->code == 'i') values[static_cast<size_t>(count++)] = t->param1;
   }

@@ -47,7 +47,6 @@ constexpr int32_t kEventVehicleLeft = 66;
 constexpr int32_t kHistoryCapturedBy = 2;   // on the old side: the vehicle went to the new side
 constexpr int32_t kHistoryCaptured = 4;     // on the new side: the vehicle came from the old side
 constexpr uint8_t kAttitudeEnemy = 2;
-constexpr int32_t kActKneel = 11;
 constexpr int32_t kKneelTicks = 20;  // the animation table's durations of states 11 and 13
 constexpr int32_t kNoFallOffset = 6;
 constexpr int32_t kSightRowReach = 100;
@@ -112,7 +111,7 @@ void take_seat(TQMHuman* person, TQMVehicle* vehicle) {
 
 void stop(PQMUnit o) {
   o->plan = 0;
-  o->activity = 0;
+  o->activity = act_none;
   o->activity_changed = true;
 }
 
@@ -204,7 +203,7 @@ void LeaveVehicle(PQMUnit p, int32_t x, int32_t y) {
   p->dir = static_cast<uint8_t>(hex_direction(v->x, v->y, x, y));
   p->x = x;
   p->y = y;
-  p->activity = 0;
+  p->activity = act_none;
   p->activity_changed = true;
   person->inside = nullptr;
   if (TQMVehicle* vehicle = vehicle_part(v)) vehicle->driver = nullptr;
@@ -314,8 +313,8 @@ void FallDown(PQMUnit p) {
 // --- Animations, turns and steps back -----------------------------------------------------------
 
 void StartKneel(PQMUnit m) {
-  if (m->activity == kActKneel && (m->anim_state == kAnimKneelDown || m->anim_state == kAnimKneeling)) return;
-  m->activity = kActKneel;
+  if (m->activity == act_anim && (m->anim_state == kAnimKneelDown || m->anim_state == kAnimKneeling)) return;
+  m->activity = act_anim;
   m->anim_state = kAnimKneelDown;
   m->activity_duration = kKneelTicks;
   m->faze = 1;
@@ -323,7 +322,7 @@ void StartKneel(PQMUnit m) {
 }
 
 void StopKneel(PQMUnit m) {
-  if (m->activity != kActKneel || (m->anim_state != kAnimKneelDown && m->anim_state != kAnimKneeling)) return;
+  if (m->activity != act_anim || (m->anim_state != kAnimKneelDown && m->anim_state != kAnimKneeling)) return;
   m->anim_state = kAnimStandUp;
   m->activity_duration = kKneelTicks;
   m->faze = 1;
@@ -332,12 +331,12 @@ void StopKneel(PQMUnit m) {
 
 bool TurnToFace(PQMUnit obj, PQMUnit target, int32_t duration) {
   const int32_t a = hex_direction(obj->x, obj->y, target->x, target->y);
-  if (obj->activity == 0 && a != obj->dir) {
+  if (obj->activity == act_none && a != obj->dir) {
     const bool left = WrapHexDir(a - obj->dir) > 2;
     if (is_class14(obj)) {
       obj->activity = (left ? WrapHexDir(obj->dir + 5) : WrapHexDir(obj->dir + 1)) + 1;
     } else {
-      obj->activity = left ? kActTurnLeft : kActTurnRight;
+      obj->activity = left ? act_turn_left : act_turn_right;
     }
     StartStep(obj);
     obj->activity_duration = duration;

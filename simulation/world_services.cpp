@@ -242,7 +242,7 @@ bool has_healer(PQMUnit person) {
     person->healer = nullptr;
     return false;
   }
-  const bool healing = healer->activity == 14 && healer->action_target.get() == person && person->health <= 500;
+  const bool healing = healer->activity == act_heal && healer->action_target.get() == person && person->health <= 500;
   const bool heading_to = healer->tasks != nullptr && healer->tasks->code == 'l' && healer->tasks->target.get() == person;
   if (!healing && !heading_to) person->healer = nullptr;
   return person->healer.get() != nullptr;

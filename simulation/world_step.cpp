@@ -71,7 +71,7 @@ void note_selection(TSideStatus& status, PQMUnit object) {
 
 void status_of_person(TSideStatus& status, TQMHuman* p) {
   if (is_special_class(p->class_)) ++status.special_class_count;
-  if (p->activity == 22 && is_special_class(p->inside_param)) ++status.special_class_count;
+  if (p->activity == act_requalify && is_special_class(p->inside_param)) ++status.special_class_count;
   if (p->nation <= kNationRussian) status.nations_present[p->nation] = true;
   if (p->selected == 1 && p->inside.get() == nullptr) note_selection(status, p);
 }
@@ -102,7 +102,7 @@ void status_of_building(TSideStatus& status, TQMBuilding* b, bool& turret_hint_s
     }
     if (kind == kBuildingWorkshop || kind == kBuildingFactory) {
       status.has_factory = true;
-      if ((b->activity == 23 || b->activity == 24) && b->faze != b->activity_duration) {
+      if ((b->activity == act_produce || b->activity == act_release_vehicle) && b->faze != b->activity_duration) {
         // construct holds chassis, engine, control and weapon of the vehicle in production.
         if (b->construct[2] == kControlRemote) ++status.remote_count;
         if (b->construct[2] == kControlComputer) ++status.computer_count;
@@ -111,8 +111,7 @@ void status_of_building(TSideStatus& status, TQMBuilding* b, bool& turret_hint_s
   }
   if (kind == kBuildingTurret) ++status.computer_count;
   if (!turret_hint_shown && b->side == local_side() && (kind == kBuildingBunker || kind == kBuildingTurret) &&
-      b->turret_weapon == 0 &&
-      b->activity != 18 && b->activity != 29) {
+      b->turret_weapon == 0 && b->activity != act_construction && b->activity != act_damaged) {
     ShowCommonHint(kTurretHint);
     turret_hint_shown = true;
   }
@@ -174,7 +173,7 @@ constexpr int32_t kMoverLookAheadObjects = 1024;
 PQMUnit completing_mover(int32_t n) {
   if (n > WorldState.ObjectTableCount) return nullptr;
   const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(n)];
-  if (o == nullptr || !o->moving || o->placed == 0 || o->activity < 1 || o->activity > 6) return nullptr;
+  if (o == nullptr || !o->moving || o->placed == 0 || !is_step_activity(o->activity)) return nullptr;
   return o->faze + 1 > (o->activity_duration + 1) / 2 ? o : nullptr;
 }
 
@@ -486,7 +485,7 @@ void selection_leader_rules_before() {
 void selection_leader_rules_after() {
   if (!SimulationObjectsHooks.selection_leader || !SimulationObjectsHooks.choose_selection_leader) return;
   const PQMUnit leader = SimulationObjectsHooks.selection_leader();
-  if (leader != nullptr && leader->activity != 18 && leader->health <= 250 &&
+  if (leader != nullptr && leader->activity != act_construction && leader->health <= 250 &&
       !wounded_still_able(leader)) {
     SimulationObjectsHooks.choose_selection_leader();
   }
@@ -553,7 +552,7 @@ void StepWorld() {
 
 void VehicleFuelStep(TQMVehicle* v) {
   const int32_t a = v->activity;
-  const bool moving = (a >= 1 && a <= 8) || a == 10 || a == 12;
+  const bool moving = (a >= act_step_fwd_left && a <= act_turn_right) || a == act_switch_mode || a == act_wake;
   if (moving && v->fuel_max > 0) {
     if (v->fuel > 0) {
       const int32_t use = v->motor == kEngineSolar         ? upgrade_value(kUpgradeSolarEngineFuel, v->side)

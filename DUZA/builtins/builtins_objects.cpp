@@ -275,11 +275,11 @@ void DuzaPlaceUnit(PQMUnit o, bool materialisation) {
   if (TQMVehicle* v = simulation::vehicle_part(o))
     if (PQMUnit driver = v->driver) driver->placed = 1;
   if (materialisation) {
-    o->activity = 21;
+    o->activity = simulation::act_appear;
     o->activity_duration = 30;
     if (SimulationObjectsHooks.start_materialization) SimulationObjectsHooks.start_materialization(o->x, o->y, true);
   } else {
-    o->activity = 0;
+    o->activity = simulation::act_none;
     o->activity_duration = 2;
   }
   if (o->kind == kKindBuilding || o->kind == kKindVehicle) TrampleGrass(o, o->x, o->y, o->dir);
@@ -568,7 +568,7 @@ void DuzaRemoveUnit(PQMUnit o) {
     RemoveFromGridWithPrevious(o, true);
   }
   o->placed = 0;
-  o->activity = 0;
+  o->activity = simulation::act_none;
   if (has_doublelaser(o)) unlink_double_lasers(o, nullptr, true);
   if (has_timelapser(o)) remove_timelapser_area(o);
   if (TQMVehicle* v = simulation::vehicle_part(o))

@@ -26,6 +26,7 @@
 #include "simulation/objects/world_links.h"
 #include "simulation/step_services.h"
 #include "simulation/world_services.h"
+#include "simulation/definitions/game_ids.h"
 
 namespace duza {
 
@@ -38,9 +39,10 @@ using simulation::TQMVehicle;
 
 constexpr int32_t kNoDistance = 99999;
 constexpr int32_t kNoAreaHex = 9999;
-// Action codes: under construction, and those that keep an object busy.
-constexpr int32_t kActionBuilding = 18;
-constexpr int32_t kBusyActions[] = {18, 22, 23, 26, 27, 28, 48, 52};
+// The activities that keep an object busy.
+constexpr int32_t kBusyActivities[] = {
+    simulation::act_construction, simulation::act_requalify, simulation::act_produce,       simulation::act_research,
+    simulation::act_extract,      simulation::act_generate,  simulation::act_teleport_busy, simulation::act_recycle};
 
 bool HexSeen(int32_t slot, int32_t x, int32_t y) {
   return slot >= 0 && !simulation::hex_out_of_map(x, y) && map::SightCounter(x, y, slot) > 0;
@@ -115,7 +117,7 @@ void IsDying(TDuzaBuiltinCall& c) {
 }
 void IsConstructed(TDuzaBuiltinCall& c) {
   const PQMUnit o = ArgObject(c);
-  ResultBool(c, Placed(o) && o->activity == kActionBuilding);
+  ResultBool(c, Placed(o) && o->activity == simulation::act_construction);
 }
 void IsPlaced(TDuzaBuiltinCall& c) { ResultBool(c, Placed(ArgObject(c))); }
 // Free mode is the unit mode that a free order sets and a guard order clears.
@@ -182,12 +184,12 @@ void IsBusy(TDuzaBuiltinCall& c) {
   const PQMUnit o = ArgObject(c);
   bool busy = o && o->tasks;
   if (o)
-    for (int32_t a : kBusyActions) busy |= o->activity == a;
+    for (int32_t a : kBusyActivities) busy |= o->activity == a;
   ResultBool(c, busy);
 }
 void IsIdle(TDuzaBuiltinCall& c) {
   const PQMUnit o = ArgObject(c);
-  ResultBool(c, o && !o->tasks && o->activity == 0);
+  ResultBool(c, o && !o->tasks && o->activity == simulation::act_none);
 }
 void IsTamedBy(TDuzaBuiltinCall& c) {
   const TQMHuman* p = simulation::person_part(ArgObject(c));
@@ -216,9 +218,8 @@ void Attacks(TDuzaBuiltinCall& c) {
 void BuildingsInProgress(TDuzaBuiltinCall& c) {
   const int32_t side = c.Int(1);
   bool any = false;
-  simulation::for_each_table_object([&](PQMUnit o) {
-    any |= o->placed && o->side == side && o->activity == kActionBuilding;
-  });
+  simulation::for_each_table_object(
+      [&](PQMUnit o) { any |= o->placed && o->side == side && o->activity == simulation::act_construction; });
   ResultBool(c, any);
 }
 
@@ -326,13 +327,16 @@ void BuildingStatus(TDuzaBuiltinCall& c) {
   int32_t status = kStatusError;
   if (b) {
     switch (b->activity) {
-      case 18: status = kStatusBuild; break;
-      case 23: status = ProducingStatus(b); break;
-      case 24: case 25: case 49: status = kStatusWaiting; break;
-      case 26: status = ResearchStatus(b); break;
-      case 27: case 28: status = kStatusWorking; break;
-      case 29: status = kStatusSuspend; break;
-      case 30: status = kStatusPause; break;
+      case simulation::act_construction: status = kStatusBuild; break;
+      case simulation::act_produce: status = ProducingStatus(b); break;
+      case simulation::act_release_vehicle:
+      case simulation::act_leave_factory:
+      case simulation::act_no_supply: status = kStatusWaiting; break;
+      case simulation::act_research: status = ResearchStatus(b); break;
+      case simulation::act_extract:
+      case simulation::act_generate: status = kStatusWorking; break;
+      case simulation::act_damaged: status = kStatusSuspend; break;
+      case simulation::act_suspended: status = kStatusPause; break;
       default: status = kStatusIdle; break;
     }
   }

@@ -199,7 +199,9 @@ void SetTechProgress(TDuzaBuiltinCall& c) {
 // A building's work: its action (activity), the work total (activity_duration)
 // and the work done (faze).
 
-bool Working(const simulation::TQMUnit* o) { return o && o->activity != 0 && o->activity_duration > 1; }
+bool Working(const simulation::TQMUnit* o) {
+  return o && o->activity != simulation::act_none && o->activity_duration > 1;
+}
 
 std::vector<simulation::PQMUnit> ListedObjects(TDuzaBuiltinCall& c) {
   std::vector<simulation::PQMUnit> out;
@@ -290,7 +292,7 @@ void SetNoActivity(TDuzaBuiltinCall& c) {
     set_var_bool(c.result, false);
     return;
   }
-  b->activity = 0;
+  b->activity = simulation::act_none;
   b->activity_changed = true;
   b->faze = 1;
   b->activity_duration = 2;

@@ -107,7 +107,7 @@ bool ConditionHolds(int32_t key, const std::array<int32_t, 3>& p, int32_t count,
     case 54: return person && person->inside && person->inside->kind == kKindBuilding;
     case 55: return person && person->inside && person->inside->kind == kKindVehicle;
     case 56: return person && !person->inside;
-    case 57: return building && building->activity == 18;
+    case 57: return building && building->activity == simulation::act_construction;
     case 58:
       if (vehicle) return vehicle->vehicle_type == kVehicleCombined && vehicle->control == kControlManual && !vehicle->driver;
       if (building) {

@@ -180,11 +180,11 @@ int32_t BuildingSelectionFrame(bool flek_type_1, bool working, bool main_selecte
 }
 
 bool BuildingWorking(int32_t activity, int32_t building_kind, int32_t flek_type) {
-  if (activity == 18 || activity == 52) return true;
-  if ((activity == 23 || activity == 26) &&
+  if (activity == simulation::act_construction || activity == simulation::act_recycle) return true;
+  if ((activity == simulation::act_produce || activity == simulation::act_research) &&
       (building_kind < simulation::kBuildingExtTrack || building_kind > simulation::kBuildingExtLaser))
     return true;
-  return flek_type == 1 && activity == 37;
+  return flek_type == 1 && activity == simulation::act_await_weapon;
 }
 
 int32_t BlinkFrameQ(int32_t tick, int32_t count) {
@@ -294,7 +294,8 @@ void DrawVehicleOverlay(PQMUnit object) {
     if (v->motor == simulation::kEngineSolar) AddBlinkH("power_3", x, y);
     if (v->motor == simulation::kEngineCombustion) AddBlinkQ("benzin", x, y);
   }
-  if (v->control == simulation::kControlRemote && v->remote_driver.get() == nullptr && v->side == Viewer() && v->activity != 25)
+  if (v->control == simulation::kControlRemote && v->remote_driver.get() == nullptr && v->side == Viewer() &&
+      v->activity != simulation::act_leave_factory)
     AddBlinkQ("remote", x, y);
   if (MapDrawersHooks.anim_layer.vehicle_number) DrawNumber(MapDrawersHooks.anim_layer.vehicle_number(v), x, y);
   DrawPartnerMark(v, x, y);
@@ -362,8 +363,9 @@ void DrawBuildingOverlay(PQMUnit object) {
     }
   }
   const int32_t kind = def.kind;
-  if ((kind == simulation::kBuildingBunker || kind == simulation::kBuildingTurret) && b->side == Viewer() && b->turret_weapon == 0 && b->activity != 18 &&
-      b->activity != 37)
+  if ((kind == simulation::kBuildingBunker || kind == simulation::kBuildingTurret) && b->side == Viewer() &&
+      b->turret_weapon == 0 && b->activity != simulation::act_construction &&
+      b->activity != simulation::act_await_weapon)
     AddBlinkQ("weapon", x, y);
   if (SeenOrSeeAll(b) && MapDrawersHooks.anim_layer.building_name_key &&
       MapDrawersHooks.anim_layer.building_name_text) {

@@ -47,10 +47,12 @@ void DrawAnimal(TQMHuman* p, TRegPic* list) {
   auto unknown = [&](const char* animal) {
     ReportPersonDrawing(p, std::string(" co to ma bejt? ") + animal + " takove hovadiny delat neumi!");
   };
-  const bool standing = a == 0 || a == 7 || a == 8 || a == 9 || a == 33 || a == 34 ||
-                        ((c == simulation::kClassFrog || c == simulation::kClassFish || c == simulation::kClassSlinger) &&
-                         (a == 45 || a == 46));
-  const bool walking = a >= 1 && a <= 6;
+  const bool standing =
+      a == simulation::act_none || a == simulation::act_turn_left || a == simulation::act_turn_right ||
+      a == simulation::act_wait || a == simulation::act_aim_left || a == simulation::act_aim_right ||
+      ((c == simulation::kClassFrog || c == simulation::kClassFish || c == simulation::kClassSlinger) &&
+       (a == simulation::act_teleport || a == simulation::act_teleport_gate));
+  const bool walking = simulation::is_step_activity(a);
   if (standing) {
     // frame 1, heading
   } else if (c == simulation::kClassBaggie) {
@@ -58,13 +60,13 @@ void DrawAnimal(TQMHuman* p, TRegPic* list) {
   } else if (c == simulation::kClassTiger) {
     if (walking) {
       static constexpr std::array<int32_t, 7> kTiger{0, 30, -1, 31, 32, 27, 28};
-      if (a == 2) {
+      if (a == simulation::act_step_fwd) {
         static constexpr std::array<int32_t, 3> kGait{29, 52, 53};
         sequence(kGait[static_cast<size_t>(DrawIndex(p->leap_state, 0, 2, "gait"))], heading);
       } else {
         sequence(kTiger[static_cast<size_t>(a)], from());
       }
-    } else if (a == 11) {
+    } else if (a == simulation::act_anim) {
       if (p->anim_state == 19) {
         static constexpr std::array<int32_t, 4> kAim{54, 49, 48, 50};  // aim byte 254, 255, 0, 1
         const int32_t aim_byte = static_cast<int8_t>(p->turret_dir);
@@ -75,33 +77,33 @@ void DrawAnimal(TQMHuman* p, TRegPic* list) {
     }
   } else if (c == simulation::kClassPhororhacos) {
     if (walking) sequence(p->anim_legs != 0 ? 44 : 45, second());
-    else if (a == 11 && p->anim_state == 17) sequence(46, heading);
-    else if (a == 11 && p->anim_state == 18) sequence(47, heading);
-    else if (a == 11) unknown("phororhacos");
+    else if (a == simulation::act_anim && p->anim_state == 17) sequence(46, heading);
+    else if (a == simulation::act_anim && p->anim_state == 18) sequence(47, heading);
+    else if (a == simulation::act_anim) unknown("phororhacos");
     else ReportPersonDrawing(p, "phororhacos: nezname activity " + std::to_string(a));
   } else if (c == simulation::kClassFrog) {
     if (walking) sequence(61, second());
-    else if (a == 11 && p->anim_state == 20) sequence(62, heading);
-    else if (a == 11 && p->anim_state == 21) sequence(63, heading);
-    else if (a == 11) unknown("zaba");
+    else if (a == simulation::act_anim && p->anim_state == 20) sequence(62, heading);
+    else if (a == simulation::act_anim && p->anim_state == 21) sequence(63, heading);
+    else if (a == simulation::act_anim) unknown("zaba");
     else ReportPersonDrawing(p, "zaba: nezname activity " + std::to_string(a));
   } else if (c == simulation::kClassFish) {
     static constexpr std::array<int32_t, 7> kFish{0, 66, 64, 65, 69, 67, 68};
     if (walking) sequence(kFish[static_cast<size_t>(a)], second());
     else ReportPersonDrawing(p, "ryba: nezname activity " + std::to_string(a));
   } else if (c == simulation::kClassSlinger) {
-    if (a == 1 || a == 3) {
-      sequence(a == 1 ? 75 : 76, from());
-    } else if (a == 2) {
+    if (a == simulation::act_step_fwd_left || a == simulation::act_step_fwd_right) {
+      sequence(a == simulation::act_step_fwd_left ? 75 : 76, from());
+    } else if (a == simulation::act_step_fwd) {
       static constexpr std::array<int32_t, 3> kGait{74, 77, 78};
       sequence(kGait[static_cast<size_t>(DrawIndex(p->leap_state, 0, 2, "gait"))], heading);
     } else if (walking) {
       D = DrawIndex(ends.to_dir, 0, 5, "to heading");
-    } else if (a == 11 && p->anim_state == 26) {
+    } else if (a == simulation::act_anim && p->anim_state == 26) {
       sequence(79, heading);
-    } else if (a == 11 && p->anim_state == 27) {
+    } else if (a == simulation::act_anim && p->anim_state == 27) {
       sequence(80, heading);
-    } else if (a == 11) {
+    } else if (a == simulation::act_anim) {
       unknown("prakun");
     } else {
       ReportPersonDrawing(p, "prakun: nezname activity " + std::to_string(a));
@@ -146,21 +148,19 @@ void DrawMount(TQMVehicle* v, TRegPic* list) {
   const simulation::TMoveEnds ends = FrameMoveEnds(*v);
   const int32_t from = DrawIndex(ends.from_dir, 0, 5, "from heading");
   switch (v->activity) {
-    case 0:
-    case 9:
-      break;
-    case 1: case 2: case 3: case 4: case 5: case 6:
-      sequence(v->anim_flag ? 23 : 24, from);
-      break;
-    case 7:
-    case 33:
-      sequence(26, heading);
-      break;
-    case 8:
-    case 34:
-      sequence(25, heading);
-      break;
-    case 11: {
+    case simulation::act_none:
+    case simulation::act_wait: break;
+    case simulation::act_step_fwd_left:
+    case simulation::act_step_fwd:
+    case simulation::act_step_fwd_right:
+    case simulation::act_step_back_right:
+    case simulation::act_step_back:
+    case simulation::act_step_back_left: sequence(v->anim_flag ? 23 : 24, from); break;
+    case simulation::act_turn_left:
+    case simulation::act_aim_left: sequence(26, heading); break;
+    case simulation::act_turn_right:
+    case simulation::act_aim_right: sequence(25, heading); break;
+    case simulation::act_anim: {
       static constexpr std::array<int32_t, 6> kAction{38, 37, 40, 42, 41, 39};  // variants 9..14
       if (v->anim_state >= 9 && v->anim_state <= 14) {
         sequence(kAction[static_cast<size_t>(v->anim_state - 9)], heading);
@@ -200,7 +200,8 @@ void DrawMount(TQMVehicle* v, TRegPic* list) {
     graphics::NextPoint3(c, r.x, r.height, r.y);
   }
   const int32_t aim = DrawIndex(v->turret_dir, 0, 35, "aim");
-  const bool firing = v->attack_flag || (v->weapon_loading2 > 0 && (v->activity == 0 || v->activity == 9));
+  const bool firing = v->attack_flag || (v->weapon_loading2 > 0 &&
+                                         (v->activity == simulation::act_none || v->activity == simulation::act_wait));
   const int32_t upper = aim + (firing ? 571 : 535);
   RegisterPersonPicture(list, x + r.x, y + r.y, r.height + 34, seat.set.get(), upper, v->control_palette);
   {

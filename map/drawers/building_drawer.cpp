@@ -51,8 +51,12 @@ bool Works(const simulation::TQMBuilding& b) {
 
 bool WorkActivity(int32_t activity) {
   switch (activity) {
-    case 23: case 26: case 27: case 28: case 48: case 56:
-      return true;
+    case simulation::act_produce:
+    case simulation::act_research:
+    case simulation::act_extract:
+    case simulation::act_generate:
+    case simulation::act_teleport_busy:
+    case simulation::act_refresh_building: return true;
     default:
       return false;
   }
@@ -203,7 +207,8 @@ void DrawBuildingEffects(TDrawContext& c) {
 // nearest its aim.
 void DrawOccupantShot(TDrawContext& c, int32_t row, const simulation::TQMHuman& occupant) {
   const bool aims = occupant.attack_flag;
-  const bool shot_timer = occupant.attack_d > 0 && (occupant.activity == 0 || occupant.activity == 9);
+  const bool shot_timer =
+      occupant.attack_d > 0 && (occupant.activity == simulation::act_none || occupant.activity == simulation::act_wait);
   if (!aims && !shot_timer) return;
   const int32_t aim = DrawIndex(occupant.turret_dir, 0, 35, "occupant aim");
   const int32_t port = NearestFiringPort(row, c.heading, aim);
@@ -289,7 +294,7 @@ int32_t BuildingStageCount(const simulation::tdefbuilding& type) { return type.b
 TBuildingState BuildingState(const simulation::TQMBuilding& b, const simulation::tdefbuilding& type) {
   TBuildingState s;
   s.damage = DamageState(b.health);
-  if (b.activity == 18) {
+  if (b.activity == simulation::act_construction) {
     s.stage_flag = true;
     s.stage = static_cast<int32_t>(DrawDiv(static_cast<int64_t>(BuildingStageCount(type)) * (b.faze - 1),
                                            b.activity_duration)) + 1;
@@ -484,15 +489,15 @@ void DrawBuilding(simulation::TQMBuilding* building, TRegPic& list, uint8_t pale
       part.type = &simulation::Definitions.def_buildings.types[static_cast<size_t>(part.type_number)];
       part.heading = DrawIndex(dirs[k], 0, 5, "attached part heading");
       part.state = BuildingState(*building, *part.type);
-      const bool building_up = building->activity == 18 &&
-                               (c.type->kind == simulation::kBuildingLab ||
-                                (k == 0 ? c.type->kind == simulation::kBuildingLabHalf
-                                        : c.type->kind == simulation::kBuildingLabFull));
-      if (!building_up && part.state.stage_flag && building->activity == 18) {
+      const bool building_up =
+          building->activity == simulation::act_construction &&
+          (c.type->kind == simulation::kBuildingLab ||
+           (k == 0 ? c.type->kind == simulation::kBuildingLabHalf : c.type->kind == simulation::kBuildingLabFull));
+      if (!building_up && part.state.stage_flag && building->activity == simulation::act_construction) {
         part.state.stage_flag = false;
         part.state.idle = true;
       }
-      if (building->activity == 56) {
+      if (building->activity == simulation::act_refresh_building) {
         part.state.working = false;
         part.state.idle = building->occupant_count == 0;
       }

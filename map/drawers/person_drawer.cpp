@@ -102,7 +102,7 @@ void DrawDyingPerson(TQMHuman* p, TRegPic* list) {
 }
 
 int32_t PersonElapsed(const TQMHuman& p) {
-  if (p.activity != 0 && p.activity != 21 && p.faze < 1) {
+  if (p.activity != simulation::act_none && p.activity != simulation::act_appear && p.faze < 1) {
     ReportPersonDrawing(&p, "obj^.faze<1! pri activity<>0");
     return 1;
   }
@@ -181,17 +181,31 @@ TPose ActivityPose(TQMHuman* p, const simulation::TMoveEnds& ends, const TFrameL
   auto sequence = [&](int32_t s) { AnimStep(e, d, s, pose.P, pose.D); };
 
   switch (p->activity) {
-    case 0: case 7: case 8: case 9: case 32: case 33: case 34: case 42: case 43: case 45: case 46: case 54:
-      pose.P = crawling ? L[6].first : box ? L[4].first : L[0].first;
-      break;
-    case 1: case 2: case 3: case 4: case 5: case 6:
+    case simulation::act_none:
+    case simulation::act_turn_left:
+    case simulation::act_turn_right:
+    case simulation::act_wait:
+    case simulation::act_attack:
+    case simulation::act_aim_left:
+    case simulation::act_aim_right:
+    case simulation::act_go_invisible:
+    case simulation::act_invisible:
+    case simulation::act_teleport:
+    case simulation::act_teleport_gate:
+    case simulation::act_await_site: pose.P = crawling ? L[6].first : box ? L[4].first : L[0].first; break;
+    case simulation::act_step_fwd_left:
+    case simulation::act_step_fwd:
+    case simulation::act_step_fwd_right:
+    case simulation::act_step_back_right:
+    case simulation::act_step_back:
+    case simulation::act_step_back_left:
       pose.moving = true;
       if (crawling) {
         static constexpr std::array<int32_t, 6> kCrawl{1, 0, 2, 5, 3, 4};
         const int32_t s = kCrawl[static_cast<size_t>(p->activity - 1)];
         from();
         sequence(s);
-        if (p->activity >= 4) pose.stepped = s;
+        if (p->activity >= simulation::act_step_back_right) pose.stepped = s;
       } else if (box || (p->attack_flag && p->unitmode)) {
         to();
         walk(L[5]);
@@ -201,7 +215,7 @@ TPose ActivityPose(TQMHuman* p, const simulation::TMoveEnds& ends, const TFrameL
         walk(L[1]);
       }
       break;
-    case 11: {
+    case simulation::act_anim: {
       int32_t s = -1;
       switch (p->anim_state) {
         case 2: s = 21; break;
@@ -216,37 +230,42 @@ TPose ActivityPose(TQMHuman* p, const simulation::TMoveEnds& ends, const TFrameL
       if (s >= 0) sequence(s);
       break;
     }
-    case 14: case 44: case 47:
+    case simulation::act_heal:
+    case simulation::act_hack:
+    case simulation::act_contaminate:
       from();
       sequence(p->other_flag ? 13 : 15);
       break;
-    case 15:
+    case simulation::act_repair_vehicle:
       from();
       sequence(9 + variant % 3);
       pose.Q = 1;
       break;
-    case 16:
-    case 17:
+    case simulation::act_stand_up:
+    case simulation::act_lie_down:
       from();
-      pose.stepped = p->activity == 16 ? 7 : 6;
+      pose.stepped = p->activity == simulation::act_stand_up ? 7 : 6;
       sequence(pose.stepped);
       break;
-    case 19: case 20: case 36: case 50:
+    case simulation::act_build_work:
+    case simulation::act_repair_building:
+    case simulation::act_capture_building:
+    case simulation::act_dismantle:
       from();
       sequence(18 + variant % 3);
       pose.P += L[7].first;
       pose.Q = 1;
       break;
-    case 35:
+    case simulation::act_tame:
       from();
       sequence(def.class_type == simulation::kClassTypeNoble ? 51 : 33 + variant % 3);
       break;
-    case 38:
+    case simulation::act_handle_vehicle:
       pose.moving = true;
       to();
       walk(L[8]);
       break;
-    case 41:
+    case simulation::act_place_object:
       from();
       pose.P = 50;
       break;
@@ -399,7 +418,8 @@ void DrawPerson(TQMHuman* p, TRegPic* list) {
   p->missile_y = y + m.shot.y;
   p->missile_height = m.shot.height + depth;
 
-  if (p->attack_flag || (p->weapon_loading2 > 0 && (p->activity == 0 || p->activity == 9))) {
+  if (p->attack_flag ||
+      (p->weapon_loading2 > 0 && (p->activity == simulation::act_none || p->activity == simulation::act_wait))) {
     const int32_t aim = DrawIndex(pose.aim, 0, 35, "aim");
     const int32_t T = pose.T != 0 ? pose.T : AttackRenderType(p->class_, p->aktivniutok);
     const simulation::tdefattack& attack = def.attack[static_cast<size_t>(DrawIndex(p->aktivniutok, 1, 3, "attack"))];
@@ -501,9 +521,9 @@ void DrawPersonEntry(simulation::PQMUnit object, uint8_t palette_mode) {
     const TPoint at = InterpolateScreenPoint(*p);
     p->draw_x = at.x;
     p->draw_y = at.y;
-    if (p->activity == 43) {
+    if (p->activity == simulation::act_invisible) {
       list->outline_mode = side_is_friendly(p->side) ? 2 : 4;
-    } else if (p->activity == 42) {
+    } else if (p->activity == simulation::act_go_invisible) {
       static constexpr std::array<int32_t, 4> kCycle{3, 2, 1, 2};
       list->outline_mode = kCycle[static_cast<size_t>(DrawMod(session::SessionValues.current_tick / 5, 4))];
     }

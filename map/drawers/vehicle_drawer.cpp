@@ -118,11 +118,12 @@ struct TBodyPlace {
 TBodyPlace PlaceBody(TQMVehicle& v, const TMoveEnds& ends, bool half_moves) {
   TBodyPlace place;
   const int32_t d = Duration(v);
-  if (v.activity != 0) {
+  if (v.activity != simulation::act_none) {
     place.direction = VehicleBodyDirection(ends.from_dir, ends.to_dir, v.faze, d);
     int64_t num = v.faze, den = d;
-    if (half_moves && v.movement_type == 12 && (v.activity == 39 || v.activity == 40)) {
-      num = v.activity == 39 ? v.faze : v.faze + d;
+    if (half_moves && v.movement_type == 12 &&
+        (v.activity == simulation::act_weapon_prepare || v.activity == simulation::act_weapon_fire_wait)) {
+      num = v.activity == simulation::act_weapon_prepare ? v.faze : v.faze + d;
       den = 2 * static_cast<int64_t>(d);
     }
     const TPoint at = simulation::MoveEndsPoint(ends, num, den);
@@ -141,7 +142,7 @@ TBodyPlace PlaceBody(TQMVehicle& v, const TMoveEnds& ends, bool half_moves) {
 
 // faze must lie in 1..duration during an activity; false when nothing is drawn.
 bool CheckFaze(const TQMVehicle& v) {
-  if (v.activity == 0) return true;
+  if (v.activity == simulation::act_none) return true;
   if (v.faze == 0) return false;
   QUEL_ASSERT(v.activity_duration >= 1 && v.faze >= 1 && v.faze <= v.activity_duration,
               "objdraw_auto - faze " + std::to_string(v.faze) + " not in [1.." +
@@ -167,7 +168,9 @@ int32_t AnimatedPartFrame(int32_t mode, int32_t period, int32_t clock, int32_t f
 }
 
 bool IsMovingActivity(int32_t activity) {
-  return (activity >= 1 && activity <= 8) || activity == 10 || activity == 39 || activity == 40;
+  return (activity >= simulation::act_step_fwd_left && activity <= simulation::act_turn_right) ||
+         activity == simulation::act_switch_mode || activity == simulation::act_weapon_prepare ||
+         activity == simulation::act_weapon_fire_wait;
 }
 
 }  // namespace
@@ -229,9 +232,17 @@ int32_t VehicleShownTilt(int32_t tilt, int32_t from_tilt) { return tilt != from_
 int32_t VehicleWheelPhase(int32_t activity, int32_t faze, int32_t duration, int32_t footprint) {
   const int32_t d = duration > 0 ? duration : 1;
   switch (activity) {
-    case 1: case 2: case 3: case 11: case 39: return Mod(RoundRatio(9LL * faze, d), 3);
-    case 4: case 5: case 6: case 40: return 2 - Mod(RoundRatio(9LL * faze, d), 3);
-    case 25: case 51: return Mod(RoundRatio((footprint == 3 ? 27LL : 36LL) * faze, d), 3);
+    case simulation::act_step_fwd_left:
+    case simulation::act_step_fwd:
+    case simulation::act_step_fwd_right:
+    case simulation::act_anim:
+    case simulation::act_weapon_prepare: return Mod(RoundRatio(9LL * faze, d), 3);
+    case simulation::act_step_back_right:
+    case simulation::act_step_back:
+    case simulation::act_step_back_left:
+    case simulation::act_weapon_fire_wait: return 2 - Mod(RoundRatio(9LL * faze, d), 3);
+    case simulation::act_leave_factory:
+    case simulation::act_recycle_enter: return Mod(RoundRatio((footprint == 3 ? 27LL : 36LL) * faze, d), 3);
     default: return 0;
   }
 }
@@ -352,11 +363,12 @@ void DrawVehicle(TQMVehicle* vp, TRegPic* list) {
   const int32_t from_tilt = foundation::RangeChecked(ends.from_tilt, -3, 3);
   const int32_t to_tilt = foundation::RangeChecked(ends.to_tilt, -3, 3);
   int32_t shown = from_tilt;
-  if (v.activity != 0) shown = VehicleShownTilt(VehicleTiltAt(from_tilt, to_tilt, v.faze, d), from_tilt);
+  if (v.activity != simulation::act_none)
+    shown = VehicleShownTilt(VehicleTiltAt(from_tilt, to_tilt, v.faze, d), from_tilt);
   const int32_t mt = v.movement_type;
   const bool jolts = (mt >= 1 && mt <= 3) || mt == 8;
   int32_t j = v.anim_frame;
-  if (jolts && v.activity >= 1 && v.activity <= 6) j += v.faze * 10 / d;
+  if (jolts && simulation::is_step_activity(v.activity)) j += v.faze * 10 / d;
   const uint8_t jolt = DrawersState.JoltTable[static_cast<size_t>(Mod(j, 256))];
   if (mt == 1 && (jolt & 64) != 0 && shown < 3) ++shown;
   shown = shown < -3 ? -3 : shown > 3 ? 3 : shown;
@@ -373,7 +385,7 @@ void DrawVehicle(TQMVehicle* vp, TRegPic* list) {
   TMarkerPoint& head = m[8];
 
   const int32_t phase = VehicleWheelPhase(v.activity, v.faze, d, v.footprint);
-  if ((v.activity == 19 || v.activity == 20) && v.weapon != 0 &&
+  if ((v.activity == simulation::act_build_work || v.activity == simulation::act_repair_building) && v.weapon != 0 &&
       simulation::base_weapon(v.weapon) == simulation::kWeaponAmericanCrane) {
     const int32_t u0 = Mod(VehicleTick() / 2, 40), u = u0 <= 20 ? u0 : 40 - u0;
     mount.x += u;
@@ -391,7 +403,7 @@ void DrawVehicle(TQMVehicle* vp, TRegPic* list) {
   int32_t depth = kBaseDepth;
   if (mt == 5 || mt == 6) {
     int32_t f = mt == 5 ? 6 : 1;
-    if (v.activity == 10) {
+    if (v.activity == simulation::act_switch_mode) {
       f = mt == 5 ? RoundRatio(7LL * v.faze, d) : RoundRatio(7LL * (d - v.faze), d);
       f = f < 2 ? 2 : f > 5 ? 5 : f;
     }
@@ -403,8 +415,12 @@ void DrawVehicle(TQMVehicle* vp, TRegPic* list) {
       case 5: frame_h = dir + 361; break;
       case 6:
         frame_h = dir + 361;
-        if ((v.activity >= 1 && v.activity <= 3) || v.activity == 39) frame_h += 36 * turn;
-        if ((v.activity >= 4 && v.activity <= 6) || v.activity == 40) frame_h += 36 * (5 - turn);
+        if ((v.activity >= simulation::act_step_fwd_left && v.activity <= simulation::act_step_fwd_right) ||
+            v.activity == simulation::act_weapon_prepare)
+          frame_h += 36 * turn;
+        if ((v.activity >= simulation::act_step_back_right && v.activity <= simulation::act_step_back_left) ||
+            v.activity == simulation::act_weapon_fire_wait)
+          frame_h += 36 * (5 - turn);
         break;
       default: frame_h = phase * 72 + frame_b; break;
     }
@@ -425,11 +441,11 @@ void DrawVehicle(TQMVehicle* vp, TRegPic* list) {
     int32_t e = 16;
     if (hover < 1) {
       e = 0;
-    } else if (v.activity == 12) {
+    } else if (v.activity == simulation::act_wake) {
       e = RoundRatio(16LL * v.faze, d);
-    } else if (v.activity == 13) {
+    } else if (v.activity == simulation::act_rest) {
       e = RoundRatio(16LL * (d - v.faze), d);
-    } else if (v.activity == 0 || v.activity == 9) {
+    } else if (v.activity == simulation::act_none || v.activity == simulation::act_wait) {
       e = static_cast<int32_t>(foundation::Round(2 * std::sin(hover / 40.0 * 3.14159265358979323846))) + 16;
     }
     Register(list, x + RoundRatio(3LL * e, 10), y + RoundRatio(-1LL * e, 10), depth + 2 + RoundRatio(3LL * e, 2),
@@ -543,7 +559,7 @@ void DrawBehemoth(TQMVehicle* vp, TRegPic* list) {
   const int32_t ch = foundation::RangeChecked(v.chassis, 1, 100);
   const graphics::TGrSlot& body_slot = graphics::GraphicsSets.chassis[static_cast<size_t>(ch)];
   TBodyPlace place;
-  if (v.activity != 0) {
+  if (v.activity != simulation::act_none) {
     place = PlaceBody(v, FrameMoveEnds(v), false);
   } else {
     const TPoint p = hex_screen_point(v.x, v.y);
@@ -553,7 +569,7 @@ void DrawBehemoth(TQMVehicle* vp, TRegPic* list) {
     v.draw_y = p.y;
   }
   const int32_t dir = place.direction, frame = dir + 1;
-  const int32_t h = v.activity == 57 ? v.faze * 5 / Duration(v) : 5;
+  const int32_t h = v.activity == simulation::act_spawned ? v.faze * 5 / Duration(v) : 5;
   const graphics::TPic* body_pic = CheckedPic(body_slot.set.get(), frame);
   if (body_pic == nullptr) return;
   Register(list, place.x, place.y, 34, body_slot.shadow.get(), frame, nullptr);
@@ -624,7 +640,7 @@ void DrawWeapon(TRegPic* list, int32_t x, int32_t y, int32_t offset, const uint1
     object->missile_y = y + m[0].y;
     object->missile_height = d + m[0].height;
     Register(list, x, y, d, set, pose.frame, palette);
-    if (object->activity == 55) {
+    if (object->activity == simulation::act_weapon_charge) {
       const int32_t e = object->faze * 5 > object->activity_duration ? Mod(VehicleTick() / 4, 2) : 0;
       const int32_t direction = building ? aim : body_direction;
       const graphics::TGrSlot* launch = graphics::projectile_set("projektil_srock_start.gma");

@@ -11,6 +11,7 @@
 #include "simulation/definitions/def_rules.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/definitions/definitions.h"
+#include "simulation/definitions/game_ids.h"
 
 namespace map {
 
@@ -84,8 +85,13 @@ struct TReach {
 
 bool ReachActivity(int32_t activity) {
   switch (activity) {
-    case 0: case 9: case 11: case 32: case 39: case 40: case 50:
-      return true;
+    case simulation::act_none:
+    case simulation::act_wait:
+    case simulation::act_anim:
+    case simulation::act_attack:
+    case simulation::act_weapon_prepare:
+    case simulation::act_weapon_fire_wait:
+    case simulation::act_dismantle: return true;
     default:
       return false;
   }
@@ -160,7 +166,9 @@ bool IsAdjacentToTarget(PQMUnit unit, int32_t col, int32_t row) {
           if (reach.Matches(Step(own, d))) return true;
         }
         if (!reach.Matches(Step(own, heading + 2))) return false;
-        if ((unit->activity == 0 || unit->activity == 9) && MapModelHooks.step_back) MapModelHooks.step_back(unit);
+        if ((unit->activity == simulation::act_none || unit->activity == simulation::act_wait) &&
+            MapModelHooks.step_back)
+          MapModelHooks.step_back(unit);
         return false;
       }
       if (own == reach.asked) return true;

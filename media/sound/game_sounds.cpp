@@ -301,17 +301,18 @@ void BuildingSound(PQMUnit building) {
   std::string name;
   bool loop = false;
   switch (b->activity) {
-    case 18: name = "Buildings\\build.wav"; break;
-    case 29:
+    case simulation::act_construction: name = "Buildings\\build.wav"; break;
+    case simulation::act_damaged:
       name = "Buildings\\fire.wav";
       loop = true;
       break;
-    case 27:
-    case 28: name = "Buildings\\work\\" + BuildingSoundName(b->druh); break;
+    case simulation::act_extract:
+    case simulation::act_generate: name = "Buildings\\work\\" + BuildingSoundName(b->druh); break;
     default: break;
   }
-  if (name.empty() && b->activity == 23 && works) name = "Buildings\\work\\" + BuildingSoundName(b->druh);
-  if (name.empty() && b->activity == 26 && works) {
+  if (name.empty() && b->activity == simulation::act_produce && works)
+    name = "Buildings\\work\\" + BuildingSoundName(b->druh);
+  if (name.empty() && b->activity == simulation::act_research && works) {
     int32_t type = simulation::find_building_type(simulation::kBuildingAlienTower, simulation::kNationAmerican);
     if (b->research != 0 && b->research <= simulation::Definitions.def_techs.count)
       type = simulation::find_building_type(simulation::Definitions.def_techs.techs[b->research].lab, b->nation);

@@ -30,8 +30,6 @@ constexpr const char* kAttackUnit = "uwounds";
 constexpr double kRowSquash = 0.7414285714285714;  // screen rows against world rows
 constexpr int32_t kNoScatterUpgrade = 19;
 constexpr int32_t kSeenAttackerTicks = 50;
-constexpr int32_t kMeleeActivity = 11;
-constexpr int32_t kFlameActivity = 39;
 
 const tdefattack* weapon_attack(const TQMUnit* attacker) {
   const TQMVehicle* v = vehicle_part(attacker);
@@ -59,7 +57,7 @@ void melee_animation(PQMUnit attacker, int32_t x, int32_t y) {
   if (is_chassis31(attacker)) {
     attacker->anim_state = 14;
     const tdefattack* a = weapon_attack(attacker);
-    start_activity(attacker, kMeleeActivity, a != nullptr ? a->frequency + a->frequency2 : 0);
+    start_activity(attacker, act_anim, a != nullptr ? a->frequency + a->frequency2 : 0);
     special_sound(attacker, 8);
     return;
   }
@@ -69,7 +67,7 @@ void melee_animation(PQMUnit attacker, int32_t x, int32_t y) {
   const int32_t both = a != nullptr ? a->frequency + a->frequency2 : 0;
   if (p->class_ == kClassTiger) {
     p->anim_state = 19;
-    start_activity(p, kMeleeActivity, both);
+    start_activity(p, act_anim, both);
     int32_t turn = hex_direction(p->x, p->y, x, y) - p->dir;
     if (turn > 1) turn -= 6;
     if (turn < -2) turn = 0;
@@ -77,11 +75,11 @@ void melee_animation(PQMUnit attacker, int32_t x, int32_t y) {
     special_sound(p, 5);
   } else if (p->class_ == kClassApeman || p->class_ == kClassApemanEngineer) {
     p->anim_state = 15;
-    start_activity(p, kMeleeActivity, both);
+    start_activity(p, act_anim, both);
     special_sound(p, 3);
   } else if (p->class_ == kClassDesertWarrior) {
     p->anim_state = 22 + foundation::RandStream6(4);
-    start_activity(p, kMeleeActivity, 20);
+    start_activity(p, act_anim, 20);
     special_sound(p, 11);
   }
 }
@@ -226,7 +224,7 @@ void resolve_attack(PQMUnit attacker, PQMUnit target, int32_t x, int32_t y, bool
       queue_hit(1, kAttackFlame, attacker, values, ahead.x, ahead.y, attacker->dir);
       if (announce) {
         const tdefattack* a = weapon_attack(attacker);
-        start_activity(attacker, kFlameActivity, a != nullptr ? a->frequency : 0);
+        start_activity(attacker, act_weapon_prepare, a != nullptr ? a->frequency : 0);
       }
       break;
     }

@@ -50,7 +50,6 @@ constexpr int32_t kSlowBleedingTechnology = 30;
 constexpr int32_t kSlowBleedingUpgrade = 36;
 constexpr int32_t kScreamingClass = 13, kScreamSound = 7;
 constexpr int32_t kBlowingClass = 17;
-constexpr int32_t kConstructionActivity = 18;
 constexpr int32_t kSpontaneousTeleportEvent = 45;
 constexpr int32_t kSpontaneousTeleportTechnology = 37;
 constexpr int32_t kSpontaneousTeleportUpgrade = 40;
@@ -64,7 +63,7 @@ constexpr int32_t kDepotAlarmText = 387, kDepotAlarmMs = 30000, kHintAtObject = 
 // construction (not an upgrade) with some health, and while it is dismantled.
 bool building_intact(const TQMBuilding* b) {
   if (b->health > kRedLineHealth || b->dismantling) return true;
-  return b->activity == kConstructionActivity && b->health > 0 && building_definition(b->druh).upgraded_from < 1;
+  return b->activity == act_construction && b->health > 0 && building_definition(b->druh).upgraded_from < 1;
 }
 
 int32_t now() { return session::SessionValues.current_tick; }
@@ -140,7 +139,7 @@ void person_step(TQMHuman* p) {
     if (p->health > 0 && wounded_still_able(p)) get_up_announced(p, p->dying > 0);
     return;
   }
-  if (p->activity != 0 || (p->health > kRedLineHealth && p->stun <= 0)) return;
+  if (p->activity != act_none || (p->health > kRedLineHealth && p->stun <= 0)) return;
   const PQMUnit container = p->inside.get();
   if (container != nullptr && !wounded_still_able(p)) {
     leave_container(p, is_vehicle(container) ? 'U' : 'u');
@@ -196,7 +195,7 @@ void vehicle_step(TQMVehicle* v) {
     if (has_driver(v)) leave_container(v, 'U');
     return;
   }
-  if (v->dying != 0 || v->health > kRedLineHealth || v->activity != 0) return;
+  if (v->dying != 0 || v->health > kRedLineHealth || v->activity != act_none) return;
   v->dying = 1;
   duza::RaiseDuzaEvent1(kGoesToRedEvent, v->cislo);
   ClearTasks(v);
@@ -223,7 +222,7 @@ void vehicle_step(TQMVehicle* v) {
 // The occupants of a damaged building (or a building site) leave it; when it
 // is down to nothing they are hurt by its collapse.
 void clear_out_occupants(TQMBuilding* b) {
-  if (b->occupant_count == 0 || (b->health > kRedLineHealth && b->activity != kConstructionActivity)) return;
+  if (b->occupant_count == 0 || (b->health > kRedLineHealth && b->activity != act_construction)) return;
   const int32_t hurt = Definitions.game_constants.zraneni_ve_vybuchujici_budove;
   for (int32_t i = 1; i <= b->occupant_count && i <= kMaxOccupants; ++i) {
     const PQMUnit o = b->occupants[static_cast<size_t>(i)].get();
@@ -260,8 +259,8 @@ void building_recovers(TQMBuilding* b) {
   }
   if (b->activity == act_damaged) {
     b->activity = b->suspend;
-    b->suspend = 0;
-    if (b->activity == 0) b->activity_duration = 1;
+    b->suspend = act_none;
+    if (b->activity == act_none) b->activity_duration = 1;
     relink_building(b);
   }
 }
@@ -285,7 +284,7 @@ void building_damaged(TQMBuilding* b) {
   }
   if (b->activity != act_damaged) {
     b->suspend = b->activity;
-    if (b->activity == 0) {
+    if (b->activity == act_none) {
       b->faze = 1;
       b->activity_duration = 2;
     }

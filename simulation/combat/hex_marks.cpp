@@ -58,7 +58,7 @@ void append_mark(PQMUnit object, int8_t kind) {
   }
 }
 
-bool producing(const TQMBuilding& b) { return b.activity == 23 || b.activity == 26; }
+bool producing(const TQMBuilding& b) { return b.activity == act_produce || b.activity == act_research; }
 
 // The power case of a working building or a turret; true when it applies (and
 // then decides the mark, if any).
@@ -92,9 +92,11 @@ void building_mark(TQMBuilding& b) {
   const int32_t kind = building_kind(b.druh);
   if (is_teleport(&b) && b.teleport_x == 0) {
     append_mark(&b, kSpecNoTeleportExit);
-  } else if (b.activity == 52 && (kind == kBuildingWorkshop || kind == kBuildingFactory) && !BuildingHasCrew(&b)) {
+  } else if (b.activity == act_recycle && (kind == kBuildingWorkshop || kind == kBuildingFactory) &&
+             !BuildingHasCrew(&b)) {
     append_mark(&b, kSpecNoMechanic);
-  } else if (b.activity == 24 && (b.activity_duration == b.faze + 1 || b.activity_duration == b.faze + 2)) {
+  } else if (b.activity == act_release_vehicle &&
+             (b.activity_duration == b.faze + 1 || b.activity_duration == b.faze + 2)) {
     append_mark(&b, kSpecNoSpace);
   } else if (power_case(b, kind)) {
   } else if (producing(b) && (kind == kBuildingWorkshop || kind == kBuildingFactory)) {

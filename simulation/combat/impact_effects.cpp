@@ -38,7 +38,6 @@ constexpr int32_t kSpaceShiftUpgrade = 39;
 constexpr int32_t kTimeShiftUpgrade = 37;
 constexpr int32_t kPushReach = 5;
 constexpr int32_t kPushPercent[kPushReach + 1] = {10, 9, 8, 6, 4, 2};
-constexpr int32_t kHeldOffGridActivity = 59;
 constexpr int32_t kUnitDestroyedEvent = 2;
 constexpr int32_t kSiberiteRocketEvent = 12;
 constexpr int32_t kDepositDestroyedEvent = 20;
@@ -361,7 +360,7 @@ void impact_payload(int32_t x, int32_t y, int32_t payload, TImpact& r) {
       const PQMUnit attacker = r.attacker.get();
       std::vector<TObjectRef> pushed;
       for_each_placed([&](PQMUnit o) {
-        if (o->activity == kHeldOffGridActivity || o == attacker) return;
+        if (o->activity == act_drop_into || o == attacker) return;
         if (hex_distance(x, y, o->x, o->y) <= kPushReach) pushed.emplace_back(o);
       });
       for (const TObjectRef& ref : pushed) {

@@ -33,8 +33,6 @@ namespace simulation {
 namespace {
 
 constexpr int32_t kRotateFixed = 2;
-constexpr int32_t kAttackActivity = 32;
-constexpr int32_t kInvisibleActivity = 43;  // only an object in it can be invisible
 
 bool contact_attack(int32_t type) { return value_in(type, {11, 12, 19, 26}); }
 bool direct_fire(int32_t type) { return value_in(type, {1, 2, 3, 5, 8, 29}); }
@@ -231,12 +229,12 @@ PQMUnit body_target(PQMUnit part) {
       return o != body && fires_at(part, o) ? o : nullptr;
     }
   }
-  if (body->activity == kAttackActivity && fires_at(part, body->action_target)) return body->action_target;
+  if (body->activity == act_attack && fires_at(part, body->action_target)) return body->action_target;
   return nullptr;
 }
 
 void automatic_choice(PQMUnit unit, bool rescan) {
-  if (unit->activity == kAttackActivity && fires_at(unit, unit->action_target)) {
+  if (unit->activity == act_attack && fires_at(unit, unit->action_target)) {
     unit->fire_target = unit->action_target;
     return;
   }
@@ -354,7 +352,7 @@ PQMUnit find_target(PQMUnit attacker) {
     if (!CombatState.rules_see_all && !sees(attacker, o)) return;
     if (const TQMHuman* p = person_part(o); p != nullptr && p->inside.get() != nullptr) return;
     if (o->unsuitable[side] < 0 && !is_enemy(attacker, o)) return;
-    if (o->activity == kInvisibleActivity && is_invisible(o)) return;
+    if (o->activity == act_invisible && is_invisible(o)) return;
     // The value first: a candidate that cannot beat the best so far needs no
     // line-of-fire test (the choice is the same, the costly test is skipped).
     const int32_t value = TargetValue(attacker, o);

@@ -98,9 +98,9 @@ bool shoot(PQMUnit o, const TBurst& b) {
 }
 
 void activity_rule(PQMUnit o) {
-  if (o->activity == 32) o->activity = 0;
-  else if (o->activity == 33) o->activity = 7;
-  else if (o->activity == 34) o->activity = 8;
+  if (o->activity == act_attack) o->activity = act_none;
+  else if (o->activity == act_aim_left) o->activity = act_turn_left;
+  else if (o->activity == act_aim_right) o->activity = act_turn_right;
 }
 
 void hit(PQMUnit o, int32_t x, int32_t y, bool announce) { resolve_attack(o, o->fire_target, x, y, announce, 0); }
@@ -123,7 +123,7 @@ void machine_counter_rules(TQMUnit* o, std::initializer_list<int32_t> restarting
 // A siberite rocket charges for 20 ticks before it flies at the aim hex; the
 // attack order that fired it is done.
 void start_weapon_charge(TQMUnit* o, TPoint a) {
-  o->activity = 55;
+  o->activity = act_weapon_charge;
   o->action_params[1] = a.x;
   o->action_params[2] = a.y;
   o->faze = 1;
@@ -178,7 +178,8 @@ void vehicle_idle(TQMVehicle* v) {
         break;
       case kRotateFree:
       case kRotateFreeGyro:
-        if (v->attack_d == 0 && !value_in(v->activity, {1, 3, 4, 6})) {
+        if (v->attack_d == 0 &&
+            !value_in(v->activity, {act_step_fwd_left, act_step_fwd_right, act_step_back_right, act_step_back_left})) {
           v->turret_dir = static_cast<int8_t>(toward(v->turret_dir, rest));
         }
         break;
@@ -292,7 +293,8 @@ void vehicle_weapon_step(PQMUnit object) {
   TQMVehicle* v = vehicle_part(object);
   if (v == nullptr) return;
   count_down(v);
-  if (v->attack_type == kBuildingAttackType && v->fire_target.get() == nullptr && (v->activity == 19 || v->activity == 20)) {
+  if (v->attack_type == kBuildingAttackType && v->fire_target.get() == nullptr &&
+      (v->activity == act_build_work || v->activity == act_repair_building)) {
     v->fire_target = v->action_target;
   } else if (!can_attack(v)) {
     v->attack_a = 0;
@@ -308,7 +310,8 @@ void vehicle_weapon_step(PQMUnit object) {
   if (target != nullptr) {
     heading = is_crate(target) ? hex_heading36(v->x, v->y, target->x, target->y) : moving_heading(v, target);
     a = {target->x, target->y};
-    if (!is_crate(target) && target->activity >= 1 && target->activity <= 3) a = hex_step(a.x, a.y, target->step_dir % 7);
+    if (!is_crate(target) && target->activity >= act_step_fwd_left && target->activity <= act_step_fwd_right)
+      a = hex_step(a.x, a.y, target->step_dir % 7);
   } else {
     a = {v->aim_x, v->aim_y};
     heading = a.x == v->x && a.y == v->y ? 0 : hex_heading36(v->x, v->y, a.x, a.y);
@@ -319,7 +322,7 @@ void vehicle_weapon_step(PQMUnit object) {
     case kRotateFirm:
       v->turret_dir = static_cast<int8_t>(heading);
       if ((v->attack_type == 7 || v->attack_type == 23) && !faces_a()) return vehicle_ending(v, Ending::kNotFiring);
-      if (!value_in(v->activity, {0, 9, 32})) return vehicle_ending(v, Ending::kNotFiring);
+      if (!value_in(v->activity, {act_none, act_wait, act_attack})) return vehicle_ending(v, Ending::kNotFiring);
       break;
     case kRotateLimited: {
       if (!faces_a()) return vehicle_ending(v, Ending::kNotFiring);
@@ -335,7 +338,8 @@ void vehicle_weapon_step(PQMUnit object) {
       if (v->turret_dir != heading) return vehicle_ending(v, Ending::kNotFiring);
       break;
     case kRotateBulldozer:
-      if (!value_in(v->activity, {0, 9, 32, 39, 40})) return vehicle_ending(v, Ending::kNotFiring);
+      if (!value_in(v->activity, {act_none, act_wait, act_attack, act_weapon_prepare, act_weapon_fire_wait}))
+        return vehicle_ending(v, Ending::kNotFiring);
       break;
     case kRotateHead: {
       const TPoint ahead = hex_step(v->x, v->y, v->dir, 2);
@@ -345,7 +349,7 @@ void vehicle_weapon_step(PQMUnit object) {
         if (r >= 6 || r <= -6) return vehicle_ending(v, Ending::kNotFiring);
         v->turret_dir = closer(v->turret_dir, r);
       }
-      if (!value_in(v->activity, {0, 9, 11, 32})) return vehicle_idle(v);
+      if (!value_in(v->activity, {act_none, act_wait, act_anim, act_attack})) return vehicle_idle(v);
       break;
     }
     default:
@@ -411,7 +415,7 @@ void person_ending(TQMHuman* p, Ending ending) {
     if (p->attack_d > 0) --p->attack_d;
     const TQMVehicle* mount = ridden_mount(p);
     if (p->class_ == kClassDesertWarrior && mount != nullptr && p->fire_target.get() == nullptr && p->attack_d == 0 &&
-        !value_in(mount->activity, {7, 8, 33, 34})) {
+        !value_in(mount->activity, {act_turn_left, act_turn_right, act_aim_left, act_aim_right})) {
       p->turret_dir = static_cast<int8_t>(toward(p->turret_dir, 6 * mount->dir));
     }
   }
@@ -510,7 +514,7 @@ void person_weapon_step(PQMUnit object) {
   const PQMUnit target = p->fire_target;
   const bool aim_hex = p->aim_x != 0 || p->aim_y != 0;
   if (p->attack_range == 0 || (target == nullptr && !aim_hex)) return person_ending(p, Ending::kNotFiring);
-  if (p->crawl && p->activity != 0 && p->activity != 32) return person_ending(p, Ending::kNotFiring);
+  if (p->crawl && p->activity != act_none && p->activity != act_attack) return person_ending(p, Ending::kNotFiring);
 
   const TPoint a = target != nullptr ? TPoint{target->x, target->y} : TPoint{p->aim_x, p->aim_y};
   const bool own_hex = a.x == p->x && a.y == p->y;
@@ -532,9 +536,10 @@ void person_weapon_step(PQMUnit object) {
     }
   }
   if (p->attack_type != 1) {
-    const bool melee_frame = p->activity == 11 && ((p->anim_state >= 14 && p->anim_state <= 16) ||
-                                                   (p->anim_state >= 22 && p->anim_state <= 26));
-    if (!value_in(p->activity, {0, 9, 32, 50}) && !melee_frame) return person_ending(p, Ending::kNotFiring);
+    const bool melee_frame = p->activity == act_anim && ((p->anim_state >= 14 && p->anim_state <= 16) ||
+                                                         (p->anim_state >= 22 && p->anim_state <= 26));
+    if (!value_in(p->activity, {act_none, act_wait, act_attack, act_dismantle}) && !melee_frame)
+      return person_ending(p, Ending::kNotFiring);
   }
   p->attack_flag = true;
   const TBurst b = burst_of(p);
@@ -630,7 +635,8 @@ void turret_cycle(TQMBuilding* b) {
     return turret_ending(b, Ending::kNotFiring);
   }
   shoot(b, burst);
-  if (target != nullptr && !is_crate(target) && target->activity >= 1 && target->activity <= 3) {
+  if (target != nullptr && !is_crate(target) && target->activity >= act_step_fwd_left &&
+      target->activity <= act_step_fwd_right) {
     a = hex_step(a.x, a.y, target->step_dir % 7);
   }
   if (b->fire_target.get() == nullptr && !hex_out_of_map(a.x, a.y)) b->fire_target = map::Hex(a.x, a.y).occupant;
@@ -685,7 +691,8 @@ void behemoth_end(TQMVehicle* v, BehemothState state) {
     if (v->rotate_type == kRotateLimited) {
       if (tick % 2 == 0 && v->attack_d == 0) v->turret_dir = closer(v->turret_dir, 0);
     } else if (v->rotate_type == kRotateFree || v->rotate_type == kRotateFreeGyro) {
-      if (!value_in(v->activity, {7, 8, 33, 34}) && v->attack_d == 0 && tick % 3 == 0) {
+      if (!value_in(v->activity, {act_turn_left, act_turn_right, act_aim_left, act_aim_right}) && v->attack_d == 0 &&
+          tick % 3 == 0) {
         v->turret_dir = static_cast<int8_t>(toward(v->turret_dir, 6 * v->dir));
       }
     }
@@ -760,8 +767,8 @@ void behemoth_weapon_step(PQMUnit object) {
   for (size_t i = 1; i <= 9; ++i) {
     TQMVehicle* part = vehicle_part(body->parts[i].get());
     if (part == nullptr) continue;
-    if (body->activity == 32 && body->action_target.get() != nullptr) {
-      part->activity = 32;
+    if (body->activity == act_attack && body->action_target.get() != nullptr) {
+      part->activity = act_attack;
       part->action_target = body->action_target;
     }
     behemoth_weapon(part, true);

@@ -20,6 +20,80 @@ constexpr int32_t kNationAmerican = 1;
 constexpr int32_t kNationArabian = 2;
 constexpr int32_t kNationRussian = 3;
 
+// --- Activities (an object's `activity`, and the activity a building keeps in `suspend`) ---
+// What an object is doing for a known number of ticks (simulation/activities.h starts
+// and finishes them). Durations given are those of the activity's starter.
+constexpr int32_t act_none = 0;                 // idle: the task interpreter runs only now
+constexpr int32_t act_step_fwd_left = 1;        // a step ahead-left (people: any of 1..6 by direction)
+constexpr int32_t act_step_fwd = 2;             // a step straight ahead
+constexpr int32_t act_step_fwd_right = 3;       // a step ahead-right
+constexpr int32_t act_step_back_right = 4;      // a step back to the right-rear hex
+constexpr int32_t act_step_back = 5;            // a step straight back, heading kept
+constexpr int32_t act_step_back_left = 6;       // a step back to the left-rear hex
+constexpr int32_t act_turn_left = 7;            // heading -1 on the spot
+constexpr int32_t act_turn_right = 8;           // heading +1 on the spot
+constexpr int32_t act_wait = 9;                 // waiting for the duration
+constexpr int32_t act_switch_mode = 10;         // a vehicle switches movement type 5 and 6, 40 ticks
+constexpr int32_t act_anim = 11;                // plays animation anim_state
+constexpr int32_t act_wake = 12;                // a hovering vehicle starts up, 20 ticks
+constexpr int32_t act_rest = 13;                // a hovering vehicle settles, 20 ticks
+constexpr int32_t act_heal = 14;                // healing a target next to the person
+constexpr int32_t act_repair_vehicle = 15;      // repairing a vehicle next to the person, 40 ticks
+constexpr int32_t act_stand_up = 16;            // a lying person stands up, 15 ticks
+constexpr int32_t act_lie_down = 17;            // a person lies down, 10 ticks
+constexpr int32_t act_construction = 18;        // a building site's own activity (new, upgrade, rebuild)
+constexpr int32_t act_build_work = 19;          // working on a building site, 50 ticks
+constexpr int32_t act_repair_building = 20;     // repairing a building, 50 ticks
+constexpr int32_t act_appear = 21;              // placed with an arrival effect, 30 ticks
+constexpr int32_t act_requalify = 22;           // a person changing class inside a building
+constexpr int32_t act_produce = 23;             // a factory making a vehicle or a turret's weapon
+constexpr int32_t act_release_vehicle = 24;     // a finished vehicle waiting to drive out, 105 ticks
+constexpr int32_t act_leave_factory = 25;       // a new vehicle driving out of its factory, 150 ticks
+constexpr int32_t act_research = 26;            // a laboratory researching
+constexpr int32_t act_extract = 27;             // a derrick or siberium mine extracting
+constexpr int32_t act_generate = 28;            // a power plant producing power
+constexpr int32_t act_damaged = 29;             // halted at the red line; suspend holds what resumes
+constexpr int32_t act_suspended = 30;           // building work paused
+constexpr int32_t act_standby = 31;             // a power plant that is not needed
+constexpr int32_t act_attack = 32;              // firing at an object or a hex, 2 ticks a cycle
+constexpr int32_t act_aim_left = 33;            // a person turning left to face its target, 4 ticks
+constexpr int32_t act_aim_right = 34;           // a person turning right to face its target, 4 ticks
+constexpr int32_t act_tame = 35;                // taming a creature, 40 ticks
+constexpr int32_t act_capture_building = 36;    // a person taking over an empty building
+constexpr int32_t act_await_weapon = 37;        // a bunker or turret waiting for its weapon, 35 ticks
+constexpr int32_t act_handle_vehicle = 38;      // pushing a vehicle out of fuel, 100 ticks
+constexpr int32_t act_weapon_prepare = 39;      // an attack stage set by the attack resolution
+constexpr int32_t act_weapon_fire_wait = 40;    // the pause after act_weapon_prepare
+constexpr int32_t act_place_object = 41;        // planting a charge or a mine, 60 ticks
+constexpr int32_t act_go_invisible = 42;        // a person becoming invisible
+constexpr int32_t act_invisible = 43;           // a person staying invisible, 10 ticks a cycle
+constexpr int32_t act_hack = 44;                // taking over a computer vehicle, 10 ticks a cycle
+constexpr int32_t act_teleport = 45;            // teleporting to a free place
+constexpr int32_t act_teleport_gate = 46;       // going through a teleport building
+constexpr int32_t act_contaminate = 47;         // contaminating a siberium deposit, 20 ticks a cycle
+constexpr int32_t act_teleport_busy = 48;       // a teleport recharging after a transfer
+constexpr int32_t act_no_supply = 49;           // a derrick, mine or plant without base or fuel
+constexpr int32_t act_dismantle = 50;           // dismantling a building, 30 ticks a cycle
+constexpr int32_t act_recycle_enter = 51;       // a vehicle driving into a recycling factory, 150 ticks
+constexpr int32_t act_recycle = 52;             // a factory recycling the vehicle that drove in
+constexpr int32_t act_transform = 53;           // a finished behemoth site turns into the vehicle
+constexpr int32_t act_await_site = 54;          // a builder waiting at another nation's site, 20 ticks a cycle
+constexpr int32_t act_weapon_charge = 55;       // a rocket's ignition countdown, 20 ticks a cycle
+constexpr int32_t act_refresh_building = 56;    // a building of kind 38 after a person went in, 50 ticks
+constexpr int32_t act_spawned = 57;             // a behemoth just made by act_transform, 35 ticks
+constexpr int32_t act_hold = 58;                // progress held within 1..duration
+constexpr int32_t act_drop_into = 59;           // parked inside a recycling factory (off the grid)
+constexpr int32_t act_production_blocked = 60;  // a factory that cannot pay for production, 35 ticks
+constexpr int32_t kLastActivity = 60;
+
+// A step of one hex, forward or back (act_step_fwd_left..act_step_back_left).
+constexpr bool is_step_activity(int32_t a) { return a >= act_step_fwd_left && a <= act_step_back_left; }
+
+// The animations of act_anim that the mounts play.
+constexpr int32_t kAnimKneelDown = 11;
+constexpr int32_t kAnimKneeling = 12;
+constexpr int32_t kAnimStandUp = 13;
+
 // --- Technologies (TECHNOLOGIES; a side has one when it researched it) ------------------
 constexpr int32_t kTechApeLanguage = 1;            // tames apes (scientists)
 constexpr int32_t kTechApePsychology = 2;          // apes may become engineers

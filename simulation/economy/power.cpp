@@ -149,8 +149,8 @@ int32_t FactoryPowerUse(PQMUnit factory) {
         e->activity_changed = true;
       }
       use += power_of(e);
-    } else if (e->activity != 0) {
-      e->activity = 0;
+    } else if (e->activity != act_none) {
+      e->activity = act_none;
       e->activity_changed = true;
     }
   }
@@ -164,7 +164,7 @@ void StopExtensions(PQMUnit factory) {
   for (int32_t slot = 1; slot <= kSlots; ++slot) {
     TQMBuilding* e = slot_building(f, slot);
     if (e != nullptr && e->activity == act_produce) {
-      e->activity = 0;
+      e->activity = act_none;
       e->activity_changed = true;
     }
   }
@@ -221,7 +221,7 @@ void BalancePoolPower(TResourcePool* pool) {
     const int32_t p = power_of(b);
     const int32_t kind = kind_of(b);
     if (p < 0) {
-      if (b->activity == 0) {
+      if (b->activity == act_none) {
         b->activity = act_generate;
         b->activity_changed = true;
         b->faze = 1;
@@ -459,7 +459,7 @@ void LinkFactoryExtensions(int32_t side) {
       if (hex_out_of_map(x, y)) continue;
       TQMBuilding* e = building_part(map::Hex(x, y).occupant);
       if (e == nullptr || !is_extension_kind(kind_of(e)) || e->side != f->side || e->nation != f->nation) continue;
-      if (e->activity != 0 && e->activity != act_produce) continue;
+      if (e->activity != act_none && e->activity != act_produce) continue;
       f->extensions[static_cast<size_t>(slot)] = e;
       e->extensions[1] = f;
     }

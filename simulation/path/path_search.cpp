@@ -21,7 +21,6 @@ namespace simulation {
 
 namespace {
 
-constexpr int32_t kActivityInvisible = 43;
 constexpr uint8_t kSlopeSteepnessStep = 8;  // the slope byte: steepness x 8 + direction
 constexpr int32_t kFirstPassMargin = 25;
 constexpr int32_t kPassWidening = 75;
@@ -134,7 +133,7 @@ bool search_credits_available() { return RulesState.SearchCredits >= 0; }
 uint8_t OccupantState(PQMUnit object, int32_t x, int32_t y) {
   const PQMUnit o = hex_occupant(x, y);
   if (o == nullptr) return 0;
-  if (o->activity == kActivityInvisible && sight_slot_of(o->side) != sight_slot_of(object->side)) return 0;
+  if (o->activity == act_invisible && sight_slot_of(o->side) != sight_slot_of(object->side)) return 0;
   return o->state;
 }
 

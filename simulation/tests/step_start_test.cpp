@@ -12,6 +12,7 @@
 #include "simulation/objects/movement_cost_tables.h"
 #include "simulation/simulation_hooks.h"
 #include "rules_fixture.h"
+#include "simulation/definitions/game_ids.h"
 
 namespace {
 
@@ -120,19 +121,19 @@ TEST_F(StepStart, VehiclesMoveRelativeToTheirHeadingAndReverseSlower) {
 
 TEST_F(StepStart, TurnsAndModeSwitchesTakeTheirOwnTime) {
   TQMHuman* p = Walker(kX, kY, 0);
-  p->activity = kActTurnLeft;
+  p->activity = act_turn_left;
   StartStep(p);
   EXPECT_EQ(p->step_dir, 5);
   EXPECT_EQ(p->state, 1);
   EXPECT_EQ(p->activity_duration, 3);
   TQMVehicle* v = Driver(kX + 4, kY, 5, 3);
   v->turn_time = 24;
-  v->activity = kActTurnRightAlt;
+  v->activity = act_aim_right;
   StartStep(v);
   EXPECT_EQ(v->step_dir, 0);
   EXPECT_EQ(v->activity_duration, 24);
   v->movement_type = 6;
-  v->activity = kActModeSwitch;
+  v->activity = act_switch_mode;
   StartStep(v);
   EXPECT_EQ(v->movement_type, 5);
   EXPECT_EQ(v->activity_duration, 40);
@@ -180,7 +181,7 @@ TEST_F(StepStart, ATakenHexMakesTheUnitWaitAndEventuallyDropItsTask) {
     StartStep(p);
     ASSERT_EQ(p->nervousness, 5 * i);
   }
-  EXPECT_EQ(p->activity, kActWait);
+  EXPECT_EQ(p->activity, act_wait);
   EXPECT_EQ(p->activity_duration, 17);
   EXPECT_EQ(p->state, 2);
   EXPECT_EQ(p->tasks->x, kX + 5);
@@ -190,7 +191,7 @@ TEST_F(StepStart, ATakenHexMakesTheUnitWaitAndEventuallyDropItsTask) {
   EXPECT_EQ(p->nervousness, 0);
   ASSERT_NE(p->tasks, nullptr);
   EXPECT_EQ(p->tasks->x, kX + 6);
-  EXPECT_EQ(p->activity, kActWait);
+  EXPECT_EQ(p->activity, act_wait);
   // A recycle task is kept even then.
   p->tasks->code = 'Q';
   p->nervousness = 400;
@@ -239,7 +240,7 @@ TEST_F(StepStart, ImpassableHexesMakeUnitsWaitOrFellTrees) {
 
   p->activity = 1;  // direction 0
   StartStep(p);
-  EXPECT_EQ(p->activity, kActWait);
+  EXPECT_EQ(p->activity, act_wait);
   EXPECT_EQ(p->activity_duration, 11);
   EXPECT_EQ(p->plan, 0);
 
@@ -281,7 +282,7 @@ TEST_F(StepStart, BaggiesOnTheRunAndFishInWater) {
   Task(f, 'M', nullptr, 1, 1);
   f->activity = 2;  // dry land: cannot enter
   StartStep(f);
-  EXPECT_EQ(f->activity, kActWait);
+  EXPECT_EQ(f->activity, act_wait);
   map::Hex(kX + 1, kY + 4).ground_kind = 5;
   f->activity = 2;
   StartStep(f);

@@ -15,6 +15,7 @@
 #include "simulation/unit_sight.h"
 #include "map/model/sight.h"
 #include "rules_fixture.h"
+#include "simulation/definitions/game_ids.h"
 
 namespace {
 
@@ -228,16 +229,16 @@ TEST_F(UnitServices, TurningPicksTheShorterSideAndTigersStepInstead) {
   TQMHuman* target = Person(1, 1, kX - 2, kY);  // direction 4
   p->dir = 1;
   EXPECT_FALSE(TurnToFace(p, target, 12));
-  EXPECT_EQ(p->activity, kActTurnLeft);  // (4 - 1) = 3 > 2
+  EXPECT_EQ(p->activity, act_turn_left);  // (4 - 1) = 3 > 2
   EXPECT_EQ(p->activity_duration, 12);
   p->activity = 0;
   p->dir = 5;
   TurnToFace(p, target, 12);
-  EXPECT_EQ(p->activity, kActTurnLeft);  // (4 - 5 + 6) mod 6 = 5
+  EXPECT_EQ(p->activity, act_turn_left);  // (4 - 5 + 6) mod 6 = 5
   p->activity = 0;
   p->dir = 2;
   TurnToFace(p, target, 12);
-  EXPECT_EQ(p->activity, kActTurnRight);
+  EXPECT_EQ(p->activity, act_turn_right);
   p->activity = 0;
   p->dir = 4;
   EXPECT_TRUE(TurnToFace(p, target, 12));
