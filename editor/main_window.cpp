@@ -38,6 +38,7 @@
 #include "session/mission_folders.h"
 #include "session/local/local_state.h"
 #include "session/synchronised/session_values.h"
+#include "simulation/definitions/game_ids.h"
 
 namespace editor {
 

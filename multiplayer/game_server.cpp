@@ -8,6 +8,7 @@
 #include "foundation/errors.h"
 #include "foundation/pascal.h"
 #include "platform/clock.h"
+#include "simulation/definitions/game_ids.h"
 
 namespace multiplayer {
 
@@ -454,7 +455,7 @@ void TServer::HandleLobbyChange() {
         for (int32_t i = 0; i < ListCount(); ++i) {
           if (Entry(i)->team != m.value) continue;
           Entry(i)->position = 0;
-          Entry(i)->nation = 0;
+          Entry(i)->nation = simulation::kNationNature;
         }
         list_changed = options_changed = true;
       }

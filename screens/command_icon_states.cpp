@@ -128,7 +128,7 @@ TIconState LinkToTower(bool x) {
   for (int32_t n = 1; n <= world.ObjectTableCount; ++n) {
     PQMUnit o = world.ObjectTable[static_cast<size_t>(n)];
     if (!o || !simulation::is_player_side(o)) continue;
-    if (o->kind == simulation::kKindBuilding && simulation::building_kind_of(o) == 36) {
+    if (o->kind == simulation::kKindBuilding && simulation::building_kind_of(o) == simulation::kBuildingControlTower) {
       found = true;
       const auto* b = static_cast<const TQMBuilding*>(o);
       for (int32_t i = 1; i <= b->occupant_count && i <= simulation::kMaxOccupants; ++i) {
@@ -166,7 +166,7 @@ bool HasFactoryOfNation(int32_t side, int32_t nation) {
   for (int32_t n = 1; n <= world.ObjectTableCount; ++n) {
     PQMUnit o = world.ObjectTable[static_cast<size_t>(n)];
     if (o && o->kind == simulation::kKindBuilding && o->placed && o->side == side && o->nation == nation &&
-        In(simulation::building_kind_of(o), {2, 3}))
+        In(simulation::building_kind_of(o), {simulation::kBuildingWorkshop, simulation::kBuildingFactory}))
       return true;
   }
   return false;
@@ -180,9 +180,8 @@ int32_t CountSideBases(int32_t side) {
   return count;
 }
 
-bool AttackingWeapon(int32_t weapon) {
-  return !In(simulation::base_weapon(weapon), {1, 11, 12, 13, 15, 30, 32, 49, 51, 52, 55});
-}
+bool AttackingWeapon(int32_t weapon) { return !simulation::is_noncombat_weapon(simulation::base_weapon(weapon)); }
+// The weapons (by number) that fire at an area, so their icon offers an attack on the ground.
 bool AreaWeapon(int32_t weapon) { return In(weapon, {4, 6, 7, 19, 23}); }
 
 const simulation::tdefbuilding* BuildingDef(const TQMBuilding* b) {
@@ -257,7 +256,7 @@ void ChooseSubject(PQMUnit main, bool& fromPerson, bool& fromBuilding, bool& com
   // A factory extension linked to its factory offers the factory's commands.
   if (s.IsBuilding) {
     const int32_t kind = simulation::building_kind_of(s.Subject);
-    if (kind >= 16 && kind <= 25) {
+    if (kind >= simulation::kBuildingExtTrack && kind <= simulation::kBuildingExtLaser) {
       PQMUnit factory = FactoryOfExtension(main);
       if (factory) {
         s.Subject = CopySubjectToTemplate(factory);
@@ -316,8 +315,8 @@ void BuildingRules(bool fromBuilding, bool fromPerson, bool commanded) {
   const bool B =
       commanded && !In(activity, {simulation::act_construction, simulation::act_research, simulation::act_suspended});
   Enable(206, B && GroupHas(206, true));
-  Set(182, SetIconStateBoth(B && kind == 6, Permitted(7)));
-  Set(183, SetIconStateBoth(B && kind == 7, Permitted(8)));
+  Set(182, SetIconStateBoth(B && kind == simulation::kBuildingLab, Permitted(7)));
+  Set(183, SetIconStateBoth(B && kind == simulation::kBuildingLabHalf, Permitted(8)));
   const struct {
     int32_t icon1, icon2, moduleKind;
   } groups[] = {{184, 185, 15}, {188, 189, 10}, {186, 187, 13}, {190, 191, 14}, {192, 193, 12}, {194, 195, 11}};
@@ -344,7 +343,7 @@ void BuildingRules(bool fromBuilding, bool fromPerson, bool commanded) {
   Enable(154, N == 17 && k(8));
   Enable(155, N == 17 && k(17) && !k(8));
   // 7. Soldier buildings.
-  if (In(kind, {4, 5, 31})) {
+  if (In(kind, {simulation::kBuildingArmoury, simulation::kBuildingBarracks, simulation::kBuildingBreastwork})) {
     std::array<bool, kIconCount> O{};
     const auto collect = [&](PQMUnit p) {
       if (!p) return;
@@ -354,7 +353,7 @@ void BuildingRules(bool fromBuilding, bool fromPerson, bool commanded) {
       if (Researched(28) && cls == 9) O[17] = true;
       if (Researched(13) && cls == 5) O[13] = true;
       if (Researched(18) && p->kind == simulation::kKindPerson && static_cast<TQMHuman*>(p)->charge > 0 &&
-          p->nation == 2)
+          p->nation == simulation::kNationArabian)
         O[22] = true;
     };
     if (fromBuilding)
@@ -371,13 +370,21 @@ void BuildingRules(bool fromBuilding, bool fromPerson, bool commanded) {
     Enable(22, O[22] && St(148).State != kIconEnabled);
   }
   // 8. Laboratory modules.
-  const int32_t L = kind == 7 ? module1 : 0;
-  Set(160, SetIconStateBoth(In(nation, {1, 2, 3}) && L != 10, Permitted(10)));
-  Set(161, SetIconStateBoth(In(nation, {1, 2, 3}) && L != 11, Permitted(11)));
-  Set(162, SetIconStateBoth(In(nation, {1, 3}) && L != 12, Permitted(12)));
-  Set(163, SetIconStateBoth(nation == 2 && L != 13, Permitted(13)));
-  Set(164, SetIconStateBoth(nation == 3 && L != 14, Permitted(14)));
-  Set(165, SetIconStateBoth(In(nation, {1, 2}) && L != 15, Permitted(15)));
+  const int32_t L = kind == simulation::kBuildingLabHalf ? module1 : 0;
+  Set(160,
+      SetIconStateBoth(
+          In(nation, {simulation::kNationAmerican, simulation::kNationArabian, simulation::kNationRussian}) && L != 10,
+          Permitted(10)));
+  Set(161,
+      SetIconStateBoth(
+          In(nation, {simulation::kNationAmerican, simulation::kNationArabian, simulation::kNationRussian}) && L != 11,
+          Permitted(11)));
+  Set(162, SetIconStateBoth(In(nation, {simulation::kNationAmerican, simulation::kNationRussian}) && L != 12,
+                            Permitted(12)));
+  Set(163, SetIconStateBoth(nation == simulation::kNationArabian && L != 13, Permitted(13)));
+  Set(164, SetIconStateBoth(nation == simulation::kNationRussian && L != 14, Permitted(14)));
+  Set(165, SetIconStateBoth(In(nation, {simulation::kNationAmerican, simulation::kNationArabian}) && L != 15,
+                            Permitted(15)));
   // 9..12. Upgrades, exits, actions, vehicles.
   const auto* def = BuildingDef(b);
   const int32_t upgradeKind = def ? def->upgraded_to : -1;
@@ -398,7 +405,7 @@ void BuildingRules(bool fromBuilding, bool fromPerson, bool commanded) {
   Set(47, VehicleDesign(commanded && activity == simulation::act_none));
   // 13. Rebuilding.
   Set(72, ThreeWay(Permitted(32), hasBase, 459));
-  Set(73, TechBase(32, In(nation, {1, 3}), 33, 459, hasBase));
+  Set(73, TechBase(32, In(nation, {simulation::kNationAmerican, simulation::kNationRussian}), 33, 459, hasBase));
   // 14. Transport between depots.
   const bool sends = !b->transport.empty() && b->transport.get();
   Enable(198, !sends && CountSideBases(side) > 1);
@@ -408,7 +415,7 @@ void BuildingRules(bool fromBuilding, bool fromPerson, bool commanded) {
   Set(213, ThreeWay(MySide() == side, simulation::find_link_operator(self) != nullptr, 469));
   Enable(214, MySide() == side && simulation::find_linking_operator(self) != nullptr);
   // 16, 17.
-  Set(37, Tech(38, nation == 3));
+  Set(37, Tech(38, nation == simulation::kNationRussian));
   Enable(236, simulation::JoinBaseAvailable(self));
   // 19. Bunkers and turrets.
   if (node == 30 || node == 31) {
@@ -426,8 +433,11 @@ void BuildingRules(bool fromBuilding, bool fromPerson, bool commanded) {
   bool F = false, E = false;
   if (s.ShiftHeld) {
     PQMUnit main = session::main_unit();
-    F = In(kind, {2, 3}) && (b->tasks || (main && main->activity == simulation::act_produce));
-    E = In(kind, {4, 5, 31, 32, 33}) && b->tasks;
+    F = In(kind, {simulation::kBuildingWorkshop, simulation::kBuildingFactory}) &&
+        (b->tasks || (main && main->activity == simulation::act_produce));
+    E = In(kind, {simulation::kBuildingArmoury, simulation::kBuildingBarracks, simulation::kBuildingBreastwork,
+                  simulation::kBuildingBunker, simulation::kBuildingTurret}) &&
+        b->tasks;
   }
   Set(235, SetIconStateMarked(F, F && FirstTaskPatrols(self)));
   if (F) Enable(3, false);
@@ -445,9 +455,10 @@ void VehicleRules(bool A) {
   if (A) {
     Enable(197, simulation::weapon_is_cargo(v.weapon));
     Enable(201, In(base, {13, 52}));
-    Enable(24, !In(v.vehicle_type, {2, 3}) && status.has_factory);
+    Enable(24,
+           !In(v.vehicle_type, {simulation::kVehicleBehemoth, simulation::kVehicleMastodont}) && status.has_factory);
     Enable(39, In(base, {13, 52}));
-    Enable(238, v.control == 1 && driver && simulation::human_class(driver) == 3);
+    Enable(238, v.control == simulation::kControlManual && driver && simulation::human_class(driver) == 3);
   }
   const bool cargo = simulation::weapon_is_cargo(v.weapon) && v.cargo_total > 0;
   Enable(51, cargo && A);
@@ -455,8 +466,8 @@ void VehicleRules(bool A) {
   Set(213, ThreeWay(A && base == 31, simulation::find_link_operator(&v) != nullptr, 469));
   Enable(214, base == 31 && simulation::find_linking_operator(&v) != nullptr);
   Enable(211, false);
-  Enable(212, v.control == 2);
-  Set(50, Tech(43, v.nation == 2));
+  Enable(212, v.control == simulation::kControlRemote);
+  Set(50, Tech(43, v.nation == simulation::kNationArabian));
   if (St(238).State == kIconEnabled && St(214).State == kIconEnabled) St(238).State = kIconHidden;
 }
 
@@ -510,22 +521,23 @@ void PersonRules(int32_t H) {
   const int32_t cls = simulation::human_class(&p);
   const bool held = H != 0;
   BehaviourRules(&p);
-  Set(41, Tech(17, n == 2));
-  Set(35, Tech(26, n == 2));
+  Set(41, Tech(17, n == simulation::kNationArabian));
+  Set(35, Tech(26, n == simulation::kNationArabian));
   Enable(53, simulation::has_cargo(&p, true));
   const bool crawling = p.crawl && p.activity != simulation::act_stand_up;
   Set(18, SetIconStateMarked(true, !crawling));
   Set(19, SetIconStateMarked(true, crawling));
   const simulation::TSideStatus& status =
       simulation::RulesState.SideStatus[static_cast<size_t>(p.side % simulation::kSideCount)];
-  Set(215, TechOrDemote(16, n == 1 && !s.PersonHolder && p.activity != simulation::act_invisible, 437,
-                        !status.has_module15));
-  Set(36, Tech(38, n == 3));
-  Set(71, Tech2(22, 23, n == 3));
-  Set(34, Tech(33, n == 3));
-  Set(20, Tech(42, n == 2 && !held));
-  Set(21, Tech(18, n == 2 && !held && p.charge <= 0));
-  Set(22, Tech(18, n == 2 && !held && p.charge >= 1));
+  Set(215,
+      TechOrDemote(16, n == simulation::kNationAmerican && !s.PersonHolder && p.activity != simulation::act_invisible,
+                   437, !status.has_module15));
+  Set(36, Tech(38, n == simulation::kNationRussian));
+  Set(71, Tech2(22, 23, n == simulation::kNationRussian));
+  Set(34, Tech(33, n == simulation::kNationRussian));
+  Set(20, Tech(42, n == simulation::kNationArabian && !held));
+  Set(21, Tech(18, n == simulation::kNationArabian && !held && p.charge <= 0));
+  Set(22, Tech(18, n == simulation::kNationArabian && !held && p.charge >= 1));
   Set(16, Tech(29, cls == 9));
   Set(17, Tech(28, cls == 9));
   Set(13, Tech(13, cls == 5));
@@ -560,16 +572,17 @@ void FinalRules(uint8_t orderMode) {
     s.VehicleCopy = *static_cast<TQMVehicle*>(shown);
     TQMVehicle& v = s.VehicleCopy;
     if (v.side == my) {
-      if (orderMode != session::kOrderModePending && v.control == 2) {
+      if (orderMode != session::kOrderModePending && v.control == simulation::kControlRemote) {
         if (v.remote_driver.get())
           Enable(212, true);
         else
           Set(211, LinkToTower(true));
       }
-      if (orderMode != session::kOrderModePending && v.control == 1) Enable(9, v.driver.get() != nullptr);
+      if (orderMode != session::kOrderModePending && v.control == simulation::kControlManual)
+        Enable(9, v.driver.get() != nullptr);
       const PQMUnit keep = s.Subject;
       s.Subject = &v;  // Tech reads the vehicle's side
-      Set(50, Tech(43, v.nation == 2));
+      Set(50, Tech(43, v.nation == simulation::kNationArabian));
       s.Subject = keep;
       Enable(52, simulation::weapon_is_cargo(v.weapon) && v.cargo_total > 0);
     }
@@ -617,7 +630,8 @@ TIconState ResearchIconState(int32_t t) {
     return SetIconState(false);
   const int32_t nation = NationOf(S().Subject);
   const auto& def = simulation::Definitions.def_techs.techs[static_cast<size_t>(t)];
-  const bool nationFlag = nation >= 1 && nation <= 3 && def.nations[static_cast<size_t>(nation)] != 0;
+  const bool nationFlag = nation >= simulation::kNationAmerican && nation <= simulation::kNationRussian &&
+                          def.nations[static_cast<size_t>(nation)] != 0;
   if (wResearched(t) && nationFlag) return {kIconDone, {}, false};
   const auto& status = simulation::RulesState.SideStatus[static_cast<size_t>(SideOf(S().Subject) % simulation::kSideCount)];
   bool nationCanResearch = false;
@@ -670,19 +684,21 @@ void UpdateCommandIcons(bool shiftHeld) {
     bool armed = A && s.Armed;
     if (s.IsVehicle) armed = armed && AttackingWeapon(s.VehicleCopy.weapon);
     if (s.IsBuilding) armed = armed && AttackingWeapon(s.BuildingCopy.turret_weapon);
-    Enable(5, armed && weapon != 23);
+    Enable(5, armed && weapon != simulation::kWeaponArabianLightGun);
     Enable(6, armed && (AreaWeapon(weapon) || ground));
     Enable(10, false);
     Enable(11, false);
     Enable(12, false);
-    Enable(9, s.CommandMenuNode == 9 && s.IsVehicle && In(s.VehicleCopy.control, {1, 4}) && s.VehicleDriver);
+    Enable(9, s.CommandMenuNode == 9 && s.IsVehicle &&
+                  In(s.VehicleCopy.control, {simulation::kControlManual, simulation::kControlRider}) &&
+                  s.VehicleDriver);
     Enable(46, fromPerson && (s.IsBuilding || (H != 0 && H != 9)));
     const bool P = shiftHeld && (s.IsVehicle || s.IsPerson) && s.Subject->tasks;
     Set(234, SetIconStateMarked(P, P && FirstTaskPatrols(s.Subject)));
     Enable(3, !P && (s.IsVehicle || s.IsPerson));
     if (s.IsBuilding && A) BuildingRules(fromBuilding, fromPerson, commanded);
     if (s.IsVehicle) {
-      if (A && s.VehicleCopy.vehicle_type != 2) BehaviourRules(&s.VehicleCopy);
+      if (A && s.VehicleCopy.vehicle_type != simulation::kVehicleBehemoth) BehaviourRules(&s.VehicleCopy);
       VehicleRules(A);
     }
     if (A && (s.IsPerson || (s.IsVehicle && In(simulation::base_weapon(s.VehicleCopy.weapon), {13, 52}))))

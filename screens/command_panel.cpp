@@ -15,6 +15,7 @@
 #include "toolkit/floating_hints.h"
 #include "toolkit/interface_parameters.h"
 #include "screens/screens_state.h"
+#include "simulation/definitions/game_ids.h"
 
 namespace screens {
 
@@ -244,7 +245,7 @@ void TCommPanel::ShowMenu(uint8_t menu) {
     TCommButton* attack = Buttons[static_cast<size_t>(IconIndex(5))];
     TCommButton* stop = Buttons[static_cast<size_t>(IconIndex(3))];
     const simulation::PQMUnit main = session::main_unit();
-    TCommButton* place = main && main->nation == 3 ? attack : stop;
+    TCommButton* place = main && main->nation == simulation::kNationRussian ? attack : stop;
     if (ape && place) ape->SetBounds(place->Left, ape->Top, ape->Width, ape->Height);
   }
 }

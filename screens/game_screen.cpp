@@ -30,6 +30,7 @@
 #include "toolkit/template_controls.h"
 #include "toolkit/toolkit_hooks.h"
 #include "screens/screens_state.h"
+#include "simulation/definitions/game_ids.h"
 
 namespace screens {
 
@@ -102,7 +103,7 @@ bool WideCommandPanel(int32_t type) { return NationIndex(type) == 1 || NationInd
 
 int32_t ScreenTypeFor(int32_t gameWidth, int32_t nation) {
   const int32_t base = gameWidth == 640 ? 7 : gameWidth == 800 ? 4 : 1;
-  return base + (nation == 2 ? 1 : nation == 3 ? 2 : 0);
+  return base + (nation == simulation::kNationArabian ? 1 : nation == simulation::kNationRussian ? 2 : 0);
 }
 
 int32_t ChatKindColour(int32_t kind) {

@@ -55,9 +55,6 @@ constexpr int32_t kMoreWaitingIcon = 234;
 constexpr int32_t kLabModuleIcon = 60;          // module kind 9
 constexpr int32_t kFirstLabModuleIcon = 160;    // module kinds 10..15
 constexpr int32_t kFirstExtensionIcon = 166;    // extension kinds 16..25
-// Upgrade whose value raises a building's level.
-constexpr int32_t kLevelUpgrade = 7;
-constexpr int32_t kRemoteControl = 2;
 // The classes of animals (people without side).
 constexpr std::array<int32_t, 6> kAnimalClasses{12, 13, 14, 18, 20, 21};
 
@@ -235,7 +232,7 @@ struct TInfoPanelWalk {
         p.FaceSurfaces[surface]->Draw(static_cast<float>(X0() + e->Left), static_cast<float>(Y0() + e->Top));
     }
     if (unit->kind == simulation::kKindVehicle &&
-        static_cast<const simulation::TQMVehicle*>(unit)->control == kRemoteControl)
+        static_cast<const simulation::TQMVehicle*>(unit)->control == simulation::kControlRemote)
       SmallIcon(*e, kRemoteControlIcon, {});
     if (unit->maxhealth <= 0) return;
     const double r = static_cast<double>(unit->health) / unit->maxhealth;
@@ -301,8 +298,8 @@ struct TInfoPanelWalk {
     const int32_t rowHeight = icons->height / kInfoSkills;
     const int32_t reach = be->Left + (doubled ? doubled->width : 0);
     int32_t main = info.ClassType;
-    if (person->class_ == 15) main = 1;
-    if (person->class_ == 16) main = 2;
+    if (person->class_ == simulation::kClassApemanSoldier) main = 1;
+    if (person->class_ == simulation::kClassApemanEngineer) main = 2;
     for (int32_t i = 1; i <= kInfoSkills; ++i)
       AddRegion(ie->Left, ie->Top + rowHeight * (i - 1), reach - ie->Left, rowHeight, info_region::Skill, i, {});
     if (!drawing) return;
@@ -432,7 +429,7 @@ struct TInfoPanelWalk {
     Portrait("Building Face", b, info_region::Portrait, {}, 2);
     Text("Building Name", Wide(BuildingKindName(b->druh)));
     Icon("Building Level", "Building Level", foundation::GetText(kLevelHelpText));
-    const int32_t bonus = simulation::upgrade_value(kLevelUpgrade, b->side);
+    const int32_t bonus = simulation::upgrade_value(simulation::kUpgradeBuildingLevel, b->side);
     Text("Building LevelValue", bonus != 0 ? Num(b->level) + u"+" + Num(bonus) : Num(b->level));
     Icon("Building Defend", "Building Defend", foundation::GetText(kArmourHelpText));
     Text("Building DefendValue", Num(b->armour));

@@ -181,8 +181,8 @@ void PlayOwnTask(const TQMTask& task) {
           building.druh = static_cast<uint16_t>(type);
           const int32_t kind = simulation::building_kind(type);
           const auto module = static_cast<uint16_t>(simulation::find_building_type(task.param1, building.nation));
-          if (kind == 7) building.module1 = module;
-          if (kind == 8) building.module2 = module;
+          if (kind == simulation::kBuildingLabHalf) building.module1 = module;
+          if (kind == simulation::kBuildingLabFull) building.module2 = module;
         }
       }
       return;

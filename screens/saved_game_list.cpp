@@ -25,6 +25,7 @@
 #include "toolkit/template_controls.h"
 #include "toolkit/template_text_controls.h"
 #include "screens/screens_state.h"
+#include "simulation/definitions/game_ids.h"
 
 namespace screens {
 

@@ -76,7 +76,7 @@ bool building_finished(simulation::TQMBuilding* b, TRemains& remains) {
     if (def.flek_type == kBlastKindSmall) explode(b, kSmallBuildingExplosion);
   }
   if (b->dying >= kFinishedBelow && !b->dismantling) return false;
-  if ((def.kind < 2 || def.kind == simulation::kBuildingFort) && b->base > 0) {
+  if ((def.kind < simulation::kBuildingWorkshop || def.kind == simulation::kBuildingFort) && b->base > 0) {
     remains.crates = true;
     remains.mode = kCratesBaseStock;
     for (int32_t k = 1; k <= 3; ++k) remains.amounts[static_cast<size_t>(k)] = simulation::BaseStock(b->base, k);

@@ -104,13 +104,12 @@ void check_placement() {
 
 namespace {
 
-// Factory KINDs, the text of "no engine", and the special parts: a control that
-// needs this technology is built only by factories of this nation, a weapon that
-// needs that technology only where the factory also offers that capability.
-constexpr int32_t kKindWorkshop = 2, kKindFactory = 3;
-constexpr int32_t kKindBunker = 32, kKindTurret = 33;
+// The text of "no engine".
 constexpr int32_t kTextNoEngine = 359;
-constexpr int32_t kNationalControlTech = 3, kNationalControlNation = 2;
+// The special parts: a control that needs this technology is built only by
+// Arabian factories, a weapon that needs that technology only where the factory
+// also offers that capability.
+constexpr int32_t kNationalControlTech = 3;
 constexpr int32_t kSpecialWeaponTech = 25, kSpecialWeaponCapability = 18;
 
 bool researched(int32_t side, int32_t technology) { return technology == 0 || has_technology(side, technology); }
@@ -143,7 +142,7 @@ std::array<int32_t, 4> factory_parts(PQMUnit factory) {
   if (!is_building(factory)) return {};
   const TQMBuilding* b = building_part(factory);
   const int32_t kind = building_kind_of(factory);
-  if (kind == kKindBunker || kind == kKindTurret) return {0, 0, 0, b->turret_weapon};
+  if (kind == simulation::kBuildingBunker || kind == simulation::kBuildingTurret) return {0, 0, 0, b->turret_weapon};
   const auto& own = b->user_interface;
   return {own[0], own[1], own[2], own[3]};
 }
@@ -153,8 +152,8 @@ void fill_factory_lists(PQMUnit building) {
   if (building != nullptr && st.panel_building.get() == building) return;
   const int32_t kind = building_kind_of(building);
   st.chassis = st.engines = st.controls = st.weapons = st.turret_weapons = TChoiceList{};
-  const bool weaponBuilding = kind == kKindBunker || kind == kKindTurret;
-  if (kind != kKindWorkshop && kind != kKindFactory && !weaponBuilding) {
+  const bool weaponBuilding = kind == simulation::kBuildingBunker || kind == simulation::kBuildingTurret;
+  if (kind != simulation::kBuildingWorkshop && kind != simulation::kBuildingFactory && !weaponBuilding) {
     st.panel_building = nullptr;
     return;
   }
@@ -186,7 +185,7 @@ void fill_factory_lists(PQMUnit building) {
     st.engines.position = 1;
   }
   build_list<tdefcontrol>(st.controls, v.controls, Definitions.def_max_controls, chosen[2], [&](const tdefcontrol& d) {
-    if (d.technology == kNationalControlTech && nation != kNationalControlNation) return false;
+    if (d.technology == kNationalControlTech && nation != simulation::kNationArabian) return false;
     return researched(side, d.technology) && offers(building, d.produced_in);
   });
   build_list<tdefweapon>(st.weapons, v.weapons, Definitions.def_max_weapons, chosen[3], [&](const tdefweapon& d) {
@@ -201,11 +200,10 @@ void apply_factory_choice() {
   const PQMUnit factory = st.panel_building.get();
   if (factory == nullptr) return;
   const int32_t kind = building_kind_of(factory);
-  const std::array<int32_t, 4> parts =
-      kind == kKindBunker || kind == kKindTurret
-          ? std::array<int32_t, 4>{0, 0, 0, st.turret_weapons.current()}
-          : std::array<int32_t, 4>{st.chassis.current(), st.engines.current(), st.controls.current(),
-                                   st.weapons.current()};
+  const std::array<int32_t, 4> parts = kind == simulation::kBuildingBunker || kind == simulation::kBuildingTurret
+                                           ? std::array<int32_t, 4>{0, 0, 0, st.turret_weapons.current()}
+                                           : std::array<int32_t, 4>{st.chassis.current(), st.engines.current(),
+                                                                    st.controls.current(), st.weapons.current()};
   for (TFactoryParts& f : st.chosen) {
     if (f.factory.get() == factory) {
       f.parts = parts;

@@ -26,6 +26,7 @@
 #include "simulation/objects/task_nodes.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/target_actions.h"
+#include "simulation/definitions/game_ids.h"
 
 namespace session {
 
@@ -42,8 +43,6 @@ constexpr int32_t kPickDistance[6] = {0, 170, 325, 901, 1601, 2501};
 constexpr int32_t kNarrowHalfWidth = 13, kNarrowHeight = 39;
 // Above the anchor the first 31 pixels count as none, further ones 12 less.
 constexpr int32_t kFreeRise = 31, kRiseDiscount = 12;
-// Building KINDs the lookups and the hover pass name.
-constexpr int32_t kMannedBuildingKind = 31;
 // The fog-object actions of a hex in the fog.
 constexpr uint8_t kFogActionCollect = at_collect_crate;
 // The cursor picture is drawn with its centre here.
@@ -79,8 +78,8 @@ PQMUnit returnable(PQMUnit o) { return o != nullptr && (is_crate(o) || !hidden_b
 // entrance outside the KINDs 16..25, or the tall KIND 28 of nation 1.
 bool tall_building(PQMUnit o) {
   const int32_t kind = building_kind_of(o);
-  if (kind == 28 && o->nation == 1) return true;
-  return (kind < 16 || kind > 25) && !building_part(o)->entrances.empty();
+  if (kind == kBuildingSiberitePower && o->nation == kNationAmerican) return true;
+  return (kind < kBuildingExtTrack || kind > kBuildingExtLaser) && !building_part(o)->entrances.empty();
 }
 
 // The mode-0 cursor of a default action.
@@ -462,7 +461,7 @@ void hover_pass() {
       if (actor != nullptr) in.cursor_kind = ck::Move;
     }
   }
-  if (building_kind_of(object) == kMannedBuildingKind) {
+  if (building_kind_of(object) == kBuildingBreastwork) {
     const TQMBuilding* b = building_part(object);
     if (b->occupant_count > 0 && b->occupants[1].get() != nullptr) object = b->occupants[1].get();
   }

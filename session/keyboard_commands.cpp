@@ -18,6 +18,7 @@
 #include "simulation/objects/object_parts.h"
 #include "simulation/target_actions.h"
 #include "simulation/world_services.h"
+#include "simulation/definitions/game_ids.h"
 
 namespace session {
 
@@ -249,7 +250,8 @@ void panel_command(int32_t n, uint8_t shift) {
         const bool known = in_table(p[0], Definitions.def_max_chassis) && in_table(p[1], Definitions.def_max_engines) &&
                            part_in_table(p[2], Definitions.def_max_controls) &&
                            part_in_table(p[3], Definitions.def_max_weapons);
-        if ((kind == 2 || kind == 3) && known && vehicle_combination_ok(p[0], p[1], p[2], p[3], text))
+        if ((kind == kBuildingWorkshop || kind == kBuildingFactory) && known &&
+            vehicle_combination_ok(p[0], p[1], p[2], p[3], text))
           order_construct(append, false, p[0], p[1], p[2], p[3]);
       }
       break;

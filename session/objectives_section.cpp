@@ -6,6 +6,7 @@
 #include "foundation/pascal.h"
 #include "foundation/text/language_texts.h"
 #include "session/synchronised/keyword_stream.h"
+#include "simulation/definitions/game_ids.h"
 
 namespace session {
 

@@ -22,6 +22,7 @@
 #include "simulation/target_actions.h"
 #include "simulation/world_services.h"
 #include "toolkit/toolkit_hooks.h"
+#include "simulation/definitions/game_ids.h"
 
 namespace session {
 
@@ -31,9 +32,6 @@ using namespace simulation;
 
 // Marker pictures: green (a move), red (an attack or a tool), yellow (a service).
 constexpr int32_t kMarkerMove = 1, kMarkerAttack = 2, kMarkerService = 3;
-// Building KINDs the order code names.
-constexpr int32_t kKindSiberiumMine = 30;
-constexpr int32_t kMannedKind = 31;
 // The fog-object kinds of the fog-object attacks and of the engineer's action.
 constexpr int32_t kFogBuilding = 3, kFogCrate = 4;
 // A rubber band starts after this many pixels of mouse travel.
@@ -65,7 +63,7 @@ PQMUnit crate_on_hex(int32_t x, int32_t y) {
 // of a manned building that has occupants.
 PQMUnit default_actor() {
   const PQMUnit unit = command_unit(at_move);
-  if (building_kind_of(unit) == kMannedKind) {
+  if (building_kind_of(unit) == simulation::kBuildingBreastwork) {
     const TQMBuilding* b = building_part(unit);
     if (b->occupant_count > 0 && b->occupants[1].get() != nullptr) return b->occupants[1].get();
   }
@@ -225,7 +223,7 @@ void issue_order(uint8_t action, int32_t target, int32_t x, int32_t y) {
       if (main == nullptr) break;
       int32_t cx = x, cy = y;
       bool ok = false;
-      if (object != nullptr && building_kind_of(object) == kKindSiberiumMine) {
+      if (object != nullptr && building_kind_of(object) == kBuildingSiberiteMine) {
         cx = object->x;
         cy = object->y;
         ok = true;

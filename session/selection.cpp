@@ -20,6 +20,7 @@
 #include "simulation/objects/object_parts.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/simulation_hooks.h"
+#include "simulation/definitions/game_ids.h"
 
 namespace session {
 
@@ -39,10 +40,6 @@ constexpr int32_t kScriptEventMainUnitChanged = 31;
 constexpr int32_t kVehiclePriority = 10000;
 constexpr int32_t kToolVehiclePriority = -2;
 constexpr int32_t kOtherPriority = -10;
-// The base weapons that make a vehicle a tool rather than a leader.
-constexpr std::initializer_list<int32_t> kToolWeapons = {1, 11, 12, 13, 15, 30, 32, 49, 51, 52, 55};
-// The class type whose people rank below every other person.
-constexpr int32_t kLowRankClassType = 6;
 // The groups of base weapons whose vehicles are alike.
 const std::vector<std::vector<int32_t>> kAlikeWeaponGroups = {
     {3, 5, 6, 9, 23, 27, 44, 46}, {2, 4, 24, 25, 26, 42, 43}, {7, 28, 45, 47}, {12, 32, 51}, {11, 30}, {13, 52},
@@ -69,10 +66,8 @@ int32_t& last_main_tick(PQMUnit unit) {
 
 // The selection bark: event 0 (selected) with reason 7.
 constexpr int32_t kSelectedEvent = 0, kSelectedReason = 7;
-// People of this class type make no sound when they become the main unit.
-constexpr int32_t kSilentClassType = 8;
 // A person of this class that cannot be commanded roars (special sound 4) when clicked.
-constexpr int32_t kRoaringClass = 14, kRoarSound = 4;
+constexpr int32_t kRoarSound = 4;
 
 PQMUnit container_of(PQMUnit person) { return is_person(person) ? person_part(person)->inside.get() : nullptr; }
 
@@ -80,13 +75,12 @@ bool of_player_side(PQMUnit unit) { return player_side() == 0 || unit->side == p
 
 int32_t leader_priority(PQMUnit unit) {
   if (is_person(unit)) {
-    if (simulation::human_class_type(unit) == kLowRankClassType) return -1;
+    if (simulation::human_class_type(unit) == simulation::kClassTypeApeman) return -1;
     return person_part(unit)->importance;
   }
   if (is_vehicle(unit)) {
     const int32_t base = simulation::base_weapon(vehicle_part(unit)->weapon);
-    return std::find(kToolWeapons.begin(), kToolWeapons.end(), base) != kToolWeapons.end() ? kToolVehiclePriority
-                                                                                            : kVehiclePriority;
+    return simulation::is_noncombat_weapon(base) ? kToolVehiclePriority : kVehiclePriority;
   }
   return kOtherPriority;
 }
@@ -127,7 +121,7 @@ bool alike(PQMUnit a, PQMUnit b) {
   if (is_person(a)) return person_part(a)->class_ == person_part(b)->class_;
   if (is_building(a)) {
     const int32_t ka = simulation::building_kind_of(a), kb = simulation::building_kind_of(b);
-    return ka == kb && ka >= 31 && ka <= 33;
+    return ka == kb && ka >= simulation::kBuildingBreastwork && ka <= simulation::kBuildingTurret;
   }
   if (is_vehicle(a)) {
     const int32_t other = simulation::base_weapon(vehicle_part(b)->weapon);
@@ -264,7 +258,7 @@ void click_select_unit(PQMUnit unit, uint8_t shift, bool whole_map) {
   if (with_ctrl && !is_selected(unit)) return;
   if (with_shift && is_building(unit)) {
     const int32_t kind = simulation::building_kind_of(unit);
-    if (kind < 31 || kind > 33) return;
+    if (kind < simulation::kBuildingBreastwork || kind > simulation::kBuildingTurret) return;
   }
   if ((!with_shift && !with_ctrl) || (is_building(main_unit()) && container_of(unit) != main_unit())) deselect_all();
   if (commandable) {
@@ -277,7 +271,8 @@ void click_select_unit(PQMUnit unit, uint8_t shift, bool whole_map) {
     }
   } else if (!with_shift && !with_ctrl) {
     set_unit_selected(unit, 1);
-    if (is_person(unit) && simulation::human_class(unit) == kRoaringClass) media::unit_special_sound(unit, kRoarSound);
+    if (is_person(unit) && simulation::human_class(unit) == simulation::kClassTiger)
+      media::unit_special_sound(unit, kRoarSound);
   }
   if (player_side() != 0 && unit->side == player_side()) {
     propagate_selection(unit, true, with_shift);
@@ -359,7 +354,7 @@ void selection_update() {
       media::VehicleSelectSound(main);
     } else if (is_building(main)) {
       media::BuildingSound(main);
-    } else if (is_person(main) && simulation::human_class_type(main) != kSilentClassType) {
+    } else if (is_person(main) && simulation::human_class_type(main) != simulation::kClassTypeTiger) {
       selection_bark(main, 80);
     }
     if (main == nullptr && is_building(last_main)) media::stop_unit_loops(last_main);

@@ -7,6 +7,7 @@
 #include "simulation/economy/bases.h"
 #include "simulation/objects/simulation_objects_hooks.h"
 #include "simulation/side_strength.h"
+#include "simulation/definitions/game_ids.h"
 
 namespace session {
 
@@ -85,7 +86,7 @@ void add_history_event(uint8_t kind, int32_t side, uint8_t value) {
 void add_loss_event(simulation::PQMUnit object, int32_t killer_side) {
   if (object == nullptr) return;
   if (object->kind < simulation::kKindPerson || object->kind > simulation::kKindBuilding) return;
-  if (object->side == 0 && object->nation == 0) return;
+  if (object->side == 0 && object->nation == simulation::kNationNature) return;
   const int32_t killer = killer_side < 0 ? 0 : killer_side;
   const uint8_t index = object->kind;  // 1 person, 2 vehicle, 3 building
   add_history_event(static_cast<uint8_t>(kEventLostPerson + index - 1), object->side, static_cast<uint8_t>(killer));

@@ -119,10 +119,10 @@ void add_object(TWeightedSum& w, PQMUnit o) {
 
 std::string nation_name(int32_t nation) {
   switch (nation) {
-    case 0: return "Nature";
-    case 1: return "American";
-    case 2: return "Arabian";
-    case 3: return "Russian";
+    case simulation::kNationNature: return "Nature";
+    case simulation::kNationAmerican: return "American";
+    case simulation::kNationArabian: return "Arabian";
+    case simulation::kNationRussian: return "Russian";
     default: return std::to_string(nation);
   }
 }

@@ -75,11 +75,6 @@ constexpr int32_t kSituationVehicleCaptured = 9;
 constexpr int32_t kSituationNearbyArrival = 28;
 constexpr int32_t kSituationArrived = 35;
 
-// Upgrades that set durations and thresholds.
-constexpr int32_t kUpgradeHealDuration = 46;
-constexpr int32_t kUpgradeHackDelay = 29;
-constexpr int32_t kUpgradeContamination = 25;
-
 // Research topics with effects of their own.
 constexpr int32_t kTopicStimulantDrugs = kTechStimulantDrugs;
 constexpr int32_t kTopicBuildingAttributes = 20;
@@ -87,8 +82,6 @@ constexpr int32_t kTopicArtifact = 24;
 constexpr int32_t kFirstSpecialTopic = 48;
 constexpr int32_t kLastSpecialTopic = 68;
 
-// The impact of a contaminated siberium deposit.
-constexpr int32_t kImpactContamination = 20;
 // The mark that makes a contaminating person lose 1 health per tick.
 constexpr int8_t kContaminationMark = 127;
 // What a siberite rocket leaves when its weapon names no remainder.
@@ -554,7 +547,8 @@ bool seen_by_neighbour(PQMUnit o) {
     const TPoint h = hex_step(o->x, o->y, d);
     if (hex_out_of_map(h.x, h.y)) continue;
     const PQMUnit q = hex_occupant(h.x, h.y);
-    if (q != nullptr && (q->kind == kKindPerson || q->kind == kKindVehicle) && q->nation != 0 && !is_ally(o, q))
+    if (q != nullptr && (q->kind == kKindPerson || q->kind == kKindVehicle) && q->nation != kNationNature &&
+        !is_ally(o, q))
       return true;
   }
   return false;

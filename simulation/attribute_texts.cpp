@@ -22,9 +22,6 @@ namespace simulation {
 
 namespace {
 
-// Upgrades only the display values weigh.
-constexpr int32_t kUpgradeSecondFireShare = 11;  // share of the second fire mode of weapons 2, 24, 42, percent
-constexpr int32_t kUpgradeHeavyGunReload = 14;   // second fire mode of the heavy guns 6, 46, percent
 // Weapon values above this get no skill part.
 constexpr int32_t kLargestSkilledValue = 700;
 
@@ -411,7 +408,8 @@ std::u16string HumanClassText(const TQMHuman* p) {
   std::u16string s = name_list(Definitions.people_names, p->class_);
   if (!is_animal(const_cast<TQMHuman*>(p))) {
     const int32_t type = class_of(p).class_type;
-    const int32_t level = type >= 1 && type <= 4 ? p->skill[static_cast<size_t>(type)] : 0;
+    const int32_t level =
+        type >= kClassTypeSoldier && type <= kClassTypeScientist ? p->skill[static_cast<size_t>(type)] : 0;
     s += u" " + T(kTextClassLevel) + u" " + Dec(level);
   }
   return s;

@@ -224,7 +224,7 @@ bool can_create_building(tbuildingcreate& r, bool keep_shape, int32_t& error_cod
     if (o != nullptr && o != ignored && !(o->kind == kKindCrate && o->CrateType != kCargoArtefact)) {
       unit_on_site = true;
       const bool fixed = o->kind == kKindCrate || o->kind == kKindBuilding || o->state == 4 ||
-                         (o->side == 0 && o->nation == 0);
+                         (o->side == 0 && o->nation == kNationNature);
       const bool movable_refuses =
           keep_shape && !(can_act(o) && foundation::GameTables.AttitudeTable[static_cast<size_t>(o->side % kSideCount)]
                                                                   [static_cast<size_t>(r.head.side & 0xFF) % kSideCount] == 1);

@@ -52,7 +52,6 @@ constexpr int32_t kTamingBark = 2, kApeTamedBark = 4, kTigerTamedBark = 5, kMast
 constexpr int32_t kTamedText = 461, kTamedTextTime = 3000;
 constexpr int32_t kTamedHistoryEvent = 12;
 constexpr int32_t kApeTamedLogText = 386;
-constexpr int32_t kApeTrustUpgrade = 42;
 
 int32_t R6(int32_t n) { return foundation::RandStream6(n); }
 bool creature_tick(PQMUnit c) { return (session::SessionValues.current_tick + c->cislo) % kCreatureTickPeriod == 0; }
@@ -399,7 +398,7 @@ void ape_step(PQMUnit c) {
   switch (ape->apeman_param4) {
     case kBeingTamed: {
       // A side whose trust upgrade reads 0 gains nothing rather than dividing by it.
-      const int32_t divisor = tamer != nullptr ? upgrade_value(kApeTrustUpgrade, tamer->side) : 0;
+      const int32_t divisor = tamer != nullptr ? upgrade_value(kUpgradeApeTrust, tamer->side) : 0;
       if (tamer == nullptr) {
         lower(progress, 200);
       } else if (divisor != 0) {

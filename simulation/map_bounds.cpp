@@ -8,6 +8,7 @@
 #include "session/synchronised/mission_state.h"
 #include "simulation/objects/hex_geometry.h"
 #include "session/synchronised/session_values.h"
+#include "simulation/definitions/game_ids.h"
 
 namespace simulation {
 

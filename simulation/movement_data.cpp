@@ -607,9 +607,9 @@ uint16_t HumanHexCost(int32_t col, int32_t row, int32_t dir) {
 uint16_t VehicleHexCost(int32_t col, int32_t row, int32_t dir, int32_t movement_type) {
   const THexCell* h = step_target(col, row, dir);
   if (h == nullptr || closed_to_vehicles(*h) || h->blocked != 0) return 0;
-  if (movement_type == 7 && ground_near_water(*h)) return 25;
+  if (movement_type == kMoveHover && ground_near_water(*h)) return 25;
   uint16_t cost = table_step_cost(*h, dir, movement_type);
-  if (cost == 0 && movement_type == 7) {
+  if (cost == 0 && movement_type == kMoveHover) {
     const int32_t hc = col + HexDirCol[dir], hr = row + HexDirRow[dir];
     for (int32_t d = 0; d < 6; ++d) {
       const THexCell* n = movement_cell_at(hc + HexDirCol[d], hr + HexDirRow[d]);

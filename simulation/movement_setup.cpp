@@ -248,7 +248,7 @@ TPoint MoveEndsPoint(const TMoveEnds& e, int64_t elapsed, int64_t duration) {
 }
 
 int32_t VehicleTilt(const TQMVehicle& v, int32_t column, int32_t row, int32_t heading) {
-  if (v.movement_type == 4 || v.movement_type == 7) return 0;
+  if (v.movement_type == kMoveFoot || v.movement_type == kMoveHover) return 0;
   if (v.footprint != 3 && v.footprint != 4) return 0;
   const int32_t own = TiltHeight(column, row, 0);
   auto neighbour = [&](int32_t k, int32_t back) {

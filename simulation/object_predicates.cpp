@@ -321,7 +321,7 @@ bool is_hackable(PQMUnit v, PQMUnit actor) {
 bool is_machine_vehicle(PQMUnit obj) { return is_vehicle(obj) && vehicle_part(obj)->vehicle_type != kVehicleMastodont; }
 bool is_living(PQMUnit obj) { return is_person(obj) || (is_vehicle(obj) && vehicle_part(obj)->vehicle_type == kVehicleMastodont); }
 bool is_behemoth_vehicle(PQMUnit obj) { return is_vehicle(obj) && vehicle_part(obj)->vehicle_type == kVehicleBehemoth; }
-bool is_chassis31(PQMUnit obj) { return is_vehicle(obj) && vehicle_part(obj)->chassis == 31; }
+bool is_chassis31(PQMUnit obj) { return is_vehicle(obj) && vehicle_part(obj)->chassis == kChassisMastodont; }
 bool has_attack_type_12(PQMUnit obj) { return is_vehicle(obj) && obj->attack_type == kAttackFlame; }
 
 // --- Roles of people and vehicles ----------------------------------------------------

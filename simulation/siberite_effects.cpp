@@ -23,9 +23,7 @@ namespace {
 constexpr int32_t kSiberiteExplosionPicture = 7;
 constexpr int32_t kMineExplosionPicture = 5;
 constexpr int32_t kHexCentre = 6;
-constexpr int32_t kMineImpact = 13;
 constexpr int32_t kMineImpactStrength = 6;
-constexpr int32_t kUpgradeContaminationDamage = 25;
 constexpr int32_t kDepositContaminatedEvent = 11;
 
 bool contamination_queued_at(int32_t x, int32_t y) {
@@ -59,8 +57,8 @@ bool MineExplosion(int32_t x, int32_t y, bool damage) {
   show_explosion(x, y, kHexCentre, kMineExplosionPicture);
   destruction_blast(nullptr, x, y);
   if (damage) {
-    add_impact(session::SessionValues.current_tick + 1, kMineImpact, nullptr, Definitions.game_constants.mine_damage,
-               x, y, kMineImpactStrength);
+    add_impact(session::SessionValues.current_tick + 1, kImpactMine, nullptr, Definitions.game_constants.mine_damage, x,
+               y, kMineImpactStrength);
   }
   return true;
 }
@@ -69,7 +67,7 @@ bool ContaminateDeposit(int32_t side, int32_t x, int32_t y) {
   if (side < 0 || side >= kSideCount || hex_out_of_map(x, y)) return false;
   if (!is_siberium_source_at(x, y, -1) || contamination_queued_at(x, y)) return false;
   const TGameConstants& g = Definitions.game_constants;
-  const int32_t percent = upgrade_value(kUpgradeContaminationDamage, side);
+  const int32_t percent = upgrade_value(kUpgradeContamination, side);
   TDamageValues values{};
   for (size_t k = 1; k <= 3; ++k) values[k] = g.contamination_damage[k] * percent / 100;
   add_impact(g.contamination_duration, kImpactContamination, nullptr, values, x, y, 0);

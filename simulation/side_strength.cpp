@@ -20,11 +20,6 @@ namespace {
 
 // The technologies whose research changes the weights of the count.
 constexpr int32_t kTechWoundedFightOn = kTechStimulantDrugs;  // Arabian people count while badly wounded
-constexpr int32_t kTechDyingEndurance = 30;       // Russian people count with less health
-constexpr int32_t kTechSoldierStrengthHigh = 18;  // Arabian soldiers count 115 %
-constexpr int32_t kTechSoldierStrengthLow = 42;   // Arabian soldiers count 110 %
-constexpr int32_t kTechSniperStrength = 13;       // snipers count 115 %
-constexpr int32_t kTechVehicleBonus = 43;         // Arabian vehicles add a fixed bonus
 
 // The defaults of the per-nation health threshold and offset.
 constexpr int32_t kHealthThreshold = 250;

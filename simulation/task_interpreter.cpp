@@ -44,15 +44,12 @@ namespace {
 // Kept apart from the helpers of the other files of the unity build.
 namespace interp {
 
-namespace act = activity_number;
-
 // Durations of animations 1..33 in ticks.
 constexpr std::array<int32_t, 34> kAnimationDurations{0,  1,  20, 20, 40, 20, 40, 40, 40, 65, 50, 20,
                                                       20, 20, 20, 20, 40, 30, 40, 30, 35, 35, 15, 15,
                                                       15, 15, 50, 60, 2,  5,  3,  3,  1,  5};
 constexpr int32_t kKneelDown = 11;  // the animation of a mount kneeling down
 constexpr int32_t kKneeling = 12;   // the animation of a mount that kneels
-constexpr int32_t kSelfDestructionImpact = 22;
 constexpr int32_t kNoModule = 255;
 constexpr int32_t kNoBuildingType = 255;
 constexpr int32_t kArtifactsPerSide = 15;
@@ -260,10 +257,10 @@ void turn_to_target(PQMUnit o) {
   if (o->tasks != nullptr && o->tasks->next != nullptr) finish(o);
 }
 
-bool kneeling_now(PQMUnit mount) { return mount->activity == act::anim && mount->anim_state == kKneeling; }
+bool kneeling_now(PQMUnit mount) { return mount->activity == act_anim && mount->anim_state == kKneeling; }
 
 void get_out(PQMUnit o) {
-  if (o->activity == act::teleport) return;
+  if (o->activity == act_teleport) return;
   if (has_driver(o)) {
     if (is_chassis31(o) && can_act(o) && !kneeling_now(o)) {
       StartKneel(o);
@@ -304,7 +301,7 @@ void order_weapon(PQMUnit o) {
       order->param1 = head->param1;
       order->param2 = head->param2;
       order->target = o;
-      StartTaskActivity(o, act::await_weapon, 35, 1, true);
+      StartTaskActivity(o, act_await_weapon, 35, 1, true);
       o->action_target = factory;
     } else {
       side_text(o->side, 455, 3000);
@@ -392,11 +389,11 @@ void lie_down(PQMUnit o) {
   }
   int32_t d = p->dir;
   if (!FindFreeDirection(p, d)) {
-    StartTaskActivity(p, act::wait, 6, 0, false);
+    StartTaskActivity(p, act_wait, 6, 0, false);
     return;
   }
   RemoveFromGrid(p, true);
-  StartTaskActivity(p, act::lie_down, 10, 0, true);
+  StartTaskActivity(p, act_lie_down, 10, 0, true);
   const int32_t turn = WrapHexDir(d - p->dir);
   if (turn == 0 || turn == 1 || turn == 5) {
     p->dir = static_cast<uint8_t>(d);
@@ -422,7 +419,7 @@ void lie_down(PQMUnit o) {
 void stand_up(PQMUnit o) {
   TQMHuman* p = as_person(o);
   if (p->crawl) {
-    StartTaskActivity(p, act::stand_up, 15, 0, true);
+    StartTaskActivity(p, act_stand_up, 15, 0, true);
     p->step_dir = static_cast<uint8_t>(WrapHexDir(p->dir + 3));
   }
   finish(o);
@@ -463,7 +460,7 @@ void research(PQMUnit o) {
     finish(o);
     return;
   }
-  if (b->activity == act::construction) return;
+  if (b->activity == act_construction) return;
   const int32_t tech = o->tasks->param1;
   if (tech >= 1 && tech <= kMaxTechnologies) {
     const tdeftech& def = Definitions.def_techs.techs[static_cast<size_t>(tech)];
@@ -474,7 +471,7 @@ void research(PQMUnit o) {
     if (lab_fits && met(def.requires_[1]) && met(def.requires_[2])) {
       TTechState& state = RulesState.tech_states[static_cast<size_t>(tech)][b->side];
       b->force_redraw = true;
-      b->activity = act::research;
+      b->activity = act_research;
       b->activity_changed = true;
       b->research = static_cast<uint8_t>(tech);
       b->activity_duration = def.time * 50;
@@ -491,7 +488,8 @@ void research(PQMUnit o) {
 int32_t making_time(TQMBuilding* b, int32_t chassis, int32_t engine, int32_t control, int32_t weapon) {
   const auto part_time = [](auto& table, int32_t n, int32_t max) { return n >= 1 && n <= max ? table[static_cast<size_t>(n)].time : 0; };
   int32_t t = part_time(Definitions.def_vehicles.weapons, weapon, Definitions.def_max_weapons);
-  if (weapon == 8 || weapon == 48) t = t * upgrade_value(kUpgradeWeaponMakingTime, b->side) / 100;
+  if (weapon == kWeaponAmericanSiberiteRocket || weapon == kWeaponRussianSiberiteRocket)
+    t = t * upgrade_value(kUpgradeWeaponMakingTime, b->side) / 100;
   t += part_time(Definitions.def_vehicles.chassis, chassis, Definitions.def_max_chassis) + part_time(Definitions.def_vehicles.engines, engine, Definitions.def_max_engines) +
        part_time(Definitions.def_vehicles.controls, control, Definitions.def_max_controls);
   const int32_t kind = building_kind_of(b);
@@ -520,7 +518,7 @@ void construct(PQMUnit o) {
   }
   if (chassis != 0) {
     if (PayVehicle(chassis, engine, control, b->base, weapon)) {
-      b->activity = act::produce;
+      b->activity = act_produce;
       b->action_target = nullptr;
       b->faze = 1;
       b->activity_duration = scaled_by_upgrade(making_time(b, chassis, engine, control, weapon), kUpgradeProductionSpeed, b->side) + 1;
@@ -534,12 +532,12 @@ void construct(PQMUnit o) {
       // The hint comes with the first refusal only; the side hears every retry.
       tell_cannot_pay(o, head->x != 0 ? 0 : head->patrol || head->next != nullptr ? 20000 : 10000);
       head->x = 1;
-      StartTaskActivity(o, act::production_blocked, 35, 1, true);
+      StartTaskActivity(o, act_production_blocked, 35, 1, true);
     }
     return;
   }
   if (PayWeapon(weapon, b->base)) {
-    b->activity = act::produce;
+    b->activity = act_produce;
     b->action_target = head->target.get();
     b->faze = 1;
     b->activity_duration = scaled_by_upgrade(making_time(b, 0, 0, 0, weapon), kUpgradeProductionSpeed, b->side) + 1;
@@ -570,7 +568,7 @@ void immediate(PQMUnit o) {
       fire_charge(o);
       return;
     case '-':
-      StartTaskActivity(o, act::anim, AnimationDuration(head->param1), 0, true);
+      StartTaskActivity(o, act_anim, AnimationDuration(head->param1), 0, true);
       o->anim_state = head->param1;
       finish(o);
       return;
@@ -615,7 +613,7 @@ void immediate(PQMUnit o) {
     case 'I':
       if (can_be_invisible(o)) {
         if (SimulationHooks.unit_special_sound) SimulationHooks.unit_special_sound(o, kInvisibilitySound);
-        o->activity = act::go_invisible;
+        o->activity = act_go_invisible;
         o->action_params[1] = head->param1;
         o->faze = 0;
         o->activity_duration = Definitions.game_constants.invisibledelay;
@@ -624,7 +622,7 @@ void immediate(PQMUnit o) {
       return;
     case 'K':
       if (!o->self_destructing) {
-        queue_hit(1, kSelfDestructionImpact, o, Definitions.game_constants.selfdestruction_damage, o->x, o->y, 0);
+        queue_hit(1, kAttackSelfDestruction, o, Definitions.game_constants.selfdestruction_damage, o->x, o->y, 0);
         o->self_destructing = true;
       }
       finish(o);
@@ -633,7 +631,7 @@ void immediate(PQMUnit o) {
       turn_to_target(o);
       return;
     case 'S':
-      StartTaskActivity(o, act::wait, head->param1 > 0 ? head->param1 : 35, 0, false);
+      StartTaskActivity(o, act_wait, head->param1 > 0 ? head->param1 : 35, 0, false);
       finish(o);
       return;
     case 'U':

@@ -23,30 +23,12 @@
 #include <vector>
 
 #include "simulation/objects/object_table.h"
+#include "simulation/definitions/game_ids.h"
 
 namespace simulation {
 
 // The task code that empties a building of its people (above the printable codes).
 constexpr char kTaskEverybodyOut = static_cast<char>(131);
-
-// Activity numbers the interpreter starts (the activities' catalogue).
-namespace activity_number {
-constexpr int32_t wait = 9;
-constexpr int32_t anim = 11;
-constexpr int32_t wake = 12;
-constexpr int32_t stand_up = 16;
-constexpr int32_t lie_down = 17;
-constexpr int32_t construction = 18;
-constexpr int32_t produce = 23;
-constexpr int32_t research = 26;
-constexpr int32_t capture_building = 36;
-constexpr int32_t await_weapon = 37;
-constexpr int32_t go_invisible = 42;
-constexpr int32_t teleport = 45;
-constexpr int32_t await_site = 54;
-constexpr int32_t refresh_building = 56;
-constexpr int32_t production_blocked = 60;
-}  // namespace activity_number
 
 // Carries out the head task of the object's list. The object is read through the
 // caller's variable again at every step.

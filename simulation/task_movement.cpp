@@ -49,11 +49,8 @@ namespace {
 // Kept apart from the helpers of the other files of the unity build.
 namespace movement {
 
-namespace act = activity_number;
-
 constexpr int32_t kBadlyHurt = 250;
 constexpr int32_t kStraightAhead = 2;  // the move code of a step straight ahead
-constexpr int32_t kGoalMapAttack = 23; // the attack type that never searches the goal map
 constexpr int32_t kKneeling = 12;
 constexpr int32_t kSiteRetries = 35;
 constexpr int32_t kEnterSound = 10;
@@ -92,7 +89,9 @@ void script_event(std::string_view name, const std::vector<int32_t>& args) { Rai
 void bark(int32_t type, PQMUnit o, int32_t kind) {
   if (SimulationObjectsHooks.unit_exclamation) SimulationObjectsHooks.unit_exclamation(type, o, kind, false, ' ');
 }
-void wait(PQMUnit o, int32_t ticks, int32_t faze, bool changed) { StartTaskActivity(o, act::wait, ticks, faze, changed); }
+void wait(PQMUnit o, int32_t ticks, int32_t faze, bool changed) {
+  StartTaskActivity(o, act_wait, ticks, faze, changed);
+}
 // A unit that cannot do its task yet waits WAITING duration ticks (state 2).
 void wait_state2(PQMUnit o, int32_t ticks) {
   o->state = 2;
@@ -218,7 +217,7 @@ TSearchOutcome goal_map_search(PQMUnit o) {
 // Returns false when the call ends here (the object was put back already).
 bool search_phase(PQMUnit o, TMoveCall& call) {
   const char code = o->tasks->code;
-  if ((code == '/' || code == '^' || code == 'a' || code == '~') && o->attack_type != kGoalMapAttack) {
+  if ((code == '/' || code == '^' || code == 'a' || code == '~') && o->attack_type != kAttackSiberiteRocket) {
     switch (goal_map_search(o)) {
       case TSearchOutcome::to_checks:
         return true;
@@ -478,18 +477,18 @@ void enter_building(PQMUnit o, TMoveCall& call) {
         p->class_ == kClassEngineer) {
       start_capture_building(o, b);
     }
-  } else if (p->cargo_kind >= 1 && p->cargo_kind <= 3 && is_depot_like(b) && is_ally(o, b)) {
+  } else if (p->cargo_kind >= kCargoCans && p->cargo_kind <= kCargoSiberium && is_depot_like(b) && is_ally(o, b)) {
     drop_cargo_at_base(o, b);
   } else if (building_definition(b->druh).humans <= b->occupant_count) {
     if (b->occupant_count > 0) {
       side_text(b->side, 456, 2000);
       alert_at(o, 0);
     }
-  } else if (b->health >= kBadlyHurt && b->activity != act::construction) {
+  } else if (b->health >= kBadlyHurt && b->activity != act_construction) {
     if (p->cargo_kind == kCargoArtefact) drop_cargo(o);
     ApplyUnitSight(o, false);
     if (kind == kBuildingEon) {
-      StartTaskActivity(b, act::refresh_building, 50, 1, false);
+      StartTaskActivity(b, act_refresh_building, 50, 1, false);
       if (SimulationHooks.unit_special_sound) SimulationHooks.unit_special_sound(o, kEnterSound);
       const bool was_leader = SimulationObjectsHooks.selection_leader && SimulationObjectsHooks.selection_leader() == o;
       p->placed = 0;
@@ -529,7 +528,7 @@ void enter_building(PQMUnit o, TMoveCall& call) {
     if (leader) refresh(kRefreshFactoryLists, b);
     script_event("EnterBuilding", {b->cislo, p->cislo});
   }
-  if (o->activity != act::capture_building) finish(o);
+  if (o->activity != act_capture_building) finish(o);
 }
 
 void in_reach_checks(PQMUnit o, TMoveCall& call) {
@@ -650,7 +649,7 @@ bool take_crate(PQMUnit o, PQMUnit crate) {
   } else if (crate->pool > 0) {
     crate->pool -= 1;
   }
-  StartTaskActivity(o, act::wait, 10, 0, true);
+  StartTaskActivity(o, act_wait, 10, 0, true);
   refresh(kRefreshCargo, nullptr);
   if (crate->stav1 <= 0) destroy_unit(crate, true, false);
   return true;
@@ -664,7 +663,7 @@ TQMBuilding* depot_here(PQMUnit o) {
 }
 
 void deliver_at_depot(PQMUnit o, TQMBuilding* depot) {
-  if (depot->activity == act::construction && can_construct(o, depot)) {
+  if (depot->activity == act_construction && can_construct(o, depot)) {
     TQMTask* help = PushTask(o, o->plan_flag);
     help->code = 'h';
     help->target = depot;
@@ -676,7 +675,8 @@ void deliver_at_depot(PQMUnit o, TQMBuilding* depot) {
     repair->target = depot;
     return;
   }
-  if (depot->activity == act::construction || depot->side != o->side || !is_depot_like(depot) || depot->health <= kBadlyHurt) {
+  if (depot->activity == act_construction || depot->side != o->side || !is_depot_like(depot) ||
+      depot->health <= kBadlyHurt) {
     return;
   }
   TQMHuman* person = as_person(o);
@@ -693,7 +693,7 @@ void deliver_at_depot(PQMUnit o, TQMBuilding* depot) {
   } else {
     drop_vehicle_cargo_at_base(o, depot);
   }
-  StartTaskActivity(o, act::wait, 20, 0, true);
+  StartTaskActivity(o, act_wait, 20, 0, true);
   refresh(kRefreshCargo, nullptr);
   TQMTask* head = o->tasks;
   if (head->code == 's') {
@@ -797,7 +797,7 @@ bool open_site(PQMUnit o, tbuildingcreate& r, int32_t base, std::array<int32_t, 
   if (kind == kBuildingDepot || kind == kBuildingWarehouse || kind == kBuildingFort) {
     AddToPool(site->base, {0, local[1], local[2], local[3], 0});
   }
-  if (person != nullptr && person->cargo_kind >= 1 && person->cargo_kind <= 3 &&
+  if (person != nullptr && person->cargo_kind >= kCargoCans && person->cargo_kind <= kCargoSiberium &&
       local[static_cast<size_t>(person->cargo_kind)] < person->cargo_amount) {
     person->cargo_kind = 0;
     person->cargo_amount = 0;
@@ -805,7 +805,7 @@ bool open_site(PQMUnit o, tbuildingcreate& r, int32_t base, std::array<int32_t, 
   o->nostop = 0;
   site->mason = nullptr;
   site->force_redraw = true;
-  site->activity = act::construction;
+  site->activity = act_construction;
   site->action_params[3] = 0;
   site->activity_changed = true;
   site->state = 4;
@@ -854,7 +854,7 @@ void place_building_site(PQMUnit o, const TMoveCall& call) {
     return;
   }
   if (building_definition(type).nation != o->nation) {
-    StartTaskActivity(o, act::await_site, 20, 0, true);
+    StartTaskActivity(o, act_await_site, 20, 0, true);
     o->action_params[3] = 0;
     o->state = 4;
     return;
@@ -883,7 +883,8 @@ void place_building_site(PQMUnit o, const TMoveCall& call) {
   std::array<int32_t, 5> crates{};
   CratesUnderSite(r, crates);
   std::array<int32_t, 4> local{0, crates[1], crates[2], crates[3]};
-  if (const TQMHuman* p = as_person(o); p != nullptr && p->cargo_kind >= 1 && p->cargo_kind <= 3) {
+  if (const TQMHuman* p = as_person(o);
+      p != nullptr && p->cargo_kind >= kCargoCans && p->cargo_kind <= kCargoSiberium) {
     local[static_cast<size_t>(p->cargo_kind)] += p->cargo_amount;
   }
   std::array<int32_t, 4> trial = local;
@@ -959,7 +960,7 @@ bool leaps(PQMUnit o) { return is_person_of_class(o, {kClassTiger, kClassSlinger
 void take_step(PQMUnit o) {
   TQMVehicle* v = as_vehicle(o);
   if (v != nullptr && v->movement_type == kMoveHover && v->arrival_tick == 0) {
-    StartTaskActivity(o, act::wake, 20, 0, true);
+    StartTaskActivity(o, act_wake, 20, 0, true);
     return;
   }
   o->away_ticks = 0;
@@ -990,7 +991,7 @@ void ExecuteMovementTask(PQMUnit& object) {
   // Without moves and without credits the object waits one tick.
   if (o->plan == 0 && RulesState.SearchCredits < 0) {
     note_refused_search(o);
-    StartTaskActivity(o, activity_number::wait, 1, 0, false);
+    StartTaskActivity(o, act_wait, 1, 0, false);
     return;
   }
   movement::lift_off(o);

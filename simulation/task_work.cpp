@@ -44,7 +44,6 @@ constexpr int32_t kBadlyHurt = 250;
 constexpr int32_t kHealableWound = 500;      // people and mounts at or below it are always healed
 constexpr int32_t kHackTicks = 10;
 constexpr int32_t kContaminateTicks = 20;
-constexpr int32_t kContaminationImpact = 20;  // the impact type of a contaminated deposit
 constexpr int32_t kContaminateReach = 2;      // hexes from the deposit
 constexpr int32_t kDismantleTicks = 30;
 constexpr int32_t kRecycleTicks = 150;
@@ -270,7 +269,7 @@ void place_hidden_camera(PQMUnit o, int32_t x, int32_t y) {
 
 bool contamination_pending(int32_t x, int32_t y) {
   for (const TImpact& impact : impact_list()) {
-    if (impact.type == kContaminationImpact && impact.x == x && impact.y == y) return true;
+    if (impact.type == kImpactContamination && impact.x == x && impact.y == y) return true;
   }
   return false;
 }

@@ -172,7 +172,7 @@ int32_t vehicle_armour(const TQMVehicle* v) {
 
 int32_t vehicle_sight(const TQMVehicle* v) {
   const tdefweapon* w = weapon_def(v->weapon);
-  int32_t sight = v->weapon <= 1 || w == nullptr ? 9 : w->sight;
+  int32_t sight = v->weapon <= kWeaponNone || w == nullptr ? 9 : w->sight;
   if (sight < -1) sight = upgrade_value(kUpgradeWeaponSight, v->side);
   if (v->health <= 250) return -1;
   if (v->vehicle_type == kVehicleCombined) {
@@ -371,7 +371,7 @@ void UpdateBuildingStats(PQMUnit object) {
   } else if (!gun_building) {
     b->sight = occupied && b->health >= 251 ? 7 : type.sight;
   } else if ((occupied || (kind == kBuildingTurret && !under_construction)) && b->health > 250) {
-    if (b->turret_weapon > 1 && turret_weapon != nullptr) {
+    if (b->turret_weapon > kWeaponNone && turret_weapon != nullptr) {
       int32_t sight = turret_weapon->sight;
       if (sight < -1) sight = upgrade_value(kUpgradeWeaponSight, b->side);
       if (sight > 0) sight += Definitions.game_constants.turret_sight_bonus[pair_index()];

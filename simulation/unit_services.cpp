@@ -52,7 +52,6 @@ constexpr int32_t kNoFallOffset = 6;
 constexpr int32_t kSightRowReach = 100;
 constexpr int32_t kWitnessReach = 20;
 constexpr int32_t kExitCostLimit = 250;
-constexpr int32_t kScoutClass = 4;
 // The absolute direction's weight when a driver picks where to get out.
 constexpr std::array<int32_t, 6> kExitDirectionBias{3, 2, 1, 0, 1, 2};
 
@@ -273,7 +272,8 @@ void FallDown(PQMUnit p) {
   const TQMHuman* person = human(p);
   if (person == nullptr) return;
   int32_t c = 0;
-  if (person->class_ >= 1 && person->class_ <= kMaxClasses && p->nation <= 3 && person->sex >= 1 && person->sex <= 2)
+  if (person->class_ >= 1 && person->class_ <= kMaxClasses && p->nation <= kNationRussian && person->sex >= 1 &&
+      person->sex <= 2)
     c = Definitions.def_people.classes[person->class_].fall_directions[p->nation][person->sex];
   if (c == kNoFallOffset) {
     p->step_dir = 6;
@@ -399,7 +399,7 @@ void RefreshAfterResearch(int32_t t, int32_t side) {
 
 void ResightScouts(int32_t side) {
   for_each_table_object([side](PQMUnit o) {
-    if (o->placed == 0 || !is_person_of_class(o, {kScoutClass}) || inside_anything(o)) return;
+    if (o->placed == 0 || !is_person_of_class(o, {kClassScientist}) || inside_anything(o)) return;
     if (side > 0 && o->side != side) return;
     ApplyUnitSight(o, false);
     ApplyUnitSight(o, true);

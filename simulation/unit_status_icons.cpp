@@ -57,7 +57,7 @@ void BuildingIcons(const TQMBuilding& b, bool able, int32_t& a, int32_t& s) {
   const bool resting = b.activity == act_none || b.activity == act_release_vehicle;
   if (able && b.activity == act_suspended)
     a = kStatusSuspended;
-  else if ((kind == kBuildingBunker || kind == kBuildingTurret) && b.turret_weapon <= 1)
+  else if ((kind == kBuildingBunker || kind == kBuildingTurret) && b.turret_weapon <= kWeaponNone)
     a = kStatusUnarmedTurret;
   else if (able && resting && is_work_building(kind))
     a = kStatusIdleInUnitMode;

@@ -49,7 +49,6 @@ constexpr int32_t kBuiltStatistic = 1;
 constexpr int32_t kProducedStatistic = 0;
 constexpr int32_t kBuiltText = 453, kResearchedText = 462, kProducedText = 383;
 constexpr int32_t kBuiltCategory = 4, kResearchedCategory = 3, kProducedCategory = 5;
-constexpr int32_t kManualControl = 1;
 
 void bark(PQMUnit worker, int32_t kind) {
   if (SimulationObjectsHooks.unit_exclamation) SimulationObjectsHooks.unit_exclamation(kWorkDoneBark, worker, kind, false, ' ');
@@ -131,7 +130,7 @@ void repair_vehicle_step(PQMUnit mechanic, PQMUnit vehicle) {
   }
   if (settle_pool(mechanic, v, amount)) add_repair_experience(mechanic);
   mechanic->idle_ticks = 0;
-  if (attitude(mechanic->side, v->side) != 1 && v->control == kManualControl && v->driver.get() == nullptr) {
+  if (attitude(mechanic->side, v->side) != 1 && v->control == kControlManual && v->driver.get() == nullptr) {
     ChangeUnitSide(mechanic, v);
     RemoveFromGrid(v, false);
     UpdateUnitStats(v);

@@ -41,7 +41,6 @@ namespace {
 // module the arrival is seen, with the computer module it is detected.
 constexpr int32_t kArrivalSightTechnology = kTechMaterializationDetection;
 constexpr int32_t kArrivalDetectionTechnology = kTechMaterializationPrediction;
-constexpr int32_t kDoubleLaserWeapon = 10;
 constexpr int32_t kTurretHint = 15;
 constexpr int32_t kOutOfFuelHint = 10;
 
@@ -426,7 +425,7 @@ void double_laser_beams(PQMUnit o) {
   resolve_attack(emitter, o, o->x, o->y, true, emitter->attack_type);
   resolve_attack(partner, o, o->x, o->y, true, partner->attack_type);
   const auto reload =
-      static_cast<uint8_t>(Definitions.def_vehicles.weapons[kDoubleLaserWeapon].attack.frequency2 & 0xFF);
+      static_cast<uint8_t>(Definitions.def_vehicles.weapons[kWeaponDoubleLaser].attack.frequency2 & 0xFF);
   emitter->weapon_loading2 = reload;
   partner->weapon_loading2 = reload;
 }

@@ -19,6 +19,7 @@
 #include "session/mission_folders.h"
 #include "simulation/combat/experience.h"
 #include "simulation/objects/object_table.h"
+#include "simulation/definitions/game_ids.h"
 
 namespace duza {
 

@@ -23,6 +23,7 @@
 #include "session/mission_folders.h"
 #include "session/session_flow.h"
 #include "simulation/common_hints.h"
+#include "simulation/definitions/game_ids.h"
 
 namespace duza {
 

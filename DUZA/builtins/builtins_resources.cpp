@@ -24,6 +24,7 @@
 #include "simulation/object_predicates.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/objects/world_tables.h"
+#include "simulation/definitions/game_ids.h"
 
 namespace duza {
 

@@ -64,7 +64,9 @@ void GetTechLab(TDuzaBuiltinCall& c) {
 
 void TechNationAvailable(TDuzaBuiltinCall& c) {
   const int32_t tech = c.Int(1), nation = c.Int(2);
-  set_var_bool(c.result, KnownTech(tech) && nation >= 1 && nation <= 3 && Tech(tech).nations[static_cast<size_t>(nation)] != 0);
+  set_var_bool(c.result, KnownTech(tech) && nation >= simulation::kNationAmerican &&
+                             nation <= simulation::kNationRussian &&
+                             Tech(tech).nations[static_cast<size_t>(nation)] != 0);
 }
 
 // The building definition of the KIND for the nation; nil when there is none.
@@ -111,8 +113,8 @@ void Constructable(TDuzaBuiltinCall& c) {
 // --- Research states ---------------------------------------------------------------------
 
 constexpr int32_t kStateDisabled = 0, kStateEnabled = 1, kStateResearched = 2;
-// Technology 5 changes people's attributes; 48..68 are the upgrade technologies.
-constexpr int32_t kTechStimDrugs = 5, kFirstUpgradeTech = 48, kLastUpgradeTech = 68;
+// 48..68 are the upgrade technologies.
+constexpr int32_t kFirstUpgradeTech = 48, kLastUpgradeTech = 68;
 constexpr int32_t kWorkUnitsPerTime = 50;
 
 bool KnownSide(int32_t side) { return side >= 0 && side < simulation::kSideCount; }
@@ -171,7 +173,7 @@ void SetTech(TDuzaBuiltinCall& c) {
   t->enabled = state != kStateDisabled ? 1 : 0;
   t->researched = state == kStateResearched ? 1 : 0;
   t->as_default = 0;
-  if (tech == kTechStimDrugs || (tech >= kFirstUpgradeTech && tech <= kLastUpgradeTech))
+  if (tech == simulation::kTechStimulantDrugs || (tech >= kFirstUpgradeTech && tech <= kLastUpgradeTech))
     simulation::RefreshAfterResearch(tech, side);
   set_var_bool(c.result, true);
 }
@@ -251,10 +253,13 @@ int32_t KindOfType(int32_t type) {
 void CanBeResearched(TDuzaBuiltinCall& c) {
   const simulation::TQMBuilding* lab = simulation::building_part(ArgObject(c));
   const int32_t tech = c.Int(2);
-  bool ok = lab && simulation::is_building_of_kind(lab, {simulation::kBuildingLab, 7, 8}) && KnownTech(tech);
+  bool ok = lab &&
+            simulation::is_building_of_kind(
+                lab, {simulation::kBuildingLab, simulation::kBuildingLabHalf, simulation::kBuildingLabFull}) &&
+            KnownTech(tech);
   const simulation::TTechState* t = ok ? TechState(tech, lab->side) : nullptr;
-  ok = t && t->enabled && !t->researched && lab->nation >= 1 && lab->nation <= 3 &&
-       Tech(tech).nations[static_cast<size_t>(lab->nation)] != 0;
+  ok = t && t->enabled && !t->researched && lab->nation >= simulation::kNationAmerican &&
+       lab->nation <= simulation::kNationRussian && Tech(tech).nations[static_cast<size_t>(lab->nation)] != 0;
   if (ok) {
     const int32_t needed = Tech(tech).lab;
     ok = needed == 9 || (lab->module1 != 0 && KindOfType(lab->module1) == needed) ||
@@ -265,17 +270,17 @@ void CanBeResearched(TDuzaBuiltinCall& c) {
 
 void GetActResearch(TDuzaBuiltinCall& c) {
   const simulation::TQMBuilding* b = simulation::building_part(ArgObject(c));
-  set_var_int(c.result, b && b->activity == simulation::activity_number::research ? b->research : 0);
+  set_var_int(c.result, b && b->activity == simulation::act_research ? b->research : 0);
 }
 
 void SetSpecResearch(TDuzaBuiltinCall& c) {
   simulation::TQMBuilding* b = PlacedBuilding(c);
   const int32_t length = c.Int(2);
-  if (!b || length <= 0 || b->activity == simulation::activity_number::construction) {
+  if (!b || length <= 0 || b->activity == simulation::act_construction) {
     set_var_bool(c.result, false);
     return;
   }
-  b->activity = simulation::activity_number::research;
+  b->activity = simulation::act_research;
   b->research = 0;
   b->activity_changed = true;
   b->activity_duration = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(length) * kWorkUnitsPerTime, INT32_MAX));
@@ -305,7 +310,8 @@ void SetNoActivity(TDuzaBuiltinCall& c) {
 void CostOfVehicle(TDuzaBuiltinCall& c) {
   const int32_t chassis = c.Int(1), engine = c.Int(2), control = c.Int(3), weapon = c.Int(4);
   const bool known = chassis >= 1 && chassis <= std::min(100, static_cast<int32_t>(Definitions.def_max_chassis)) &&
-                     engine >= 1 && engine <= 3 && control >= 1 && control <= 5 && weapon >= 1 &&
+                     engine >= 1 && engine <= 3 && control >= simulation::kControlManual &&
+                     control <= simulation::kControlApeman && weapon >= 1 &&
                      weapon <= std::min(200, static_cast<int32_t>(Definitions.def_max_weapons));
   std::array<int32_t, 4> cost{};
   if (known) simulation::VehicleCost(chassis, engine, control, weapon, cost);

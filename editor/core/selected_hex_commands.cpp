@@ -8,6 +8,7 @@
 #include "map/model/heights.h"
 #include "map/model/map_grid.h"
 #include "simulation/object_destruction.h"
+#include "simulation/definitions/game_ids.h"
 
 namespace editor {
 

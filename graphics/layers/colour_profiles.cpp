@@ -14,6 +14,7 @@
 #include "graphics/pictures/picture_sets.h"
 #include "platform/host_paths.h"
 #include "graphics/layers/graphics_state.h"
+#include "simulation/definitions/game_ids.h"
 
 namespace graphics {
 

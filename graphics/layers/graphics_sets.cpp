@@ -22,6 +22,7 @@
 #include "simulation/objects/world_links.h"
 #include "foundation/process_helpers.h"
 #include "simulation/definitions/simulation_definitions_hooks.h"
+#include "simulation/definitions/game_ids.h"
 
 namespace graphics {
 
@@ -611,10 +612,10 @@ struct TBuildingNames {
 };
 
 TBuildingNames BuildingNames(const simulation::tdefbuilding& def, int32_t type, int32_t nation) {
-  const char* folder = def.nation == 1   ? "buildings\\Us\\"
-                       : def.nation == 2 ? "buildings\\Ar\\"
-                       : def.nation == 3 ? "buildings\\Ru\\"
-                                         : nullptr;
+  const char* folder = def.nation == simulation::kNationAmerican  ? "buildings\\Us\\"
+                       : def.nation == simulation::kNationArabian ? "buildings\\Ar\\"
+                       : def.nation == simulation::kNationRussian ? "buildings\\Ru\\"
+                                                                  : nullptr;
   QUEL_ASSERT(folder != nullptr,
               "neznama narodnost budovy pri priprave obrazku pro budovu <" + def.name + " - " +
                   foundation::IntToStr(type) + " - " + foundation::IntToStr(nation) + ">",
@@ -717,7 +718,7 @@ void priprav_grafiku_vozidla(simulation::TQMVehicle* vehicle) {
   }
   if (vehicle->control != 0) {
     const int32_t co = Checked(vehicle->control, 1, 5);
-    const bool special = co == 2 && chassis.vehicle_type == 2;
+    const bool special = co == 2 && chassis.vehicle_type == simulation::kVehicleBehemoth;
     const std::string& symbol = special ? chassis.special_control
                                         : simulation::Definitions.def_vehicles.controls[static_cast<size_t>(co)].symbol;
     TGrSlot& slot = GraphicsSets.controls[static_cast<size_t>(ch)][static_cast<size_t>(special ? 1 : co)];

@@ -14,6 +14,7 @@
 #include "simulation/definitions/definitions.h"
 #include "simulation/objects/object_table.h"
 #include "graphics/layers/graphics_state.h"
+#include "simulation/definitions/game_ids.h"
 
 namespace graphics {
 
@@ -75,10 +76,10 @@ void PaintApeRuns(const simulation::TQMHuman* person, uint16_t* palette, uint32_
   PaintRun(palette, 1, person->side != 0 ? p : a);
   uint32_t runs[3];
   switch (person->class_) {
-    case 12: runs[0] = a, runs[1] = a, runs[2] = a; break;
-    case 15: runs[0] = a, runs[1] = 0, runs[2] = 0; break;
-    case 16: runs[0] = a, runs[1] = 0, runs[2] = a; break;
-    case 17: runs[0] = a, runs[1] = a, runs[2] = p; break;
+    case simulation::kClassApeman: runs[0] = a, runs[1] = a, runs[2] = a; break;
+    case simulation::kClassApemanSoldier: runs[0] = a, runs[1] = 0, runs[2] = 0; break;
+    case simulation::kClassApemanEngineer: runs[0] = a, runs[1] = 0, runs[2] = a; break;
+    case simulation::kClassApemanKamikaze: runs[0] = a, runs[1] = a, runs[2] = p; break;
     default: QUEL_ASSERT(false, "neznamej class opicaka pri prebarveni", kSidePalettesUnit);
   }
   for (int r = 0; r < 3; ++r) PaintRun(palette, r + 2, runs[r]);
@@ -122,10 +123,10 @@ void CopyVehicleTemplates(simulation::TQMVehicle* v) {
   CopyTemplate(v->weapon_palette, weapon, "weapon");
   const uint16_t* engine = nullptr;
   const uint16_t* control = nullptr;
-  if (v->vehicle_type == 1) {
+  if (v->vehicle_type == simulation::kVehicleCombined) {
     engine = GraphicsSets.engines[static_cast<size_t>(ch)][static_cast<size_t>(PaletteChecked(v->motor, 1, 3))].palette;
     control = GraphicsSets.controls[static_cast<size_t>(ch)][static_cast<size_t>(PaletteChecked(v->control, 1, 5))].palette;
-  } else if (v->vehicle_type == 3) {
+  } else if (v->vehicle_type == simulation::kVehicleMastodont) {
     control = GraphicsSets.controls[static_cast<size_t>(ch)][static_cast<size_t>(PaletteChecked(v->control, 1, 5))].palette;
   }
   CopyTemplate(v->engine_palette, engine, "engine");
@@ -139,8 +140,9 @@ bool IsImportant(const simulation::TQMUnit* object) {
 
 void PaintVehicle(simulation::TQMVehicle* v) {
   uint32_t c = SideColour(v->side);
-  if ((v->control == 1 || v->control == 4) && v->driver == nullptr) c = DarkenColour30(c);
-  if (v->vehicle_type == 3) {
+  if ((v->control == simulation::kControlManual || v->control == simulation::kControlRider) && v->driver == nullptr)
+    c = DarkenColour30(c);
+  if (v->vehicle_type == simulation::kVehicleMastodont) {
     PaintRun(v->chassis_palette, 1, v->side != 0 ? c : kNeutralColour);
     PaintRun(v->chassis_palette, 2, kNeutralColour);
     PaintRun(v->weapon_palette, 1, c);
@@ -280,15 +282,15 @@ void priprav_paletu_pro_cloveka(simulation::TQMHuman* person) {
   PaintRun(person->dummy_palette, 3, b);
   MarkRecoloured(person);
   const int32_t class_type = ClassType(c);
-  if (class_type == 8) {
+  if (class_type == simulation::kClassTypeTiger) {
     prebarvi_cloveka_podle_pana(person);
     return;
   }
-  if (class_type == 7) return;
+  if (class_type == simulation::kClassTypeCritter) return;
 
   PaintRun(person->body_palette, 1, p);
   PaintRun(person->body_palette, 2, a);
-  if (class_type == 6) prebarvi_opicaka(person, person->body_palette);
+  if (class_type == simulation::kClassTypeApeman) prebarvi_opicaka(person, person->body_palette);
 
   const int32_t f = PaletteChecked(person->color_digit, 1, 9);
   person->head_palette = CopyOf(GraphicsSets.heads[static_cast<size_t>(s)][static_cast<size_t>(f)].palette, "head");
@@ -296,7 +298,7 @@ void priprav_paletu_pro_cloveka(simulation::TQMHuman* person) {
   for (int r = 1; r <= 7; ++r) PaintRun(person->head_palette, r, h[static_cast<size_t>(r)]);
   if (FaceKindCopiesFirst(f)) h[3] = h[1];  // the fall palette only
 
-  if (class_type == 6) {
+  if (class_type == simulation::kClassTypeApeman) {
     PaintApeRuns(person, person->fall_palette, p);
   } else {
     for (int r = 1; r <= 7; ++r) PaintRun(person->fall_palette, r, h[static_cast<size_t>(r)]);

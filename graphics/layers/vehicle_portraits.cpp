@@ -104,8 +104,9 @@ void draw_vehicle_portrait(simulation::TQMVehicle* v, uint8_t red, uint8_t green
   }
   Draw(body.set.get(), kOriginX, kOriginY, kDepth, v->chassis_palette);
 
-  if (def.vehicle_type != 3 && v->control >= 1 && v->control <= 5) {
-    const bool special = v->control == 2 && def.vehicle_type == 2;
+  if (def.vehicle_type != simulation::kVehicleMastodont && v->control >= simulation::kControlManual &&
+      v->control <= simulation::kControlApeman) {
+    const bool special = v->control == simulation::kControlRemote && def.vehicle_type == simulation::kVehicleBehemoth;
     const TGrSlot& control = GraphicsSets.controls[static_cast<size_t>(ch)][special ? 1 : v->control];
     if (def.anim_offsets[1][static_cast<size_t>(3 + v->control)] == 36) {
       Draw(control.set.get(), kOriginX + control_point.x, kOriginY + control_point.y, kDepth + control_point.height,
@@ -114,7 +115,7 @@ void draw_vehicle_portrait(simulation::TQMVehicle* v, uint8_t red, uint8_t green
       Draw(control.set.get(), kOriginX, kOriginY, kDepth, v->control_palette);
     }
   }
-  if (v->motor >= 1 && v->motor <= 3) {
+  if (v->motor >= simulation::kEngineCombustion && v->motor <= simulation::kEngineSiberite) {
     Draw(GraphicsSets.engines[static_cast<size_t>(ch)][v->motor].set.get(), kOriginX, kOriginY, kDepth, v->engine_palette);
   }
   if (v->weapon >= 1 && v->weapon <= simulation::kMaxWeapons) {
@@ -169,7 +170,10 @@ win* render_vehicle_portrait(int32_t chassis, int32_t engine, int32_t control, i
 std::string vehicle_portrait_file_name(int32_t chassis, int32_t engine, int32_t control, int32_t weapon) {
   const uint8_t nation = simulation::Definitions.def_vehicles.chassis[static_cast<size_t>(
                              foundation::RangeChecked(chassis, 1, simulation::kMaxChassis))].nation;
-  const char* letter = nation == 1 ? "u-" : nation == 2 ? "a-" : nation == 3 ? "r-" : "";
+  const char* letter = nation == simulation::kNationAmerican  ? "u-"
+                       : nation == simulation::kNationArabian ? "a-"
+                       : nation == simulation::kNationRussian ? "r-"
+                                                              : "";
   return "img\\vehimg-" + std::string(letter) + TwoDigits(chassis) + "-" + TwoDigits(engine) + "-" +
          TwoDigits(control) + "-" + TwoDigits(weapon) + ".bmp";
 }

@@ -5,6 +5,7 @@
 
 #include "graphics/layers/layers.h"  // use565
 #include "graphics/layers/graphics_state.h"
+#include "simulation/definitions/game_ids.h"
 
 namespace graphics {
 

@@ -92,12 +92,9 @@ void WaypointEntry(const session::TWaypointEntry& e, TChain& chain) {
 
 const char* NationPrefix(int32_t nation) {
   switch (nation) {
-    case 1:
-      return "Us";
-    case 2:
-      return "Ar";
-    case 3:
-      return "Ru";
+    case simulation::kNationAmerican: return "Us";
+    case simulation::kNationArabian: return "Ar";
+    case simulation::kNationRussian: return "Ru";
     default:
       return nullptr;
   }

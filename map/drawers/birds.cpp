@@ -18,6 +18,7 @@
 #include "session/synchronised/session_values.h"
 #include "map/view/view_frame.h"
 #include "map/drawers/drawers_state.h"
+#include "simulation/definitions/game_ids.h"
 
 namespace map {
 

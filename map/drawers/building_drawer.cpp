@@ -372,7 +372,9 @@ int32_t PortDirection(int32_t ref_x, int32_t ref_y, int32_t x, int32_t y) {
 }
 
 int32_t FiringRow(int32_t kind, int32_t nation) {
-  if ((kind != simulation::kBuildingArmoury && kind != simulation::kBuildingBarracks) || nation < 1 || nation > 3) return -1;
+  if ((kind != simulation::kBuildingArmoury && kind != simulation::kBuildingBarracks) ||
+      nation < simulation::kNationAmerican || nation > simulation::kNationRussian)
+    return -1;
   return (kind == simulation::kBuildingArmoury ? 0 : 1) + 2 * nation - 2;
 }
 

@@ -14,6 +14,7 @@
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/definitions/definitions.h"
 #include "map/view/view_frame.h"
+#include "simulation/definitions/game_ids.h"
 
 namespace map {
 

@@ -27,6 +27,7 @@
 #include "session/synchronised/session_values.h"
 #include "map/view/view_frame.h"
 #include "session/local/local_state.h"
+#include "simulation/definitions/game_ids.h"
 
 namespace map {
 

@@ -17,6 +17,7 @@
 #include "simulation/object_predicates.h"
 #include "simulation/objects/hex_geometry.h"
 #include "session/synchronised/session_values.h"
+#include "simulation/definitions/game_ids.h"
 
 namespace map {
 

@@ -348,7 +348,7 @@ TBodyMarkers ReadBodyMarkers(const graphics::TGrSlot& body, int32_t frame) {
 void DrawCarriedBox(const TQMHuman& p, const simulation::tdefclass& def, TRegPic* list, int32_t x, int32_t y,
                     int32_t depth, int32_t frame) {
   const int32_t b = DrawIndex(p.cargo_kind, 1, 4, "box kind");
-  const int32_t n = p.nation == 0 ? 1 : p.nation;
+  const int32_t n = p.nation == simulation::kNationNature ? 1 : p.nation;
   const size_t row = def.class_type == simulation::kClassTypeApeman ? 0 : static_cast<size_t>(1 + (n - 1) * 2 + (p.sex - 1));
   const graphics::TGrSlot& box = graphics::GraphicsSets.boxes[row][static_cast<size_t>(b)];
   RegisterPersonPicture(list, x, y, depth, box.shadow.get(), frame, nullptr);
@@ -438,7 +438,8 @@ void DrawPerson(TQMHuman* p, TRegPic* list) {
 void DrawDigits(TRegPic* list, int32_t x, int32_t y, int32_t base_y, int32_t nation, const std::string& text) {
   const graphics::TGrSlot& sada = graphics::GraphicsSets.sada;
   if (!sada.Loaded()) return;
-  const size_t row = static_cast<size_t>(DrawIndex(nation == 0 ? 1 : nation, 1, 3, "nation") - 1);
+  const size_t row =
+      static_cast<size_t>(DrawIndex(nation == simulation::kNationNature ? 1 : nation, 1, 3, "nation") - 1);
   const uint16_t* palette = graphics::GraphicsSets.sada_palettes[row] != nullptr ? graphics::GraphicsSets.sada_palettes[row] : sada.palette;
   int32_t cx = x - 4 * static_cast<int32_t>(text.size());
   const int32_t depth = 32 + (base_y - y) / 2 + 3;

@@ -50,12 +50,12 @@ const TFrameLayout& LayoutRecord(int32_t anim_class, int32_t nation, int32_t sex
     case 3: return kClass3;
     case 4: return kClass4;
     case 5: return kClass5;
-    case 6: return nation == 1 ? kClass5 : kNoLayout;
-    case 7: return nation == 2 ? kClass7 : kNoLayout;
+    case 6: return nation == simulation::kNationAmerican ? kClass5 : kNoLayout;
+    case 7: return nation == simulation::kNationArabian ? kClass7 : kNoLayout;
     case 8: return kClass8;
     case 9: return kClass9;
-    case 10: return nation == 3 ? kClass10 : kNoLayout;
-    case 11: return nation != 2 ? kNoLayout : sex == 1 ? kClass11Male : kClass11Female;
+    case 10: return nation == simulation::kNationRussian ? kClass10 : kNoLayout;
+    case 11: return nation != simulation::kNationArabian ? kNoLayout : sex == 1 ? kClass11Male : kClass11Female;
     case 12: return kNoLayout;  // only the ape rows are ever chosen
     default: break;
   }
@@ -221,7 +221,7 @@ const TFrameLayout& PersonFrameLayout(const TQMHuman& p) {
     }
   }
   const int32_t nation = DrawIndex(p.nation, 0, 3, "nation");
-  const int32_t n = nation == 0 ? 1 : nation;
+  const int32_t n = nation == simulation::kNationNature ? 1 : nation;
   if (def.class_type == simulation::kClassTypeNoble) {
     if (p.aktivniutok != 1 && p.aktivniutok != 2) throw EDrawSkip("noble.aktivniutok neni 1,2!");
     return LayoutRecord(AnimClassOf(p.class_), n, p.aktivniutok);

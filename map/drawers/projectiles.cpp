@@ -102,32 +102,23 @@ struct TFlightLook {
 
 TFlightLook LookOf(int32_t attack_type, int32_t nation) {
   switch (attack_type) {
-    case 8:
-    case 29:
-      return {1, 0};
-    case 17:
-      return {3, 0};
-    case 28:
-      return {2, 0};
-    case 4:
-      return {0, 1, 1};
-    case 6:
-      return {0, 2, 2, kHighArc};
-    case 7: {
+    case simulation::kAttackLaser:
+    case simulation::kAttackSniperBeam: return {1, 0};
+    case simulation::kAttackHeavyBeam: return {3, 0};
+    case simulation::kAttackDoubleLaser: return {2, 0};
+    case simulation::kAttackBazooka: return {0, 1, 1};
+    case simulation::kAttackMortar: return {0, 2, 2, kHighArc};
+    case simulation::kAttackRocket: {
       constexpr int32_t kRocketKind[] = {0, 7, 9, 8};
       QUEL_ASSERT(nation >= simulation::kNationAmerican && nation <= simulation::kNationRussian,
                   "narod neni us,ru,ar!", kMissilesUnit);
       return {0, kRocketKind[nation], 4, kLowArc, true};
     }
-    case 9:
-      return {0, 3};
-    case 10:
-      return {0, 5};
-    case 15:
-      return {0, 1};
-    case 16:
-      return {0, 1, 3};
-    case 23:
+    case simulation::kAttackShrapnel: return {0, 3};
+    case simulation::kAttackIncendiary: return {0, 5};
+    case simulation::kAttackSpaceShift: return {0, 1};
+    case simulation::kAttackTimeShift: return {0, 1, 3};
+    case simulation::kAttackSiberiteRocket:
       return {0, nation == simulation::kNationAmerican ? 4 : 6, -1, kHighArc, true};
     default:
       foundation::AssertFail("neznamy typ utoku pri registrovani nove strely", kMissilesUnit, __LINE__);

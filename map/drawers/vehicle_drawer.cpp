@@ -115,13 +115,18 @@ struct TBodyPlace {
   int32_t x = 0, y = 0;
 };
 
+// The movement kind whose attack stages (act_weapon_prepare, act_weapon_fire_wait)
+// move half a hex each. Chassis movement types are 1..8, so no vehicle has it and
+// the rule stays as the movement was written.
+constexpr int32_t kHalfStepMovement = 12;
+
 TBodyPlace PlaceBody(TQMVehicle& v, const TMoveEnds& ends, bool half_moves) {
   TBodyPlace place;
   const int32_t d = Duration(v);
   if (v.activity != simulation::act_none) {
     place.direction = VehicleBodyDirection(ends.from_dir, ends.to_dir, v.faze, d);
     int64_t num = v.faze, den = d;
-    if (half_moves && v.movement_type == 12 &&
+    if (half_moves && v.movement_type == kHalfStepMovement &&
         (v.activity == simulation::act_weapon_prepare || v.activity == simulation::act_weapon_fire_wait)) {
       num = v.activity == simulation::act_weapon_prepare ? v.faze : v.faze + d;
       den = 2 * static_cast<int64_t>(d);
@@ -366,11 +371,12 @@ void DrawVehicle(TQMVehicle* vp, TRegPic* list) {
   if (v.activity != simulation::act_none)
     shown = VehicleShownTilt(VehicleTiltAt(from_tilt, to_tilt, v.faze, d), from_tilt);
   const int32_t mt = v.movement_type;
-  const bool jolts = (mt >= 1 && mt <= 3) || mt == 8;
+  const bool jolts =
+      (mt >= simulation::kMoveWheeled && mt <= simulation::kMoveHalfTracked) || mt == simulation::kMoveBehemoth;
   int32_t j = v.anim_frame;
   if (jolts && simulation::is_step_activity(v.activity)) j += v.faze * 10 / d;
   const uint8_t jolt = DrawersState.JoltTable[static_cast<size_t>(Mod(j, 256))];
-  if (mt == 1 && (jolt & 64) != 0 && shown < 3) ++shown;
+  if (mt == simulation::kMoveWheeled && (jolt & 64) != 0 && shown < 3) ++shown;
   shown = shown < -3 ? -3 : shown > 3 ? 3 : shown;
   v.lean[2] = static_cast<int8_t>(shown);
 
@@ -401,10 +407,10 @@ void DrawVehicle(TQMVehicle* vp, TRegPic* list) {
   int32_t frame_h = frame_b;
   const int32_t wheel_count = foundation::RangeChecked(def.wheel_count, 0, 6);
   int32_t depth = kBaseDepth;
-  if (mt == 5 || mt == 6) {
-    int32_t f = mt == 5 ? 6 : 1;
+  if (mt == simulation::kMoveSpecialWheels || mt == simulation::kMoveSpecialTracks) {
+    int32_t f = mt == simulation::kMoveSpecialWheels ? 6 : 1;
     if (v.activity == simulation::act_switch_mode) {
-      f = mt == 5 ? RoundRatio(7LL * v.faze, d) : RoundRatio(7LL * (d - v.faze), d);
+      f = mt == simulation::kMoveSpecialWheels ? RoundRatio(7LL * v.faze, d) : RoundRatio(7LL * (d - v.faze), d);
       f = f < 2 ? 2 : f > 5 ? 5 : f;
     }
     const int32_t turn = RoundRatio(6LL * v.faze, d) % 6;
@@ -437,7 +443,7 @@ void DrawVehicle(TQMVehicle* vp, TRegPic* list) {
   // Hover (movement type 7): the body rises above its shadow.
   bool shadow_done = false;
   const int32_t hover = v.draw_state[1];
-  if (mt == 7) {
+  if (mt == simulation::kMoveHover) {
     int32_t e = 16;
     if (hover < 1) {
       e = 0;
@@ -457,7 +463,7 @@ void DrawVehicle(TQMVehicle* vp, TRegPic* list) {
   if (!shadow_done) Register(list, x, y, depth + 2, body_slot.shadow.get(), frame_a, nullptr);
 
   // Wheels.
-  const bool moving = IsMovingActivity(v.activity) || (mt == 7 && hover > 0);
+  const bool moving = IsMovingActivity(v.activity) || (mt == simulation::kMoveHover && hover > 0);
   for (int32_t i = 1; i <= wheel_count; ++i) {
     const TMarkerPoint& p = m[static_cast<size_t>(i + 1)];
     if (p.Missing()) LogMarker("kulicka pro kolecka: ", body, frame_a);
@@ -487,7 +493,8 @@ void DrawVehicle(TQMVehicle* vp, TRegPic* list) {
   }
 
   // Engine.
-  QUEL_ASSERT(v.motor >= 1 && v.motor <= 3, "objdraw_auto - obj.motor not in [1..maxengines]", kVehicleDrawerUnit);
+  QUEL_ASSERT(v.motor >= simulation::kEngineCombustion && v.motor <= simulation::kEngineSiberite,
+              "objdraw_auto - obj.motor not in [1..maxengines]", kVehicleDrawerUnit);
   {
     const graphics::TGrSlot& slot = graphics::GraphicsSets.engines[static_cast<size_t>(ch)][v.motor];
     if (slot.set != nullptr && slot.set->loaded) {

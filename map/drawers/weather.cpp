@@ -13,6 +13,7 @@
 #include "map/drawers/anim_layer.h"
 #include "map/model/map_grid.h"
 #include "map/drawers/drawers_state.h"
+#include "simulation/definitions/game_ids.h"
 
 namespace map {
 

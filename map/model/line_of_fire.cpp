@@ -83,6 +83,11 @@ struct TReach {
   bool Matches(TPoint h) const { return OnMap(h) && (h == asked || Holds(h)); }
 };
 
+// The control kind whose vehicles reach the three hexes ahead of the one in
+// front. Controls are numbered 1..5, so no vehicle has it and the rule stays
+// as the reach was written.
+constexpr int32_t kFrontReachControl = 12;
+
 bool ReachActivity(int32_t activity) {
   switch (activity) {
     case simulation::act_none:
@@ -161,7 +166,7 @@ bool IsAdjacentToTarget(PQMUnit unit, int32_t col, int32_t row) {
   const int32_t heading = unit->dir;
   switch (unit->kind) {
     case simulation::kKindPerson: {
-      if (static_cast<const simulation::TQMHuman*>(unit)->class_ == 14) {
+      if (static_cast<const simulation::TQMHuman*>(unit)->class_ == simulation::kClassTiger) {
         for (int32_t d : {heading - 2, heading - 1, heading, heading + 1}) {
           if (reach.Matches(Step(own, d))) return true;
         }
@@ -180,12 +185,12 @@ bool IsAdjacentToTarget(PQMUnit unit, int32_t col, int32_t row) {
     case simulation::kKindVehicle: {
       const auto* v = static_cast<const simulation::TQMVehicle*>(unit);
       const TPoint ahead = Step(own, heading);
-      if (v->chassis == 31) {
+      if (v->chassis == simulation::kChassisMastodont) {
         const TPoint two = Step(ahead, heading);
         return OnMap(two) && reach.Matches(two);
       }
       if (own == reach.asked) return true;
-      if (v->control != 12) {
+      if (v->control != kFrontReachControl) {
         if (reach.Holds(ahead)) return true;
         for (int32_t d : {2, 3, 4, 5, 0, 1}) {
           if (reach.Holds(Step(ahead, d))) return true;

@@ -4,6 +4,7 @@
 
 #include "foundation/byte_reader.h"
 #include "foundation/errors.h"
+#include "simulation/definitions/game_ids.h"
 
 namespace map {
 

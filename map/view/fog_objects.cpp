@@ -22,6 +22,7 @@
 #include "simulation/objects/world_links.h"
 #include "simulation/simulation_hooks.h"
 #include "session/local/local_state.h"
+#include "simulation/definitions/game_ids.h"
 
 namespace map {
 
@@ -375,7 +376,7 @@ bool FindFogBuildingToCapture(int32_t& x, int32_t& y, int32_t side) {
     x = f.x;
     y = f.y;
     const int32_t kind = f.copy != nullptr ? simulation::building_definition(f.copy->druh).kind : 0;
-    if (f.side != side && kind != 31 && kind != 32) return true;
+    if (f.side != side && kind != simulation::kBuildingBreastwork && kind != simulation::kBuildingBunker) return true;
   }
   return false;
 }

@@ -9,6 +9,7 @@
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "graphics/layers/graphics_state.h"
+#include "simulation/definitions/game_ids.h"
 
 namespace map {
 

@@ -25,6 +25,7 @@
 #include "simulation/objects/object_table.h"
 #include "map/view/view_frame.h"
 #include "session/local/local_state.h"
+#include "simulation/definitions/game_ids.h"
 
 namespace map {
 

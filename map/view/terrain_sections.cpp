@@ -19,6 +19,7 @@
 #include "map/model/terrain_sections_file.h"
 #include "map/view/water.h"
 #include "graphics/layers/graphics_state.h"
+#include "simulation/definitions/game_ids.h"
 
 namespace map {
 

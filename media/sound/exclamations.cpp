@@ -302,9 +302,10 @@ void PlayUnitVoice(PQMUnit person, const std::string& name, const std::u16string
   if (duza::DuzaBuiltinState.stop_talking || !simulation::is_person(person)) return;
   int32_t& slot = person->sound_slots[kSlotVoice - 1];
   if (slot != -1 && SoundIsPlaying(slot)) SoundStop(slot, false);
-  const char* folder = person->nation == 1 || person->nation == 2 ? "AM\\Exclamations\\"
-                       : person->nation == 3                      ? "RU\\Exclamations\\"
-                                                                  : "Nature\\";
+  const char* folder = person->nation == simulation::kNationAmerican || person->nation == simulation::kNationArabian
+                           ? "AM\\Exclamations\\"
+                       : person->nation == simulation::kNationRussian ? "RU\\Exclamations\\"
+                                                                      : "Nature\\";
   std::string path = folder + name;
   if (!find_dialog_sound(path)) {
     path = name;

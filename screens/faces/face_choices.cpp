@@ -17,6 +17,7 @@
 #include "screens/faces/face_data.h"
 #include "simulation/definitions/def_people.h"
 #include "simulation/definitions/definitions.h"
+#include "simulation/definitions/game_ids.h"
 
 namespace screens {
 
@@ -24,7 +25,6 @@ namespace {
 
 constexpr int kFaceStream = 13;
 constexpr int kClothesStream = 21;
-constexpr int kNobleClass = 11;
 
 // The factor of a trait value against a portrait's trait weight.
 double TraitFactor(int32_t value, int32_t weight) {
@@ -126,7 +126,7 @@ void TXichtPortret::ResetWeights() { weights = {0, 50, 50, 50, 50, 50}; }
 
 void TXichtPortret::SetNationWeights(int nation) {
   ResetWeights();
-  if (nation < 1 || nation > 3) return;
+  if (nation < simulation::kNationAmerican || nation > simulation::kNationRussian) return;
   weights[1] = weights[2] = weights[3] = 0;
   weights[nation] = 100;
 }
@@ -229,9 +229,11 @@ TXichtGallery* GetFaceGallery(std::string_view name) {
 void SetFaceBackground(TXichtPortret* portrait, bool important, int uiType, bool reload) {
   if (!portrait) return;
   const int nation = InterfaceNation(uiType);
-  if (nation == 0) return;
+  if (nation == simulation::kNationNature) return;
   const foundation::TModIni& ini = foundation::DataChain.modIni;
-  std::string name = nation == 1 ? ini.XichtBack_US : nation == 2 ? ini.XichtBack_RU : ini.XichtBack_AR;
+  std::string name = nation == simulation::kNationAmerican  ? ini.XichtBack_US
+                     : nation == simulation::kNationArabian ? ini.XichtBack_RU
+                                                            : ini.XichtBack_AR;
   if (important) name += "br";
   ReplaceByName(*portrait, kBackgroundSlot, name, reload);
 }
@@ -240,7 +242,7 @@ void SetFaceForeground(TXichtPortret* portrait, int humanClass, int uiType, bool
   if (!portrait) return;
   const int nation = InterfaceNation(uiType);
   // The alien interface has no nation code: its foreground stays.
-  if (nation == 0) return;
+  if (nation == simulation::kNationNature) return;
   std::string prefix;
   switch (humanClass) {
     case 13: prefix = "vakm-"; break;
@@ -251,7 +253,10 @@ void SetFaceForeground(TXichtPortret* portrait, int humanClass, int uiType, bool
     case 21: prefix = "kun-"; break;
     default: break;
   }
-  const std::string name = prefix.empty() ? std::string() : prefix + (nation == 1 ? "us" : nation == 2 ? "ru" : "ar");
+  const std::string name = prefix.empty() ? std::string()
+                                          : prefix + (nation == simulation::kNationAmerican  ? "us"
+                                                      : nation == simulation::kNationArabian ? "ru"
+                                                                                             : "ar");
   ReplaceByName(*portrait, kForegroundSlot, name, reload);
 }
 
@@ -270,7 +275,7 @@ std::unique_ptr<TXichtPortret> random_face(int sex, int nation, int humanClass, 
   portrait->SetSideColour(sideColour);
   portrait->SetClothesForClass(foundation::GetClassAbbrev(humanClass));
   portrait->RandomizeColours();
-  if (humanClass == kNobleClass) {
+  if (humanClass == simulation::kClassDesertWarrior) {
     portrait->SelectComponentByName(kHairSlot, "noble1");
     portrait->SetColourEntry(0, 85, 1);
     portrait->SetColourEntry(sideColour, 85, 4);

@@ -16,6 +16,7 @@
 #include "simulation/definitions/def_people.h"
 #include "toolkit/pixel_rows.h"
 #include "screens/screens_state.h"
+#include "simulation/definitions/game_ids.h"
 
 namespace screens {
 
@@ -128,7 +129,8 @@ std::string InterfaceNationFolder(int uiType) {
 
 std::string VehicleFaceFile(int32_t nation, int32_t chassis, int32_t engine, int32_t control, int32_t weapon) {
   static constexpr const char* kPrefixes[] = {"vehimg-n-", "vehimg-u-", "vehimg-a-", "vehimg-r-"};
-  const char* prefix = kPrefixes[nation >= 0 && nation <= 3 ? nation : 0];
+  const char* prefix =
+      kPrefixes[nation >= simulation::kNationNature && nation <= simulation::kNationRussian ? nation : 0];
   return prefix + TwoDigits(chassis) + "-" + TwoDigits(engine) + "-" + TwoDigits(control) + "-" + TwoDigits(weapon) +
          ".TGA";
 }

@@ -28,7 +28,6 @@ namespace {
 
 constexpr const char* kAttackUnit = "uwounds";
 constexpr double kRowSquash = 0.7414285714285714;  // screen rows against world rows
-constexpr int32_t kNoScatterUpgrade = 19;
 constexpr int32_t kSeenAttackerTicks = 50;
 
 const tdefattack* weapon_attack(const TQMUnit* attacker) {
@@ -172,50 +171,42 @@ void resolve_attack(PQMUnit attacker, PQMUnit target, int32_t x, int32_t y, bool
   const TDamageValues values = own_values(attacker);
   const auto random_direction = [] { return foundation::RandStream11(6); };
   switch (type) {
-    case 0:
-    case 1:
-    case 3:
-    case 5:
-      vyhodnot_zraneni(values, target, attacker->side, 1.0, attacker, 1.0);
-      break;
+    case kAttackNone:
+    case kAttackBurst:
+    case kAttackSniperShot:
+    case kAttackRifleShot: vyhodnot_zraneni(values, target, attacker->side, 1.0, attacker, 1.0); break;
     case kAttackDismantling:
       vyhodnot_zraneni(values, target, attacker->side, 1.0, attacker, 0.5);
       break;
-    case 2:
-      queue_hit(distance, 2, attacker, values, x, y, random_direction());
-      break;
-    case 4:
-    case 7:
-    case 15:
-    case 16:
-    case 23:
-      queue_hit(2 * distance, type, attacker, values, x, y, random_direction());
-      break;
-    case 6: {
-      const int32_t s = upgrade_value(kNoScatterUpgrade, attacker->side) > 0 ? 6 : foundation::RandStream11(7);
+    case kAttackShell: queue_hit(distance, kAttackShell, attacker, values, x, y, random_direction()); break;
+    case kAttackBazooka:
+    case kAttackRocket:
+    case kAttackSpaceShift:
+    case kAttackTimeShift:
+    case kAttackSiberiteRocket: queue_hit(2 * distance, type, attacker, values, x, y, random_direction()); break;
+    case kAttackMortar: {
+      const int32_t s = upgrade_value(kUpgradeMortarAim, attacker->side) > 0 ? 6 : foundation::RandStream11(7);
       const TPoint moved = hex_step(x, y, s);
       if (!hex_out_of_map(moved.x, moved.y)) {
         x = moved.x;
         y = moved.y;
       }
-      queue_hit(3 * distance, 6, attacker, values, x, y, 6);
+      queue_hit(3 * distance, kAttackMortar, attacker, values, x, y, 6);
       break;
     }
-    case 8:
-    case 29:
-      queue_hit(distance / 3 + 3, type, attacker, values, x, y, 6);
-      break;
-    case 9:
+    case kAttackLaser:
+    case kAttackSniperBeam: queue_hit(distance / 3 + 3, type, attacker, values, x, y, 6); break;
+    case kAttackShrapnel:
       for (const TFanPoint& p : shrapnel_fan(attacker->x, attacker->y, x, y)) {
-        if (p.x >= 0) queue_hit(3 * distance, 9, attacker, values, p.x, p.y, p.node);
+        if (p.x >= 0) queue_hit(3 * distance, kAttackShrapnel, attacker, values, p.x, p.y, p.node);
       }
       break;
-    case 10: {
+    case kAttackIncendiary: {
       const int32_t strength = hex_direction(attacker->x, attacker->y, x, y) + (distance <= 2 ? 7 : 0);
-      queue_hit(4 * distance + 10, 10, attacker, values, x, y, strength);
+      queue_hit(4 * distance + 10, kAttackIncendiary, attacker, values, x, y, strength);
       break;
     }
-    case 11:
+    case kAttackMelee:
       vyhodnot_zraneni(values, target, attacker->side, 1.0, attacker, 1.0);
       if (announce) melee_animation(attacker, x, y);
       break;
@@ -228,16 +219,16 @@ void resolve_attack(PQMUnit attacker, PQMUnit target, int32_t x, int32_t y, bool
       }
       break;
     }
-    case 17: {
+    case kAttackHeavyBeam: {
       TDamageValues v = values;
       for (int32_t i = 1; i <= 3; ++i) v[static_cast<size_t>(i)] *= 4;
-      queue_hit(10, 17, attacker, v, x, y, 6);
+      queue_hit(10, kAttackHeavyBeam, attacker, v, x, y, 6);
       break;
     }
-    case 28: {
+    case kAttackDoubleLaser: {
       TDamageValues v = values;
       for (int32_t i = 1; i <= 3; ++i) v[static_cast<size_t>(i)] /= 4;
-      queue_hit(10, 28, attacker, v, x, y, 6);
+      queue_hit(10, kAttackDoubleLaser, attacker, v, x, y, 6);
       break;
     }
     case kAttackKamikaze:

@@ -31,10 +31,6 @@ namespace {
 
 constexpr const char* kWoundsUnit = "uwounds";
 constexpr int32_t kRedLine = 250;
-constexpr int32_t kDyingDrugsTechnology = 30;
-constexpr int32_t kDyingDamageUpgrade = 36;
-constexpr int32_t kStunUpgrade = 47;
-constexpr int32_t kBarrelBlastImpact = 27;
 constexpr int32_t kPainEvent = 7;
 
 bool barks_muted = false;
@@ -128,7 +124,7 @@ void hit_crates(const TDamageValues& values, PQMUnit stack, PQMUnit attacker, in
     if (stack->CrateType == kCargoOil && (attacker == nullptr || attacker->attack_type != kAttackFlame)) {
       TDamageValues blast = values;
       for (int32_t i = 1; i <= 3; ++i) blast[static_cast<size_t>(i)] = stack->attack_values[static_cast<size_t>(i)] * stack->stav1;
-      queue_hit(4, kBarrelBlastImpact, stack, blast, stack->x, stack->y, 0);
+      queue_hit(4, kImpactBarrels, stack, blast, stack->x, stack->y, 0);
       stack->dying = -1;
       return;
     }
@@ -232,9 +228,9 @@ void vyhodnot_zraneni(const TDamageValues& values, PQMUnit target, int32_t attac
   } else {
     d = rnd(static_cast<double>(d) / target->armour);
   }
-  if (person != nullptr && person->dying > 0 && has_technology(target->side, kDyingDrugsTechnology) &&
+  if (person != nullptr && person->dying > 0 && has_technology(target->side, kTechDyingEndurance) &&
       (target->nation == kNationNature || target->nation == kNationRussian)) {
-    d = d * upgrade_value(kDyingDamageUpgrade, target->side) / 100;
+    d = d * upgrade_value(kUpgradeDyingEndurance, target->side) / 100;
   }
   if (is_crate(target)) {
     hit_crates(values, target, attacker, d);
@@ -267,7 +263,7 @@ void apply_damage(PQMUnit target, int32_t amount, int32_t attacker_side, bool st
       const double share = 1.0 - static_cast<double>(amount) / (target->health - margin);
       stunned = rnd((1 - share * share) * 1000) >= foundation::RandStream6(1000);
     }
-    if (stunned) person->stun = upgrade_value(kStunUpgrade, attacker_side) * 35;
+    if (stunned) person->stun = upgrade_value(kUpgradeStun, attacker_side) * 35;
   }
   if (!WorldState.godmode && !stunning) target->health = std::max(target->health - amount, 0);
   if (before > 500 && target->health <= 500 && should_withdraw(target) && target->tasks != nullptr) {

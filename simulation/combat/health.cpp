@@ -46,17 +46,9 @@ constexpr int32_t kBleeding = 2;
 constexpr int32_t kVehicleBurn = 3, kBuildingBurn = 4;
 constexpr int32_t kRegenerationPeriod = 20;
 constexpr int32_t kRegenerationFloor = 501;
-constexpr int32_t kSlowBleedingTechnology = 30;
-constexpr int32_t kSlowBleedingUpgrade = 36;
-constexpr int32_t kScreamingClass = 13, kScreamSound = 7;
-constexpr int32_t kBlowingClass = 17;
+constexpr int32_t kScreamSound = 7;
 constexpr int32_t kSpontaneousTeleportEvent = 45;
-constexpr int32_t kSpontaneousTeleportTechnology = 37;
-constexpr int32_t kSpontaneousTeleportUpgrade = 40;
 constexpr int32_t kTeleportSound = 2;
-constexpr int32_t kTeleportingNation = 3;
-constexpr int32_t kUnteleportedChassis = 31;
-constexpr int32_t kFallingVehicleType = 3;
 constexpr int32_t kDepotAlarmText = 387, kDepotAlarmMs = 30000, kHintAtObject = 2;
 
 // A building counts as intact above the red line, while it is a new site under
@@ -82,9 +74,9 @@ int32_t red_line_interval(const TQMHuman* p) { return std::max(2 * p->attr[1], 1
 // technology only every 100 / upgrade-th interval.
 void bleed(TQMHuman* p, int32_t counter) {
   const int32_t interval = red_line_interval(p);
-  if ((p->nation == 0 || p->nation == 3) && p->side >= 1 && p->side <= 8 &&
-      has_technology(p->side, kSlowBleedingTechnology)) {
-    const int32_t every = 100 / std::max(upgrade_value(kSlowBleedingUpgrade, p->side), 1);
+  if ((p->nation == kNationNature || p->nation == kNationRussian) && p->side >= 1 && p->side <= 8 &&
+      has_technology(p->side, kTechDyingEndurance)) {
+    const int32_t every = 100 / std::max(upgrade_value(kUpgradeDyingEndurance, p->side), 1);
     if (every > 0 && counter / interval % every != 0) return;
   }
   p->health = std::max(p->health - kBleeding, 0);
@@ -98,14 +90,15 @@ void get_up_announced(TQMHuman* p, bool announce) {
 
 void fall_into_red(TQMHuman* p) {
   duza::RaiseDuzaEvent1(p->health <= kRedLineHealth ? kGoesToRedEvent : kGoesToSleepEvent, p->cislo);
-  if (p->class_ == kScreamingClass && SimulationObjectsHooks.unit_special_sound) SimulationObjectsHooks.unit_special_sound(p, kScreamSound);
+  if (p->class_ == kClassBaggie && SimulationObjectsHooks.unit_special_sound)
+    SimulationObjectsHooks.unit_special_sound(p, kScreamSound);
   p->dying = 1;
   ClearTasks(p);
   RedirectReferences(p, nullptr, "l");
   ReleaseDodgeRequests(p);
   drop_cargo(p);
   if (p->inside.empty()) FallDown(p);
-  if (p->class_ == kBlowingClass) resolve_attack(p, nullptr, p->x, p->y, true, 0);
+  if (p->class_ == kClassApemanKamikaze) resolve_attack(p, nullptr, p->x, p->y, true, 0);
 }
 
 // A vehicle cannot be driven by someone dying: unless it is dying itself it
@@ -161,9 +154,9 @@ int32_t vehicle_burn_interval(const TQMVehicle* v) {
 // A spontaneous teleport of a burning vehicle towards the nearest depot of its
 // side, for sides with that technology.
 void teleport_to_depot(TQMVehicle* v) {
-  if (v->side < 1 || v->side > 8 || v->nation != kTeleportingNation || v->health <= 0) return;
-  if (v->chassis == kUnteleportedChassis || is_behemoth_vehicle(v)) return;
-  if (!has_technology(v->side, kSpontaneousTeleportTechnology)) return;
+  if (v->side < 1 || v->side > 8 || v->nation != kNationRussian || v->health <= 0) return;
+  if (v->chassis == kChassisMastodont || is_behemoth_vehicle(v)) return;
+  if (!has_technology(v->side, kTechSpontaneousTeleport)) return;
   PQMUnit depot = nullptr;
   int32_t best = 0;
   for_each_table_object([&](PQMUnit o) {
@@ -174,7 +167,7 @@ void teleport_to_depot(TQMVehicle* v) {
       best = d;
     }
   });
-  const int32_t reach = upgrade_value(kSpontaneousTeleportUpgrade, v->side);
+  const int32_t reach = upgrade_value(kUpgradeSpontaneousTeleport, v->side);
   if (depot == nullptr || best < reach / 2) return;
   TeleportPush(v, reach, hex_direction(v->x, v->y, depot->x, depot->y));
   duza::RaiseDuzaEvent1(kSpontaneousTeleportEvent, v->cislo);
@@ -213,7 +206,7 @@ void vehicle_step(TQMVehicle* v) {
   }
   if (has_driver(v)) {
     leave_container(v, 'U');
-  } else if (v->vehicle_type == kFallingVehicleType) {
+  } else if (v->vehicle_type == kVehicleMastodont) {
     fall_over(v);
   }
   teleport_to_depot(v);
@@ -245,7 +238,8 @@ void replace_building(TQMBuilding* b) {
 // Extensions, base power and the kept activity follow a building's state.
 void relink_building(TQMBuilding* b) {
   const int32_t kind = building_kind_of(b);
-  if (kind == 2 || kind == 3 || (kind >= 16 && kind <= 25)) LinkFactoryExtensions(b->side);
+  if (kind == kBuildingWorkshop || kind == kBuildingFactory || (kind >= kBuildingExtTrack && kind <= kBuildingExtLaser))
+    LinkFactoryExtensions(b->side);
   if (b->base > 0) UpdateBasePower(b->base);
 }
 

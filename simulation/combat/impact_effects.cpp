@@ -34,8 +34,6 @@ namespace simulation {
 
 namespace {
 
-constexpr int32_t kSpaceShiftUpgrade = 39;
-constexpr int32_t kTimeShiftUpgrade = 37;
 constexpr int32_t kPushReach = 5;
 constexpr int32_t kPushPercent[kPushReach + 1] = {10, 9, 8, 6, 4, 2};
 constexpr int32_t kUnitDestroyedEvent = 2;
@@ -87,7 +85,7 @@ bool inside_something(const TQMUnit* o) {
 bool contaminable(const TQMUnit* o) {
   if (is_person(o)) return true;
   const TQMVehicle* v = vehicle_part(o);
-  return v != nullptr && v->vehicle_type == 3;
+  return v != nullptr && v->vehicle_type == kVehicleMastodont;
 }
 
 int32_t positive(int32_t v) { return v > 0 ? v : 1; }
@@ -356,7 +354,7 @@ void impact_payload(int32_t x, int32_t y, int32_t payload, TImpact& r) {
   const TGameConstants& g = game();
   switch (payload) {
     case kPayloadSpaceShift: {
-      const int32_t strength = upgrade_value(kSpaceShiftUpgrade, r.side);
+      const int32_t strength = upgrade_value(kUpgradeSpaceShift, r.side);
       const PQMUnit attacker = r.attacker.get();
       std::vector<TObjectRef> pushed;
       for_each_placed([&](PQMUnit o) {
@@ -374,7 +372,7 @@ void impact_payload(int32_t x, int32_t y, int32_t payload, TImpact& r) {
       break;
     }
     case kPayloadTimeShift: {
-      const int32_t upgrade = upgrade_value(kTimeShiftUpgrade, r.side);
+      const int32_t upgrade = upgrade_value(kUpgradeTimeShift, r.side);
       const int32_t radius = upgrade * g.timeshifting_range / 100;
       const int32_t duration = upgrade * g.timeshifting_duration / 100;
       TImpact& end = add_impact_plain(duration, kImpactTimeShiftEnd, r.attacker.get(), x, y, 6);

@@ -30,10 +30,6 @@ constexpr int32_t kPayloadSiberiteExplosion = 24;
 constexpr int32_t kPayloadSiberiteContamination = 25;
 constexpr int32_t kPayloadBlast = 27;
 
-// Impact types of the lasting siberite rules.
-constexpr uint8_t kImpactContamination = 20;
-constexpr uint8_t kImpactSiberiteExplosion = 24;
-constexpr uint8_t kImpactSiberiteContamination = 25;
 // The strength mark of a siberite explosion that removed environment objects.
 constexpr uint8_t kStrengthEnvironmentRemoved = 100;
 

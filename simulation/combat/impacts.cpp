@@ -23,7 +23,6 @@ namespace simulation {
 
 namespace {
 
-constexpr int32_t kExplosiveUpgrade = 16;
 constexpr int32_t kKamikazeEvent = 3;
 
 bool lasting(uint8_t type) {
@@ -34,8 +33,15 @@ bool lasting(uint8_t type) {
 // The types whose whole hit a payload replaces.
 bool payload_replaces_hit(uint8_t type) {
   switch (type) {
-    case 2: case 4: case 6: case 7: case 8: case 17: case 23: case 28: case 29:
-      return true;
+    case kAttackShell:
+    case kAttackBazooka:
+    case kAttackMortar:
+    case kAttackRocket:
+    case kAttackLaser:
+    case kAttackHeavyBeam:
+    case kAttackSiberiteRocket:
+    case kAttackDoubleLaser:
+    case kAttackSniperBeam: return true;
     default:
       return false;
   }
@@ -101,23 +107,23 @@ void evaluate_impact(TImpact& r) {
   }
   Collected c;
   switch (r.type) {
-    case 2:
-    case 4:
+    case kAttackShell:
+    case kAttackBazooka:
       for (const int32_t dir : {6, d % 7, (d + 5) % 6}) {
         const TPoint h = hex_step(r.x, r.y, dir);
         c.add(h.x, h.y, 1);
       }
       c.hit(r, attacker, 3.0);
-      if (r.type == 2) show_explosion(r.x, r.y, d, 2);
+      if (r.type == kAttackShell) show_explosion(r.x, r.y, d, 2);
       break;
-    case 6:
+    case kAttackMortar:
       for (int32_t dir = 0; dir <= 6; ++dir) {
         const TPoint h = hex_step(r.x, r.y, dir);
         c.add(h.x, h.y, 1);
       }
       c.hit(r, attacker, 6.0);
       break;
-    case 7: {
+    case kAttackRocket: {
       const int32_t range = Definitions.game_constants.rocket_range;
       c.add(r.x, r.y, 100);
       for (int32_t w = 1; w <= range - 1; ++w) {
@@ -127,15 +133,15 @@ void evaluate_impact(TImpact& r) {
       c.hit(r, attacker, 100.0);
       break;
     }
-    case 8:
-    case 17:
-    case 28:
-    case 29:
+    case kAttackLaser:
+    case kAttackHeavyBeam:
+    case kAttackDoubleLaser:
+    case kAttackSniperBeam:
       if (const PQMUnit o = occupant_on_hex(r.x, r.y)) {
         vyhodnot_zraneni(r.values, o, r.side, is_vehicle(o) || is_building(o) ? 1.0 : 1.0 / 3, attacker, 1.0);
       }
       break;
-    case 9:
+    case kAttackShrapnel:
       if (attacker == nullptr) break;
       if (is_impact_payload(r.payload)) {
         if (d == 6) {
@@ -156,7 +162,7 @@ void evaluate_impact(TImpact& r) {
         vyhodnot_zraneni(r.values, o, r.side, 1.0, attacker, 1.0);
       }
       break;
-    case 10:
+    case kAttackIncendiary:
       if (const PQMUnit o = occupant_on_hex(r.x, r.y); o != nullptr && o != attacker) {
         vyhodnot_zraneni(r.values, o, r.side, 1.0, attacker, 1.0);
       }
@@ -168,15 +174,15 @@ void evaluate_impact(TImpact& r) {
       lower_hex_grass(r.x, r.y, 5);
       lower_hex_ground(r.x, r.y, 2);
       break;
-    case 12:
+    case kAttackFlame:
       for (const int32_t dir : {6, (d + 2) % 6, (d + 4) % 6}) {
         const TPoint h = hex_step(r.x, r.y, dir);
         c.add(h.x, h.y, 1, nullptr, false);
       }
       c.hit(r, attacker, 1.0);
       break;
-    case 13: {
-      r.values = scaled(r.values, upgrade_value(kExplosiveUpgrade, r.side));
+    case kImpactMine: {
+      r.values = scaled(r.values, upgrade_value(kUpgradeExplosiveDamage, r.side));
       const int32_t range = Definitions.game_constants.mine_range;
       c.add(r.x, r.y, 100);
       for (int32_t w = 1; w <= range; ++w) {
@@ -189,13 +195,9 @@ void evaluate_impact(TImpact& r) {
       destruction_blast(nullptr, r.x, r.y);
       break;
     }
-    case 15:
-      impact_payload(r.x, r.y, kPayloadSpaceShift, r);
-      break;
-    case 16:
-      impact_payload(r.x, r.y, kPayloadTimeShift, r);
-      break;
-    case 19:
+    case kAttackSpaceShift: impact_payload(r.x, r.y, kPayloadSpaceShift, r); break;
+    case kAttackTimeShift: impact_payload(r.x, r.y, kPayloadTimeShift, r); break;
+    case kAttackKamikaze:
       if (attacker == nullptr) break;
       if (is_impact_payload(r.payload)) {
         duza::RaiseDuzaEvent1(kKamikazeEvent, r.attacker_id);
@@ -241,7 +243,7 @@ void evaluate_impact(TImpact& r) {
       if (is_impact_payload(r.payload)) {
         impact_payload(r.x, r.y, r.payload, r);
       } else {
-        r.values = scaled(r.values, upgrade_value(kExplosiveUpgrade, r.side));
+        r.values = scaled(r.values, upgrade_value(kUpgradeExplosiveDamage, r.side));
         const int32_t k = is_vehicle(attacker) ? 1 : 0;
         remove_environment_in_rings(r.x, r.y, k + 1, 3);
         ring_blast(r, attacker, Definitions.game_constants.selfdestruction_range);
@@ -279,18 +281,18 @@ void shift_time(int32_t x, int32_t y, int32_t r, int32_t delta) {
 void show_in_flight(int32_t type, PQMUnit attacker, int32_t delay, int32_t x, int32_t y, int32_t node) {
   if (attacker == nullptr || !SimulationHooks.register_missile) return;
   switch (type) {
-    case 10:
-      SimulationHooks.register_missile(attacker, delay * 5 / 4, x, y, node, -1);
-      break;
-    case 4: case 6: case 7: case 8: case 9: case 15: case 16: case 17: case 23:
-      SimulationHooks.register_missile(attacker, delay, x, y, node, -1);
-      break;
-    case 28:
-      SimulationHooks.register_missile(attacker, delay, x, y, node, 28);
-      break;
-    case 29:
-      SimulationHooks.register_missile(attacker, delay, x, y, node, 8);
-      break;
+    case kAttackIncendiary: SimulationHooks.register_missile(attacker, delay * 5 / 4, x, y, node, -1); break;
+    case kAttackBazooka:
+    case kAttackMortar:
+    case kAttackRocket:
+    case kAttackLaser:
+    case kAttackShrapnel:
+    case kAttackSpaceShift:
+    case kAttackTimeShift:
+    case kAttackHeavyBeam:
+    case kAttackSiberiteRocket: SimulationHooks.register_missile(attacker, delay, x, y, node, -1); break;
+    case kAttackDoubleLaser: SimulationHooks.register_missile(attacker, delay, x, y, node, 28); break;
+    case kAttackSniperBeam: SimulationHooks.register_missile(attacker, delay, x, y, node, 8); break;
     default:
       break;
   }
@@ -326,7 +328,7 @@ TImpact& add_impact_plain(int32_t due, int32_t type, PQMUnit attacker, int32_t x
 TImpact& queue_hit(int32_t delay, int32_t type, PQMUnit attacker, const TDamageValues& values, int32_t x, int32_t y,
                    int32_t strength) {
   const int32_t aim_x = x, aim_y = y;
-  if (type == 10) {
+  if (type == kAttackIncendiary) {
     const int32_t first = strength > 6 ? 6 : strength;
     if (strength > 6) strength -= 7;
     const int32_t table[10] = {first, 0, 1, 2, 3, 4, 5, 6, 6, 6};

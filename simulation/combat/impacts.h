@@ -20,6 +20,7 @@
 #include <forward_list>
 
 #include "simulation/combat/damage.h"
+#include "simulation/definitions/game_ids.h"
 #include "simulation/objects/object_table.h"
 
 namespace simulation {
@@ -37,10 +38,6 @@ struct TImpact {
   bool done = false;
   int32_t payload = 0;  // the attacker's payload override when the impact was made
 };
-
-// Impact types with rules of their own.
-constexpr uint8_t kImpactTimeShiftEnd = 21;
-constexpr uint8_t kImpactBarrels = 27;
 
 // The impact list, newest first.
 std::forward_list<TImpact>& impact_list();

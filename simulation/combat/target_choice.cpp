@@ -320,7 +320,8 @@ int32_t TargetValue(PQMUnit searcher, PQMUnit target) {
   } else if (const TQMBuilding* b = building_part(target)) {
     if (target->health <= 250) return -1;
     const int32_t kind = building_kind(b->druh);
-    if (value_in(kind, {4, 5, 31, 32, 33, 35, 36})) {
+    if (value_in(kind, {kBuildingArmoury, kBuildingBarracks, kBuildingBreastwork, kBuildingBunker, kBuildingTurret,
+                        kBuildingFort, kBuildingControlTower})) {
       value = b->occupant_count > 0 || (kind == kBuildingTurret && b->base > 0) ? 120 : -1;
     } else {
       value = b->occupant_count > 0 ? 200 : -1;

@@ -12,12 +12,11 @@
 #include "simulation/objects/object_parts.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/world_step.h"
+#include "simulation/definitions/game_ids.h"
 
 namespace simulation {
 
 namespace {
-
-constexpr uint8_t kMineImpact = 13;
 
 // Who planted charge n: the person that keeps its number, else the last planter.
 PQMUnit planter_of(int32_t n) {
@@ -35,7 +34,7 @@ void explode(int32_t n) {
   const PQMUnit planter = planter_of(n);
   TDamageValues values{};
   charge_damage(planter, values[1], values[2], values[3]);
-  queue_hit(1, kMineImpact, planter, values, spec.x, spec.y, 6);
+  queue_hit(1, kImpactMine, planter, values, spec.x, spec.y, 6);
   RemoveCharge(n);
 }
 

@@ -43,12 +43,7 @@ constexpr int32_t kRotateBulldozer = 5;
 constexpr int32_t kRotateHead = 6;
 constexpr int32_t kRotateRotate = 7;
 
-constexpr int32_t kPauseUpgrade = 14;
-constexpr int32_t kBurstUpgrade = 11;
-constexpr int32_t kSolarFuelUpgrade = 2;
-constexpr int32_t kCombustionFuelUpgrade = 3;
 constexpr int32_t kBarkEvent = 4;
-constexpr int32_t kBuildingAttackType = 14;
 constexpr int32_t kTurretPowerHealth = 250;
 
 // How a step ended when it did not fire.
@@ -113,9 +108,9 @@ void hit(PQMUnit o, int32_t x, int32_t y, bool announce) { resolve_attack(o, o->
 void machine_counter_rules(TQMUnit* o, std::initializer_list<int32_t> restarting) {
   if (value_in(o->attack_type, restarting)) {
     o->attack_a = 0;
-  } else if (o->attack_type == 2 || o->attack_type == 4) {
+  } else if (o->attack_type == kAttackShell || o->attack_type == kAttackBazooka) {
     if (o->attack_a > 0 && ++o->attack_a > 12) o->attack_a = 0;
-  } else if (o->attack_type == 6) {
+  } else if (o->attack_type == kAttackMortar) {
     if (o->attack_a > 0 && ++o->attack_a > 20) o->attack_a = 0;
   }
 }
@@ -136,10 +131,10 @@ void start_weapon_charge(TQMUnit* o, TPoint a) {
 // shot of a burst (announced on the first), type 10 on every second (never
 // announced), the single-shot types on each shot. False for any other type.
 bool machine_pattern(TQMUnit* o, TPoint a, std::initializer_list<int32_t> singles) {
-  if (o->attack_type == 1) {
+  if (o->attack_type == kAttackBurst) {
     ++o->attack_a;
     if (o->attack_a % 4 == 1) hit(o, a.x, a.y, o->attack_a == 1);
-  } else if (o->attack_type == 10) {
+  } else if (o->attack_type == kAttackIncendiary) {
     ++o->attack_a;
     if (o->attack_a % 2 == 0) hit(o, a.x, a.y, false);
   } else if (value_in(o->attack_type, singles)) {
@@ -169,7 +164,7 @@ void vehicle_ending(TQMVehicle* v, Ending ending) { machine_ending(v, ending, ve
 
 void vehicle_idle(TQMVehicle* v) {
   const bool swing = can_attack(v) || (session::SessionValues.current_tick + v->cislo) % 12 == 1 ||
-                     v->attack_type == kBuildingAttackType;
+                     v->attack_type == kAttackBuilderTool;
   if (swing) {
     const int32_t rest = 6 * v->dir;
     switch (v->rotate_type) {
@@ -200,8 +195,8 @@ void pay_burst_fuel(TQMVehicle* v, const TBurst& b) {
   if (v->fuel_max <= 0) return;
   const int32_t n = b.shots + b.pause + 1;
   v->fuel -= n / 3;
-  if (v->motor == kEngineSolar) v->fuel -= upgrade_value(kSolarFuelUpgrade, v->side) * n / 3;
-  if (v->motor == kEngineCombustion) v->fuel -= upgrade_value(kCombustionFuelUpgrade, v->side) * n / 3;
+  if (v->motor == kEngineSolar) v->fuel -= upgrade_value(kUpgradeSolarEngineFuel, v->side) * n / 3;
+  if (v->motor == kEngineCombustion) v->fuel -= upgrade_value(kUpgradeCombustionFuel, v->side) * n / 3;
   if (v->fuel <= 0) v->fuel = 0;
 }
 
@@ -213,16 +208,21 @@ void vehicle_pattern(TQMVehicle* v, TPoint a, const TBurst& b) {
       if (v->attack_a == unscaled * 7 / 10) hit(v, a.x, a.y, true);
       break;
     }
-    case 1:
-    case 11:
+    case kAttackBurst:
+    case kAttackMelee:
       ++v->attack_a;
       if (v->attack_a % 4 == 1) hit(v, a.x, a.y, v->attack_a == 1);
       break;
-    case 2: case 4: case 6: case 7: case 8: case 9:
+    case kAttackShell:
+    case kAttackBazooka:
+    case kAttackMortar:
+    case kAttackRocket:
+    case kAttackLaser:
+    case kAttackShrapnel:
       v->attack_a = 1;
       hit(v, a.x, a.y, true);
       break;
-    case 10:
+    case kAttackIncendiary:
       ++v->attack_a;
       if (v->attack_a % 2 == 0) hit(v, a.x, a.y, false);
       break;
@@ -280,8 +280,9 @@ TBurst burst_of(const TQMUnit* object) {
   b.pause = a->frequency2;
   if (weapon != 0) {
     const int32_t base = base_weapon(weapon);
-    if (base == 6 || base == 46) b.pause = b.pause * upgrade_value(kPauseUpgrade, object->side) / 100;
-    if (base == 2 || base == 24 || base == 42) b.shots = b.shots * upgrade_value(kBurstUpgrade, object->side) / 100;
+    if (base == 6 || base == 46) b.pause = b.pause * upgrade_value(kUpgradeHeavyGunReload, object->side) / 100;
+    if (base == 2 || base == 24 || base == 42)
+      b.shots = b.shots * upgrade_value(kUpgradeSecondFireShare, object->side) / 100;
   }
   // The counters are bytes.
   b.shots &= 0xFF;
@@ -293,7 +294,7 @@ void vehicle_weapon_step(PQMUnit object) {
   TQMVehicle* v = vehicle_part(object);
   if (v == nullptr) return;
   count_down(v);
-  if (v->attack_type == kBuildingAttackType && v->fire_target.get() == nullptr &&
+  if (v->attack_type == kAttackBuilderTool && v->fire_target.get() == nullptr &&
       (v->activity == act_build_work || v->activity == act_repair_building)) {
     v->fire_target = v->action_target;
   } else if (!can_attack(v)) {
@@ -321,7 +322,8 @@ void vehicle_weapon_step(PQMUnit object) {
   switch (v->rotate_type) {
     case kRotateFirm:
       v->turret_dir = static_cast<int8_t>(heading);
-      if ((v->attack_type == 7 || v->attack_type == 23) && !faces_a()) return vehicle_ending(v, Ending::kNotFiring);
+      if ((v->attack_type == kAttackRocket || v->attack_type == kAttackSiberiteRocket) && !faces_a())
+        return vehicle_ending(v, Ending::kNotFiring);
       if (!value_in(v->activity, {act_none, act_wait, act_attack})) return vehicle_ending(v, Ending::kNotFiring);
       break;
     case kRotateLimited: {
@@ -384,19 +386,20 @@ namespace {
 
 void person_counter_rules(TQMHuman* p) {
   switch (p->attack_type) {
-    case 1: case 3: case 8: case 10: case 11: case 29:
-      p->attack_a = 0;
-      break;
-    case 2:
+    case kAttackBurst:
+    case kAttackSniperShot:
+    case kAttackLaser:
+    case kAttackIncendiary:
+    case kAttackMelee:
+    case kAttackSniperBeam: p->attack_a = 0; break;
+    case kAttackShell:
       if (++p->attack_a > 12) p->attack_a = 0;
       break;
-    case 4:
+    case kAttackBazooka:
       if (p->attack_a > 0 && ++p->attack_a > 12) p->attack_a = 0;
       break;
-    case 5:
-      p->attack_a = p->attack_a == 1 ? 2 : 0;
-      break;
-    case 6:
+    case kAttackRifleShot: p->attack_a = p->attack_a == 1 ? 2 : 0; break;
+    case kAttackMortar:
       if (p->attack_a > 0 && ++p->attack_a > 20) p->attack_a = 0;
       break;
     default:
@@ -435,13 +438,13 @@ void person_pattern(TQMHuman* p, TPoint a, const TBurst& b) {
   const uint8_t mode = p->fire_mode;
   const bool special = mode == 2 || mode == 3;
   switch (p->attack_type) {
-    case 1:
+    case kAttackBurst:
       bark(p, 300, 1);
       ++p->attack_a;
       if (p->attack_a % 4 == 1) hit(p, a.x, a.y, p->attack_a == 1);
       break;
-    case 3:
-    case 29:
+    case kAttackSniperShot:
+    case kAttackSniperBeam:
       ++p->attack_a;
       if (p->attack_a == b.shots - 30) {
         if (mode == 2) ChangeActiveAttackLite(p, 2);
@@ -453,7 +456,7 @@ void person_pattern(TQMHuman* p, TPoint a, const TBurst& b) {
         }
       }
       break;
-    case 4:
+    case kAttackBazooka:
       p->attack_a = 1;
       if (special) ChangeActiveAttackLite(p, mode);
       hit(p, a.x, a.y, true);
@@ -463,24 +466,24 @@ void person_pattern(TQMHuman* p, TPoint a, const TBurst& b) {
         ChangeActiveAttackLite(p, 1);
       }
       return;
-    case 5:
+    case kAttackRifleShot:
       ++p->attack_a;
       if (p->attack_a == b.shots - 10) {
         hit(p, a.x, a.y, true);
         p->attack_a = -10;
       }
       break;
-    case 6:
-    case 8:
+    case kAttackMortar:
+    case kAttackLaser:
       p->attack_a = 1;
       hit(p, a.x, a.y, true);
       bark(p, 100, 20);
       return;
-    case 10:
+    case kAttackIncendiary:
       ++p->attack_a;
       if (p->attack_a % 2 == 0) hit(p, a.x, a.y, false);
       break;
-    case 11:
+    case kAttackMelee:
       ++p->attack_a;
       if (p->attack_a % 4 == 1) hit(p, a.x, a.y, p->attack_a == 1);
       bark(p, 100, 20);
@@ -497,7 +500,9 @@ void person_pattern(TQMHuman* p, TPoint a, const TBurst& b) {
     default:
       return;
   }
-  if (value_in(p->attack_type, {3, 29, 5, 10}) && p->attack_a == 1) bark(p, 100, 20);
+  if (value_in(p->attack_type, {kAttackSniperShot, kAttackSniperBeam, kAttackRifleShot, kAttackIncendiary}) &&
+      p->attack_a == 1)
+    bark(p, 100, 20);
 }
 
 }  // namespace
@@ -535,7 +540,7 @@ void person_weapon_step(PQMUnit object) {
       p->turret_dir = static_cast<int8_t>(heading);
     }
   }
-  if (p->attack_type != 1) {
+  if (p->attack_type != kAttackBurst) {
     const bool melee_frame = p->activity == act_anim && ((p->anim_state >= 14 && p->anim_state <= 16) ||
                                                          (p->anim_state >= 22 && p->anim_state <= 26));
     if (!value_in(p->activity, {act_none, act_wait, act_attack, act_dismantle}) && !melee_frame)
@@ -667,7 +672,8 @@ void building_weapon_step(PQMUnit object) {
   const int32_t kind = building_kind_of(object);
   if (kind == kBuildingBunker || kind == kBuildingTurret) return turret_weapon_step(object);
   if (object->attack_range == 0) return;
-  const bool rampart = kind == 4 || kind == 5 || kind == 31 || kind == 35;
+  const bool rampart =
+      kind == kBuildingArmoury || kind == kBuildingBarracks || kind == kBuildingBreastwork || kind == kBuildingFort;
   QUEL_ASSERT(!foundation::ProcessState.isEditorProgram, rampart ? "Rampart obsolete error!" : "Fort is not supported!",
               "UMikroWeapons");
 }

@@ -4,6 +4,7 @@
 #include "foundation/pascal.h"
 #include "simulation/definitions/definition_sections.h"
 #include "simulation/definitions/definitions.h"
+#include "simulation/definitions/game_ids.h"
 
 namespace simulation {
 

@@ -103,13 +103,19 @@ constexpr int32_t kTechMaterializationDetection = 7;   // arrivals are seen shor
 constexpr int32_t kTechMaterializationPrediction = 9;  // arrivals are foreseen
 constexpr int32_t kTechApeAggression = 11;         // apes may become soldiers
 constexpr int32_t kTechLaserSight = 12;            // American soldiers may become snipers
+constexpr int32_t kTechSniperStrength = 13;        // snipers count 115 % in a side's strength
 constexpr int32_t kTechPartialInvisibility = 16;   // American people may turn invisible
 constexpr int32_t kTechHiddenCamera = 17;          // Arabian engineers place hidden cameras
+constexpr int32_t kTechSoldierStrengthHigh = 18;   // Arabian soldiers count 115 % in a side's strength
 constexpr int32_t kTechSiberiteLocation = 19;      // scientists see at detection level 2
 constexpr int32_t kTechTauRadiation = 28;          // the side's objects ignore time-shift marks
+constexpr int32_t kTechDyingEndurance = 30;        // Russian and wild people bleed slower and are hurt less dying
 constexpr int32_t kTechTimeLapser = 31;            // the side's objects ignore time-lapser areas
 constexpr int32_t kTechVirus = 33;                 // scientists hack vehicles
+constexpr int32_t kTechSpontaneousTeleport = 37;   // burning Russian vehicles jump towards a depot
 constexpr int32_t kTechMortar = 41;                // Arabian soldiers may become mortar men
+constexpr int32_t kTechSoldierStrengthLow = 42;    // Arabian soldiers count 110 % in a side's strength
+constexpr int32_t kTechVehicleBonus = 43;          // Arabian vehicles add a fixed bonus to a side's strength
 constexpr int32_t kTechBazooka = 44;               // Russian soldiers may become bazooka men
 
 // The three levels of a line of research, lowest first.
@@ -128,32 +134,43 @@ constexpr int32_t kUpgradeBuildSpeed = 6;            // building speed of sites,
 constexpr int32_t kUpgradeBuildingLevel = 7;         // levels added to every building
 constexpr int32_t kUpgradeProductionSpeed = 8;       // production speed of factories, percent
 constexpr int32_t kUpgradeRifleRange = 9;            // range of attack types 1 and 5
+constexpr int32_t kUpgradeSecondFireShare = 11;      // share of the second fire mode of weapons 2, 24, 42, percent
 constexpr int32_t kUpgradePersonHeavyDamage = 10;    // a person's damage against vehicles and buildings, percent
 constexpr int32_t kUpgradeGunDamage = 12;            // percent
 constexpr int32_t kUpgradeRocketRange = 13;
+constexpr int32_t kUpgradeHeavyGunReload = 14;       // second fire mode of the heavy guns 6, 46, percent
 constexpr int32_t kUpgradeBehemothDamage = 15;       // percent
 constexpr int32_t kUpgradeExplosiveDamage = 16;      // kamikazes, self-destruction and mines, percent
 constexpr int32_t kUpgradeSpecialChassisArmour = 17; // half-tracked and special chassis, percent
 constexpr int32_t kUpgradeBazookaRange = 18;         // range and sight of attack type 4
+constexpr int32_t kUpgradeMortarAim = 19;            // above 0: mortar shells land on the aimed hex
 constexpr int32_t kUpgradeSniperRange = 20;          // range and sight of attack types 3 and 29
 constexpr int32_t kUpgradeSiberiteEngineSpeed = 21;  // also the behemoth's speed, percent
 constexpr int32_t kUpgradeSiberiumMining = 22;       // siberium extraction speed, percent
 constexpr int32_t kUpgradeSiberitePlantOutput = 23;  // power of a siberite power plant
 constexpr int32_t kUpgradeWeaponMakingTime = 24;     // the making time of weapons 8 and 48, percent
+constexpr int32_t kUpgradeContamination = 25;        // the damage of a contamination, percent
 constexpr int32_t kUpgradeComputerSight = 26;        // sight added to computer-controlled vehicles
 constexpr int32_t kUpgradeComputerSkill = 27;        // the skill of computer control and automatic turrets
 constexpr int32_t kUpgradeSpecialChassisSpeed = 28;  // percent
+constexpr int32_t kUpgradeHackDelay = 29;            // the hacking time, percent of hackdelay
 constexpr int32_t kUpgradePersonSight = 30;
 constexpr int32_t kUpgradeWeaponSight = 31;          // the sight of a weapon that names none
 constexpr int32_t kUpgradeRemoteSkill = 32;          // added to a remote driver's skill
 constexpr int32_t kUpgradeRemoteSight = 33;          // sight added to remote-controlled vehicles
 constexpr int32_t kUpgradeLaserDamage = 34;          // percent
 constexpr int32_t kUpgradeSeeingSourceRange = 35;    // hidden cameras and revealed places
+constexpr int32_t kUpgradeDyingEndurance = 36;       // with kTechDyingEndurance: bleeding cadence and dying harm
 constexpr int32_t kUpgradeTimeShift = 37;            // time-shift strength, percent
 constexpr int32_t kUpgradeTimeLapser = 38;           // time-lapser strength, percent
+constexpr int32_t kUpgradeSpaceShift = 39;           // space-shift strength, percent
+constexpr int32_t kUpgradeSpontaneousTeleport = 40;  // hexes a burning vehicle jumps
 constexpr int32_t kUpgradeTeleportRecharge = 41;    // a teleport's rest after a transfer, x 35 ticks
+constexpr int32_t kUpgradeApeTrust = 42;            // divides the trust an ape being tamed gains
 constexpr int32_t kUpgradeApemanSkill = 43;          // the skill of ape-driven vehicles
 constexpr int32_t kUpgradeStimulantArmour = 44;      // armour of people on stimulant drugs, percent
+constexpr int32_t kUpgradeHealDuration = 46;         // ticks a healing lasts
+constexpr int32_t kUpgradeStun = 47;                 // a stunning hit stuns for this x 35 ticks
 constexpr int32_t kUpgradeSiberiteRocketRange = 48;  // percent
 constexpr int32_t kUpgradeLaserRange = 49;
 constexpr int32_t kUpgradeSolarPlantOutput = 50;    // power of a solar power plant
@@ -195,18 +212,37 @@ constexpr int32_t kClassTypeApeman = 6;
 constexpr int32_t kClassTypeCritter = 7;
 constexpr int32_t kClassTypeTiger = 8;
 
-// --- Attack types (the type byte of an ATTACK block) ---------------------------------------
+// --- Attack types (the type byte of an ATTACK block) and impact types ------------------
+// An attack resolved against a target becomes an impact of the same type; the
+// types from 13 on that no ATTACK block names are impacts of their own (charges,
+// crates, the lasting siberite and time effects).
+constexpr int32_t kAttackNone = 0;             // unarmed; passed to resolve_attack: the attacker's own
 constexpr int32_t kAttackBurst = 1;            // bullets in bursts
+constexpr int32_t kAttackShell = 2;            // a shell bursting at the target
 constexpr int32_t kAttackSniperShot = 3;
 constexpr int32_t kAttackBazooka = 4;
 constexpr int32_t kAttackRifleShot = 5;        // single aimed shots
-constexpr int32_t kAttackMortar = 6;
+constexpr int32_t kAttackMortar = 6;           // lobbed, scattered unless upgraded
 constexpr int32_t kAttackRocket = 7;
-constexpr int32_t kAttackFlame = 12;
+constexpr int32_t kAttackLaser = 8;         // a beam
+constexpr int32_t kAttackShrapnel = 9;      // five impacts fanned out before the shooter
+constexpr int32_t kAttackIncendiary = 10;   // burns what stands on the hex
+constexpr int32_t kAttackMelee = 11;        // a blow at a neighbour
+constexpr int32_t kAttackFlame = 12;        // two hexes ahead, whatever the target
+constexpr int32_t kImpactMine = 13;         // a planted charge going off
+constexpr int32_t kAttackBuilderTool = 14;  // a vehicle's tool that works on building sites
+constexpr int32_t kAttackSpaceShift = 15;   // pushes objects away
+constexpr int32_t kAttackTimeShift = 16;    // slows time around the target
+constexpr int32_t kAttackHeavyBeam = 17;    // a beam at four times the values
 constexpr int32_t kAttackKamikaze = 19;
+constexpr int32_t kImpactContamination = 20;  // lasting: a contaminated deposit
+constexpr int32_t kImpactTimeShiftEnd = 21;   // lasting: takes a time shift back
 constexpr int32_t kAttackSelfDestruction = 22;
 constexpr int32_t kAttackSiberiteRocket = 23;
+constexpr int32_t kImpactSiberiteExplosion = 24;      // lasting
+constexpr int32_t kImpactSiberiteContamination = 25;  // lasting
 constexpr int32_t kAttackDismantling = 26;
+constexpr int32_t kImpactBarrels = 27;  // a stack of oil barrels blowing up
 constexpr int32_t kAttackDoubleLaser = 28;
 constexpr int32_t kAttackSniperBeam = 29;
 
@@ -284,6 +320,7 @@ constexpr int32_t kControlRider = 4;
 constexpr int32_t kControlApeman = 5;
 
 // Base weapons (BASE_WEAPON: the weapon a weapon counts as, by its number).
+constexpr int32_t kWeaponNone = 1;  // the empty weapon slot (0 is no weapon at all)
 constexpr int32_t kWeaponAmericanLightGun = 3;
 constexpr int32_t kWeaponAmericanDoubleGun = 5;
 constexpr int32_t kWeaponAmericanHeavyGun = 6;

@@ -33,7 +33,6 @@ constexpr int32_t kWreckedHealth = 250;
 constexpr int32_t kSlots = 5;
 constexpr int32_t kFreeExtensionAbove = 4;  // a factory with more extensions gets its cheapest free
 constexpr int32_t kSlotSearchReach = 10;
-constexpr int32_t kComputerControl = 5;     // a computer needs its operator or a quarter of the work done
 constexpr int32_t kExtensionStartFaze = 5;
 constexpr int32_t kExtensionStartTicks = 10;
 // Research topics that need an ape among the scientists.
@@ -363,7 +362,7 @@ bool BuildingIsOperational(PQMUnit building) {
       for (const int32_t needed : production_kinds(b)) {
         if (needed > 0 && !FactoryHasExtension(const_cast<TQMBuilding*>(b), needed)) return false;
       }
-      if (b->construct[2] == kComputerControl && b->faze < b->activity_duration / 4 &&
+      if (b->construct[2] == kControlApeman && b->faze < b->activity_duration / 4 &&
           best_occupant_by_class(const_cast<TQMBuilding*>(b)) == nullptr) {
         return false;
       }

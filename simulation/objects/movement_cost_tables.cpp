@@ -67,7 +67,7 @@ uint16_t human_table_cost(int32_t direction, int32_t slope, int32_t summary) {
 }
 
 uint16_t vehicle_table_cost(int32_t movement_type, int32_t code) {
-  if (movement_type == 8) movement_type = 6;
+  if (movement_type == 8) movement_type = 6;  // a behemoth moves as special tracks
   if (movement_type < 1 || movement_type > kVehicleMovementTypes || code < 0 || code >= kMoveCostCodes) return 0;
   return WorldState.VehicleCostTable[movement_type][code];
 }

@@ -32,7 +32,6 @@ constexpr int32_t kPersonStartBest = 1000;
 constexpr int32_t kVehicleStartBest = 255;
 constexpr int32_t kTimidHealth = 500;
 constexpr int32_t kUnderFireFactor = 100;
-constexpr int32_t kAggressiveAttackType = 19;
 constexpr int32_t kFullAggressivity = 50;
 constexpr int32_t kVehicleWithdrawHealth = 500;
 constexpr int32_t kRepairedHealth = 1000;
@@ -46,7 +45,6 @@ constexpr int32_t kCargoTenth = 10;
 constexpr int32_t kFlightPull = 10;
 constexpr int32_t kPersonFlight = 5;
 constexpr int32_t kVehicleFlight = 7;
-constexpr int32_t kBaseWeaponSkipped = 29;
 // A transport depot of this resource kind takes no unloading.
 constexpr int32_t kDepotWithoutResource = 5;
 
@@ -368,7 +366,7 @@ void PersonBehaviourGoals(TSearchWork& w, PQMUnit person) {
       if (q == nullptr || q->placed == 0 || q == person || inside_container(q) || q->activity == act_invisible) return;
       const int32_t d = object_distance(person, q);
       if (is_enemy(person, q)) {
-        if (jobs.A >= 0 && (person->attack_type != kAggressiveAttackType || human->aggressivity == kFullAggressivity) &&
+        if (jobs.A >= 0 && (person->attack_type != kAttackKamikaze || human->aggressivity == kFullAggressivity) &&
             seen_by_side(q, side) && d <= w.attackReach)
           person_enemy(w, person, q, jobs, timid);
       } else if (is_ally(person, q)) {
@@ -451,7 +449,7 @@ void VehicleBehaviourGoals(TSearchWork& w, PQMUnit vehicle, bool twoMode) {
     });
     return;
   }
-  if (vehicle->attack_range == 0 || is_noncombat_weapon(base) || base == kBaseWeaponSkipped) return;
+  if (vehicle->attack_range == 0 || is_noncombat_weapon(base) || base == kWeaponArabianSelfPropelledBomb) return;
   const int32_t side = vehicle->side;
   for_each_object_near(vehicle->x, vehicle->y, w.attackReach, [&](PQMUnit q) {
     if (q == nullptr || q->placed == 0 || q == vehicle || q->activity == act_invisible) return;

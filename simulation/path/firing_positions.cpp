@@ -29,9 +29,7 @@ constexpr int32_t kWellInside = 86;
 constexpr int32_t kAimLift = 8;
 constexpr int8_t kOpenHorizon = -128;
 constexpr int32_t kBlockedHorizon = 127;
-constexpr int32_t kObstacleBuildingKind = 40;
 constexpr int32_t kObstacleReach = 3;  // an obstacle hides from this many rings behind it on
-constexpr int32_t kAttackType12 = 12;
 constexpr int32_t kPersonShapeFootprint4 = 1, kPersonShapeFootprint5 = 6;
 
 int32_t height_of(int32_t x, int32_t y) { return map::Hex(x, y).height_level; }
@@ -86,8 +84,7 @@ void walk_firing_positions(PQMUnit searcher, int32_t x, int32_t y, PQMUnit targe
             std::clamp<int32_t>(wall ? kBlockedHorizon : (level - aim) * 1000 / distance, -128, 127);
         const bool hides =
             obstacle_environment(hx, hy) || (wall && building_part(occupant)->druh >= 1 &&
-                                             building_definition(building_part(occupant)->druh).kind ==
-                                                 kObstacleBuildingKind);
+                                             building_definition(building_part(occupant)->druh).kind == kBuildingWall);
         int32_t lowest = kBlockedHorizon;
         for (int32_t i = 0; i < h.sectors; ++i) {
           const size_t s = (h.first_sector + i) % map::kSightSectors;
@@ -124,8 +121,12 @@ void write_vehicle_heading(TSearchWork& w, int32_t x, int32_t y, int32_t heading
 
 bool attack_needs_sight(int32_t attack_type) {
   switch (attack_type) {
-    case 1: case 2: case 3: case 5: case 8: case 29:
-      return true;
+    case kAttackBurst:
+    case kAttackShell:
+    case kAttackSniperShot:
+    case kAttackRifleShot:
+    case kAttackLaser:
+    case kAttackSniperBeam: return true;
     default:
       return false;
   }
@@ -291,7 +292,7 @@ void VehicleAttackNeighbours(TSearchWork& w, PQMUnit searcher, int32_t x, int32_
     }
     return;
   }
-  const bool flanks = !mastodont && searcher->attack_type != kAttackType12;
+  const bool flanks = !mastodont && searcher->attack_type != kAttackFlame;
   for (int32_t i = 0; i < 6; ++i) {
     const TPoint q = hex_step(x, y, (i + 3) % 6, 2);
     write_vehicle_heading(w, q.x, q.y, i, value);

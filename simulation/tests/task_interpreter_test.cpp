@@ -73,7 +73,7 @@ TEST_F(TaskInterpreter, RejectedHeadTasksGoAndAPatrolTaskEndsTheChecking) {
       EXPECT_EQ(p->activity, 0);
     } else {
       EXPECT_EQ(Codes(p), "");
-      EXPECT_EQ(p->activity, activity_number::wait);
+      EXPECT_EQ(p->activity, act_wait);
       EXPECT_EQ(p->activity_duration, 20);
     }
   }
@@ -85,9 +85,8 @@ TEST_F(TaskInterpreter, WaitsAndAnimationsLastTheirTicks) {
     int32_t param1;
     int32_t activity, duration;
   } cases[] = {
-      {'S', 0, activity_number::wait, 35},  {'S', -3, activity_number::wait, 35},
-      {'S', 12, activity_number::wait, 12}, {'-', 9, activity_number::anim, 65},
-      {'-', 33, activity_number::anim, 5},  {'-', 1, activity_number::anim, 1},
+      {'S', 0, act_wait, 35}, {'S', -3, act_wait, 35}, {'S', 12, act_wait, 12},
+      {'-', 9, act_anim, 65}, {'-', 33, act_anim, 5},  {'-', 1, act_anim, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(1, c.code) + std::to_string(c.param1));
@@ -193,7 +192,7 @@ TEST_F(TaskInterpreter, LeavingToMakeWayQueuesGetOutMoveAsideAndBoard) {
   Param(Task(walker, 'S'), 7);
   Run(walker);
   EXPECT_EQ(Codes(walker), "");
-  EXPECT_EQ(walker->activity, activity_number::wait);
+  EXPECT_EQ(walker->activity, act_wait);
   EXPECT_EQ(walker->activity_duration, 7);
 }
 
@@ -203,7 +202,7 @@ TEST_F(TaskInterpreter, ProductionThatCannotBePaidRetriesAndHintsOnlyOnce) {
   Param(Task(factory, 'j'), 1 + 1 * 256, kControlManual + kCannon * 256);
   Run(factory);
   EXPECT_EQ(Codes(factory), "j");
-  EXPECT_EQ(factory->activity, activity_number::production_blocked);
+  EXPECT_EQ(factory->activity, act_production_blocked);
   EXPECT_EQ(factory->activity_duration, 35);
   EXPECT_EQ(factory->faze, 1);
   EXPECT_EQ(factory->tasks->x, 1);
@@ -249,7 +248,7 @@ TEST_F(TaskInterpreter, ResearchStartsWhenTheLabAndTheRequirementsFit) {
     Run(lab);
     EXPECT_EQ(lab->tasks, nullptr);
     if (c.starts) {
-      EXPECT_EQ(lab->activity, activity_number::research);
+      EXPECT_EQ(lab->activity, act_research);
       EXPECT_EQ(lab->research, 3);
       EXPECT_EQ(lab->activity_duration, 500);
       EXPECT_EQ(lab->faze, 40);  // the side's progress so far
@@ -297,7 +296,7 @@ TEST_F(TaskInterpreter, WeaponOrderGoesToTheNamedFactory) {
   EXPECT_EQ(factory->tasks->param1, 3);
   EXPECT_EQ(factory->tasks->param2, kCannon * 256 + 7);
   EXPECT_EQ(factory->tasks->target.get(), turret);
-  EXPECT_EQ(turret->activity, activity_number::await_weapon);
+  EXPECT_EQ(turret->activity, act_await_weapon);
   EXPECT_EQ(turret->activity_duration, 35);
   EXPECT_EQ(turret->action_target.get(), factory);
 }
@@ -309,7 +308,7 @@ TEST_F(TaskInterpreter, LyingDownWithNoFreeDirectionWaitsAndStandingUpTurnsRound
   Task(p, 'c');
   Run(p);
   EXPECT_EQ(Codes(p), "c");
-  EXPECT_EQ(p->activity, activity_number::wait);
+  EXPECT_EQ(p->activity, act_wait);
   EXPECT_EQ(p->activity_duration, 6);
   FinishHeadTask(p, true);
   p->activity = 0;
@@ -317,7 +316,7 @@ TEST_F(TaskInterpreter, LyingDownWithNoFreeDirectionWaitsAndStandingUpTurnsRound
   p->dir = 1;
   Task(p, 'w');
   Run(p);
-  EXPECT_EQ(p->activity, activity_number::stand_up);
+  EXPECT_EQ(p->activity, act_stand_up);
   EXPECT_EQ(p->activity_duration, 15);
   EXPECT_EQ(p->step_dir, 4);
   EXPECT_EQ(p->tasks, nullptr);
@@ -332,7 +331,7 @@ TEST_F(TaskInterpreter, AttackOnARememberedObjectBecomesAnAttackWhenItIsSeen) {
   Run(p);
   EXPECT_EQ(Codes(p), "A");
   EXPECT_EQ(p->tasks->target.get(), enemy);
-  EXPECT_EQ(p->activity, activity_number::wait);
+  EXPECT_EQ(p->activity, act_wait);
   EXPECT_EQ(p->activity_duration, 1);
 }
 

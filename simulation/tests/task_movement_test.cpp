@@ -25,6 +25,7 @@
 #include "simulation/simulation_hooks.h"
 #include "simulation/task_interpreter.h"
 #include "simulation/tests/rules_fixture.h"
+#include "simulation/definitions/game_ids.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ TEST_F(MovementOnPaths, WithoutCreditsOnlyUnitsWithMovesLeftGoOn) {
   Move(second);
   Move(moving);
   for (PQMUnit o : {first, second}) {
-    EXPECT_EQ(o->activity, activity_number::wait);
+    EXPECT_EQ(o->activity, act_wait);
     EXPECT_EQ(o->activity_duration, 1);
     EXPECT_EQ(o->plan, 0);
   }
@@ -168,7 +169,7 @@ TEST_F(MovementOnPaths, FollowingAnUnreachableUnitEndsAfterTheExpiryTime) {
   // Meanwhile it waits to search again.
   ASSERT_NE(o->tasks, nullptr);
   EXPECT_EQ(o->state, 2);
-  EXPECT_EQ(o->activity, activity_number::wait);
+  EXPECT_EQ(o->activity, act_wait);
   EXPECT_EQ(o->activity_duration, Definitions.def_micrologic.waiting_follow);
   // Within the expiry time the task stays; one tick past it, it ends.
   o->activity = 0;
@@ -366,7 +367,7 @@ TEST_F(MovementActions, ACarrierTakesOneCrateFromTheHex) {
   EXPECT_EQ(p->cargo_amount, 10);
   EXPECT_EQ(crate->stav1, 1);
   EXPECT_EQ(crate->activity, 0);
-  EXPECT_EQ(p->activity, activity_number::wait);
+  EXPECT_EQ(p->activity, act_wait);
   EXPECT_EQ(p->activity_duration, 10);
   EXPECT_EQ(p->tasks, nullptr);
 }
@@ -399,7 +400,7 @@ TEST_F(MovementActions, AMoveOnAnObjectEndsAtABuildingAndFollowsAnythingElse) {
     EXPECT_EQ(p->tasks == nullptr || p->tasks->code != 'M', c.ends);
     if (!c.ends) {
       EXPECT_EQ(p->state, 2);
-      EXPECT_EQ(p->activity, activity_number::wait);
+      EXPECT_EQ(p->activity, act_wait);
       EXPECT_EQ(p->activity_duration, Definitions.def_micrologic.waiting_follow);
     }
     engine::ResetEngineParts({"world objects"});
@@ -502,7 +503,7 @@ TEST_F(MovementActions, ASiteOfAnotherNationWaitsForTheBuilder) {
   Task(engineer, 'B', nullptr, 9, 9)->param1 = rules_test::kDepot2;  // nation 2
   NoWayTo(9, 9);
   Move(engineer);
-  EXPECT_EQ(engineer->activity, activity_number::await_site);
+  EXPECT_EQ(engineer->activity, act_await_site);
   EXPECT_EQ(engineer->activity_duration, 20);
   EXPECT_EQ(engineer->state, 4);
   ASSERT_NE(engineer->tasks, nullptr);
