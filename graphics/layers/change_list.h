@@ -41,6 +41,7 @@ struct ChangeRects {
   int32_t count = 0;
   bool overflowed = false;
 
+  // Empties the list.
   void Clear() {
     count = 0;
     overflowed = false;
@@ -94,6 +95,7 @@ void chlist_init();
 void chlist_reset(int32_t width, int32_t height);
 // Adds a rectangle that touches the screen (sharing an edge counts); not clipped.
 void chlist_add(const TRect& rect);
+// Records this frame's scroll step of the map view.
 void chlist_set_scroll(int32_t dx, int32_t dy);
 // Switches slots at the start of a frame: this frame's list becomes the previous.
 void chlist_next_frame();
@@ -103,6 +105,7 @@ void chlist_gather();
 bool chlist_get(TRect& rect);
 // This frame's and the previous frame's scroll steps summed (each when set).
 bool chlist_scroll_total(int32_t& dx, int32_t& dy);
+// This frame's scroll step; false (and 0, 0) when none was set.
 bool chlist_scroll_current(int32_t& dx, int32_t& dy);
 // Entries in the current slot's list N.
 int32_t chlist_count();
@@ -123,6 +126,7 @@ int32_t cliplist_count();
 void add_change_bounds(const TRect& rect);
 // Bounds := (0, 0, view width - 1, view height - 1); nothing changed.
 void reset_change_bounds();
+// Cuts the bounds to the map view.
 void clamp_change_bounds();
 const TRect& change_bounds();
 

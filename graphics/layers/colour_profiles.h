@@ -59,6 +59,7 @@ struct tcolorcom {
   friend bool operator==(const tcolorcom&, const tcolorcom&) = default;
 };
 
+// One rule: the operations apply to a palette entry that meets every condition.
 struct colorrule {
   std::vector<tcolorcom> conditions;
   std::vector<tcolorcom> operations;
@@ -90,9 +91,13 @@ void WriteColorProfile(foundation::tsoubor& f, const colorrules* rules);
 // profiles is dropped. Then the file's rules come from the cache or are read and
 // cached; unless keep_mission is set they become the mission rules.
 void load_color_profiles(std::string_view file_name, bool reload_global, bool keep_mission);
+// Reads a profile into the cache without making it the mission rules.
 void cache_color_profile(std::string_view file_name);
+// Drops the reference to a profile (nil afterwards).
 void free_color_rules(PColorRules& rules);
+// Drops the global profile.
 void free_global_color_rules();
+// A copy of the rules of its own (nil for nil).
 PColorRules copy_color_rules(const PColorRules& rules);
 // Writes the mission rules to Missions\<mission>\colors.txt where the data access
 // chain keeps that file (else under the program folder); nothing without mission
@@ -100,7 +105,9 @@ PColorRules copy_color_rules(const PColorRules& rules);
 void save_mission_color_profile(std::string_view mission);
 // Upper-case hexadecimal, at least 6 digits.
 std::string IntToHex6(int64_t value);
+// Copies one condition or operation.
 void tcolorcom_copy(const tcolorcom& source, tcolorcom& destination);
+// Swaps two conditions or operations.
 void tcolorcom_swap(tcolorcom& a, tcolorcom& b);
 
 // Applies the global and then the mission rules to a registered palette from its

@@ -17,6 +17,7 @@ namespace graphics {
 struct layer16;
 struct TTexture;
 
+// Red, green and blue bytes of one colour.
 struct RGB8 {
   uint8_t r = 0;
   uint8_t g = 0;
@@ -24,6 +25,7 @@ struct RGB8 {
   friend bool operator==(const RGB8&, const RGB8&) = default;
 };
 
+// Hue, saturation and value of one colour.
 struct HSV {
   int32_t hue = 0;         // 0..359
   int32_t saturation = 0;  // 0..100
@@ -32,6 +34,7 @@ struct HSV {
 };
 
 // --- Packing and unpacking --------------------------------------------------
+// The 16-bit colour of 8-bit channels in the current format; Pack555 and Pack565 in theirs.
 uint16_t RGBTo16(uint8_t r, uint8_t g, uint8_t b);
 uint16_t Pack555(uint8_t r, uint8_t g, uint8_t b);
 uint16_t Pack565(uint8_t r, uint8_t g, uint8_t b);
@@ -41,8 +44,11 @@ RGB8 Unpack555(uint16_t colour);
 RGB8 Unpack565(uint16_t colour);
 // The 16-bit colour of a colour integer's top bits.
 uint16_t ColorRefTo16(uint32_t colour);
+// The colour integer of a 16-bit colour (current format).
 uint32_t Color16ToRGB(uint16_t colour);
+// A colour integer: red in bits 0..7, green 8..15, blue 16..23.
 uint32_t MakeRGB(uint8_t r, uint8_t g, uint8_t b);
+// The channels of a colour integer (red in the low byte); UnpackRGB888 reads the same layout.
 RGB8 UnpackColorRef(uint32_t colour);
 RGB8 UnpackRGB888(uint32_t colour);
 // Each channel clamped to 0..255 and rounded (halves to even), then packed.
@@ -54,10 +60,13 @@ void Bgr24RowTo565(const uint8_t* source, uint16_t* destination, size_t count);
 uint16_t rgb565_to_555(uint16_t colour);
 
 // --- Colour models ----------------------------------------------------------
+// Hue 0..359, saturation and value 0..100 of 8-bit channels.
 HSV RGBToHSV(int32_t r, int32_t g, int32_t b);
+// The 8-bit channels of hue, saturation and value.
 RGB8 HSVToRGB(int32_t hue, int32_t saturation, int32_t value);
 // Hue, saturation and lightness 0..1.
 RGB8 HSLToRGB(double hue, double saturation, double lightness);
+// One channel of an HSL conversion from its two bounds and a hue in 0..1 (wrapped).
 double HueToRGB(double m1, double m2, double h);
 // base ^ exponent through exp(exponent x ln base); 0 for a base of 0.
 double PowerReal(double base, double exponent);

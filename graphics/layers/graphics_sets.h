@@ -33,12 +33,16 @@ struct TGrSlot {
   uint16_t* palette = nullptr;
   PPicSet shadow;
   bool Empty() const { return set == nullptr; }
+  // Whether the set is there and reports itself loaded.
   bool Loaded() const { return set != nullptr && set->loaded; }
   // Frees the set, its palette (through the registry) and its shadow.
   void Free();
 };
 
 // --- Set-loading helpers (an empty name gives nil slots) ---------------------------
+// Each loads the named set of its extension into the slot (freeing what it held): a .gmx or
+// .gmz set with its .p16 palette, a .gms or .gma set without one; with_index adds the set's
+// .fst table. load_gmz_gms_set loads a .gmz set and its .gms shadow.
 void load_gmx_set(std::string_view name, PPicSet& set, uint16_t*& palette);
 void load_gmz_set(std::string_view name, PPicSet& set, uint16_t*& palette, bool with_index);
 void load_gms_set(std::string_view name, PPicSet& set, bool with_index);
@@ -162,17 +166,29 @@ void reset_building_picture_slots(int32_t count);
 // Loads every fixed set; the editor's build also loads the terrain textures
 // (foundation::ProcessState.isEditorProgram).
 void load_all_graphics();
+// Frees every set and palette of the tables.
 void free_all_graphics();
+// The people's palette templates and their light copies.
 void load_misc_sets();
+// The fire sets named by the vehicle definitions.
 void load_fires();
+// The explosion sets named by the explosion definitions.
 void load_explosions();
+// The projectile sets, with the side palettes made from their templates.
 void load_projectiles();
+// The mouse cursors and the click marks.
 void load_cursors();
+// The logo sets.
 void load_logos();
+// The selection frames, health bars and cargo marks.
 void load_selection_marks();
+// The grass sets of every grass type the definitions name.
 void load_grass_sets();
 
 // --- On-demand loaders ---------------------------------------------------------------
+// Each loads, when not loaded yet, the pictures its object or number needs: a person's, a
+// corpse's or wreck's, a weapon's (with a companion weapon's), a building's (its type, turret weapon and
+// modules), a building type's, an environment kind's and a vehicle's.
 void priprav_grafiku_cloveka(simulation::TQMHuman* person);
 void priprav_grafiku_mrtvoly(simulation::TCorpse* corpse);
 void priprav_grafiku_zbrane(int32_t weapon);

@@ -49,20 +49,28 @@ void rectman_new_frame();
 void rectman_add_gr_rect(const TRect& rect);
 // Adds the rectangle and turns the full-redraw switch on for the rest of the frame.
 void rectman_add_full_redraw(const TRect& rect);
+// Whether the whole view is redrawn this frame.
 bool rectman_full_redraw();
+// Whether a ground rectangle waits.
 bool rectman_gr_rect_any();
 // Takes the last rectangle added; false when the pool is empty.
 bool rectman_get_gr_rect(TRect& rect);
+// Drops the ground rectangles outside the view and merges those whose union costs no more.
 void rectman_optimize_gr_rects(const TRect& view);
 // Stores the scroll step and adds the uncovered bands (one pixel wider), moved by
 // the view origin; ignored during a full redraw.
 void rectman_set_scroll(int32_t dx, int32_t dy);
+// The scroll step of this frame; false when none was set.
 bool rectman_get_scroll(int32_t& dx, int32_t& dy);
+// Whether the ground pool holds more than 9899 rectangles.
 bool rectman_gr_rects_nearly_full();
 int32_t rectman_gr_rect_count();
 
+// Adds a rectangle of the object pool.
 void rectman_add_or_rect(const TRect& rect);
+// Takes the last rectangle of the object pool; false when it is empty.
 bool rectman_get_or_rect(TRect& rect);
+// The same optimisation for the object pool.
 void rectman_optimize_or_rects(const TRect& view);
 int32_t rectman_or_rect_count();
 

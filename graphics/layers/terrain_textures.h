@@ -64,7 +64,9 @@ constexpr int kTextureSlots = 1024;
 
 // --- Texture table -----------------------------------------------------------------
 TTexture* get_texture(int32_t slot);
+// Frees the texture of a slot (a slot outside the table is ignored).
 void free_texture(int32_t slot);
+// Frees every texture slot.
 void free_all_textures();
 // A new slot holding a deep copy; 0 when the slot holds no texture or the table is full.
 int32_t duplicate_texture(int32_t slot);

@@ -29,6 +29,7 @@ void free_vehicle_portrait_layer();
 // Draws the vehicle into the work layer on a background of the colour. A chassis
 // without picture 20 leaves the layer cleared.
 void draw_vehicle_portrait(simulation::TQMVehicle* vehicle, uint8_t red, uint8_t green, uint8_t blue);
+// draw_vehicle_portrait on a magenta background.
 void draw_vehicle_portrait_magenta(simulation::TQMVehicle* vehicle);
 // A new 200 x 150 window (the caller frees it with free_win) with the portrait of
 // a vehicle of that build; all 0 when the vehicle cannot be made. The vehicle is a

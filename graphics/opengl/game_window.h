@@ -142,21 +142,32 @@ extern TDisplayState DisplayState;
 // The accelerator table once loaded: Alt+X (1001) and Alt+Enter (1002).
 std::span<const platform::Accelerator> MainAccelerators();
 
+// Makes the main window with its renderer, screen surfaces, desktop and cursor; the hooks see
+// every key before the interface.
 void GameWindowCreate(TKeyHook keyDownHook, TKeyHook keyUpHook);
 // Draws one frame; always true.
 bool GameFrameStep();
+// The main window's message procedure.
 intptr_t GameWndProc(platform::HostWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 // With release: hides the desktop, frees the global surfaces and the cursor
 // pictures and stops the sound; in the editor the engine tables go first.
 void GameWindowShutdown(bool release);
 
+// After a change of the screen settings: the window's mode again, or with a single
+// resolution the surfaces and the desktop at the virtual screen's size.
 void OnScreenModeChanged();
+// Places, sizes and frames the window for the display settings, changing the display first
+// when they ask.
 void ApplyWindowMode(platform::HostWindow window);
 // 0; (re)sizes the primary and back surfaces and switches the layers to 5-6-5.
 int InitPrimaryAndBackSurfaces(platform::HostWindow window);
+// Switches the display to the size in full screen (nothing when it is that size already).
 void ChangeDisplayMode(int32_t width, int32_t height);
+// Kept for the colour depth the settings name: the host's displays keep theirs.
 void SetDisplayBitsPerPixel(int32_t bits);
+// Back to a window after ChangeDisplayMode.
 void ResetDisplayMode();
+// The display as it was before the game, when the settings changed it.
 void RestoreDisplayMode();
 
 // The statistics line from the current figures.

@@ -34,9 +34,12 @@ bool ExpandShaderIncludes(std::string& text, const std::string& folder, std::str
 // Shows a renderer or shader problem in an error box ("Error", "Shader Error").
 void ShowGLMessage(std::string_view caption, std::string_view text);
 
+// One vertex or fragment shader: its source, its compile and its error log.
 class TGLSL_Shader {
  public:
+  // The stage the shader belongs to.
   enum Kind : uint8_t { Vertex = 0, Fragment = 1 };
+  // A shader of the kind, not compiled yet.
   explicit TGLSL_Shader(Kind kind);
   ~TGLSL_Shader();
   TGLSL_Shader(const TGLSL_Shader&) = delete;
@@ -53,6 +56,7 @@ class TGLSL_Shader {
   // Forgets the shader object without an OpenGL call (its context is gone).
   void Abandon() { name_ = -1; }
 
+  // Its kind, OpenGL name (-1 until it compiles), file name, source and error log.
   Kind kind() const { return kind_; }
   int32_t name() const { return name_; }
   const std::string& fileName() const { return fileName_; }
@@ -67,6 +71,7 @@ class TGLSL_Shader {
   std::string errorLog_;
 };
 
+// A linked pair of shaders with its matrix and sampler uniforms.
 class TGLSL_Program {
  public:
   // Either shader may be given (the program takes it over); missing ones are made.
@@ -85,6 +90,8 @@ class TGLSL_Program {
   // Forgets the program and its shaders without OpenGL calls (their context is gone).
   void Abandon();
 
+  // Whether it linked, its OpenGL name, a uniform's location (-1 when absent), the error text,
+  // the samplers and the two shaders.
   bool linked() const { return linked_; }
   int32_t name() const { return name_; }
   int32_t UniformLocation(const char* uniform) const;

@@ -18,11 +18,15 @@ namespace graphics {
 int64_t HiResCounterNow();
 int64_t HiResCounterFrequency();
 
+// The time between two updates.
 class THiRes_SimpleTimer {
  public:
+  // Starts now; with cap no interval counts more than a second.
   explicit THiRes_SimpleTimer(bool cap = true);
   virtual ~THiRes_SimpleTimer() = default;
+  // Measures the interval since the last update.
   virtual void Update();
+  // Starts the counts afresh (nothing to forget here).
   virtual void Reset() {}
 
   // Seconds between the last two updates.
@@ -35,6 +39,7 @@ class THiRes_SimpleTimer {
   long double elapsed_ = 0;
 };
 
+// The simple timer that also counts its updates per tenth of a second.
 class THiRes_Timer : public THiRes_SimpleTimer {
  public:
   explicit THiRes_Timer(bool cap = true);
@@ -52,6 +57,7 @@ class THiRes_Timer : public THiRes_SimpleTimer {
   std::array<int32_t, 10> slots_{};  // 0 = the latest finished tenth
 };
 
+// The simple timer that can restart.
 class T03_SimpleTimer : public THiRes_SimpleTimer {
  public:
   explicit T03_SimpleTimer(bool cap = true) : THiRes_SimpleTimer(cap) {}

@@ -40,6 +40,7 @@ class TReferenceClass {
 
   // Drops one reference and frees the object when none is left, or always with force.
   virtual void Release(bool force = false);
+  // One reference more, and the count of them.
   void AddRef() { ++refCount_; }
   int32_t RefCount() const { return refCount_; }
 
@@ -58,6 +59,7 @@ class TQMFont {
   };
   // Reads the file image; ELoadError naming source when it is broken.
   TQMFont(std::span<const uint8_t> bytes, std::string_view source);
+  // The glyph of a character code.
   const Entry& Get(char16_t code) const { return glyphs[code]; }
 
   std::vector<Entry> glyphs;  // 65536
@@ -103,6 +105,7 @@ class TDistanceFieldFont : public TReferenceClass {
   bool distanceField = true;
 };
 
+// A font the OpenGL renderer draws with, at one scale.
 class TOGL_Font_Base : public TReferenceClass {
  public:
   static constexpr float kSmoothingFactor = 0.4f;
@@ -117,6 +120,7 @@ class TOGL_Font_Base : public TReferenceClass {
   virtual void UpdateDistanceParams();
   // Pixels the pen moves on after the character.
   virtual int32_t CharAdvance(char16_t code) const = 0;
+  // Pixels of the character's glyph from its top to its bottom.
   virtual int32_t CharHeight(char16_t code) const = 0;
   // Sum of CharAdvance with the extra spacing set to spacing for the call.
   virtual int32_t TextWidth(std::u16string_view text, int16_t spacing) = 0;
@@ -132,6 +136,7 @@ class TOGL_Font_Base : public TReferenceClass {
   virtual void BeginDraw(float r, float g, float b, float a);
   // A font of the same file at another scale (one more reference for the caller), or nil.
   virtual TOGL_Font_Base* CloneAtSize(double scale);
+  // Sets the extra spacing, keeping the one before; PopSpacing puts it back.
   virtual void PushSpacing(int16_t value);
   virtual void PopSpacing();
 
@@ -146,6 +151,7 @@ class TOGL_Font_Base : public TReferenceClass {
   double threshold = 0;
 };
 
+// A font of a distance-field file (or a bitmap font's pages), over its shared glyphs.
 class TOGL_Font_DFF : public TOGL_Font_Base {
  public:
   // Takes over one reference of the shared font.
@@ -182,6 +188,7 @@ struct TFontLoaderRecord {
   TFontLoader loader = nullptr;
 };
 
+// The loaded fonts, one per file and scale, and the loaders by file extension.
 class TOGL_Font_Manager {
  public:
   TOGL_Font_Manager();
@@ -192,6 +199,7 @@ class TOGL_Font_Manager {
   // A loaded font of that file at that scale (within 0.0001), a new clone of one
   // at another scale, or nil.
   TOGL_Font_Base* GetFont(std::string_view fileName, double scale);
+  // Registers the loader of an extension.
   void AddLoader(TFontLoaderRecord record);
   // Releases every loaded font and empties the list.
   void ReleaseAll();

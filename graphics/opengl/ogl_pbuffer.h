@@ -13,6 +13,7 @@
 
 namespace graphics {
 
+// The size of an off-screen buffer the renderer can draw into.
 class TOGL_Renderer_PBuffer {
  public:
   virtual ~TOGL_Renderer_PBuffer() = default;
@@ -20,8 +21,10 @@ class TOGL_Renderer_PBuffer {
   int height = 0;
 };
 
+// An off-screen buffer: a framebuffer object and the texture it draws into.
 class TOGL_PBuffer : public TOGL_Renderer_PBuffer {
  public:
+  // Makes the buffer of the size; valid() says whether the driver gave it.
   TOGL_PBuffer(int width, int height);
   ~TOGL_PBuffer() override;
   TOGL_PBuffer(const TOGL_PBuffer&) = delete;

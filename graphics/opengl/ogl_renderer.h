@@ -53,20 +53,34 @@ class TOGL_Renderer {
   virtual int GetHeight();
   // True when the driver reports a swap interval of 1.
   virtual bool GetVSync();
+  // Asks the driver for a swap interval of 1 (on) or 0.
   virtual void SetVSync(bool on);
+  // Clears the buffers of the mask (kClearColor, kClearDepth) and starts a frame.
   virtual void BeginFrame(uint32_t mask) = 0;
+  // Shows the finished frame.
   virtual void Present() = 0;
+  // An orthographic projection of width x height pixels (the target's size below 1).
   virtual void Begin2D(int width, int height) = 0;
+  // Binds the quad's vertex buffer and its shader program, for DrawQuad.
   virtual void BindQuadVBO() = 0;
   virtual void BindQuadShader() = 0;
+  // The quad program's mode: 0, 1 texture times colour, 2 glyph coverage, 4 distance-field
+  // glyphs, 5 the finished frame with gamma and brightness.
   virtual void SetTexturing(uint8_t mode) = 0;
+  // The colour the quads are drawn in (SetColor3: opaque).
   virtual void SetColor(float r, float g, float b, float a) = 0;
   virtual void SetColor3(float r, float g, float b) { SetColor(r, g, b, 1); }
+  // The program's second colour (SetColor2_3: opaque).
   virtual void SetColor2(float r, float g, float b, float a) = 0;
   virtual void SetColor2_3(float r, float g, float b) { SetColor2(r, g, b, 1); }
+  // The smoothing and threshold of distance-field glyphs (mode 4), or the gamma and brightness
+  // of mode 5.
   virtual void SetDistanceParams(float smoothing, float threshold) = 0;
+  // The program's two integer parameters.
   virtual void SetIntParams(int a, int b) = 0;
+  // Draws in shades of grey while on.
   virtual void SetGrayscale(bool on) = 0;
+  // A rectangle at (x, y) of w x h showing the texture rectangle (tx, ty, tw, th).
   virtual void DrawQuad(float x, float y, float w, float h, float tx, float ty, float tw, float th) = 0;
 
   // The off-screen buffer drawn into, or none.
@@ -99,6 +113,7 @@ class TOGL_VBO {
   ~TOGL_VBO();
   TOGL_VBO(const TOGL_VBO&) = delete;
   TOGL_VBO& operator=(const TOGL_VBO&) = delete;
+  // Binds the buffer and sets the attribute pointers of its format.
   void Bind();
   // Forgets the buffer without an OpenGL call (its context is already gone).
   void Abandon();
@@ -117,6 +132,7 @@ class TO3_Stack {
  public:
   // Empties the stack; free also gives back its memory.
   void Clear(bool free);
+  // Matrices on the stack.
   size_t Count() const { return items_.size(); }
 
  private:
@@ -130,8 +146,10 @@ struct OGLWindowStyle {
   platform::ScreenMode screenMode = platform::ScreenMode::Windowed;
 };
 
+// The OpenGL 2.1 renderer of the main window: its context, quad program and textures.
 class TOGL : public TOGL_Renderer {
  public:
+  // A renderer with the perspective it will use; Init makes its context.
   TOGL(double fieldOfView, double farPlane, double nearPlane);
   ~TOGL() override;
 
@@ -218,16 +236,24 @@ TOGL& Renderer();
 
 // Smallest power of two not below n, at least 2.
 uint32_t OGL_NextPow2(uint32_t n);
+// The bound texture's wrapping, filters and mipmap generation.
 void OGL_SetTexParams(uint32_t target, int wrapS, int wrapT, bool generateMipmap, int magFilter, int minFilter);
+// The bound texture clamped to its edges in both directions.
 void OGL_SetTexClampToEdge(uint32_t target);
+// Fills the rectangle with a colour of float channels.
 void OGL_FillRectColorF(float x, float y, float w, float h, float r, float g, float b, float a);
 // colour: red in bits 16..23, green 8..15, blue 0..7.
 void OGL_FillRect(uint32_t colour, float x, float y, float w, float h);
+// Binds the texture and draws its rectangle (tx, ty, tw x th in texture units) at (x, y)
+// from the top, w x h.
 void OGL_DrawTexRect(uint32_t texture, float x, float y, float w, float h, double tw, double th, double tx,
                      double ty);
+// Texturing off and on for the quads that follow.
 void OGL_TexturingOff();
 void OGL_TexturingOn();
+// Glyph drawing: distance-field or coverage.
 void OGL_SetTextMode(bool distanceField);
+// Marks the quads that follow as text (the program's first integer parameter).
 void OGL_SetTextFlag(bool on);
 
 }  // namespace graphics

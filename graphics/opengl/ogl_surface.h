@@ -26,6 +26,8 @@ inline uint16_t Rgb555To565(uint16_t p) {
   return static_cast<uint16_t>(((p & 0x7C00) << 1) | (((g5 << 1) | (g5 >> 4)) << 5) | (p & 31));
 }
 
+// An image kept in memory and in a texture: 5-6-5 or RGBA, uploaded by rectangle, drawn by
+// the renderer.
 class TOGL_Surface {
  public:
   // A 5-6-5 surface; with pixels and a pitch above 0 the whole image is uploaded
@@ -69,6 +71,7 @@ class TOGL_Surface {
   void Draw(float x, float y);
   // The image rectangle at (sx, sy) of size w x h (limited to the image) at (x, y).
   void DrawRect(float x, float y, int sx, int sy, int w, int h);
+  // The whole image scaled to w x h at (x, y).
   void DrawStretched(float x, float y, float w, float h);
   // The left min(w, width) columns of the bottom min(h, height) rows at (x, y)
   // (gauges that fill upward, the last row of a tiling).
@@ -76,6 +79,7 @@ class TOGL_Surface {
   // Fills w x h from (x, y) with copies of the image, the last column and row cut.
   void DrawTiled(float x, float y, int h, int w);
 
+  // The image's size, its texture's size (powers of two), its layout and its memory copy.
   int width() const { return width_; }
   int height() const { return height_; }
   int textureWidth() const { return texWidth_; }

@@ -24,6 +24,7 @@ inline constexpr int kCursorHotSpot = 17;
 void LoadCursorPictures();
 // Makes cursor picture k (0..2) the cursor texture, when it has a texture.
 void LoadCursorPicture(int k);
+// Stops drawing the cursor.
 void HideMouseCursor();
 // Shows the cursor again with picture 0.
 void ShowMouseCursor();

@@ -49,6 +49,8 @@ inline constexpr uint32_t kTextStrike = 256;     // strike-through
 inline constexpr uint32_t kTextUnderline = 512;
 inline constexpr uint32_t kTextRight = 1024;     // align to the right limit
 
+// A named interface surface: a picture or a blank image in a texture, with the font its
+// texts use.
 class TSurf {
  public:
   // Registers with the owner control, or joins the global surface list without
@@ -61,17 +63,20 @@ class TSurf {
   // A picture (through the interface path rule) or a blank size; either frees the
   // texture, which the next activation builds.
   void SetPicture(std::string_view picture);
+  // A blank image of the size instead of a picture.
   void SetSize(int32_t width, int32_t height);
   // Builds the texture when there is none yet, or always with force. False while
   // the program is closing. Raises for a linked surface and for a picture or size
   // of zero width or height; a bad picture raises ELoadError naming it.
   bool Activate(bool force = false);
+  // Frees the texture; the next activation builds it again.
   void Deactivate();
 
   // Draws a wide text at (x, y) of the current target (flags above). Nothing is
   // drawn when (x, y) lies outside the surface or no OpenGL font matches its font.
   void TextOut(int32_t x, int32_t y, int32_t backgroundColour, int32_t hotkeyColour, int32_t textColour,
                std::u16string_view text, uint32_t flags, int32_t height, int32_t rightLimit);
+  // Fills w x h at (x, y) of the current target with the colour.
   void FillRect(int32_t x, int32_t y, uint32_t colour, int32_t w, int32_t h);
   // A horizontal bar: framed green, yellow or red for 0..1, orange for -2..0 and
   // blue below -2 (value + 10).
@@ -80,6 +85,7 @@ class TSurf {
   // The OpenGL font that matches the surface's bitmap font (loaded when needed), or nil.
   TOGL_Font_Base* OpenGLFont();
 
+  // Its name, picture, owner control and image.
   const std::string& name() const { return name_; }
   const std::string& picture() const { return picture_; }
   toolkit::TDXControl* owner() const { return owner_; }
@@ -100,7 +106,7 @@ class TSurf {
   foundation::TDXFont* font = nullptr;
 
  private:
-  void Load();
+  void Load();  // Uploads the picture (or a blank of the size) as the texture; keeps its alpha.
   void FreeAttached();
   void DrawLine(std::u16string_view text, int32_t x, int32_t y, int32_t background, int32_t hotkey, int32_t colour,
                 uint32_t flags, int32_t rightLimit);
@@ -114,6 +120,7 @@ class TSurf {
   uint64_t oglFontGeneration_ = 0;
 };
 
+// Surfaces shared by picture and colour key, counted by their uses.
 class TSurfCache {
  public:
   ~TSurfCache();
@@ -121,6 +128,7 @@ class TSurfCache {
   TSurf* Get(std::string_view picture, int32_t colourKey);
   // One use less; the last frees the surface. The variable becomes nil.
   void Release(TSurf*& surface);
+  // Surfaces held.
   size_t Count() const { return items_.size(); }
 
  private:
@@ -143,9 +151,11 @@ struct tuicolor {
 // Element names with their records, looked up ignoring case.
 class TUIColorTable {
  public:
+  // The index of the element (ignoring case), -1 when absent.
   int IndexOf(std::string_view name) const;
   // Adds the element, or replaces the record of one that is there.
   void Put(std::string_view name, const tuicolor& colour);
+  // The record and the name at an index, emptying the table, and its size.
   const tuicolor& Get(int index) const { return items_.at(static_cast<size_t>(index)).second; }
   const std::string& Name(int index) const { return items_.at(static_cast<size_t>(index)).first; }
   void Clear() { items_.clear(); }
@@ -179,6 +189,7 @@ uint32_t SwapRedBlue(uint32_t colour);
 
 // The head of text (with "^" colour codes taking no room) that fits width.
 int32_t FitTextMarkup(TOGL_Font_Base& font, std::u16string_view text, int32_t width);
+// Pixels of text, "^" colour codes taking no room.
 int32_t TextWidthMarkup(TOGL_Font_Base& font, std::u16string_view text);
 // Lines of a wrapped surface text (1-based starts) and the widest line's width.
 std::vector<foundation::TWrapLine> BreakTextLines(TOGL_Font_Base& font, std::u16string_view text, int32_t width,

@@ -14,6 +14,7 @@
 
 namespace graphics {
 
+// The frame timer that also counts simulation ticks per second.
 class TTickTimerSystem : public THiRes_Timer {
  public:
   TTickTimerSystem();

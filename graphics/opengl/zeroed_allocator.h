@@ -45,6 +45,7 @@ struct ZeroedAllocator {
   // Value-initialisation: the new memory's zero stays.
   template <class U>
   void construct(U*) noexcept {}
+  // Any other construction as usual.
   template <class U, class... Args>
   void construct(U* p, Args&&... args) {
     ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);

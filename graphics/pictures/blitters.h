@@ -51,38 +51,47 @@ uint16_t scale_eighths_565(uint16_t colour, int k);
 uint16_t scale_eighths_555(uint16_t colour, int k);
 
 // --- Raw and stream encodings -------------------------------------------------
+// E: one palette byte a pixel, its top three bits the opacity in eighths (0 transparent).
 void blit_E_565(const uint8_t* source, uint16_t* destination, int32_t pitch, const uint16_t* palette,
                 int32_t x, int32_t y, const PicGeometry& pic, const BlitClip& clip);
 void blit_E_555(const uint8_t* source, uint16_t* destination, int32_t pitch, const uint16_t* palette,
                 int32_t x, int32_t y, const PicGeometry& pic, const BlitClip& clip);
+// A: runs of transparent pixels and single pixels of their own colour word and opacity.
 void blit_A_565(const uint8_t* source, uint16_t* destination, int32_t pitch, int32_t x, int32_t y,
                 const PicGeometry& pic, const BlitClip& clip);
 void blit_A_555(const uint8_t* source, uint16_t* destination, int32_t pitch, int32_t x, int32_t y,
                 const PicGeometry& pic, const BlitClip& clip);
+// A drawn where the row depth (falling by one a picture row from the base) is not below
+// the z-buffer's; the z-buffer is left.
 void blit_A_zrow_565(const uint8_t* source, uint16_t* destination, int32_t pitch,
                      ptrdiff_t zbuffer_offset, int32_t x, int32_t y, const PicGeometry& pic,
                      const BlitClip& clip, uint16_t base_depth);
 void blit_A_zrow_555(const uint8_t* source, uint16_t* destination, int32_t pitch,
                      ptrdiff_t zbuffer_offset, int32_t x, int32_t y, const PicGeometry& pic,
                      const BlitClip& clip, uint16_t base_depth);
+// A drawn where the base depth's low byte is not below the z-buffer's.
 void blit_A_zflat_565(const uint8_t* source, uint16_t* destination, int32_t pitch,
                       ptrdiff_t zbuffer_offset, int32_t x, int32_t y, const PicGeometry& pic,
                       const BlitClip& clip, uint16_t base_depth);
 void blit_A_zflat_555(const uint8_t* source, uint16_t* destination, int32_t pitch,
                       ptrdiff_t zbuffer_offset, int32_t x, int32_t y, const PicGeometry& pic,
                       const BlitClip& clip, uint16_t base_depth);
+// X: runs of transparent pixels, of one palette colour, or of palette bytes copied.
 void blit_X(const uint8_t* source, uint16_t* destination, int32_t pitch, const uint16_t* palette,
             int32_t x, int32_t y, const PicGeometry& pic, const BlitClip& clip);
+// X at half opacity over the destination.
 void blit_X_half_565(const uint8_t* source, uint16_t* destination, int32_t pitch,
                      const uint16_t* palette, int32_t x, int32_t y, const PicGeometry& pic,
                      const BlitClip& clip);
 void blit_X_half_555(const uint8_t* source, uint16_t* destination, int32_t pitch,
                      const uint16_t* palette, int32_t x, int32_t y, const PicGeometry& pic,
                      const BlitClip& clip);
+// S: runs of transparent pixels and of shadow, which darkens the destination.
 void blit_S_565(const uint8_t* source, uint16_t* destination, int32_t pitch, int32_t x, int32_t y,
                 const PicGeometry& pic, const BlitClip& clip);
 void blit_S_555(const uint8_t* source, uint16_t* destination, int32_t pitch, int32_t x, int32_t y,
                 const PicGeometry& pic, const BlitClip& clip);
+// S drawn against the row depth of its picture rows.
 void blit_S_zrow_565(const uint8_t* source, uint16_t* destination, int32_t pitch,
                      ptrdiff_t zbuffer_offset, int32_t x, int32_t y, const PicGeometry& pic,
                      const BlitClip& clip, uint16_t base_depth);
@@ -95,12 +104,16 @@ void blit_S_zrow_wrap(const uint8_t* source, uint16_t* destination, int32_t pitc
                       const BlitClip& clip, uint16_t base_depth, const WrapTarget& wrap);
 
 // --- Row-table encodings --------------------------------------------------------
+// Z: a table of row starts, then a palette byte and a height above the base depth per
+// opaque pixel; drawn where it wins the depth test, which it records.
 void blit_Z(const uint8_t* source, uint16_t* destination, int32_t pitch, ptrdiff_t zbuffer_offset,
             const uint16_t* palette, int32_t x, int32_t y, const PicGeometry& pic,
             const BlitClip& clip, uint16_t base_depth);
+// Z drawn where it wins the depth test, leaving the z-buffer as it was.
 void blit_Z_test(const uint8_t* source, uint16_t* destination, int32_t pitch,
                  ptrdiff_t zbuffer_offset, const uint16_t* palette, int32_t x, int32_t y,
                  const PicGeometry& pic, const BlitClip& clip, uint16_t base_depth);
+// Z; where it loses behind a marked pixel it shows tinted in the hidden colour.
 void blit_Z_tint(const uint8_t* source, uint16_t* destination, int32_t pitch,
                  ptrdiff_t zbuffer_offset, const uint16_t* palette, int32_t x, int32_t y,
                  const PicGeometry& pic, const BlitClip& clip, uint16_t base_depth);
@@ -109,10 +122,13 @@ void blit_Z_count(const uint8_t* source, uint16_t* destination, int32_t pitch,
                   ptrdiff_t zbuffer_offset, const uint16_t* palette, int32_t x, int32_t y,
                   const PicGeometry& pic, const BlitClip& clip, uint16_t base_depth,
                   int32_t* visible, int32_t* hidden);
+// Z onto a float layer.
 void blit_Z_wrap(const uint8_t* source, uint16_t* destination, int32_t pitch,
                  ptrdiff_t zbuffer_offset, const uint16_t* palette, int32_t x, int32_t y,
                  const PicGeometry& pic, const BlitClip& clip, uint16_t base_depth,
                  const WrapTarget& wrap);
+// Z with pixels dropped in a pattern (1 every other pixel of odd rows, 2 a chequer, 3 all
+// but even columns of even rows), its depth moved by the bias.
 void blit_Z_dither1(const uint8_t* source, uint16_t* destination, int32_t pitch,
                     ptrdiff_t zbuffer_offset, const uint16_t* palette, int32_t x, int32_t y,
                     const PicGeometry& pic, const BlitClip& clip, uint16_t base_depth,

@@ -41,6 +41,7 @@ struct MarkerCursor {
   const uint8_t* end = nullptr;
 };
 
+// One picture of a set: its geometry, marker block and pixel data in the set's encoding.
 class TPic {
  public:
   bool loaded = false;
@@ -59,28 +60,40 @@ class TPic {
   TRect GetRect(int32_t x, int32_t y) const;
   // The marker block (nil cursor when there is none) and its length.
   MarkerCursor GetKulicky() const;
+  // Bytes of the marker block.
   size_t GetKulickySize() const { return markers.size(); }
   // Read two or three words and advance; a nil cursor gives zeros and stays nil. A
   // read past the block fails an assertion naming the set.
   void NextKulicka(MarkerCursor& cursor, int32_t& a, int32_t& b) const;
   void NextKulicka3(MarkerCursor& cursor, int32_t& a, int32_t& b, int32_t& c) const;
+  // Advances past one point of the block (two words).
   void SkipKulicka(MarkerCursor& cursor) const;
+  // Bytes of pixel data, and whether the picture loaded.
   int32_t DataSize() const { return data_size; }
   bool Loaded() const { return loaded; }
+  // Turns the colour words of an A picture into 5-5-5 (other encodings keep theirs).
   void ConvertTo555();
 
   // --- Draw entry points (picture_draw.cpp) ---
   // The layer's clip rectangle limits every draw. A negative depth selects the
   // negative mode with its absolute value.
+  // Draws an A, S, E or X picture without depth.
   void draw_pic(layer16* layer, int32_t x, int32_t y, const uint16_t* palette) const;
+  // Draws at the depth against the z-buffer (a Z picture shows tinted where hidden while
+  // pic_set_show_hidden is on).
   void draw_picz(layer16* layer, int32_t x, int32_t y, int32_t depth, const uint16_t* palette) const;
+  // Draws a Z picture at the depth onto a float layer.
   void draw_picz_float(layer16* layer, int32_t x, int32_t y, int32_t depth,
                        const uint16_t* palette) const;
+  // Draws a Z picture dithered by mode 1..3 (4 draws nothing), its depth moved by the bias.
   void draw_piczup(layer16* layer, int32_t x, int32_t y, int32_t mode, int32_t depth, int32_t bias,
                    const uint16_t* palette) const;
+  // Draws a Z picture at the depth and counts its visible and hidden pixels.
   void draw_picz_v(layer16* layer, int32_t x, int32_t y, int32_t& visible, int32_t& hidden,
                    int32_t depth, const uint16_t* palette) const;
+  // Draws an X picture at half opacity.
   void draw_pichalf(layer16* layer, int32_t x, int32_t y, const uint16_t* palette) const;
+  // Draws a T picture: the layer's own pixels behind it, redrawn from a snapshot.
   void draw_tr(layer16* layer, int32_t x, int32_t y) const;
 
  private:
@@ -102,6 +115,7 @@ bool PictureFileExists(std::string_view name);
 // loaded, and the snapshot buffer never holds more.
 inline constexpr uint64_t kMaxSnapshotPixels = uint64_t{1} << 24;
 
+// A loaded picture-set file: its pictures, substitution table and snapshot room.
 class TPicSet {
  public:
   // Builds an empty set and, unless told not to load, loads the substitution table
@@ -119,14 +133,18 @@ class TPicSet {
   void load_fstfile_image(std::span<const uint8_t> bytes);
   bool load_picfile_image(std::string_view name, std::span<const uint8_t> bytes);
 
+  // Pictures of the set (the placeholder not counted).
   int32_t Count() const { return static_cast<int32_t>(pictures.size()) - 1; }
   // Picture n; past the end the last one. A redirect is followed once; a negative n
   // or a redirect outside the list gives nil.
   TPic* GetPic(int32_t n) const;
+  // Bytes of pixel data and snapshot room.
   int64_t MemorySize() const;
+  // Frees the pictures; FreeFst frees the substitution table.
   void FreePics();
   void FreeFst();
 
+  // TPic's draws of picture n of the set (nothing for nil).
   void draw_pic(uint16_t n, layer16* layer, int32_t x, int32_t y, const uint16_t* palette) const;
   void draw_picz(uint16_t n, layer16* layer, int32_t x, int32_t y, int32_t depth,
                  const uint16_t* palette) const;
@@ -167,6 +185,7 @@ size_t live_picture_set_count();
 size_t loaded_picture_set_count();
 void dump_picture_set_log();
 
+// While on, Z pictures drawn by draw_picz show tinted where they are hidden.
 void pic_set_show_hidden(bool show);
 
 }  // namespace graphics
