@@ -50,7 +50,7 @@ void RemoveFromGrid(PQMUnit object, bool with_sight);
 // The same, and while moving also at the hex it is stepping from (step_x,
 // step_y, step_heading); x, y and dir are restored afterwards.
 void PlaceUnitWithPrevious(PQMUnit object, bool with_sight);
-void RemoveFromGridWithPrevious(PQMUnit object, bool with_sight);
+void RemoveFromGridWithPrevious(PQMUnit object, bool with_sight);  // The removal of the same.
 // Runs f with the object's x, y and dir set for the moment to the other hex of its
 // step (step_x, step_y, step_heading), then puts them back.
 template <class F>
@@ -69,7 +69,7 @@ void at_previous_hex(TQMUnit& o, F&& f) {
 // Placing and removing that, for a building, refresh the sight of the objects
 // around it; both leave placed = 1 (the callers set it as they need).
 void PlaceUnitRefreshing(PQMUnit object, bool with_sight);
-void RemoveUnitRefreshing(PQMUnit object, bool with_sight);
+void RemoveUnitRefreshing(PQMUnit object, bool with_sight);  // The removal of the same.
 // Places the object at its own hex when it fits, else at the first of up to
 // (2r)^2 random hexes within r (random stream 15) that fits; false when none.
 bool PlaceUnitNear(PQMUnit object, int32_t radius);

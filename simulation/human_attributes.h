@@ -24,25 +24,25 @@ namespace simulation {
 int32_t EffectiveSkillLevel(const TQMHuman* p, int32_t s);
 // EffectiveSkillLevel over the skills the PEOPLE definitions declare.
 int32_t skill_sum(const TQMHuman* p);
-int32_t human_speed(const TQMHuman* p);
-int32_t armour_attribute(const TQMHuman* p);
-int32_t human_armour(const TQMHuman* p);
-int32_t human_sight(const TQMHuman* p);
+int32_t human_speed(const TQMHuman* p);       // The derived speed.
+int32_t armour_attribute(const TQMHuman* p);  // The first attribute, raised by stimulant drugs for the Arabians.
+int32_t human_armour(const TQMHuman* p);      // The derived armour.
+int32_t human_sight(const TQMHuman* p);       // The derived sight (-1 in the red or stunned).
 // damage i / eff i (1..3) of the class's active attack block; 0 without one.
 int32_t class_damage(const TQMHuman* p, int32_t i);
 int32_t class_eff(const TQMHuman* p, int32_t i);
-int32_t combat_damage(const TQMHuman* p, int32_t i);
-int32_t engineering_damage(const TQMHuman* p, int32_t i);
+int32_t combat_damage(const TQMHuman* p, int32_t i);       // Damage i of a fighter's attack.
+int32_t engineering_damage(const TQMHuman* p, int32_t i);  // Damage i of dismantling.
 // The attack value shown in the information panel and given to scripts.
 int32_t HumanAttributeValue(const TQMHuman* p, int32_t i);
 // Work rates: healing per heal step, mechanics, building (engineer and other),
 // research and production.
 int32_t science_rate(const TQMHuman* p);
-int32_t mechanics_rate(const TQMHuman* p);
-int32_t engineering_rate(const TQMHuman* p);
-int32_t mechanics_build_rate(const TQMHuman* p);
-int32_t research_rate(const TQMHuman* p);
-int32_t production_rate(const TQMHuman* p);
+int32_t mechanics_rate(const TQMHuman* p);        // Mechanics: repair.
+int32_t engineering_rate(const TQMHuman* p);      // Engineering: building.
+int32_t mechanics_build_rate(const TQMHuman* p);  // Mechanics: building (a behemoth).
+int32_t research_rate(const TQMHuman* p);         // Research.
+int32_t production_rate(const TQMHuman* p);       // Production.
 // F8 of the raw science skill (taming).
 double science_factor(const TQMHuman* p);
 // Build and repair rate of a building vehicle.

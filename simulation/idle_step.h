@@ -41,20 +41,20 @@ bool idle_step(PQMUnit object);
 void homesickness_step(PQMUnit object);
 // The automatic jobs of a person, a cargo vehicle or an armed building.
 void auto_job(PQMUnit object);
-void auto_job_human(PQMUnit person);
-void auto_job_vehicle(PQMUnit vehicle);
-void auto_job_building(PQMUnit building);
+void auto_job_human(PQMUnit person);       // A person's automatic jobs.
+void auto_job_vehicle(PQMUnit vehicle);    // A cargo vehicle's.
+void auto_job_building(PQMUnit building);  // An armed building's.
 // Turns the job the last goal-map search found into a task or an activity.
 void act_on_found_target(PQMUnit object);
-void act_on_found_target_human(PQMUnit person, char code, PQMUnit found);
-void act_on_found_target_vehicle(PQMUnit vehicle, char code, PQMUnit found);
+void act_on_found_target_human(PQMUnit person, char code, PQMUnit found);  // A person's job on what its search found.
+void act_on_found_target_vehicle(PQMUnit vehicle, char code, PQMUnit found);  // A vehicle's.
 
 // The neighbour finders (nil when nothing matches).
 PQMUnit FindPatientNear(PQMUnit object);
-PQMUnit FindRepairVehicleNear(PQMUnit object);
-PQMUnit FindRepairBuildingNear(PQMUnit object);
-PQMUnit FindSiteNear(PQMUnit object);
-PQMUnit FindCrateNear(PQMUnit object);
-PQMUnit FindDepotNear(PQMUnit object);
+PQMUnit FindRepairVehicleNear(PQMUnit object);   // A vehicle that needs repair.
+PQMUnit FindRepairBuildingNear(PQMUnit object);  // A building that needs repair.
+PQMUnit FindSiteNear(PQMUnit object);            // A building site to work on.
+PQMUnit FindCrateNear(PQMUnit object);           // A crate to collect.
+PQMUnit FindDepotNear(PQMUnit object);           // A depot to unload at.
 
 }  // namespace simulation

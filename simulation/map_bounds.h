@@ -19,6 +19,7 @@ struct THexCell;
 
 namespace simulation {
 
+// Whether the hex lies outside the map's rows and their columns (true without a map).
 bool hex_out_of_map(int32_t x, int32_t y);
 // Calls visit(column, row) for every hex of the map, row by row; nothing without a map.
 template <class Visit>
@@ -30,6 +31,7 @@ void for_each_map_hex(Visit&& visit) {
     for (int32_t c = g->first_column[static_cast<size_t>(r)]; c <= last; ++c) visit(c, r);
   }
 }
+// Whether the node (a hex's corner or centre) lies outside the map.
 bool node_out_of_map(int32_t column, int32_t row);
 // hex_out_of_map, or the hex's terrain kind is not 1, 2 or 3.
 bool invalid_hex(int32_t x, int32_t y);

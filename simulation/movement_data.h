@@ -35,10 +35,11 @@ namespace simulation {
 // terrain_kind of every hex of the map: 4 on the outermost ring of rows and
 // columns, 2 on the next ring, 1 inside.
 void ResetHexBorderKinds();
-void UpdateHexPassability(int32_t col, int32_t row);
-void UpdateAllHexPassability();
-void UpdatePassabilityInSquare(int32_t col, int32_t row, int32_t r);
-void UpdateHexGrassSummary(int32_t col, int32_t row);
+void UpdateHexPassability(int32_t col, int32_t row);  // The hex's passability from its ground, slope and elements.
+void UpdateAllHexPassability();                       // Every hex's passability.
+void UpdatePassabilityInSquare(int32_t col, int32_t row, int32_t r);  // The hexes within r of (col, row).
+void UpdateHexGrassSummary(int32_t col, int32_t row);                 // The hex's grass summary.
+// The hex's move cost in direction dir (6: the hex itself).
 void UpdateHexMoveCost(int32_t col, int32_t row, int32_t dir);
 // The summary and the seven costs of one hex.
 void UpdateHexMoveData(int32_t col, int32_t row);
@@ -63,6 +64,7 @@ uint16_t VehicleHexCost(int32_t col, int32_t row, int32_t dir, int32_t movement_
 // vehicle (neighbour cost 35 straight ahead, 50 otherwise) and a behemoth (75).
 uint16_t TreeCrossingHexCost(PQMUnit object, int32_t col, int32_t row, int32_t movement_type,
                              int32_t heading, int32_t dir);
+// The cost for a behemoth, through destroyable elements.
 uint16_t BehemothHexCost(PQMUnit object, int32_t col, int32_t row, int32_t movement_type, int32_t dir);
 // The cost for the object by its footprint class: people and animals (1, 2) on the
 // hex itself (dir 6: along its slope direction), vehicles (3..5) as above,
@@ -80,6 +82,7 @@ bool HumanCanStand(int32_t col, int32_t row);
 // The cost of the step from (col, row) in direction dir; (tcol, trow), the hex the
 // vehicle moves to, is taken when it has an occupant or blocked directions.
 int32_t VehicleEnterCost(PQMUnit object, int32_t col, int32_t row, int32_t tcol, int32_t trow, int32_t dir);
+// The same for a behemoth's footprint.
 int32_t BehemothEnterCost(PQMUnit object, int32_t col, int32_t row, int32_t tcol, int32_t trow, int32_t dir);
 // The seven-hex test of a footprint that covers a hex and its six neighbours: 0
 // when any of the seven steps is impassable, else -1 when any is taken, else the

@@ -33,6 +33,7 @@ struct TCreateHead {
   int32_t hp = 1000;
 };
 
+// A request to create a person: the common head and the person's own values.
 struct thumancreate {
   TCreateHead head;
   std::string name;
@@ -97,11 +98,11 @@ struct tenvcreate {
 // (or the arrival list for a negative number); nil for a taken number.
 PQMUnit new_unit_record(const TCreateHead& head, uint8_t kind, int32_t number);
 
-TQMHuman* create_human(thumancreate& request, bool dead);
-PQMUnit create_crates(const tcratecreate& request);
-TQMVehicle* create_vehicle(tvehiclecreate& request);
-TQMBuilding* create_building(tbuildingcreate& request);
-tenvelement* create_enviroment(tenvcreate& request);
+TQMHuman* create_human(thumancreate& request, bool dead);  // A person as requested (dead: a dead-unit record).
+PQMUnit create_crates(const tcratecreate& request);        // Crates as requested.
+TQMVehicle* create_vehicle(tvehiclecreate& request);       // A vehicle as requested.
+TQMBuilding* create_building(tbuildingcreate& request);    // A building as requested.
+tenvelement* create_enviroment(tenvcreate& request);       // An environment element as requested.
 
 // A behemoth's part: an unplaced chassis 26 vehicle with weapon a at the
 // behemoth's hex plus (b, d) turned to its heading; specs_values := (c, b, d)

@@ -26,6 +26,8 @@ namespace simulation {
 // The task codes that RedirectReferences leaves pointing at the old object.
 using TTaskCodeSet = std::string;
 
+// Destroys the object: its corpse or wreck, the references to it, its record; a fallen person
+// of the player's side leaves a dead-unit record with CreateDeadUnit. Force is not read.
 void destroy_unit(PQMUnit object, bool CreateDeadUnit, bool Force);
 // Frees the record itself (after taking it out of the table).
 void destroy_unit_structure(PQMUnit object);
@@ -34,16 +36,16 @@ void destroy_unit_structure(PQMUnit object);
 // new is nil; with nil, task nodes whose code is in keep end the task passes.
 void RedirectReferences(PQMUnit old_object, PQMUnit new_object, const TTaskCodeSet& keep = {});
 
-PQMUnit new_dead_unit(TQMHuman& person);
-TCorpse* corpse_of_vehicle(const TQMVehicle* vehicle);
-TCorpse* corpse_of_person(const TQMHuman* person);
-void remove_corpse(TCorpse* corpse);
+PQMUnit new_dead_unit(TQMHuman& person);                // The dead-unit record of a fallen person of the player's side.
+TCorpse* corpse_of_vehicle(const TQMVehicle* vehicle);  // A wreck in the corpse list.
+TCorpse* corpse_of_person(const TQMHuman* person);      // A dead body in the corpse list.
+void remove_corpse(TCorpse* corpse);                    // Takes a corpse out of its list and frees it.
 
-void remove_from_map(PQMUnit object);
-void remove_crate(PQMUnit crate);
-void free_unit_tasks(PQMUnit object);
+void remove_from_map(PQMUnit object);  // Takes the object out of what holds it and off the grid.
+void remove_crate(PQMUnit crate);      // Removes a crate from the world and frees it.
+void free_unit_tasks(PQMUnit object);  // Clears the object's tasks (and a footprint-less object's shape).
 
-void destroy_enviroment(tenvelement* element);
+void destroy_enviroment(tenvelement* element);  // Removes an environment element from the world and frees it.
 // The whole-world clear (world_clear.cpp): every corpse, object, environment
 // element and battle flag goes at once; the object table, the specs and the
 // bases are empty and the map is freed, as in a fresh world. Destroying every

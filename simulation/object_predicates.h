@@ -44,6 +44,7 @@ bool wounded_still_able(PQMUnit obj);
 // past the cheap ones that wounded_still_able makes inline.
 bool wounded_person_still_able(const TQMUnit* person);
 
+// The cheap tests inline, the rest out of line.
 inline bool wounded_still_able(PQMUnit obj) {
   return obj != nullptr && obj->kind == kKindPerson && obj->side != 0 && obj->health > 0 &&
          wounded_person_still_able(obj);

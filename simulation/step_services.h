@@ -35,6 +35,7 @@ struct tbuildingcreate;
 // Places the object at its own hex or a free hex within the radius; false when
 // there is none.
 bool PlaceUnitNear(PQMUnit object, int32_t radius);
+// Destroys the object (object_destruction.h).
 void destroy_unit(PQMUnit object, bool dead_unit_record = true, bool forced = false);
 
 // --- Technologies, upgrades, power ---
@@ -55,10 +56,12 @@ bool find_fog_building_to_capture(int32_t& x, int32_t& y, int32_t side);
 // --- Weapons ---
 // Whether an impact of the type waits in the impact list.
 bool impact_type_pending(int32_t type);
+// Sets the object's fire_target (weapon reach and target choice).
 void choose_target(PQMUnit object, bool doublelaser);
-bool can_fire_at(PQMUnit attacker, PQMUnit target);
+bool can_fire_at(PQMUnit attacker, PQMUnit target);  // Whether the attacker's weapon reaches the target.
+// One shot, blow or throw at the target or hex (0: the own type).
 void resolve_attack(PQMUnit attacker, PQMUnit target, int32_t x, int32_t y, bool announce, int32_t attack_type);
-void person_weapon_step(PQMUnit object);
+void person_weapon_step(PQMUnit object);  // One tick of each kind of weapon.
 void vehicle_weapon_step(PQMUnit object);
 void behemoth_weapon_step(PQMUnit object);
 void building_weapon_step(PQMUnit object);
@@ -70,18 +73,18 @@ bool WeaponAttacksGround(PQMUnit object);
 // --- Used by placement, creation and destruction ---
 // Remote links, specs and walls.
 bool unlink_remote_vehicle(PQMUnit vehicle);
-void unlink_remote_person(PQMUnit person);
+void unlink_remote_person(PQMUnit person);  // Ends the person's remote links.
 // Rebuilds the status marks of the specs table.
 void RebuildStatusSpecs();
 // Destroys the trees on the two hex rings around the object.
 void DestroyTreesAround(PQMUnit obj);
-void unlink_walls(int32_t x, int32_t y);
+void unlink_walls(int32_t x, int32_t y);  // Unlinks the walls beside the hex.
 // Bases and factories.
 constexpr int32_t kMaxBases = 50;
-void RemoveBase(PQMUnit building);
-void AssignBuildingsToBases();
-void LinkFactoryExtensions(int32_t side);
-void UpdateBasePower(int32_t base);
+void RemoveBase(PQMUnit building);         // Takes the building's base apart.
+void AssignBuildingsToBases();             // Every building to the base of its depot.
+void LinkFactoryExtensions(int32_t side);  // Links the side's factories with their extensions.
+void UpdateBasePower(int32_t base);        // Recomputes the base's power balance.
 // The base's pool holds the cost of the vehicle (false for base 0).
 // The stock of resource 1..3 in the base's pool; 0 without a base.
 int32_t base_pool_resource(int32_t base, int32_t resource);
@@ -89,6 +92,7 @@ int32_t base_pool_resource(int32_t base, int32_t resource);
 bool BuildingIsOperational(PQMUnit building);
 // The base's power roll for one piece of work (stream 6 when supply is short).
 bool BasePowerRoll(int32_t base);
+// Whether the base can pay for the vehicle.
 bool CanAffordVehicle(int32_t chassis, int32_t engine, int32_t control, int32_t base, int32_t weapon);
 
 // --- Used by the task services and the activities ---
@@ -100,7 +104,7 @@ PQMUnit nearest_tameable(PQMUnit person, PQMUnit preferred);
 void add_skill_experience(PQMUnit person, int32_t skill, int32_t amount);
 // Charges: an armed charge at the person's hex; a counting charge at the planter's hex.
 void PlantCharge(PQMUnit person);
-void AddTimedCharge(PQMUnit planter);
+void AddTimedCharge(PQMUnit planter);  // A charge planted by the planter, counting down.
 // Specs: the status entries are rebuilt.
 void RebuildStatusSpecs();
 // Remote links: the person becomes the vehicle's remote driver; false when it cannot.

@@ -38,7 +38,7 @@ void FinishHeadTask(PQMUnit object, bool force);
 void RemoveTask(PQMUnit object, TQMTask* node);
 // Removes the first node with this target and code, if any.
 void RemoveTaskFor(PQMUnit object, PQMUnit target, char code);
-bool HasTask(PQMUnit object, PQMUnit target, char code);
+bool HasTask(PQMUnit object, PQMUnit target, char code);  // Whether a node of the list has this target and code.
 // Appends copies of every source node (without their patrol flags) to the
 // destination, cleared first when clear_first is set.
 void CopyTaskList(PQMUnit source, PQMUnit destination, bool clear_first);
@@ -46,7 +46,7 @@ void CopyTaskList(PQMUnit source, PQMUnit destination, bool clear_first);
 void MoveTasksTo(PQMUnit source, PQMUnit destination);
 // Sets the patrol flag of every node (not for a person inside a building).
 void SetPatrolFlags(PQMUnit object);
-void ClearPatrolFlags(PQMUnit object);
+void ClearPatrolFlags(PQMUnit object);  // Clears the patrol flag of every node.
 // After the decoder appended a waypoint: turns a repeated waypoint into a patrol
 // loop of aggressive moves, or opens a loop again; true when a loop was set.
 bool CloseWaypointLoop(PQMUnit object, int32_t target_number, int32_t x, int32_t y, bool ignore_last, char code);

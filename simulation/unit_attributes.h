@@ -26,28 +26,28 @@ namespace simulation {
 // The skill with which the vehicle is controlled (driver, remote operator, rider,
 // or an upgrade for computer and special controls); 0 without anyone at the controls.
 int32_t control_skill_level(const TQMVehicle* v);
-int32_t vehicle_speed(const TQMVehicle* v);
-int32_t vehicle_armour(const TQMVehicle* v);
-int32_t vehicle_sight(const TQMVehicle* v);
-int32_t vehicle_attack_value(const TQMVehicle* v, int32_t i);
+int32_t vehicle_speed(const TQMVehicle* v);                    // The derived speed.
+int32_t vehicle_armour(const TQMVehicle* v);                   // The derived armour.
+int32_t vehicle_sight(const TQMVehicle* v);                    // The derived sight (-1 when it sees nothing).
+int32_t vehicle_attack_value(const TQMVehicle* v, int32_t i);  // Attack value i (1..3) of its weapon and control skill.
 // damage i / eff i (1..3) of the vehicle's weapon; 0 without weapon (eff also
 // without attack block).
 int32_t weapon_damage(const TQMVehicle* v, int32_t i);
 int32_t weapon_eff(const TQMVehicle* v, int32_t i);
-int32_t vehicle_strength(const TQMVehicle* v);
+int32_t vehicle_strength(const TQMVehicle* v);  // Its weight in a side's strength.
 
 // --- Buildings ---------------------------------------------------------------------------
-int32_t building_defense(const TQMBuilding* b);
-int32_t building_armour(const TQMBuilding* b);
-int32_t turret_damage(const TQMBuilding* b, int32_t i);
-int32_t building_attack_value(const TQMBuilding* b, int32_t i);
-int32_t turret_skill_level(const TQMBuilding* b);
-int32_t turret_eff(const TQMBuilding* b, int32_t i);
+int32_t building_defense(const TQMBuilding* b);                  // The type's DEFENSE.
+int32_t building_armour(const TQMBuilding* b);                   // The derived armour.
+int32_t turret_damage(const TQMBuilding* b, int32_t i);          // Damage i of the turret weapon.
+int32_t building_attack_value(const TQMBuilding* b, int32_t i);  // Attack value i (1..3).
+int32_t turret_skill_level(const TQMBuilding* b);                // The gunner's skill level.
+int32_t turret_eff(const TQMBuilding* b, int32_t i);             // Eff i of the turret weapon.
 // Ticks between two outputs of a power plant (kinds 26..28) or a mine (29 oil, 30
 // siberium); 0 for other kinds and where an upgrade divisor is 0.
 int32_t production_interval(const TQMBuilding* b);
-int32_t max_occupant_sight(const TQMBuilding* b);
-int32_t building_strength(const TQMBuilding* b);
+int32_t max_occupant_sight(const TQMBuilding* b);  // The largest sight of its occupants.
+int32_t building_strength(const TQMBuilding* b);   // Its weight in a side's strength.
 
 // --- Updates -----------------------------------------------------------------------------
 void UpdateVehicleStats(PQMUnit v);

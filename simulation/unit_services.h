@@ -22,7 +22,7 @@ namespace simulation {
 void ChangeUnitSide(PQMUnit new_owner, PQMUnit obj);
 // The person becomes the vehicle's driver; capturing also takes the vehicle over.
 void EnterVehicle(PQMUnit person, PQMUnit vehicle);
-void EnterAndCaptureVehicle(PQMUnit person, PQMUnit vehicle);
+void EnterAndCaptureVehicle(PQMUnit person, PQMUnit vehicle);  // The person drives the vehicle and takes it over.
 // The driver gets out at hex (x, y).
 void LeaveVehicle(PQMUnit person, int32_t x, int32_t y);
 // Where a driver can get out: the cheapest of six hexes two steps away; false when
@@ -35,7 +35,7 @@ bool FindFreeDirection(PQMUnit obj, int32_t& dir);
 void FallDown(PQMUnit person);
 // The kneeling animation of a mount: down, and up again.
 void StartKneel(PQMUnit mount);
-void StopKneel(PQMUnit mount);
+void StopKneel(PQMUnit mount);  // Ends a kneeling mount's kneeling: it stands up.
 // Starts a turn towards the target lasting duration ticks; true when the object
 // already faces it.
 bool TurnToFace(PQMUnit obj, PQMUnit target, int32_t duration);

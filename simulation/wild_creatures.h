@@ -32,8 +32,8 @@ void flee(PQMUnit creature, const TCreatureNeighbours& neighbours);
 // The creatures' own orders: a move to a hex (none when standing on it; keep
 // makes it home), a move to follow an object, an attack (only above 250 health).
 void move_to_hex(PQMUnit creature, int32_t x, int32_t y, bool keep);
-void move_to_unit(PQMUnit creature, PQMUnit object);
-void attack_order(PQMUnit creature, PQMUnit target, bool plan_flag);
+void move_to_unit(PQMUnit creature, PQMUnit object);                  // Follows the object.
+void attack_order(PQMUnit creature, PQMUnit target, bool plan_flag);  // Attacks the target.
 
 // The surveys (creature_surveys.cpp): fear and trust of what is around choose
 // calm, flight, being tamed or attack; a taming person in act_tame drives the

@@ -29,7 +29,7 @@ PQMUnit find_linking_operator(PQMUnit obj);
 // The number of the side's only placed teleport (only placed exit placer: a
 // class-4 person of nation 3); 0 when it has none or more than one.
 int32_t single_teleport_of_side(int32_t side);
-int32_t single_exit_placer_of_side(int32_t side);
+int32_t single_exit_placer_of_side(int32_t side);  // The side's only placed exit placer; 0 when none or more.
 // Clears the person's healer unless that object still heals it; whether one remains.
 bool has_healer(PQMUnit person);
 // A person outside any container whose remembered vehicle (mode_x -1, mode_y its
@@ -43,8 +43,8 @@ bool exit_area_free(int32_t x, int32_t y, int32_t dir);
 
 // Whether a person or vehicle should withdraw under its side's run-away options.
 bool person_should_withdraw(PQMUnit p);
-bool vehicle_should_withdraw(PQMUnit v);
-bool should_withdraw(PQMUnit obj);
+bool vehicle_should_withdraw(PQMUnit v);  // A vehicle under its side's options.
+bool should_withdraw(PQMUnit obj);        // Either, by kind.
 
 // Resources 1..4 (cans, oil, siberium, artefact) spilled when a store dies.
 using TResourceAmounts = std::array<int32_t, 5>;

@@ -66,20 +66,21 @@ void reset_skill_experience(PQMUnit person);
 // --- Gains of the activities ---
 // Damage done: the attacker (a person, a vehicle's crew, a turret's first occupant).
 void add_hit_experience(PQMUnit attacker, PQMUnit target, int32_t amount);
+// A healer, with the rescue bonus when the person got up.
 void add_heal_experience(PQMUnit healer, int32_t amount, bool got_up);
-void add_repair_experience(PQMUnit mechanic);
-void add_build_experience(PQMUnit engineer, int32_t rate);
-void add_mechanic_build_experience(PQMUnit mechanic, int32_t rate);
-void add_crew_build_experience(PQMUnit vehicle, int32_t rate);
-void add_research_experience(PQMUnit scientist, int32_t rate);
-void add_production_experience(PQMUnit mechanic, int32_t rate);
-void add_taming_experience(PQMUnit tamer);
-void add_collect_experience(PQMUnit person);
-void add_crew_collect_experience(PQMUnit vehicle);
-void add_capture_experience(PQMUnit engineer, PQMUnit building);
-void add_takeover_experience(PQMUnit mechanic);
-void add_hack_experience(PQMUnit scientist);
-void add_training_experience(PQMUnit soldier);
-void add_script_experience(PQMUnit person, int32_t skill, int32_t amount);
+void add_repair_experience(PQMUnit mechanic);                               // A mechanic repairing a vehicle.
+void add_build_experience(PQMUnit engineer, int32_t rate);                  // An engineer building or repairing.
+void add_mechanic_build_experience(PQMUnit mechanic, int32_t rate);         // A mechanic building a behemoth.
+void add_crew_build_experience(PQMUnit vehicle, int32_t rate);              // A vehicle's crew building.
+void add_research_experience(PQMUnit scientist, int32_t rate);              // A scientist researching.
+void add_production_experience(PQMUnit mechanic, int32_t rate);             // A mechanic producing in a factory.
+void add_taming_experience(PQMUnit tamer);                                  // A tamer who tamed.
+void add_collect_experience(PQMUnit person);                                // A person who collected a crate.
+void add_crew_collect_experience(PQMUnit vehicle);                          // A vehicle's crew who collected a crate.
+void add_capture_experience(PQMUnit engineer, PQMUnit building);            // An engineer who captured a building.
+void add_takeover_experience(PQMUnit mechanic);                             // A mechanic who took a vehicle over.
+void add_hack_experience(PQMUnit scientist);                                // A scientist who hacked a vehicle.
+void add_training_experience(PQMUnit soldier);                              // Training in barracks.
+void add_script_experience(PQMUnit person, int32_t skill, int32_t amount);  // A script's gain in a skill.
 
 }  // namespace simulation

@@ -27,6 +27,8 @@ struct TBurst {
 };
 TBurst burst_of(const TQMUnit* object);
 
+// One tick of a vehicle's weapon: turning to its aim, counting the burst and the pause,
+// firing when the attack type's pattern says. person_weapon_step is a person's.
 void vehicle_weapon_step(PQMUnit vehicle);
 void person_weapon_step(PQMUnit person);
 // A turret or bunker: it turns and its pause runs down only on ticks its base's

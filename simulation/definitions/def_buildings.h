@@ -26,6 +26,7 @@ constexpr int kBuildingAnimEntrySize = 30;
 // One animation entry, kept exactly as the file holds it (the map view reads it).
 using TBuildingAnimEntry = std::array<uint8_t, kBuildingAnimEntrySize>;
 
+// One animation phase of a building type.
 struct building_phase {
   uint8_t flag_b = 0;
   uint8_t flag_m = 0;
@@ -41,6 +42,7 @@ struct building_phase {
   friend bool operator==(const building_phase&, const building_phase&) = default;
 };
 
+// One building type of the BUILDINGS section.
 struct tdefbuilding {
   std::string name;
   std::string ident;
@@ -98,6 +100,7 @@ struct tdefbuildingefect {
   }
 };
 
+// The building types and their shared effect sets.
 struct tdefbuildings {
   std::string building_label;
   std::string building_symbol;

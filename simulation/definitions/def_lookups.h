@@ -35,6 +35,7 @@ struct tdefnationality {
 // [nationality 1..28][kind 1..3][band 1..5]: position of the bucket's last name.
 using TNameEnds = std::array<std::array<std::array<int32_t, 6>, 4>, kMaxNationalities + 1>;
 
+// One explosion of the EXPLOSIONS section.
 struct tdefexplosion {
   std::string name;
   int32_t speed = 0;
@@ -62,6 +63,7 @@ struct TExclamationItem {
     v(voice, redirect);
   }
 };
+// One exclamation kind and its sound items.
 struct tdefexclamation {
   std::string name;  // at most 2 characters
   uint8_t log = 0, display = 0, enemy = 0, fade = 0, hint = 0;
@@ -81,6 +83,7 @@ struct tdefexclamations {
   }
 };
 
+// One voice of the VOICES section.
 struct tdefvoice {
   uint8_t number = 0;
   std::string name;
@@ -98,6 +101,7 @@ struct tdefvoices {
   }
 };
 
+// One music entry of the MUSIC section.
 struct tdefmusic {
   int8_t nation = 0;  // 0..5, 0 = any
   int8_t mood = 0;    // 0..5

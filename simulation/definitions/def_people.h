@@ -16,6 +16,7 @@ constexpr int kMaxClasses = 99;
 template <class T>
 using TNationGender = std::array<std::array<T, 3>, 4>;  // [nation 0..3][gender 1..2]
 
+// One class of people: its type, bonuses, attack blocks and pictures.
 struct tdefclass {
   std::string name;
   int32_t class_type = 0;
@@ -56,6 +57,7 @@ struct tdefnamed {
     v(name);
   }
 };
+// A gender's per-nation values.
 struct tdefgender {
   std::string name;
   std::string symbol;
@@ -65,6 +67,7 @@ struct tdefgender {
   }
 };
 
+// The PEOPLE section: the classes and the genders.
 struct tdefhuman {
   std::string human_label, name_label, description_label;
   int32_t sight = 0;

@@ -23,6 +23,7 @@ struct TPixelOffset {
   }
 };
 
+// One environment type of the ENVIROMENTS section.
 struct tdefenviroment {
   std::string name;
   std::string symbol;
@@ -46,6 +47,7 @@ struct tdefenviroment {
       branch_firmness, firmness, shapes, offsets);
   }
 };
+// The environment types and their picture sets.
 struct tdefenviroments {
   std::string enviroment_label;
   std::string enviroment_symbol;
@@ -82,6 +84,7 @@ struct tdefmicrologic {
   }
 };
 
+// One technology of the TECHNOLOGIES section.
 struct tdeftech {
   std::string name;
   int32_t reserved = 0;
@@ -104,6 +107,7 @@ struct tdeftechs {
   }
 };
 
+// One upgrade of the UPGRADES section: its value per level of research.
 struct tdefupgrade {
   std::array<int32_t, 4> values{};  // level 0 (base) .. 3
   int32_t reserved = 0;

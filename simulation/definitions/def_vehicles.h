@@ -23,6 +23,7 @@ constexpr int kMaxChassisWheels = 8;
 // Per chassis 1..100: 1 when the chassis may carry the part.
 using TChassisMask = std::array<uint8_t, kMaxChassis + 1>;
 
+// One wheel set of the WHEELS section.
 struct tdefwheel {
   std::string name;
   int32_t kind = 0;  // 1 wheel, 2 track, 3 special, 4 hover
@@ -43,6 +44,7 @@ struct tdefchassispart {
   }
 };
 
+// One chassis of the CHASSIS section.
 struct tdefchassis {
   std::string name;
   std::string symbol;                  // picture set name
@@ -78,6 +80,7 @@ struct tdefchassis {
   }
 };
 
+// One engine of the ENGINES block.
 struct tdefengine {
   std::string name;
   std::string symbol;
@@ -96,6 +99,7 @@ struct tdefengine {
   }
 };
 
+// One control of the CONTROLS block.
 struct tdefcontrol {
   std::string name;
   std::string symbol;
@@ -111,6 +115,7 @@ struct tdefcontrol {
   }
 };
 
+// One weapon of the WEAPONS block.
 struct tdefweapon {
   std::string name;
   std::string symbol;
@@ -148,6 +153,7 @@ struct tdefweapon {
   }
 };
 
+// The VEHICLES section: wheels, chassis, engines, controls and weapons.
 struct tdefvehicles {
   std::string vehicles_label;
   std::string speed_label;

@@ -11,6 +11,7 @@
 
 namespace simulation {
 
+// The OBJECTS section.
 struct tdefobjects {
   std::string object_label, xcoord_label, ycoord_label, direction_label, frame_label, random_label;
   template <class V>
@@ -19,6 +20,7 @@ struct tdefobjects {
   }
 };
 
+// One side of the SIDES section.
 struct tdefside {
   std::string name;
   int32_t color = 0;  // colour integer, red in the low byte
@@ -30,6 +32,7 @@ struct tdefside {
     v(name, color, minimap_color, minimap_color_light, default_nation);
   }
 };
+// The sides.
 struct tdefsides {
   std::string side_label;
   std::array<tdefside, 9> sides;  // 0..8
@@ -39,6 +42,7 @@ struct tdefsides {
   }
 };
 
+// One ground type of the GROUNDS section.
 struct tdefground {
   std::string name;
   int32_t dummy_color = 0x507090;  // the ground kind's colour (colour integer)
@@ -51,6 +55,7 @@ struct tdefground {
     v(name, dummy_color, actions, texture_program);
   }
 };
+// The ground types.
 struct tdefgrounds {
   std::string ground_label;
   std::array<tdefground, 21> grounds;  // 1..20
@@ -62,6 +67,7 @@ struct tdefgrounds {
 constexpr std::array<int32_t, 21> kDefaultNartab{0, 1, 1, 0, 0, 2, 0, 1, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 
 constexpr int kGrassPictures = 16;
+// One grass type of the GRASS section.
 struct tdefgrasstype {
   std::string name;
   uint8_t untrampled_count = 0;
@@ -74,6 +80,7 @@ struct tdefgrasstype {
     v(name, untrampled_count, trampled_count, untrampled, trampled, color);
   }
 };
+// The grass types.
 struct tdefgrass {
   std::array<tdefgrasstype, 11> types;  // 1..10
   template <class V>
@@ -82,6 +89,7 @@ struct tdefgrass {
   }
 };
 
+// One nation of the NATIONS section.
 struct tdefnation {
   std::string name;  // "E(Americans)": a letter, "(", the name, ")"
   std::string symbol;
@@ -90,6 +98,7 @@ struct tdefnation {
     v(name, symbol);
   }
 };
+// The nations.
 struct tdefnations {
   std::string nation_label;
   std::array<tdefnation, 4> nations;  // 0 nature, 1..3

@@ -6,18 +6,18 @@
 
 namespace simulation {
 
-void read_objects_section(TDefinitionReader& r);
-void read_sides_section(TDefinitionReader& r);
-void read_grounds_section(TDefinitionReader& r);
-void read_grass_section(TDefinitionReader& r);
-void read_nations_section(TDefinitionReader& r);
-void read_people_section(TDefinitionReader& r);
-void read_buildings_section(TDefinitionReader& r);
-void read_building_efects_section(TDefinitionReader& r);
-void read_buildings_anim_section(TDefinitionReader& r);
-void read_vehicles_section(TDefinitionReader& r);
-void read_enviroments_section(TDefinitionReader& r);
-void read_micrologic_section(TDefinitionReader& r);
+void read_objects_section(TDefinitionReader& r);          // the OBJECTS section
+void read_sides_section(TDefinitionReader& r);            // the SIDES section
+void read_grounds_section(TDefinitionReader& r);          // the GROUNDS section
+void read_grass_section(TDefinitionReader& r);            // the GRASS section
+void read_nations_section(TDefinitionReader& r);          // the NATIONS section
+void read_people_section(TDefinitionReader& r);           // the PEOPLE section
+void read_buildings_section(TDefinitionReader& r);        // the BUILDINGS section
+void read_building_efects_section(TDefinitionReader& r);  // the BUILDINGS_EFECTS section
+void read_buildings_anim_section(TDefinitionReader& r);   // the BUILDINGS_ANIM section
+void read_vehicles_section(TDefinitionReader& r);         // the VEHICLES section
+void read_enviroments_section(TDefinitionReader& r);      // the ENVIROMENTS section
+void read_micrologic_section(TDefinitionReader& r);       // the MICROLOGIC section
 void read_technologies_section(TDefinitionReader& r);
 void read_upgrades_section(TDefinitionReader& r);
 void read_shapes_section(TDefinitionReader& r);

@@ -131,12 +131,12 @@ int32_t payload_override_of(const TQMUnit* object);
 // The weapon kind the rules test: 0 gives 0; 1..200 the weapon's BASE_WEAPON when
 // set, else itself; any other number itself.
 int32_t base_weapon(int32_t weapon);
-bool weapon_can_target_env(const TQMUnit* object);
+bool weapon_can_target_env(const TQMUnit* object);  // The object's weapon may shoot at environment elements.
 // The cargo size of a vehicle's weapon (10 for the cargo weapons 12, 32 and 51
 // without a size); 0 for other kinds and for a vehicle without weapon.
 uint8_t cargo_size(const TQMUnit* object);
-int32_t cargo_capacity(const TQMUnit* object);
-bool weapon_is_cargo(int32_t weapon);
+int32_t cargo_capacity(const TQMUnit* object);  // cargo_size x 10.
+bool weapon_is_cargo(int32_t weapon);           // The weapon is a cargo bay or has a cargo size.
 // Cargo amount i (0 the total, 1..4 per kind) in percent of the capacity,
 // fraction dropped; 0 without cargo capacity.
 int32_t cargo_percent(const TQMUnit* object, int32_t index);

@@ -83,13 +83,13 @@ int32_t DepotDistance(PQMUnit depot, int32_t x, int32_t y);
 bool JoinBaseAvailable(PQMUnit building);
 // The highest-numbered base and pool of the side; 0 none.
 int32_t SideBase(int32_t side);
-int32_t SidePool(int32_t side);
+int32_t SidePool(int32_t side);  // The pool of that base.
 // The position of the pool in the pool table; "Pool error." when it is not there.
 int32_t PoolIndex(const TResourcePool* pool);
 // The nearest oil or siberium deposit the side sees (negative: every deposit)
 // within 4 hexes; x, y move onto it. False (x, y unchanged) when none.
 bool NearestOilSource(int32_t& x, int32_t& y, int32_t side);
-bool NearestSiberiumSource(int32_t& x, int32_t& y, int32_t side);
+bool NearestSiberiumSource(int32_t& x, int32_t& y, int32_t side);  // The same for siberium.
 
 // A building with a transport partner whose base's pool holds some of its
 // res_kind (1..3; 5 any of the three).

@@ -116,7 +116,7 @@ int32_t world_distance(int32_t dx, int32_t dy);
 // self stands right behind the rear end of a vehicle of footprint class 3 or 4
 // (the rear hex or one of its two side neighbours); exactly on the rear hex.
 bool je_za(const TQMUnit* self, const TQMUnit* vehicle);
-bool je_presne_za(const TQMUnit* self, const TQMUnit* vehicle);
+bool je_presne_za(const TQMUnit* self, const TQMUnit* vehicle);  // self stands exactly on the vehicle's rear hex.
 // The unit (a person, or the rear of a vehicle) stands on an entrance hex of the
 // building (its ring when it has no entrances).
 bool je_ve_vchodu(const TQMUnit* unit, const TQMBuilding* building);

@@ -17,9 +17,11 @@ struct THexOffset {
   friend bool operator==(const THexOffset&, const THexOffset&) = default;
 };
 
+// A footprint or area: hex offsets from an anchor.
 struct tshape {
   std::vector<THexOffset> items;
 
+  // Items of the shape.
   int32_t count() const { return static_cast<int32_t>(items.size()); }
   bool empty() const { return items.empty(); }
   friend bool operator==(const tshape&, const tshape&) = default;
@@ -34,7 +36,7 @@ tshape new_shape(int32_t n);
 // Each item (dx, dy) turned by direction d (the step of direction k becomes the
 // step of direction k + d), in 16-bit arithmetic.
 tshape rotate_shape(const tshape& shape, int32_t d);
-tshape shift_shape(const tshape& shape, int32_t dx, int32_t dy);
+tshape shift_shape(const tshape& shape, int32_t dx, int32_t dy);  // Each item moved by (dx, dy).
 // The items of a, then those of b not already present, in their order.
 tshape merge_shapes(const tshape& a, const tshape& b);
 // For each item in order and each direction 0..5, the neighbour that is neither

@@ -62,7 +62,7 @@ constexpr uint8_t kKindBuilding = 3;
 constexpr uint8_t kKindCrate = 4;
 
 struct TQMUnit;
-using PQMUnit = TQMUnit*;
+using PQMUnit = TQMUnit*;  // The objects' common handle: a pointer to the record.
 struct TQMTask;         // a node of an object's task list
 struct TDodgeRequest;   // a request to step aside
 

@@ -10,6 +10,7 @@
 
 namespace simulation {
 
+// One node of an object's task list: the task's code, place, target and parameters.
 struct TQMTask {
   char code = ' ';  // a new node holds ' '
   int32_t x = 0;    // hex of the task's place; 0 when it has none

@@ -66,6 +66,7 @@ struct TAStarStorage {
   int32_t moveCount = 0;  // moves that can be popped (at most the ring's size)
   int32_t expansions = 0;
 
+  // The cell of hex (x, y) of the search area.
   TAStarCell& node(int32_t x, int32_t y) {
     return nodes[static_cast<size_t>(y) * kSearchColumns + static_cast<size_t>(x)];
   }
@@ -79,19 +80,19 @@ int32_t AStarSearch(TAStarStorage& s, PQMUnit object);
 void ResetNodeTable(TAStarStorage& s);
 // The hexes of the closed list and of the heap set back to not visited.
 void CleanNodeTable(TAStarStorage& s);
-void HeapClear(TAStarStorage& s);
-bool HeapEmpty(const TAStarStorage& s);
+void HeapClear(TAStarStorage& s);        // Empties the heap.
+bool HeapEmpty(const TAStarStorage& s);  // Whether the heap holds no node.
 // Refused when the heap holds 40000 nodes.
 void HeapPush(TAStarStorage& s, const TAStarNode& node);
 // The node of the lowest f; false when the heap is empty.
 bool HeapPop(TAStarStorage& s, TAStarNode& node);
-void HeapSiftUp(TAStarStorage& s, int32_t i);
-void HeapSiftDown(TAStarStorage& s, int32_t i);
-void ClosedListAppend(TAStarStorage& s, const TAStarNode& node);
-bool NodeIsOpen(TAStarStorage& s, int32_t x, int32_t y);
+void HeapSiftUp(TAStarStorage& s, int32_t i);                     // Restores the heap order upward from i.
+void HeapSiftDown(TAStarStorage& s, int32_t i);                   // Restores the heap order downward from i.
+void ClosedListAppend(TAStarStorage& s, const TAStarNode& node);  // Appends a node to the closed list.
+bool NodeIsOpen(TAStarStorage& s, int32_t x, int32_t y);          // Whether hex (x, y) waits in the heap.
 // The person cost of entering (x, y) in the direction with its occupant; 0 = cannot.
 uint16_t AStarStepCost(PQMUnit object, int32_t x, int32_t y, int32_t direction);
-void MoveStackPush(TAStarStorage& s, uint8_t move);
+void MoveStackPush(TAStarStorage& s, uint8_t move);  // Pushes a move on the ring of moves.
 // The move pushed last; 0 when none is left.
 uint8_t MoveStackPop(TAStarStorage& s);
 

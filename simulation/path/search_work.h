@@ -265,7 +265,7 @@ void ResetWorkList(TSearchWork& w);
 void ResetHumanSearch(TSearchWork& w);
 // The work list and the vehicle (two-mode) grids reset; goalsSet unchanged.
 void ResetVehicleSearch(TSearchWork& w);
-void ResetTwoModeSearch(TSearchWork& w);
+void ResetTwoModeSearch(TSearchWork& w);  // The same for a two-mode vehicle.
 
 // --- The work list ----------------------------------------------------------------------
 bool CurrentStackEmpty(const TSearchWork& w);
@@ -286,8 +286,9 @@ void PushTwoModeEntry(TSearchWork& w, int32_t x, int32_t y, bool inLimit, int32_
                       int32_t mode, int32_t heading);
 void PushTwoModeEntryFar(TSearchWork& w, int32_t x, int32_t y, bool inLimit, int32_t cost, int32_t move,
                          int32_t plan, int32_t mode, int32_t heading);
+// The next valid vehicle entry; false when the stack is empty.
 bool PopVehicleEntry(TSearchWork& w, TSearchEntry& entry);
-bool PopTwoModeEntry(TSearchWork& w, TSearchEntry& entry);
+bool PopTwoModeEntry(TSearchWork& w, TSearchEntry& entry);  // The same for a two-mode vehicle.
 
 // --- Walking the hexes around a point ---------------------------------------------
 // for_each_ring_hex: simulation/objects/hex_geometry.h.

@@ -34,19 +34,20 @@ namespace simulation {
 // The most rings of a vehicle's flight (values 250 - 20 r stay above 0).
 constexpr int32_t kMaxVehicleFlightRings = 12;
 
-void PrepareVehicleSearch(TSearchWork& w, PQMUnit vehicle);
-void PrepareTwoModeSearch(TSearchWork& w, PQMUnit vehicle);
+void PrepareVehicleSearch(TSearchWork& w, PQMUnit vehicle);  // Readies the search work for the vehicle.
+void PrepareTwoModeSearch(TSearchWork& w, PQMUnit vehicle);  // The same for a two-mode vehicle.
 
 // --- Goal routines -------------------------------------------------------------------
 // The hex (the target object's hex when given) in all seven values, with
 // substitute rings when the vehicle cannot stand there.
 void VehicleGoalHexWithSubstitutes(TSearchWork& w, PQMUnit searcher, int32_t x, int32_t y, PQMUnit target = nullptr);
-void VehicleGoalMapArea(TSearchWork& w, int32_t area);
+void VehicleGoalMapArea(TSearchWork& w, int32_t area);  // Every hex of a map area, in every heading.
 // The hexes two steps from the object's footprint, where the vehicle's own ring
 // just touches it, in every heading.
 void VehicleGoalNextToFootprint(TSearchWork& w, PQMUnit object, int32_t value);
 // One or two hexes off each usable entrance of a building, facing away from it.
 void VehicleGoalAtEntrances(TSearchWork& w, PQMUnit searcher, PQMUnit building);
+// The six hexes one or two steps (by footprint) from the hex, facing it.
 void VehicleGoalAroundHex(TSearchWork& w, PQMUnit searcher, int32_t x, int32_t y, int32_t value);
 // Picking up at a hex: its rear over it, straight (value) or beside (value + 10).
 void VehicleGoalPickup(TSearchWork& w, PQMUnit searcher, int32_t x, int32_t y, int32_t value);

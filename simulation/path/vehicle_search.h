@@ -44,6 +44,7 @@ struct TOccupantStates {
   int32_t state = 0;
   std::array<int32_t, 5> counts{};  // 1..4
 };
+// The occupant state of hex x, y and of the hexes its blocked directions lead to.
 TOccupantStates FootprintOccupantState(PQMUnit object, int32_t x, int32_t y);
 
 // The cost of moving the vehicle from (x, y) one hex in the direction (6: staying on
