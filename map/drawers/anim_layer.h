@@ -34,35 +34,39 @@ class TRegBack;
 // AnimBack, nil outside AnimLayerCreate .. AnimLayerDestroy.
 TRegBack* AnimLayerBack();
 
-void AnimLayerCreate();
-void AnimLayerDestroy();
+void AnimLayerCreate();   // Makes AnimBack and starts every effect (birds too).
+void AnimLayerDestroy();  // Frees AnimBack and every effect.
 // Drops this frame's items and rectangles (the view changed size).
 void AnimLayerClear();
 // The background under last frame's items back, moved by the scroll step when
 // the view scrolled by copy.
 void AnimLayerRestore();
-void AnimLayerDraw();
+void AnimLayerDraw();  // Draws this frame's items onto the object layer.
 // Per simulation tick.
 void AnimLayerUpdate();
 // Per map, per session.
 void AnimLayerNewMap();
-void AnimLayerClearEffects();
-void AnimLayerAfterLoad();
+void AnimLayerClearEffects();  // Every effect emptied (birds and projectiles too).
+void AnimLayerAfterLoad();     // The weather again after a load.
 
 // --- Adders (layer pixels) ----------------------------------------------------------------
 // A picture drawn over everything at (x, y), with the palette or, for nil, the
 // set's own colours; skipped when the set is not loaded or the frame is negative.
 void AnimLayerAddOverlay(int32_t x, int32_t y, const graphics::TPicSet* set, const uint16_t* palette, int32_t frame);
+// The same in the set's own colours, without palette.
 void AnimLayerAddPlain(int32_t x, int32_t y, const graphics::TPicSet* set, int32_t frame);
+// The same at half opacity.
 void AnimLayerAddHalf(int32_t x, int32_t y, const graphics::TPicSet* set, const uint16_t* palette, int32_t frame);
 // A picture drawn against the depth buffer at the given depth; skipped when the
 // set is not loaded.
 void AnimLayerAddSprite(int32_t x, int32_t y, int32_t depth, const uint16_t* palette, int32_t frame,
                         const graphics::TPicSet* set);
+// A line from (x1, y1) to (x2, y2) in the colour.
 void AnimLayerAddLine(int32_t x1, int32_t y1, int32_t x2, uint16_t colour, int32_t y2);
 // One animated water row: the wave animation slot whose rectangle and picture the
 // water gives (DrawWaveAnim).
 void AnimLayerAddWaterRow(int32_t row);
+// A text at (x, y) in the colour.
 void AnimLayerAddText(int32_t x, int32_t y, uint16_t colour, std::u16string_view text);
 
 // --- Passes of the draw pass (view pixels) --------------------------------------------------
@@ -72,9 +76,9 @@ void AnimLayerAddText(int32_t x, int32_t y, uint16_t colour, std::u16string_view
 // row by row and columns ascending.
 template <class F>
 void ForEachViewObject(int32_t k, int32_t j, int32_t extra_rows, int32_t extra_columns, F&& f);
-void DrawObjectEffects();
-void DrawOverlays();
-void DrawAreaMarks();
+void DrawObjectEffects();  // The effects of the objects in view: logos, fires, building animations.
+void DrawOverlays();       // Marks, status icons, waypoints, placement, talking face and subtitles.
+void DrawAreaMarks();      // The marks of the map's areas in view.
 // The display kind's picture (1..5, 0 none) and whether only the border is drawn.
 int32_t AreaMarkPicture(int32_t kind);
 bool AreaMarkBorderOnly(int32_t kind);

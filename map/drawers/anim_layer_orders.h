@@ -17,8 +17,8 @@ class TPicSet;
 
 namespace map {
 
-void DrawWaypoints();
-void DrawBuildingPlacement();
+void DrawWaypoints();          // The waypoint marks of the selected units.
+void DrawBuildingPlacement();  // The building being placed, as its shape under the cursor.
 // One frame of the echo: the counter down, the point 1 right and 2 up, then the
 // letters from the last to the first, 10 pixels apart upwards.
 void DrawInputEcho();

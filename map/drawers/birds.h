@@ -57,15 +57,15 @@ int32_t BirdStepY(int32_t heading);
 void InitBirds();
 // Empties the table, resets the settings and frees the pictures and palettes.
 void FreeBirds();
-void SetBirdArea(const foundation::TRect& area);
+void SetBirdArea(const foundation::TRect& area);  // The area the birds fly in.
 // Count 0, wanted number 0, percentage 50.
 void ClearBirds();
 // The tick step when the birds option is on: BirdsTick.
 void UpdateBirds();
 // Spawns the missing birds, then steps birds 1..count in order.
 void BirdsTick();
-void SpawnBird(int32_t n);
-void StepBird(int32_t n);
+void SpawnBird(int32_t n);  // A new bird in slot n.
+void StepBird(int32_t n);   // One step of bird n.
 // The draw pass when the birds option is on: every bird in use.
 void DrawBirds();
 // One bird; true when it added its pictures.
@@ -77,7 +77,7 @@ struct TBirdSettings {
   int32_t wanted = 0;      // 0..50
   int32_t percentage = 50; // share of kind-2 birds
 };
-TBirdSettings GetBirdSettings();
+TBirdSettings GetBirdSettings();  // The wanted number and the share of kind-2 birds.
 // The wanted number is kept within the table (0..50).
 void SetBirdSettings(int32_t wanted, int32_t percentage);
 

@@ -93,7 +93,7 @@ int32_t PortDirection(int32_t ref_x, int32_t ref_y, int32_t x, int32_t y);
 int32_t FiringRow(int32_t kind, int32_t nation);
 // The ports of row and heading (directions computed on first use).
 TFiringPortList& FiringPorts(int32_t row, int32_t heading);
-void ClearFiringPorts(int32_t row, int32_t heading);
+void ClearFiringPorts(int32_t row, int32_t heading);  // Marks every port of row and heading free.
 // The free port whose direction is nearest to aim (the first of equals), marked
 // used; -1 when every port is used.
 int32_t NearestFiringPort(int32_t row, int32_t heading, int32_t aim);

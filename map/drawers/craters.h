@@ -83,8 +83,8 @@ void RegisterCraters();
 // Fog: a hex became visible / unseen (the craters on it take their own hex's
 // state when that is lower); all fog objects were cleared.
 void UpdateCraterFogAt(int32_t x, int32_t y);
-void UpdateCraterFogAt2(int32_t x, int32_t y);
-void RefreshCraterFog();
+void UpdateCraterFogAt2(int32_t x, int32_t y);  // The same for the hex an object left.
+void RefreshCraterFog();                        // Every crater's fog state from its hex.
 
 // Saving walks the active craters in slot order; false after the last.
 bool SaveFirstCrater(TCraterRecord& record);

@@ -63,7 +63,7 @@ struct TLapserRecord {
   int32_t life = 0;
   friend bool operator==(const TLapserRecord&, const TLapserRecord&) = default;
 };
-int32_t LapserCellCount();
+int32_t LapserCellCount();               // Time-lapser cells in use.
 TLapserRecord GetLapserCell(int32_t i);  // 0-based, range-checked
 // Adds a saved cell; ignored at 300 cells. The set must be one of the loaded
 // time-lapser sets (any of the eight while none is loaded) and the life 0..255;

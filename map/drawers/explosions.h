@@ -34,6 +34,7 @@ constexpr int32_t kSiberiteVariant = -1;
 constexpr int32_t kVariantSettingUp = -2;
 constexpr int32_t kSiberiteFrames = 30;
 
+// One explosion in progress: its place, type and frame.
 struct TExplosion {
   uint8_t active = 0;
   int32_t x = 0;  // hex

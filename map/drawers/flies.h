@@ -36,9 +36,9 @@ constexpr uint32_t kFlyColourWhite = 0xF0F0F0;
 constexpr uint32_t kFlyColourGrey = 0xC0C0C0;
 constexpr uint32_t kFlyColourYellow = 0x80F0F0;
 
-void InitFlies(const foundation::TRect& rect);
-void FliesTick();
-void StepFly(TFly& fly);
+void InitFlies(const foundation::TRect& rect);  // Flies spread over the rectangle.
+void FliesTick();                               // One step of every fly.
+void StepFly(TFly& fly);                        // One step of a fly.
 const std::array<TFly, kFlies + 1>& Flies();  // 1..10
 
 }  // namespace map

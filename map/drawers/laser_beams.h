@@ -53,10 +53,10 @@ void AddBeamPoint(TLaserBeam& beam, int32_t x, int32_t y);
 struct TBeamPixel {
   int32_t x = 0, y = 0;
 };
-TBeamPixel BeamPointAt(const TLaserBeam& beam, int32_t p);
+TBeamPixel BeamPointAt(const TLaserBeam& beam, int32_t p);  // Point p of the beam's line.
 
-void LaserBeamTick();
-void DrawLaserBeams();
+void LaserBeamTick();   // One tick of every beam.
+void DrawLaserBeams();  // Draws every beam.
 void ClearLaserBeams();
 
 int32_t LaserBeamCount();

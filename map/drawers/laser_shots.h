@@ -73,13 +73,14 @@ struct TLaserLook {
 };
 TLaserLook LaserShotLook(const TLaserShot& shot);
 
+// A shot from the shooter to the target point, of the kind, for the duration.
 void AddLaserShot(int32_t shooter, int32_t target_x, int32_t target_y, int32_t kind, int32_t duration, int32_t extra);
-void LaserShotTick();
-void DrawLaserShots();
-void ClearLasers();
+void LaserShotTick();   // One tick of every shot.
+void DrawLaserShots();  // Draws every shot.
+void ClearLasers();     // Ends every shot.
 
-int32_t LaserShotCount();
-const TLaserShot& GetLaserShot(int32_t i);
+int32_t LaserShotCount();                   // Shots in use.
+const TLaserShot& GetLaserShot(int32_t i);  // Shot i.
 
 // How a line of (dx, dy) pixels is cut: pieces of 8 pixels along the main
 // direction (none for a mostly horizontal line shorter than 8), each with its

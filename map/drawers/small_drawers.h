@@ -34,9 +34,9 @@ struct TCorpseLook {
 };
 TCorpseLook CorpseLook(int32_t age, int32_t blood_frames);
 
-void DrawCrate(const simulation::TQMUnit& crate, TRegPic& list);
-void DrawFlag(const simulation::TBattleFlag& flag, TRegPic& list);
-void DrawCorpse(const simulation::TCorpse& corpse, TRegPic& list);
-void DrawEnvPictures(const simulation::tenvelement& element, TRegPic& list);
+void DrawCrate(const simulation::TQMUnit& crate, TRegPic& list);              // A crate's picture into the list.
+void DrawFlag(const simulation::TBattleFlag& flag, TRegPic& list);            // A battle flag's.
+void DrawCorpse(const simulation::TCorpse& corpse, TRegPic& list);            // A corpse's or wreck's.
+void DrawEnvPictures(const simulation::tenvelement& element, TRegPic& list);  // An environment element's.
 
 }  // namespace map

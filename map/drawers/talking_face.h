@@ -15,7 +15,7 @@ namespace map {
 constexpr int32_t kDialogueLabels = 7;
 constexpr int32_t kDialogueWidth = 550;
 
-void DrawTalkingFace();
+void DrawTalkingFace();  // The speaker's face of a dialogue, over the view.
 // Static over a width x height picture (row by row).
 void AddFaceNoise16(std::vector<uint16_t>& pixels, int32_t width, int32_t height);
 void AddFaceNoise32(std::vector<uint32_t>& pixels, int32_t width, int32_t height);

@@ -39,6 +39,7 @@ struct TWeatherParticle {
   int32_t age = -1;      // -1: free slot
 };
 
+// The rain or snow over the view: its drops and their pictures.
 class TWeather {
  public:
   // Loads rain and snow, creates the timer and resets.
@@ -66,7 +67,7 @@ class TWeather {
   graphics::TGrSlot& kind_pictures(int32_t kind);
 
  private:
-  int32_t Draw(int32_t n);
+  int32_t Draw(int32_t n);  // A random number below n (0 for a negative n), from the unsynchronised stream.
 
   std::array<std::unique_ptr<graphics::TGrSlot>, 3> kinds_;
   TWeatherSettings current_;

@@ -28,6 +28,7 @@ using foundation::TRect;
 
 constexpr int32_t kMaxAreas = 200;
 
+// A box of per-hex bytes: an area's hexes, a selection or an undo snapshot.
 struct TAreaMask {
   int32_t x0 = 0;      // hex column of the first mask column
   int32_t y0 = 0;      // hex row of the first mask row
@@ -37,6 +38,7 @@ struct TAreaMask {
 };
 using PAreaMask = std::unique_ptr<TAreaMask>;
 
+// One area of the map: its name, colours, hot key and mask.
 struct tarea {
   std::string name;          // the editor names a new area "Area" + its number
   int32_t colour = 0;        // the colour the editor draws it in
@@ -63,32 +65,32 @@ tarea& AreaAt(int32_t n);
 // Writes the area's show value into the area mark of every hex of its mask that is
 // on the map; a show value of 0 only when forced.
 void ShowOneAreaOnMap(int32_t n, bool force);
-void ShowAllAreasOnMap();
+void ShowAllAreasOnMap();  // ShowOneAreaOnMap for every area.
 // The pixel bounds of area n from the hexes of its mask that are on the map.
 void UpdateAreaRect(int32_t n);
 // Deletes area n (0 does nothing), renumbering the later areas and their hot keys.
 void DeleteArea(int32_t n);
-void DeleteAllAreas();
+void DeleteAllAreas();  // Deletes every area.
 // Count 0, hot keys and the editor words cleared; the records are not freed.
 void ResetAreas();
-void FreeAreaMask(PAreaMask& mask);
+void FreeAreaMask(PAreaMask& mask);  // Frees the mask (nil afterwards).
 
 // --- Selection (editor) ------------------------------------------------------------
 // A mask over the bounding box of the selected hexes holding their selection bytes.
 PAreaMask AreaMaskFromSelection();
-void SelectionFromAreaMask(const TAreaMask& mask);
-void ApplyAreaMaskToSelection(const TAreaMask& mask, int32_t op);
+void SelectionFromAreaMask(const TAreaMask& mask);  // The mask's bytes become the selection of its hexes.
+void ApplyAreaMaskToSelection(const TAreaMask& mask, int32_t op);  // SelectHex with op for every hex the mask marks.
 // op 1 or 2 select, 3 deselect, 4 toggle, others nothing; rows above 399 or
 // columns above 520 raise ERangeError.
 void SelectHex(int32_t column, int32_t row, int32_t op);
-void ClearHexSelection();
+void ClearHexSelection();  // Deselects every hex.
 
 // --- Undo snapshots (editor) ---------------------------------------------------------
-PAreaMask SnapshotHexHeights();
-PAreaMask SnapshotHexTerrain();
-PAreaMask SnapshotNodeGrass();
-void RestoreHexHeights(const TAreaMask& mask);
-void RestoreHexTerrain(const TAreaMask& mask);
+PAreaMask SnapshotHexHeights();                 // The whole map's hex heights.
+PAreaMask SnapshotHexTerrain();                 // The whole map's terrain.
+PAreaMask SnapshotNodeGrass();                  // The whole node grid's grass.
+void RestoreHexHeights(const TAreaMask& mask);  // Puts a heights snapshot back.
+void RestoreHexTerrain(const TAreaMask& mask);  // Puts a terrain snapshot back.
 // Refuses (EQuelError) a snapshot of another node grid.
 void RestoreNodeGrass(const TAreaMask& mask);
 

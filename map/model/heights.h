@@ -44,25 +44,25 @@ void AddHexPointInMap(int32_t column, int32_t row);
 // Adds the four row and column neighbours of every entry present at the start
 // (only while the list holds 9999 entries or fewer).
 void GrowHexPointList();
-void ClearHexPointList();
+void ClearHexPointList();  // Empties the list and frees its room.
 
 // --- Passes -------------------------------------------------------------------------
 // Hex rectangles (the InRect variants): Left and Right are column offsets, Top and
 // Bottom rows, all inclusive; row r covers columns Left + (r + 1) div 2 through
 // Right + (r + 1) div 2 that lie in the map.
-void ClampHeightLevels();
-bool LimitHeightSteps();
+void ClampHeightLevels();  // Every level held to the highest.
+bool LimitHeightSteps();   // Neighbours within the terraforming step; true when nothing had to change.
 bool LimitHeightStepsInRect(const TRect& hexes);
-void SmoothHeights();
+void SmoothHeights();  // Limits the steps and fills pits until neither changes anything.
 void SmoothHeightsInRect(const TRect& hexes);
-void ComputeNodeHeights();
+void ComputeNodeHeights();  // The node heights from the hex levels.
 void ComputeNodeHeightsInRect(const TRect& hexes);
-void ComputeHexSlopes();
+void ComputeHexSlopes();  // Each hex's steepness.
 void ComputeHexSlopesInRect(const TRect& hexes);
-void ComputeSlopeDirections();
+void ComputeSlopeDirections();  // Each hex's uphill direction.
 void ComputeSlopeDirectionsInRect(const TRect& hexes);
-void ComputeNodeSlopes();
-void ClearNegativeSurfaceOffsets();
+void ComputeNodeSlopes();            // Each node's slope and shade from its neighbours' heights.
+void ClearNegativeSurfaceOffsets();  // Negative node roughness back to 0.
 
 // Smoothing, then RecomputeTerrain's passes (editor map operations).
 void RecomputeTerrainAll();

@@ -63,7 +63,7 @@ inline bool hex_in_map(int32_t column, int32_t row) {
   if (row < g.first_row || row > g.last_row) return false;
   return column >= g.first_column[static_cast<size_t>(row)] && column <= g.last_column[static_cast<size_t>(row)];
 }
-inline bool node_in_map(int32_t node_column, int32_t node_row) {
+inline bool node_in_map(int32_t node_column, int32_t node_row) {  // The node grid's rows and columns.
   const TMapGrid& g = *MapModel.CurrentMap;
   if (node_column < g.first_node_col || node_column > g.last_node_col || node_row < g.first_node_row ||
       node_row > g.last_node_row)

@@ -137,6 +137,7 @@ struct TSightPlanes {
   std::array<int32_t*, kVisionSlots> words{};
 };
 
+// One node of the map (a hex's corner or centre): its height, slope, grass and ground picture.
 struct TNodeCell {
   uint8_t height = 0;           // pixels above the flat position
   int8_t slope = 0;             // -3..3
@@ -163,6 +164,7 @@ struct TPagesDeleter {
   void operator()(void* p) const;
 };
 
+// The current map: its rows and columns, the hex and node cells and the sight planes.
 struct TMapGrid {
   std::array<int16_t, kMaxHexRows> first_column{};
   std::array<int16_t, kMaxHexRows> last_column{};

@@ -21,6 +21,7 @@
 
 namespace map {
 
+// A place that sees for a side without a unit (a hidden camera, a revealed place).
 struct TSeeingSource {
   int8_t side = 0;          // 1..8, or negative (bit 7) for every side 1..8
   int32_t x = 0;            // hex column and row

@@ -39,6 +39,7 @@ struct TWavePath {
 // than 256 paths fail with "prilis mnoho vlnek!!". Raises ELoadError for a block
 // that does not fit the bytes present.
 std::vector<TWavePath> ReadWaterBlock(foundation::ByteReader& in);
+// Writes the block ReadWaterBlock reads.
 void WriteWaterBlock(std::vector<uint8_t>& out, const std::vector<TWavePath>& paths);
 
 // --- The water image file -------------------------------------------------------------

@@ -26,6 +26,7 @@ namespace map {
 constexpr int32_t kAnimGroundSlots = 9;
 constexpr int32_t kAnimGroundFrames = 17;
 
+// An animated ground picture of the map: its place and up to 17 frames.
 struct tanimground {
   int32_t frame_count = 0;
   int32_t current_frame = 0;  // the frame drawn last
@@ -34,6 +35,7 @@ struct tanimground {
   int32_t y = 0;              // top edge
   int32_t width = 0;          // of the first picture
   int32_t height = 0;
+  // One frame in 16-bit and in 8-bit form.
   struct Frame {
     graphics::layer16* picture16 = nullptr;
     graphics::layer256* picture8 = nullptr;
@@ -51,8 +53,8 @@ void CreateAnimGround(int32_t slot, std::string_view file_name, int32_t x, int32
 void LoadAnimGroundFrames(int32_t slot);
 // One frame; false when the file is missing or unreadable or the frame is above 16.
 bool LoadAnimGroundFrame(std::string_view file, int32_t slot, int32_t frame);
-void FreeAnimGround(int32_t slot);
-void FreeAllAnimGround();
+void FreeAnimGround(int32_t slot);  // Frees the slot's item.
+void FreeAllAnimGround();           // Frees every slot.
 // The frame of the game tick: (tick div 7) mod frame count.
 int32_t AnimGroundFrameAt(const tanimground& item, int32_t tick);
 // The frame file name of a series: "" when the name has no series.

@@ -64,15 +64,16 @@ std::vector<TPoint> AbsoluteShape(const simulation::TQMUnit& building);
 // reach them, so they never throw half-way through a ring walk).
 void ComplainFogObjects(const char* text);
 
+// A fog object remembering the building, for the viewing side.
 void FogObjectFromBuilding(simulation::PQMUnit building);
-void FogObjectFromCrate(simulation::PQMUnit crate);
-void RefreshBuildingFogObject(simulation::PQMUnit building);
-void RefreshCrateFogObject(simulation::PQMUnit crate);
+void FogObjectFromCrate(simulation::PQMUnit crate);           // A fog object remembering the crate.
+void RefreshBuildingFogObject(simulation::PQMUnit building);  // The building's fog object made anew when it changed.
+void RefreshCrateFogObject(simulation::PQMUnit crate);        // The crate's.
 // The viewing side sees the hex again: the spots are told and every fog object
 // covering it is removed, last entry first. FogHexUnseen only tells the spots.
 void FogHexVisible(int32_t column, int32_t row);
 void FogHexUnseen(int32_t column, int32_t row);
-bool FogObjectCovers(int32_t index, int32_t column, int32_t row);
+bool FogObjectCovers(int32_t index, int32_t column, int32_t row);  // Fog object index covers the hex.
 // The spots refresh their visibility, then every fog object is removed.
 void ClearFogObjects();
 

@@ -48,24 +48,24 @@ void GroundSessionReset();
 // After a map is set up: sections kept only when requested, fog shapes built, the
 // layer filled red with depth 32, the waves stopped.
 void GroundNewMap();
-void FreeGround();
+void FreeGround();  // Frees the ground picture, the water, the layer, the sections and the fog mask.
 
 // --- Sections -----------------------------------------------------------------------------
 // Requests the sections file and loads it unless it is the loaded one; when the
 // file is broken, the generated ground picture is shown instead.
 void SetTerrainSections(std::string_view name);
-void ClearTerrainSections();
-bool HasNoSections();
+void ClearTerrainSections();  // Forgets the loaded sections.
+bool HasNoSections();         // Whether no sections are loaded.
 const std::string& TerrainSectionsName();
 // The sections' bytes, else the ground picture's pixel bytes, else -1.
 int64_t GroundMemory();
-uint8_t GroundHeightAt(int32_t x, int32_t y);
+uint8_t GroundHeightAt(int32_t x, int32_t y);  // The sections' height at map pixel (x, y).
 
 // --- Drawing ------------------------------------------------------------------------------
 // Each frame: redraws the dirty rectangles (and the animated ground items).
 void DrawGround();
-void RequestFullGroundRedraw();
-void RedrawGroundNow();
+void RequestFullGroundRedraw();  // The whole view is redrawn next frame.
+void RedrawGroundNow();          // Redraws the whole view at once.
 // The node must exist; its picture's rectangle becomes a redraw rectangle.
 void RequestNodeRedraw(int32_t node_column, int32_t node_row);
 // Copies the ground of the rectangle (map pixels) into the destination (same view
@@ -92,18 +92,18 @@ TGrassChoice GrassPictureChoice(int32_t grass_type, int32_t amount, int32_t upri
 void CreateGroundImage256();
 // Re-rasterises the listed hexes (regenerates when the bounds changed).
 void UpdateGroundImage(const std::vector<TPoint>& hexes);
-void SetGeneratedGround(bool on);
+void SetGeneratedGround(bool on);  // Switches the generated ground picture on or off.
 // An 8-bit bitmap of exactly the map's pixel-bounds size becomes the ground picture;
 // anything else is ignored.
 void LoadGroundImage(std::string_view file);
-void MakeGroundImageFromView();
+void MakeGroundImageFromView();  // The ground picture drawn from the whole map's ground, without grass.
 // The ground picture's 16-bit palette: kind k (1..16), shade s (0..15) at entry
 // 16 (k - 1) + s: the kind's colour with each channel min(255, s c div 10).
 void BuildGroundPalette(uint16_t* palette);
 
 // --- Exports (editor; engine paths) -----------------------------------------------------------
 void ExportGround(std::string_view file);
-void ExportGrassOnly(std::string_view file);
+void ExportGrassOnly(std::string_view file);  // The grass alone.
 // The ground picture as an 8-bit bitmap with its palette, indices as LoadGroundImage
 // reads them.
 void ExportGroundImage256(std::string_view file);

@@ -13,8 +13,8 @@ namespace map {
 
 using foundation::TRect;
 
-void ComputeGroundPictures();
-void ComputeGroundPicturesInRect(const TRect& hexes);
+void ComputeGroundPictures();                          // Every node's ground picture from the slopes.
+void ComputeGroundPicturesInRect(const TRect& hexes);  // The same for a hex rectangle.
 // The editor's pass over the view's hexes: smoothing, node heights, hex slopes,
 // slope directions and ground pictures in the view's rectangle, node slopes over
 // the whole grid; no movement data.

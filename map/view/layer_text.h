@@ -29,7 +29,7 @@ using foundation::TRect;
 // The font of "GameScreen Vypisy text" and pure red as the current colour; the
 // element's own colour is not used.
 void InitGameScreenTextStyle();
-foundation::TDXFont* GetTextFont();
+foundation::TDXFont* GetTextFont();  // The font the layer's texts use.
 // Tests and tools give a font of their own (nil: none).
 void SetTextFont(foundation::TDXFont* font);
 uint16_t CurrentTextColour();

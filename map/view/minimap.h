@@ -60,8 +60,8 @@ struct TMinimapState {
   graphics::layer16* layer = nullptr;  // the editor's twin target, nil for the RGBA picture
 };
 
-void InitMinimap();
-void FreeMinimap();
+void InitMinimap();  // An empty picture and its timers.
+void FreeMinimap();  // Frees them.
 // Each map: timers back five seconds, the scale for the current map and panel,
 // bounds and picture cleared.
 void ResetMinimapImage();
@@ -87,7 +87,7 @@ uint32_t MinimapPixel(int32_t x, int32_t y);
 
 // Clicks on the picture (game control / editor window).
 void MinimapClick(int32_t x, int32_t y, bool centre, int32_t buttons);
-void MinimapEditorClick(int32_t x, int32_t y, bool centre);
+void MinimapEditorClick(int32_t x, int32_t y, bool centre);  // The editor's click, inside the drawn bounds only.
 // The map pixel a picture point stands for; false while the drawn bounds are
 // empty or a single column or row.
 bool MinimapToMap(int32_t x, int32_t y, int32_t& map_x, int32_t& map_y);

@@ -65,12 +65,14 @@ class TRegPicItemStorage {
   ~TRegPicItemStorage();
   TRegPicItem* Take();
   void Give(TRegPicItem* item);
-  size_t Spare() const { return pool_.size(); }
+  // Items waiting in the pool.
+  size_t Spare() const { return pool_.size(); }  // Items waiting in the pool.
 
  private:
   std::vector<TRegPicItem*> pool_;
 };
 
+// An object's sprites of one frame, with their bounds and the way they are drawn.
 class TRegPic {
  public:
   TRegPic(const void* owner, std::string_view name);
@@ -91,14 +93,20 @@ class TRegPic {
     GetBounds(r);
     return r;
   }
-  static void TakePreviousBounds(TRegPic* list, TRegPic* other);
-  bool compare(const TRegPic* other) const;
+  // list's previous bounds := other's bounds.
+  static void TakePreviousBounds(TRegPic* list, TRegPic* other);  // list's previous bounds := other's bounds.
+  // Whether both lists would draw the same.
+  bool compare(const TRegPic* other) const;  // Whether both lists would draw the same.
   // Paints into a layer whose origin is the view origin.
   void Draw(graphics::layer16* layer);
+  // Draws the Z sprites' hidden parts against the z-buffer, by the allowance.
+  // Draws the Z sprites' hidden parts against the z-buffer, by the allowance.
   void DrawOutline(graphics::layer16* layer, int32_t allowance);
-  int32_t Count() const { return static_cast<int32_t>(items_.size()); }
+  // Sprites in the list.
+  int32_t Count() const { return static_cast<int32_t>(items_.size()); }  // Sprites in the list.
   const TRegPicItem* Item(int32_t i) const { return items_[static_cast<size_t>(i)]; }
-  const std::string& Name() const { return name_; }
+  // The name it was made with.
+  const std::string& Name() const { return name_; }  // The name it was made with.
 
   int32_t bounds_tick = -1;
   uint8_t bounds_dirty = 0;
@@ -169,6 +177,7 @@ enum class TRegBackKind : uint8_t {
   None = 9,        // never set up
 };
 
+// One item of the animation layer: a picture, a line, a water row or a text.
 class TRegBackItem {
  public:
   TRegBackItem();
@@ -190,6 +199,8 @@ class TRegBackItem {
   TRegBackKind kind = TRegBackKind::None;
 };
 
+// The animation layer's items of a frame, drawn over the object layer with the background
+// under them kept to put back.
 class TRegBack {
  public:
   TRegBack();
@@ -197,17 +208,23 @@ class TRegBack {
   TRegBack(const TRegBack&) = delete;
   TRegBack& operator=(const TRegBack&) = delete;
 
+  // The layer the items are drawn into.
   void SetLayer(graphics::layer16* layer);
-  graphics::layer16* Layer() const { return target_; }
-  TRegBackItem* NewItem();
+  // The layer drawn into.
+  graphics::layer16* Layer() const { return target_; }  // The layer drawn into.
+  // A free item from the pool.
+  TRegBackItem* NewItem();  // A free item from the pool.
   // Lists the item for this frame, or gives it back to the pool when refused.
   void Add(TRegBackItem* item);
-  void SaveBackground();
-  void DrawAll();
+  // Saves what lies under this frame's items.
+  void SaveBackground();  // Saves what lies under this frame's items.
+  // Draws this frame's items.
+  void DrawAll();  // Draws this frame's items.
   // Puts last frame's backgrounds back, reporting them (moved by the scroll step
   // when the view scrolled by copy) to the change list.
   void RestoreBackground(bool scrolled, int32_t dx, int32_t dy);
-  void Reset();
+  // Starts a frame with no items.
+  void Reset();  // Starts a frame with no items.
 
   // Item set-ups (positions in layer pixels); each returns the item ready to Add.
   TRegBackItem* SetupPalette(int32_t x, int32_t y, const graphics::TPicSet* set, int32_t frame,

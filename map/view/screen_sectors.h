@@ -66,7 +66,7 @@ void RebuildSectors();
 void BuildSectors();
 // Frees the grid; nothing without one.
 void FreeSectors();
-bool SectorsExist();
+bool SectorsExist();  // Whether the grid is built.
 int32_t SectorColumns();
 int32_t SectorRows();
 // The sector at (column, row); indexes outside the grid are a range error.
@@ -75,7 +75,7 @@ TScreenSector& SectorAt(int32_t column, int32_t row);
 // The sector under a map pixel ((x - origin) div 56, (y - origin) div 48, rounding
 // to zero); false, with both 0, when it lies outside the grid.
 bool PixelToSector(int32_t x, int32_t y, int32_t& column, int32_t& row);
-bool IsPixelInSectorGrid(int32_t x, int32_t y);
+bool IsPixelInSectorGrid(int32_t x, int32_t y);  // Whether the map pixel lies in the grid.
 // The sectors a rectangle touches. A corner outside the grid is taken to the
 // grid's nearest sector, so a rectangle reaching past the map still covers the
 // sectors it overlaps.

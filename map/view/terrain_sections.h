@@ -32,8 +32,8 @@ using foundation::TRect;
 // Loads the file through the data chain. False when nothing was loaded (missing,
 // ignored or broken file); a broken file's text goes to TerrainSectionsError().
 bool LoadTerrainSections(std::string_view name);
-void FreeTerrainSections();
-bool TerrainSectionsLoaded();
+void FreeTerrainSections();    // Frees the loaded sections.
+bool TerrainSectionsLoaded();  // Whether sections are loaded.
 const std::string& TerrainSectionsError();
 // name + ".png" through the data chain replaces the override picture when it is
 // found, not empty and decodes.
@@ -48,7 +48,7 @@ void DrawTerrainSections(graphics::layer16* layer, const TRect& rect);
 void DrawTerrainSection(graphics::layer16* layer, int32_t i, int32_t j, const TRect& dst, const TRect& src);
 // The height-plane byte under a map pixel for a kind-129 section, else 0.
 uint8_t TerrainSectionHeightAt(int32_t x, int32_t y);
-int64_t TerrainSectionBytes();
+int64_t TerrainSectionBytes();  // The bytes the sections take.
 // The 512-entry terrain palette, nil without sections.
 const uint16_t* TerrainPalette();
 int32_t TerrainSectionColumns();

@@ -67,15 +67,15 @@ struct TWaveSettings {
 // --- The paths -------------------------------------------------------------------------
 // Replaces the paths and stops every animation.
 void SetWavePaths(std::vector<TWavePath> paths);
-void ClearWaves();
-void StopWaveAnims();
+void ClearWaves();     // Removes every path.
+void StopWaveAnims();  // Stops every animation; the paths stay.
 void FreeWaterMap();
 
 // --- Animation ------------------------------------------------------------------------
 // A new random segment for the slot; false when no usable segment turned up in a
 // bounded number of draws.
 bool StartWaveAnim(int32_t slot);
-void StepWaveAnim(int32_t slot);
+void StepWaveAnim(int32_t slot);  // One step of the slot's animation.
 // Per tick: the active count brought to the wanted number, every active slot stepped.
 void StepWaves();
 // Mode 1 draws the slot into the layer (which needs a z-buffer), mode 0 only
