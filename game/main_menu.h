@@ -49,6 +49,7 @@ inline constexpr int32_t kTextInterruptedGame = 603;
 // The text of a button whose window is not built yet.
 std::u16string NotAvailableText(std::u16string_view window);
 
+// The main menu (see above).
 class TMainMenu_ver2 : public toolkit::TDXForm {
  public:
   explicit TMainMenu_ver2(toolkit::TDXControl* desktop) : TDXForm(desktop, 0, 0, 0, 0, u"MainMenu") {}
@@ -66,6 +67,7 @@ class TMainMenu_ver2 : public toolkit::TDXForm {
   void CaptionUserButton();
 };
 
+// The profile window: choose, make, rename or erase a profile.
 class TProfile : public toolkit::TDXForm {
  public:
   explicit TProfile(toolkit::TDXControl* desktop) : TDXForm(desktop, 0, 0, 0, 0, u"Profile") {}

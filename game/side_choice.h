@@ -41,6 +41,7 @@ inline constexpr int32_t Russian = 588;
 inline constexpr int32_t Arabian = 1025;
 }  // namespace side_command
 
+// The side-choice window (see above).
 class TChoiceSide : public toolkit::TDXForm {
  public:
   explicit TChoiceSide(toolkit::TDXControl* desktop) : TDXForm(desktop, 0, 0, 800, 600, u"Choose side") {}

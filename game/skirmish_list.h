@@ -37,6 +37,7 @@ inline constexpr const char* kSkirmishFolder = "_skirmish";
 // names that begin with "^".
 std::vector<std::string> ListSkirmishMissions();
 
+// The skirmish list (see above).
 class TSkirmish : public toolkit::TDXForm {
  public:
   explicit TSkirmish(toolkit::TDXControl* desktop) : TDXForm(desktop, 0, 0, 0, 0, u"Skirmish") {}

@@ -109,7 +109,7 @@ void LoadButtonGridText(std::string_view text, std::string name);
 
 // The state constructors of the icon rules.
 TIconState SetIconState(bool enabled);
-TIconState SetIconStateMarked(bool enabled, bool mark);
-TIconState SetIconStateBoth(bool a, bool b);
+TIconState SetIconStateMarked(bool enabled, bool mark);  // Enabled or hidden, marked as asked.
+TIconState SetIconStateBoth(bool a, bool b);             // Enabled when both hold.
 
 }  // namespace screens

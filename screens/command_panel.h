@@ -25,6 +25,7 @@ namespace screens {
 
 class TCommPanel;
 
+// One icon button of the command panel.
 class TCommButton : public toolkit::TDXControl {
  public:
   using TDXControl::TDXControl;
@@ -50,13 +51,14 @@ class TCommButton : public toolkit::TDXControl {
   void Draw() override;
   // A click with the shift flags.
   void Click(uint8_t shift);
-  void SetPressed(bool pressed);
+  void SetPressed(bool pressed);  // Redraws the panel when it changes.
   // The source rectangle of the button's look in a picture of the given size;
   // false when the button draws nothing.
   bool SourceRect(int32_t pictureWidth, int32_t pictureHeight, int32_t cellWidth, int32_t cellHeight, int32_t& x,
                   int32_t& y, int32_t& width) const;
 };
 
+// The command panel: the buttons of the menu the selection shows, and the factory's choice boxes.
 class TCommPanel : public toolkit::TDXControl {
  public:
   using TDXControl::TDXControl;

@@ -51,6 +51,7 @@ inline constexpr int32_t kQueryButtonSlack = 10;
 // The most growth steps a frame or a button takes (a look without tiles never fits).
 inline constexpr int32_t kMaxGrowthSteps = 200;
 
+// The query or the objectives form (see above).
 class TDialogForm : public toolkit::TDXForm {
  public:
   using TDXForm::TDXForm;

@@ -29,6 +29,7 @@ inline constexpr int32_t kFileMenuBack = 597;
 // Which of the eight entries show.
 std::array<bool, 8> FileMenuEntriesShown(bool editor, bool multiplayer, bool quickRestartSave);
 
+// The file menu's form.
 class TMenuFile : public toolkit::TDXForm {
  public:
   using TDXForm::TDXForm;

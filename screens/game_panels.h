@@ -49,6 +49,7 @@ constexpr int32_t kMostResourceRows = 256;
 constexpr int32_t kOtherRowColour = 0x548F80;
 constexpr int32_t kPowerDeficitColour = 0xFF0000;
 
+// The resource panel at the top right: one row per pool of the player's side.
 class TResourcePanel : public toolkit::TDXControl {
  public:
   using TDXControl::TDXControl;
@@ -83,6 +84,7 @@ std::array<TResourceText, 4> ResourceRowTexts(const TResourcePool& pool, bool hi
 // lefts of the three amounts and the power.
 int32_t ResourceHintText(int32_t x, const std::array<int32_t, 4>& columnLefts);
 
+// A splitter the player drags to resize the face boxes.
 class TDXSplitter : public toolkit::TDXControl {
  public:
   using TDXControl::TDXControl;
@@ -109,7 +111,7 @@ class TDesktopImg : public toolkit::TDXForm {
   void FormCreate() override;
   // Shows the picture stretched over the virtual screen.
   void SetBackground(std::string_view picture);
-  void HideBackground();
+  void HideBackground();  // Hides the picture.
 };
 
 }  // namespace screens

@@ -90,6 +90,7 @@ inline constexpr int32_t AmericanArt = 930;
 // Language texts the screen shows.
 constexpr int32_t kPausedText = 438;
 
+// The game screen (see above).
 class TGameScreen : public toolkit::TDXForm {
  public:
   using TDXForm::TDXForm;

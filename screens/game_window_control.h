@@ -21,6 +21,7 @@ namespace screens {
 // The smallest layer side the window makes its surface for.
 constexpr int32_t kSmallestMapPicture = 100;
 
+// The map window (see above).
 class TGameWindow : public toolkit::TDXControl {
  public:
   using TDXControl::TDXControl;

@@ -21,6 +21,7 @@ constexpr int32_t kHintIconSize = 20;
 // The default icon's place in the shared scroll-bar picture.
 constexpr int32_t kDefaultHintIconX = 34, kDefaultHintIconY = 76;
 
+// The hint panel (see above).
 class THintPanel : public toolkit::TDXControl {
  public:
   using TDXControl::TDXControl;

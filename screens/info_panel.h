@@ -47,6 +47,7 @@ struct TInfoRegion {
   std::u16string HelpText;
 };
 
+// The info panel (see above).
 class TInfoPanel : public toolkit::TDXImage, public TInfoPanelMarks {
  public:
   using TDXImage::TDXImage;

@@ -29,6 +29,7 @@ namespace screens {
 std::string ChooseLoadingPicture(int32_t width, std::string_view pictureName,
                                  const std::function<bool(const std::string&)>& exists);
 
+// The loading screen's form (see above).
 class TLoadingForm : public toolkit::TDXForm {
  public:
   using TDXForm::TDXForm;

@@ -21,6 +21,7 @@ namespace screens {
 
 constexpr uint32_t kMinimapBorderColour = 0x475702;  // 0xRRGGBB
 
+// The minimap (see above).
 class TMiniMap : public toolkit::TDXControl {
  public:
   using TDXControl::TDXControl;

@@ -40,6 +40,7 @@ inline constexpr int32_t kOptionsOk = 485;
 inline constexpr int32_t kOptionsCancel = 486;
 inline constexpr int32_t kVolumeRange = 5000;
 
+// The options form: volumes, gamma, brightness, speed and the unit switches.
 class TOptiony : public toolkit::TDXForm {
  public:
   using TDXForm::TDXForm;
@@ -74,7 +75,7 @@ class TOptiony : public toolkit::TDXForm {
  private:
   void UnitSwitchChanged();
   void TestSound(int32_t volume, bool speech);
-  void Layout();
+  void Layout();  // Places the controls by the "Options" template.
   void VolumeChanged(toolkit::TDXImageScrollBar* bar, int32_t& volume, const char* value);
   void PictureChanged();
 };

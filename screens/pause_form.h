@@ -16,6 +16,7 @@ namespace screens {
 // The window's size.
 inline constexpr int32_t kPauseFormWidth = 200, kPauseFormHeight = 40;
 
+// The "Paused" window (see above).
 class TPauseForm : public toolkit::TDXForm {
  public:
   using TDXForm::TDXForm;

@@ -83,6 +83,7 @@ class TLoadImg : public toolkit::TDXControl {
   void Init() override;
 };
 
+// The load and save form: the list of saves, the name, the preview and the sort boxes.
 class TLoadForm : public toolkit::TDXForm {
  public:
   using TDXForm::TDXForm;
@@ -112,16 +113,17 @@ class TLoadForm : public toolkit::TDXForm {
 
   bool SaveMode() const;
   void FillList();
-  void UpdateSelection();
-  void UpdateOkButton();
-  void Accept();
+  void UpdateSelection();  // The selected entry's name, preview and description.
+  void UpdateOkButton();   // Ok shows for a name that is not the interrupt save's.
+  void Accept();           // Ok, when it shows.
   // Deletes the save and, unless it is the interrupt save, fills the list again.
   void DeleteSave(std::string_view name);
   // The entry of the selected line, or none.
   const TSaveEntry* SelectedEntry() const;
 
  private:
-  void Layout();
+  void Layout();  // Places the controls by the "Load" template.
+  // One sort box on at a time; the list sorted again.
   void SortBoxChanged(toolkit::TDXImageCheckbox* box, int32_t mode);
   void ShowPreview(const TSaveEntry& entry);
 };

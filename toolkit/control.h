@@ -67,18 +67,21 @@ class TDXCanvas {
 
   // A solid W x H rectangle at (X, Y); X and Y are truncated to whole pixels.
   void FillRect(int32_t W, int32_t H, float X, float Y, int32_t Colour);
+  // FillRect; the extra value is not used.
   void FillRectEx(int32_t W, int32_t H, float X, float Y, int32_t Extra, int32_t Colour);
   // Text in the canvas font at (X, Y). The area's right edge is the control's left
   // edge + W (not X + W); its bottom is the control's top + Y + H, none when H is 0.
   // Flags are the surface text's (graphics::kText*).
   void TextOut(int32_t X, int32_t Y, int32_t W, int32_t H, uint32_t Flags, std::u16string_view Text, int32_t Colour,
                int32_t HiColour, int32_t BoxColour);
+  // A gauge bar of the value at (X, Y) of the control.
   void DrawGauge(int32_t X, int32_t Y, int32_t Height, int32_t Width, double Value);
-  int32_t TextWidth(std::u16string_view Text) const;
+  int32_t TextWidth(std::u16string_view Text) const;  // Pixels of the text in the canvas font.
   // The font's line height (0 without a font).
   int32_t FontHeight() const;
 };
 
+// A control of the interface tree: its bounds, children, canvas and the passes over them.
 class TDXControl {
  public:
   // Steps 1-5 of the creation: bounds, lists, parent (appended at the top of its
@@ -120,47 +123,47 @@ class TDXControl {
 
   // --- Virtual operations, in slot order ---
   virtual void Init();
-  virtual void BeforeDestroy() {}
+  virtual void BeforeDestroy() {}  // Runs before the control is destroyed.
   // RedrawCount := 1 in a window, 2 in full screen.
   virtual void Invalidate();
-  virtual void Paint() {}
-  virtual bool HandleEvent(TDXEvent& event);
-  virtual void Tick() {}
-  virtual void MouseLeave() {}
-  virtual void Resized() { Invalidate(); }
-  virtual void Draw();
-  virtual void AfterDrawChildren() {}
-  virtual void RenderDirtyTree();
-  virtual void DrawTree();
+  virtual void Paint() {}                     // Paints the control's own image when it is dirty.
+  virtual bool HandleEvent(TDXEvent& event);  // Takes an input event; true when it is used up.
+  virtual void Tick() {}                      // Once a frame.
+  virtual void MouseLeave() {}                // The mouse left the control.
+  virtual void Resized() { Invalidate(); }    // The bounds changed.
+  virtual void Draw();                        // Puts the control's image on the screen.
+  virtual void AfterDrawChildren() {}         // Runs after the children were drawn.
+  virtual void RenderDirtyTree();             // Paints the dirty controls of the subtree.
+  virtual void DrawTree();                    // Draws the subtree, children over their parent.
 
   // Runs Init and Resized: the second step of the creation (NewControl calls it).
   void Created();
 
   // --- Showing and hiding (forms, desktop) ---
   void SetVisible(bool Value);
-  void Show() { SetVisible(true); }
-  void Hide() { SetVisible(false); }
+  void Show() { SetVisible(true); }   // SetVisible(true).
+  void Hide() { SetVisible(false); }  // SetVisible(false).
 
   // --- Geometry ---
   int32_t ScreenLeft() const;
-  int32_t ScreenTop() const;
-  int32_t Right() const { return Left + Width; }
-  int32_t Bottom() const { return Top + Height; }
+  int32_t ScreenTop() const;                       // The screen position of the top, as ScreenLeft of the left edge.
+  int32_t Right() const { return Left + Width; }   // The right edge in the parent.
+  int32_t Bottom() const { return Top + Height; }  // The bottom edge in the parent.
   // Stores the bounds without invalidating or calling Resized.
   void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight);
-  void BringToFront();
-  void SendToBack();
+  void BringToFront();  // Last among its siblings: drawn over them.
+  void SendToBack();    // First among its siblings: drawn under them.
   // Layout = GetUIParameter(name); raises for a name ui.txt lacks.
   void SetLayoutName(std::u16string_view name);
-  void ApplyLayout();
-  void RelayoutTree();
+  void ApplyLayout();   // The bounds from its layout for the current interface type.
+  void RelayoutTree();  // ApplyLayout over the subtree.
 
   // The control's Tick, then the ticks of its visible children.
   void TickTree();
   // Focus and hover leave the subtree; surfaces drop their textures where asked;
   // OnHide runs when fireOnHide is set.
   void ReleaseSubtree(bool release, bool fireOnHide);
-  void SetFocus();
+  void SetFocus();  // Makes the control the focused one.
 
   // The nearest form among the ancestors (nil when none).
   TDXForm* ParentForm() const;

@@ -32,11 +32,11 @@ class TDefinitionText {
   bool TryReadLine(std::string& line);
   // The next line's first count integers.
   std::vector<int32_t> ReadNumbers(size_t count, std::string_view what);
-  int32_t ReadNumber(std::string_view what) { return ReadNumbers(1, what)[0]; }
+  int32_t ReadNumber(std::string_view what) { return ReadNumbers(1, what)[0]; }  // The next line's first integer.
 
   // 1-based number of the last line read (0 before the first).
   int32_t LineNumber() const { return static_cast<int32_t>(next_); }
-  const std::string& Name() const { return name_; }
+  const std::string& Name() const { return name_; }  // The name errors give the file.
 
   [[noreturn]] void FailEnd(std::string_view what) const;
   [[noreturn]] void FailNumber() const;

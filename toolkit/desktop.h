@@ -29,6 +29,7 @@
 
 namespace toolkit {
 
+// The root control that covers the screen.
 class TDXDesktop : public TDXControl {
  public:
   // The root of the control tree; becomes the global Desktop.
@@ -39,6 +40,7 @@ class TDXDesktop : public TDXControl {
 class TDXForm;
 using TPassHook = std::function<void(TDXForm* form)>;
 
+// A top-level window of the interface: created once, shown and hidden, modal when asked.
 class TDXForm : public TDXControl {
  public:
   using TDXControl::TDXControl;
@@ -55,17 +57,18 @@ class TDXForm : public TDXControl {
   void Paint() override {}
   bool HandleEvent(TDXEvent& event) override;
 
-  virtual void FormCreate() {}
-  virtual void FormShow() {}
-  virtual void FormHide() {}
+  virtual void FormCreate() {}  // Builds the form's controls, once.
+  virtual void FormShow() {}    // The form is shown.
+  virtual void FormHide() {}    // The form is hidden.
+  // A key went down while the form has the keyboard.
   virtual void KeyDown(uint16_t Key, uint8_t Shift) { (void)Key, (void)Shift; }
-  virtual void KeyUp(uint16_t Key, uint8_t Shift) { (void)Key, (void)Shift; }
-  virtual void Command(int32_t Id) { (void)Id; }
+  virtual void KeyUp(uint16_t Key, uint8_t Shift) { (void)Key, (void)Shift; }  // A key went up.
+  virtual void Command(int32_t Id) { (void)Id; }                               // A button or menu sent command Id.
 
   // Shows the form and runs its message loop until ModalResult is set (or the
   // program quits: 0), then hides it; the result is ModalResult.
   int32_t ShowModal();
-  void CenterOnScreen();
+  void CenterOnScreen();  // Centred on the screen.
   // Centred horizontally, and vertically in the band the nation's interface leaves free.
   void CenterInViewArea();
 };

@@ -15,6 +15,7 @@
 
 namespace toolkit {
 
+// A hint box over a control: its text, colours and the delay before it shows.
 class TDXHint : public TDXControl {
  public:
   using TDXControl::TDXControl;
@@ -42,7 +43,7 @@ class TDXHint : public TDXControl {
 TDXHint* ShowFloatingHint(TDXControl* control, std::u16string_view text);
 // The same, shown only after 700 ms.
 TDXHint* ShowTimedHint(TDXControl* control, std::u16string_view text);
-void HideFloatingHint();
+void HideFloatingHint();  // Closes the open hint.
 // Clears FloatingHint when it is the control (its destruction).
 void ForgetFloatingHint(const TDXControl* control);
 

@@ -47,6 +47,7 @@ class TText : public TDXControl {
   void Draw() override;
 };
 
+// One part of a built frame: its place, picture and the controls that show it.
 struct TImg {
   int32_t X = 0, Y = 0;
   std::string Image;
@@ -65,13 +66,16 @@ void CopyElement(const OElement& source, OElement& target);
 // The first element of the template with that name; nothing changes when either is missing.
 void GetTemplateElement(std::string_view templateName, std::string_view name, OElement& element);
 
+// The element's size, tile size and offsets from the parts of its look.
 void MeasureFrameElement(OElement& element, bool usePartPositions);
+// The cache key of a template's look with a suffix.
 std::string FramePartsKey(std::string_view templateName, std::string_view style, std::string_view suffix);
+// Makes the controls of the look's parts (the cached ones of the key freed first).
 void BuildFrameParts(std::string_view templateName, OElement& element, std::string_view suffix, bool measureFirst,
                      bool offsetByElement, TDXControl* owner, bool usePartPositions);
-void SetFramePartsVisible(const std::string& key, bool visible);
-void MoveFrameParts(const std::string& key, int32_t x, int32_t y);
-void FreeFrameParts(const std::string& key);
+void SetFramePartsVisible(const std::string& key, bool visible);    // Shows or hides the key's parts.
+void MoveFrameParts(const std::string& key, int32_t x, int32_t y);  // Moves the key's parts to (x, y).
+void FreeFrameParts(const std::string& key);                        // Frees the key's parts.
 // The parts of a key (nil when the cache lacks it).
 const std::vector<TImg>* FrameParts(const std::string& key);
 size_t FramePartKeyCount();

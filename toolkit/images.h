@@ -23,6 +23,7 @@ namespace toolkit {
 
 class TDXImageScrollBar;
 
+// A picture, plain, tiled or stretched, scrolled by its own bars when it is larger.
 class TDXImage : public TDXControl {
  public:
   using TDXControl::TDXControl;
@@ -91,7 +92,7 @@ class TDXLayerImage : public TDXControl {
   void Paint() override { Invalidate(); }
   bool HandleEvent(TDXEvent& event) override;
   void Draw() override;
-  virtual void SetLayer(const graphics::layer16* layer);
+  virtual void SetLayer(const graphics::layer16* layer);  // Takes a copy of the layer (reduced by CopyMode).
 };
 
 // Frames <BaseName>0000.tga, 0001.tga, ... played at Fps, once or looping,
@@ -114,10 +115,10 @@ class TDXAnimPanel : public TDXControl {
   void Paint() override;
   void Tick() override;
   void Draw() override;
-  void LoadFrames();
-  void ActivateFrames();
-  void FirstFrame() { Current = 0; }
-  void LastFrame() { Current = FrameCount - 1; }
+  void LoadFrames();                              // Loads every frame file of BaseName.
+  void ActivateFrames();                          // Makes the frames' textures.
+  void FirstFrame() { Current = 0; }              // Back to the first frame.
+  void LastFrame() { Current = FrameCount - 1; }  // On to the last frame.
   // One frame step as Tick makes it when a frame is due.
   void Advance();
 
@@ -125,6 +126,7 @@ class TDXAnimPanel : public TDXControl {
   void FreeFrames();
 };
 
+// The loading picture shown while a game loads.
 class TDXLoadProgress : public TDXControl {
  public:
   using TDXControl::TDXControl;

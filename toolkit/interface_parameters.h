@@ -33,6 +33,7 @@ struct TUIRect {
   friend bool operator==(const TUIRect&, const TUIRect&) = default;
 };
 
+// The rectangles of a named interface parameter, one per interface type.
 struct TUILayout {
   int32_t Count = 0;  // the number of entry lines read for the parameter
   std::array<TUIRect, 10> Entries{};

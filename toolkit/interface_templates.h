@@ -46,6 +46,7 @@
 
 namespace toolkit {
 
+// One element of a dialog template: its place, size, look, caption and text style.
 struct OElement {
   int32_t X = 0, Y = 0;
   int32_t MinX = 0, MinY = 0;      // filled by the frame measuring
@@ -63,6 +64,7 @@ struct OElement {
   friend bool operator==(const OElement&, const OElement&) = default;
 };
 
+// One part of a component look: a picture at an offset, tiled or placed by its position word.
 struct TComp {
   int32_t X = 0, Y = 0;  // relative to the look's origin
   std::string Position;
@@ -70,6 +72,7 @@ struct TComp {
   friend bool operator==(const TComp&, const TComp&) = default;
 };
 
+// A picture's listed size.
 struct TUISize {
   int32_t Width = 0, Height = 0;
   friend bool operator==(const TUISize&, const TUISize&) = default;
@@ -96,9 +99,9 @@ struct TUISizeEntry {
 std::string GetUINationName();
 std::string NationNameOf(int32_t uiType);
 
-void LoadUISizes();
-void LoadUIDlgTemplates(std::vector<TUITemplate>& list);
-void LoadUIComponents();
+void LoadUISizes();                                       // The picture sizes of the current type.
+void LoadUIDlgTemplates(std::vector<TUITemplate>& list);  // The dialog templates, into the list.
+void LoadUIComponents();                                  // The component looks.
 // The three in the calling order (sizes, templates, looks) for the current type.
 void LoadNationFiles();
 

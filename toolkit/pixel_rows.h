@@ -15,16 +15,16 @@
 
 namespace toolkit {
 
-void Conv555To32(const uint16_t* source, uint32_t* destination, size_t count);
-void Conv565To32(const uint16_t* source, uint32_t* destination, size_t count);
+void Conv555To32(const uint16_t* source, uint32_t* destination, size_t count);  // count 5-5-5 pixels to 0x00RRGGBB.
+void Conv565To32(const uint16_t* source, uint32_t* destination, size_t count);  // count 5-6-5 pixels to 0x00RRGGBB.
 // Bit 15 takes bit 0 of the alpha byte.
 void Conv32To555(const uint32_t* source, uint16_t* destination, size_t count);
-void Conv32To565(const uint32_t* source, uint16_t* destination, size_t count);
+void Conv32To565(const uint32_t* source, uint16_t* destination, size_t count);  // 0x00RRGGBB to 5-6-5.
 // As Conv32To565 / Conv32To555; the alpha bytes go to the alpha row.
 void ConvertRGBA32To565A(const uint32_t* source, uint16_t* destination, size_t count, uint8_t* alpha);
 void ConvertRGBA32To555A(const uint32_t* source, uint16_t* destination, size_t count, uint8_t* alpha);
-void ConvertRGB24To555(const uint8_t* source, uint16_t* destination, size_t count);
-void Conv24To565(const uint8_t* source, uint16_t* destination, size_t count);
+void ConvertRGB24To555(const uint8_t* source, uint16_t* destination, size_t count);  // 3-byte pixels to 5-5-5.
+void Conv24To565(const uint8_t* source, uint16_t* destination, size_t count);        // 3-byte pixels to 5-6-5.
 // palette: 256 entries of three bytes.
 void ConvertPal8To555(const uint8_t* source, uint16_t* destination, const uint8_t* palette, size_t count);
 void ConvertPal8To565(const uint8_t* source, uint16_t* destination, const uint8_t* palette, size_t count);
@@ -33,6 +33,6 @@ void Convert555To565(const uint16_t* source, uint16_t* destination, size_t count
 
 // 0x00RRGGBB in the graphics core's current 16-bit format.
 uint16_t PackColor16(uint32_t colour);
-uint32_t MakeRGB24(int32_t red, int32_t green, int32_t blue);
+uint32_t MakeRGB24(int32_t red, int32_t green, int32_t blue);  // 0x00RRGGBB of the three channels.
 
 }  // namespace toolkit

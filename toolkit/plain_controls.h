@@ -27,6 +27,7 @@ using TIndexEvent = std::function<void(TDXControl* sender, int32_t value)>;
 // Escape for a cancel button, Enter for a default one.
 bool IsButtonKey(const TDXEvent& event, char16_t hotKey, bool isDefault, bool isCancel);
 
+// A caption drawn in the element's style or its own colours.
 class TDXLabel : public TDXControl {
  public:
   using TDXControl::TDXControl;
@@ -42,9 +43,11 @@ class TDXLabel : public TDXControl {
   bool HandleEvent(TDXEvent& event) override;
   void Resized() override;
   void Draw() override;
-  void SetCaption(std::u16string_view text);
+  // The caption, repainted.
+  void SetCaption(std::u16string_view text);  // The caption, repainted.
 };
 
+// A push button with a caption or a picture, its hot key, default and cancel roles.
 class TDXGenericButton : public TDXControl {
  public:
   using TDXControl::TDXControl;
@@ -65,11 +68,15 @@ class TDXGenericButton : public TDXControl {
   void Tick() override;
   void MouseLeave() override;
   void Draw() override;
-  void SetCaptionId(int32_t id);
-  void SetCaption(std::u16string_view text);
-  void Click();
+  // The caption from text number id.
+  void SetCaptionId(int32_t id);  // The caption from text number id.
+  // The caption; a wrapping button grows to its lines.
+  void SetCaption(std::u16string_view text);  // The caption; a wrapping button grows to its lines.
+  // Sends the caption's id as a command to the form.
+  void Click();  // Sends the caption's id as a command to the form.
 };
 
+// A box that is checked or not; a click toggles it.
 class TDXCheckBox : public TDXControl {
  public:
   using TDXControl::TDXControl;
@@ -78,9 +85,11 @@ class TDXCheckBox : public TDXControl {
   void Init() override;
   void Paint() override;
   bool HandleEvent(TDXEvent& event) override;
-  void SetChecked(bool value);
+  // Checks or clears it, with OnChange on a change.
+  void SetChecked(bool value);  // Checks or clears it, with OnChange on a change.
 };
 
+// A scroll bar between Min and Max, dragged by its thumb.
 class TDXScrollBar : public TDXControl {
  public:
   using TDXControl::TDXControl;
@@ -90,10 +99,12 @@ class TDXScrollBar : public TDXControl {
   TNotifyEvent OnChange;
   void Paint() override;
   bool HandleEvent(TDXEvent& event) override;
-  void SetPosition(int32_t value);
+  // The position within Min..Max, with OnChange on a change.
+  void SetPosition(int32_t value);  // The position within Min..Max, with OnChange on a change.
 };
 
 class TDXComboBox;
+// A list of lines with a selected one, scrolled by its own bar.
 class TDXListBox : public TDXControl {
  public:
   using TDXControl::TDXControl;
@@ -112,9 +123,11 @@ class TDXListBox : public TDXControl {
   bool HandleEvent(TDXEvent& event) override;
   void Resized() override;
   void Draw() override;
-  void ClampSelection();
+  // The selection within the items and in view, with OnChange on a change.
+  void ClampSelection();  // The selection within the items and in view, with OnChange on a change.
 };
 
+// The screen-covering form a combo box drops its list on.
 class TDXDropForm : public TDXForm {
  public:
   using TDXForm::TDXForm;
@@ -124,6 +137,7 @@ class TDXDropForm : public TDXForm {
 // The hidden drop form of a combo box, covering the screen; hiding the combo hides it.
 TDXDropForm* NewDropForm(TDXControl* owner);
 
+// A text with a list to pick it from.
 class TDXComboBox : public TDXControl {
  public:
   using TDXControl::TDXControl;
@@ -139,11 +153,13 @@ class TDXComboBox : public TDXControl {
   void Init() override;
   bool HandleEvent(TDXEvent& event) override;
   void Resized() override;
-  void SetText(std::string_view text);
+  // The text shown.
+  void SetText(std::string_view text);  // The text shown.
   // The list's pick: text, index, closing, focus, OnChange.
   void Pick();
 };
 
+// A line of text the player types in, with a blinking caret.
 class TDXEdit : public TDXControl {
  public:
   using TDXControl::TDXControl;
@@ -158,9 +174,11 @@ class TDXEdit : public TDXControl {
   void Init() override;
   bool HandleEvent(TDXEvent& event) override;
   void Tick() override;
-  void SetText(std::u16string_view text);
+  // The text, not reported as the player's change.
+  void SetText(std::u16string_view text);  // The text, not reported as the player's change.
 };
 
+// A rectangle of one colour (catching the mouse when asked).
 class TDXColorPanel : public TDXControl {
  public:
   using TDXControl::TDXControl;

@@ -61,6 +61,7 @@ void FreeLookParts(const std::string& templateName, const std::string& suffix,
 void ShowOnlyLook(const std::string& templateName, const std::string& suffix, const OElement& shown,
                   std::initializer_list<const OElement*> looks);
 
+// A frame drawn from an interface template's element.
 class TDXImageFrame : public TDXControl {
  public:
   using TDXControl::TDXControl;
@@ -68,9 +69,12 @@ class TDXImageFrame : public TDXControl {
   std::string Suffix, Template, StyleName;
   OElement Element;
   void Init() override;
+  // Takes the element's look and place (measuring it first when asked).
+  // Takes the element's look and place (measuring it first when asked).
   void ApplyElement(const OElement& element, bool measure);
 };
 
+// A button drawn from template looks (normal, clicked, hovered, disabled).
 class TDXImageButton : public TDXControl {
  public:
   using TDXControl::TDXControl;
@@ -87,15 +91,21 @@ class TDXImageButton : public TDXControl {
   void Init() override;
   void Paint() override;
   bool HandleEvent(TDXEvent& event) override;
-  void ApplyElement(const OElement& element, bool measure);
+  // Takes the element's looks and place.
+  void ApplyElement(const OElement& element, bool measure);  // Takes the element's looks and place.
+  // The same from a template's named element, with a caption.
+  // The same from a template's named element, with a caption.
   void ApplyTemplateElement(std::string_view templateName, std::string_view elementName, std::u16string_view caption);
-  void SetCommand(int32_t id);
-  void Click();
+  // The command a click sends.
+  void SetCommand(int32_t id);  // The command a click sends.
+  // Sends the command to the form.
+  void Click();  // Sends the command to the form.
 
  private:
   void ShowLook(const OElement& look);
 };
 
+// A check box drawn from template looks, with its caption as a label.
 class TDXImageCheckbox : public TDXControl {
  public:
   // The name is Prefix + Caption + Suffix (Prefix holds "<template>:<element>|",
@@ -115,9 +125,12 @@ class TDXImageCheckbox : public TDXControl {
   void Init() override;
   void Paint() override;
   bool HandleEvent(TDXEvent& event) override;
-  void ApplyElement(const OElement& element, bool measure);
-  void SetCaption(std::u16string_view text);
-  void SetChecked(bool value);
+  // Takes the element's looks and place.
+  void ApplyElement(const OElement& element, bool measure);  // Takes the element's looks and place.
+  // The caption of its label.
+  void SetCaption(std::u16string_view text);  // The caption of its label.
+  // Checks or clears it, with OnChange on a change.
+  void SetChecked(bool value);  // Checks or clears it, with OnChange on a change.
 
  private:
   void PlaceLabel();
@@ -128,6 +141,7 @@ TDXImageCheckbox* NewImageCheckbox(TDXControl* parent, int32_t left, int32_t top
                                    std::u16string_view prefix, std::u16string_view caption,
                                    std::u16string_view suffix);
 
+// A scroll bar drawn from template looks: two buttons, a track and a slider.
 class TDXImageScrollBar : public TDXControl {
  public:
   using TDXControl::TDXControl;
@@ -148,10 +162,12 @@ class TDXImageScrollBar : public TDXControl {
   void Tick() override;
   // Builds the bar from its element for a length (pixels) along the bar.
   void ApplyElement(const OElement& element, int32_t length);
-  void SetPosition(int32_t value);
+  // The position within Min..Max, with OnChange on a change.
+  void SetPosition(int32_t value);  // The position within Min..Max, with OnChange on a change.
 
  private:
-  std::string Key(const OElement& look) const;
+  // The frame-parts key of one look.
+  std::string Key(const OElement& look) const;  // The frame-parts key of one look.
   void ShowButtonsPressed(bool pressed);
   void FreeLooks();
 };

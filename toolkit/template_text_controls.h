@@ -32,6 +32,7 @@ class TDXColorPanel;
 class TDXImageFrame;
 using TIndexEvent = std::function<void(TDXControl* sender, int32_t value)>;
 
+// A text in a font and colour, plain or with "^" colour codes, optionally on a background.
 class TDXImageText : public TDXControl {
  public:
   using TDXControl::TDXControl;
@@ -44,12 +45,13 @@ class TDXImageText : public TDXControl {
   void Init() override;
   void Paint() override;
   void Draw() override;
-  void SetText(std::u16string_view text);
-  void SetBackColor(int32_t colour);
-  std::u16string GetPlainText() const;
+  void SetText(std::u16string_view text);  // The text, repainted.
+  void SetBackColor(int32_t colour);       // The background colour (-1 none).
+  std::u16string GetPlainText() const;     // The text without its colour codes.
 };
 
 class TDXImageComboBox;
+// A list drawn from template looks: one text per visible line and its scroll bar.
 class TDXImageListBox : public TDXControl {
  public:
   using TDXControl::TDXControl;
@@ -78,10 +80,10 @@ class TDXImageListBox : public TDXControl {
   void Paint() override;
   bool HandleEvent(TDXEvent& event) override;
   void Resized() override;
-  void ApplyElement(const OElement& element);
-  void UpdateScroll();
-  void Clear();
-  std::u16string GetSelectedText() const;
+  void ApplyElement(const OElement& element);  // Takes the element's looks and place.
+  void UpdateScroll();                         // The selection within the items and in view, the scroll bar following.
+  void Clear();                                // Removes every item.
+  std::u16string GetSelectedText() const;      // The selected item's text, empty without one.
 
  private:
   void FreeLines();
@@ -89,6 +91,7 @@ class TDXImageListBox : public TDXControl {
   int32_t RowAt(int32_t y) const;
 };
 
+// A text with a drop-down list, drawn from template looks.
 class TDXImageComboBox : public TDXControl {
  public:
   using TDXControl::TDXControl;
@@ -109,11 +112,11 @@ class TDXImageComboBox : public TDXControl {
   void Paint() override;
   bool HandleEvent(TDXEvent& event) override;
   void Resized() override;
-  void ApplyElement(const OElement& element);
-  void SetText(std::u16string_view text);
-  void SetLocked(bool locked);
-  void SetTextVisible(bool visible);
-  void SetCaptionBackColor(int32_t colour);
+  void ApplyElement(const OElement& element);  // Takes the element's looks and place.
+  void SetText(std::u16string_view text);      // The text shown.
+  void SetLocked(bool locked);                 // The locked state (the drop button shows only while locked).
+  void SetTextVisible(bool visible);           // Shows or hides the text.
+  void SetCaptionBackColor(int32_t colour);    // The text's background colour.
   void Pick();
   void ToggleDrop();
 
@@ -121,6 +124,7 @@ class TDXImageComboBox : public TDXControl {
   void FreeLooks();
 };
 
+// A text the player types in, drawn from template looks, with a caret and limits.
 class TDXImageEdit : public TDXControl {
  public:
   using TDXControl::TDXControl;
@@ -150,9 +154,9 @@ class TDXImageEdit : public TDXControl {
   void Paint() override;
   bool HandleEvent(TDXEvent& event) override;
   void Tick() override;
-  void ApplyElement(const OElement& element);
-  void SetText(std::u16string_view text);
-  void SetMultiLine(bool on);
+  void ApplyElement(const OElement& element);  // Takes the element's looks and place.
+  void SetText(std::u16string_view text);      // The text (and its masked copy), with OnChange on a change.
+  void SetMultiLine(bool on);                  // The text wraps onto several lines (or not).
   // Whether a character typed at the caret would be taken (no change made).
   bool Accepts(char16_t c);
 
