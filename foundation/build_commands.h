@@ -50,8 +50,10 @@ BuildCommand FindBuildCommand(const std::vector<std::string>& args);
 // The builds. Each raises EArchiveBuildError (or the error of the data it read)
 // when an archive could not be made; archives built before stay.
 void BuildFacePak();
-void BuildMapPaks();
-void BuildCommonPak();
+// The map archives.
+void BuildMapPaks();  // The map archives.
+// The common archive.
+void BuildCommonPak();  // The common archive.
 
 // Builds the archive from the build lists (the builds above and the sound
 // archive's), prints what it did and raises EArchiveBuildError when it could not

@@ -27,7 +27,8 @@ class ByteReader {
   // True when count more bytes can be read from the current position.
   bool Has(uint64_t count) const { return count <= remaining(); }
 
-  void Seek(uint64_t position);
+  // Moves to an absolute position; past the end is a load error.
+  void Seek(uint64_t position);  // Moves to an absolute position; past the end is a load error.
   void Skip(uint64_t count);
 
   uint8_t U8();
@@ -43,7 +44,8 @@ class ByteReader {
 
   // The next count bytes (a view into the data) and advances past them.
   std::span<const uint8_t> Bytes(uint64_t count);
-  void Read(void* destination, uint64_t count);
+  // Copies the next count bytes into destination.
+  void Read(void* destination, uint64_t count);  // Copies the next count bytes into destination.
   // A view of [offset, offset + count) without moving; checked like a read.
   std::span<const uint8_t> View(uint64_t offset, uint64_t count) const;
 

@@ -109,16 +109,22 @@ extern TDataChain DataChain;
 
 // --- Data chain ---
 bool DataFileExists(std::string_view name, bool modOnly);
+// The first pak's bytes of the name; size as TPak::ReadFile gives it.
+// The first pak's bytes of the name; size as TPak::ReadFile gives it.
 PakBuffer DataReadFile(std::string_view name, int64_t& size);
-PakBuffer DataLoadFile(std::string_view name);
+// The first pak's bytes of the name, nil when none has it.
+PakBuffer DataLoadFile(std::string_view name);  // The first pak's bytes of the name, nil when none has it.
 // The same read into room's storage (TPak::LoadFile): a caller that reads files
 // of one size again and again keeps the buffer and hands it back each time.
 PakBuffer DataLoadFile(std::string_view name, std::vector<uint8_t>& room);
-PakBuffer DataReadBuffer(std::string_view name);
+// DataLoadFile.
+PakBuffer DataReadBuffer(std::string_view name);  // DataLoadFile.
 // Leaves textFile as it was when no pak has the name.
 void DataAssignText(TextFile& textFile, std::string_view name);
 // The full path of the name in the first pak that has it, or the name.
 void DataFullPath(std::string_view name, std::string& path);
+// The path of the name's language form in the first pak that has it (gamePak left out when asked).
+// The path of the name's language form in the first pak that has it (gamePak left out when asked).
 void DataResolveName(std::string_view name, bool noGamePak, std::string& path);
 // The language-specific name when that one file system has it, else empty.
 void DataLocalizedName(std::string_view name, TPakVFS& vfs, std::string& result);
@@ -129,10 +135,15 @@ void DataFindFiles(std::string_view folder, std::string_view fileMask, std::stri
 
 // --- Face and sound chains ---
 bool FaceFileExists(std::string_view name);
-PakBuffer FaceLoadFile(std::string_view name);
+// The bytes of the name from the face chain.
+PakBuffer FaceLoadFile(std::string_view name);  // The bytes of the name from the face chain.
+// Prepares textFile to read the name from the face chain.
+// Prepares textFile to read the name from the face chain.
 void FaceAssignText(TextFile& textFile, std::string_view name);
-bool SoundFileExists(std::string_view name, bool modOnly);
-PakBuffer SoundReadFile(std::string_view name, int64_t& size);
+// The sound pak (or the mod's) has the name.
+bool SoundFileExists(std::string_view name, bool modOnly);  // The sound pak (or the mod's) has the name.
+// Its bytes, the mod's sound pak first.
+PakBuffer SoundReadFile(std::string_view name, int64_t& size);  // Its bytes, the mod's sound pak first.
 
 // --- Mods, patches and community maps ---
 // Reads "mod <name>" from the command line and the mod's ini file. A mod name
@@ -147,14 +158,21 @@ void OpenModPak();
 // Editor: the loose files beside the program join the chain ahead of gamePak:
 // with a mod as editorPak (editorPakActive), without one as modPak (modActive).
 void OpenEditorLooseFiles();
-void LinkModArchives(std::string_view modName);
-void UnlinkModArchives();
+// Links the mod folder's extra archives into the mod pak.
+void LinkModArchives(std::string_view modName);  // Links the mod folder's extra archives into the mod pak.
+// Unlinks them.
+void UnlinkModArchives();  // Unlinks them.
+// Reads a list of names from the data chain (nil when missing).
+// Reads a list of names from the data chain (nil when missing).
 void LoadNameList(std::string_view fileName, std::unique_ptr<NameList>& list);
 // Sorted "CommunityMaps\" + N for every N.qmp of the folder.
 std::vector<std::string> ListCommunityMaps(std::string_view folder);
-void LinkCommunityMaps(std::string_view folder);
-bool IsPatchArchive(std::string_view file);
-void LinkPatchArchive(std::string_view name);
+// Links the folder's community maps.
+void LinkCommunityMaps(std::string_view folder);  // Links the folder's community maps.
+// The file exists and its footer marks it official.
+bool IsPatchArchive(std::string_view file);  // The file exists and its footer marks it official.
+// Links the official patch archive of that name into gamePak.
+void LinkPatchArchive(std::string_view name);  // Links the official patch archive of that name into gamePak.
 
 // The standard CRC-32 (zlib, IEEE 802.3) of a buffer.
 uint32_t StandardCrc32(const void* data, size_t size);

@@ -42,7 +42,8 @@ std::string FormatHeapStatus(uint64_t allocated, uint64_t committed);
 // foundation_hooks.h; each subsystem sets its step at its module start and
 // empties it at its end; an empty step is skipped.
 
-void GlobalInit();
+// The engine's start-up, as the banner says.
+void GlobalInit();  // The engine's start-up, as the banner says.
 // The module's finalisation: frees the engine's paks, the language texts and the
 // trees the start-up made, and ends the archive module. Nothing when GlobalInit
 // did not run.

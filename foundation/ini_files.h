@@ -13,6 +13,7 @@ class IniFile;
 
 namespace foundation {
 
+// An ini file read once, its values looked up by section and key.
 class TIniFile {
  public:
   // Reads the file now; a missing file reads as empty.
@@ -20,7 +21,11 @@ class TIniFile {
   ~TIniFile();
 
   bool Exists() const { return exists_; }
+  // The value as it stands, or the fallback.
+  // The value as it stands, or the fallback.
   std::string ReadString(std::string_view section, std::string_view key, std::string_view fallback) const;
+  // The same as a wide text (the legacy code page converted).
+  // The same as a wide text (the legacy code page converted).
   std::u16string ReadWideString(std::string_view section, std::string_view key,
                                 std::u16string_view fallback) const;
   // A value that is no integer (decimal, "$1F" or "0x1F") gives the fallback.

@@ -52,7 +52,8 @@ struct TMultiDef {
   std::array<TMultiSide, 9> Colors{};  // index 1..8
 };
 
-extern TMultiDef MultiDef;
+// The current multiplayer game's players and sides.
+extern TMultiDef MultiDef;  // The current multiplayer game's players and sides.
 
 // Empties the record: no players, no sides, seed 0.
 void ClearMultiDef();

@@ -8,6 +8,7 @@
 
 namespace foundation {
 
+// A register of live objects of one kind, with their size for the memory totals.
 class TObjLog {
  public:
   TObjLog(std::string name, uint32_t size);
@@ -19,9 +20,11 @@ class TObjLog {
   void Remove(const void* object);
   // "start of " + name, every object in list order, "end of " + name.
   void Dump();
-  virtual void DumpObject(const void* object);
+  // One object's line of the dump.
+  virtual void DumpObject(const void* object);  // One object's line of the dump.
 
-  const std::string& Name() const { return name_; }
+  // The register's name.
+  const std::string& Name() const { return name_; }  // The register's name.
   const std::vector<const void*>& Objects() const { return objects_; }
   uint32_t SizePerObject() const { return size_; }
 

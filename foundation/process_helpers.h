@@ -133,12 +133,13 @@ constexpr char TENDEMove(char c, int shift) {
 // The string unscrambler.
 class TENDE {
  public:
-  void AddKey(std::string text, uint8_t value);
+  void AddKey(std::string text, uint8_t value);  // Adds a key; every key shifts each position.
   // The text with every position moved back, forward by the keys' shift.
   std::string Unscramble(std::string_view text) const;
-  std::string Scramble(std::string_view text) const;
+  std::string Scramble(std::string_view text) const;  // The text with every position moved forward by the keys' shift.
 
  private:
+  // One key added: its text and byte.
   struct Key {
     std::string text;
     uint8_t value;
@@ -163,9 +164,9 @@ void SleepOne();
 constexpr int32_t imin(int32_t x, int32_t y) { return x < y ? x : y; }
 // imin under its other name.
 constexpr int32_t MinOf(int32_t x, int32_t y) { return imin(x, y); }
-constexpr int32_t imax(int32_t x, int32_t y) { return x > y ? x : y; }
-constexpr int32_t imin3(int32_t x, int32_t y, int32_t z) { return imin(imin(x, y), z); }
-constexpr int32_t imax3(int32_t x, int32_t y, int32_t z) { return imax(imax(x, y), z); }
+constexpr int32_t imax(int32_t x, int32_t y) { return x > y ? x : y; }                    // The larger.
+constexpr int32_t imin3(int32_t x, int32_t y, int32_t z) { return imin(imin(x, y), z); }  // The smallest of three.
+constexpr int32_t imax3(int32_t x, int32_t y, int32_t z) { return imax(imax(x, y), z); }  // The largest of three.
 // value with the bits of mask cleared in its lowest byte; the upper bytes stay.
 inline int32_t ClearBits(int32_t value, int32_t mask) { return value & ~(mask & 0xFF); }
 // A byte flag as a boolean.

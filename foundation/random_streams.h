@@ -49,25 +49,26 @@ int CurrentRandomStream();
 // A draw of Random(n) on stream 1..22.
 int32_t RandStream(int stream, int32_t n);
 
-inline int32_t RandStream1(int32_t n) { return RandStream(1, n); }
-inline int32_t RandStream2(int32_t n) { return RandStream(2, n); }
-inline int32_t RandStream3(int32_t n) { return RandStream(3, n); }
-inline int32_t RandStream4(int32_t n) { return RandStream(4, n); }
-inline int32_t RandStream5(int32_t n) { return RandStream(5, n); }
-inline int32_t RandStream6(int32_t n) { return RandStream(6, n); }
-inline int32_t RandStream7(int32_t n) { return RandStream(7, n); }
-inline int32_t RandStream8(int32_t n) { return RandStream(8, n); }
-inline int32_t RandStream9(int32_t n) { return RandStream(9, n); }
-inline int32_t RandStream10(int32_t n) { return RandStream(10, n); }
-inline int32_t RandStream11(int32_t n) { return RandStream(11, n); }
-inline int32_t RandStream12(int32_t n) { return RandStream(12, n); }
-inline int32_t RandStream13(int32_t n) { return RandStream(13, n); }
-inline int32_t RandStream14(int32_t n) { return RandStream(14, n); }
-inline int32_t RandStream15(int32_t n) { return RandStream(15, n); }
-inline int32_t RandStream16(int32_t n) { return RandStream(16, n); }
-inline int32_t RandStream17(int32_t n) { return RandStream(17, n); }
-inline int32_t RandStream18(int32_t n) { return RandStream(18, n); }
-inline int32_t RandStream19(int32_t n) { return RandStream(19, n); }
-inline int32_t RandStream21(int32_t n) { return RandStream(21, n); }
+// RandStreamK (n): RandStream (k, n), on the stream's synchronised or local side.
+inline int32_t RandStream1(int32_t n) { return RandStream(1, n); }    // synchronised
+inline int32_t RandStream2(int32_t n) { return RandStream(2, n); }    // local
+inline int32_t RandStream3(int32_t n) { return RandStream(3, n); }    // synchronised
+inline int32_t RandStream4(int32_t n) { return RandStream(4, n); }    // synchronised
+inline int32_t RandStream5(int32_t n) { return RandStream(5, n); }    // synchronised
+inline int32_t RandStream6(int32_t n) { return RandStream(6, n); }    // synchronised
+inline int32_t RandStream7(int32_t n) { return RandStream(7, n); }    // local
+inline int32_t RandStream8(int32_t n) { return RandStream(8, n); }    // local
+inline int32_t RandStream9(int32_t n) { return RandStream(9, n); }    // local
+inline int32_t RandStream10(int32_t n) { return RandStream(10, n); }  // local
+inline int32_t RandStream11(int32_t n) { return RandStream(11, n); }  // synchronised
+inline int32_t RandStream12(int32_t n) { return RandStream(12, n); }  // synchronised
+inline int32_t RandStream13(int32_t n) { return RandStream(13, n); }  // local
+inline int32_t RandStream14(int32_t n) { return RandStream(14, n); }  // synchronised
+inline int32_t RandStream15(int32_t n) { return RandStream(15, n); }  // synchronised
+inline int32_t RandStream16(int32_t n) { return RandStream(16, n); }  // synchronised
+inline int32_t RandStream17(int32_t n) { return RandStream(17, n); }  // local
+inline int32_t RandStream18(int32_t n) { return RandStream(18, n); }  // local
+inline int32_t RandStream19(int32_t n) { return RandStream(19, n); }  // local
+inline int32_t RandStream21(int32_t n) { return RandStream(21, n); }  // local
 
 }  // namespace foundation

@@ -5,6 +5,7 @@
 
 namespace foundation {
 
+// The rectangle's four edges.
 struct TRect {
   int32_t Left = 0;
   int32_t Top = 0;

@@ -17,6 +17,7 @@ class RegistryKey;
 
 namespace foundation {
 
+// One key of the registry tree and its named values, read and written as texts.
 class TRegTree {
  public:
   explicit TRegTree(std::u16string_view subPath);
@@ -31,15 +32,16 @@ class TRegTree {
 
   // 8-bit names and texts (through the code page); the text up to its first zero.
   std::string ReadString(std::string_view name, std::string_view fallback) const;
-  void WriteString(std::string_view name, std::string_view value);
+  void WriteString(std::string_view name, std::string_view value);  // Stores an 8-bit text.
+  // A wide value, or the fallback.
   std::u16string ReadWideString(std::u16string_view name, std::u16string_view fallback) const;
-  void WriteWideString(std::u16string_view name, std::u16string_view value);
+  void WriteWideString(std::u16string_view name, std::u16string_view value);  // Stores a wide text.
   // True exactly when the text read is "1".
   bool ReadBool(std::string_view name, bool fallback) const;
-  void WriteBool(std::string_view name, bool value);
+  void WriteBool(std::string_view name, bool value);  // Stores "1" or "0".
   // A text that is no integer gives the fallback.
   int32_t ReadInteger(std::string_view name, int32_t fallback) const;
-  void WriteInteger(std::string_view name, int32_t value);
+  void WriteInteger(std::string_view name, int32_t value);  // Stores the decimal text.
 
  private:
   std::unique_ptr<platform::RegistryKey> key_;

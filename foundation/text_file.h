@@ -38,10 +38,10 @@ class TextFile {
   void AssignFailing(int ioError);
   bool IsAssigned() const { return kind_ != Kind::None; }
 
-  void Reset();
-  void Rewrite();
-  void Append();
-  void Close();
+  void Reset();    // Opens for reading from the start.
+  void Rewrite();  // Opens for writing, emptied.
+  void Append();   // Opens for writing at the end.
+  void Close();    // Closes it.
   bool IsOpen() const { return open_ != Open::No; }
 
   bool Eof() const;
@@ -54,14 +54,14 @@ class TextFile {
   // The bytes from the position to the end of the file, which becomes the position.
   std::string ReadToEnd();
 
-  void Write(std::string_view text);
-  void WriteLn(std::string_view text = {});
+  void Write(std::string_view text);         // Writes the text.
+  void WriteLn(std::string_view text = {});  // Writes the text and a line end.
 
  private:
-  enum class Kind { None, Disk, Memory, Failing };
-  enum class Open { No, Reading, Writing };
+  enum class Kind { None, Disk, Memory, Failing };  // What the file is assigned to.
+  enum class Open { No, Reading, Writing };         // How it is open.
 
-  void Release();
+  void Release();  // Closes it and drops its bytes (onClose runs).
   void RequireReading() const;
 
   Kind kind_ = Kind::None;

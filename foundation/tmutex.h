@@ -9,6 +9,7 @@ class ReentrantMutex;
 
 namespace foundation {
 
+// A mutex its owner may lock again (re-entrant), unlocked as often as locked.
 class TMutex {
  public:
   TMutex();

@@ -12,7 +12,7 @@ class TUniClipboard {
  public:
   // The clipboard's text (empty when it holds none).
   void GetText(std::u16string& text) const;
-  void SetText(std::u16string_view text) const;
+  void SetText(std::u16string_view text) const;  // Puts the text on the clipboard.
 };
 
 // The process-wide clipboard object.

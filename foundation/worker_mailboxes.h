@@ -19,12 +19,12 @@ class TWorkerMailbox {
 
   // The thread's name as the error report prints it ("Sound thread").
   const char* threadName() const { return threadName_; }
-  void Set(std::string text);
-  std::string Text() const;
-  bool HasText() const;
+  void Set(std::string text);  // Leaves an error text for the main thread.
+  std::string Text() const;    // The text left (empty when none).
+  bool HasText() const;        // Whether a text is waiting.
   // The text, leaving the mailbox empty.
   std::string Take();
-  void Clear();
+  void Clear();  // Empties the mailbox.
 
  private:
   const char* threadName_;

@@ -19,7 +19,7 @@ class TMediaStream {
   // Moves to offset from the start (0), the position (1) or the end (2); the new
   // position, or -1 (position unchanged) when it would lie outside the stream.
   virtual int64_t Seek(int64_t offset, int origin) = 0;
-  virtual int64_t Position() const = 0;
+  virtual int64_t Position() const = 0;  // The position from the start.
   virtual int64_t Size() const = 0;
 };
 

@@ -12,13 +12,14 @@ namespace platform {
 std::string GetClipboardText();
 void SetClipboardText(const std::string& text);
 
+// The tests' in-memory clipboard, installed while it lives.
 class FakeClipboard {
  public:
   explicit FakeClipboard(std::string initial = {});
   ~FakeClipboard();
   FakeClipboard(const FakeClipboard&) = delete;
   FakeClipboard& operator=(const FakeClipboard&) = delete;
-  const std::string& Text() const { return text_; }
+  const std::string& Text() const { return text_; }  // What the clipboard holds now.
 
  private:
   friend std::string GetClipboardText();

@@ -58,6 +58,7 @@ int64_t UnixFromDosDateTime(uint32_t dosDateTime);
 // One open file. Movable, closed by its destructor.
 class HostFile {
  public:
+  // How Open opens the file.
   enum class Mode {
     Read,       // existing file, reading
     ReadWrite,  // existing file, reading and writing
@@ -71,7 +72,7 @@ class HostFile {
   HostFile& operator=(const HostFile&) = delete;
   ~HostFile();
 
-  bool Open(std::string_view enginePath, Mode mode);
+  bool Open(std::string_view enginePath, Mode mode);  // False on failure (see the error text).
   // Creates a new file with a unique name in the folder of enginePath; its
   // engine path goes to tempEnginePath.
   bool CreateTempBeside(std::string_view enginePath, std::string& tempEnginePath);

@@ -43,7 +43,7 @@ class HostFileWriter {
   HostFileWriter(const HostFileWriter&) = delete;
   HostFileWriter& operator=(const HostFileWriter&) = delete;
 
-  bool Create(const std::string& path);
+  bool Create(const std::string& path);  // A new or emptied file; false on failure.
   bool IsOpen() const { return fd_ >= 0; }
   // Writes all bytes; false on a write error.
   bool Write(std::string_view bytes);

@@ -31,6 +31,7 @@ struct GLPixelFormat {
   int samples = 0;  // multisampling; 0 = none
 };
 
+// How the window takes the screen.
 enum class ScreenMode {
   Windowed,
   FullScreenDesktop,    // covers the monitor at the desktop's resolution

@@ -50,7 +50,7 @@ class ScriptedMessageBoxes {
   ScriptedMessageBoxes& operator=(const ScriptedMessageBoxes&) = delete;
 
   void QueueAnswer(MessageBoxResult answer);
-  std::vector<MessageBoxRequest> Shown() const;
+  std::vector<MessageBoxRequest> Shown() const;  // The boxes shown so far, in order.
 
  private:
   mutable std::mutex mutex_;

@@ -10,7 +10,7 @@ namespace platform {
 
 class ReentrantMutex {
  public:
-  void Lock();
+  void Lock();  // Waits unless the calling thread owns it; one level more.
   bool TryLock();
   // Releases one level. False (and nothing released) when the calling thread
   // does not own the mutex.

@@ -113,11 +113,14 @@ bool CheckPatchArchive(std::string_view fileName);
 
 // --- Archive key scrambler ----------------------------------------------------
 
+// A reversible transform of an archive's key text.
 class TEncryptionType {
  public:
   virtual ~TEncryptionType() = default;
-  virtual std::string Scramble(std::string_view text) const = 0;
-  virtual std::string Unscramble(std::string_view text) const = 0;
+  // The text transformed.
+  virtual std::string Scramble(std::string_view text) const = 0;  // The text transformed.
+  // The transform undone.
+  virtual std::string Unscramble(std::string_view text) const = 0;  // The transform undone.
 };
 
 // A reversible per-character transform driven by two small parameters.

@@ -13,14 +13,17 @@
 
 namespace foundation {
 
+// A zlib failure; the two below tell compressing from decompressing.
 class EZLibError : public EQuelError {
  public:
   using EQuelError::EQuelError;
 };
+// Compressing failed.
 class EZCompressionError : public EZLibError {
  public:
   using EZLibError::EZLibError;
 };
+// Decompressing failed (a damaged member).
 class EZDecompressionError : public EZLibError {
  public:
   using EZLibError::EZLibError;

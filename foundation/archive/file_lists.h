@@ -14,20 +14,26 @@
 
 namespace foundation {
 
+// A file's name, time and size in a list.
 struct TFileInfo {
   std::string name;
   uint32_t time = 0;  // DOS date-time
   uint32_t size = 0;
 };
 
+// Files in order, found by name without regard to case.
 class TFileList {
  public:
-  const TFileInfo& Get(int index) const { return items_.at(static_cast<size_t>(index)); }
-  int Count() const { return static_cast<int>(items_.size()); }
-  const std::vector<TFileInfo>& Items() const { return items_; }
+  // The item at index.
+  const TFileInfo& Get(int index) const { return items_.at(static_cast<size_t>(index)); }  // The item at index.
+  // Items in the list.
+  int Count() const { return static_cast<int>(items_.size()); }  // Items in the list.
+  // All items in order.
+  const std::vector<TFileInfo>& Items() const { return items_; }  // All items in order.
   // The index of a name, compared without case; -1 when absent.
   int IndexOf(std::string_view name) const;
-  void Add(TFileInfo info);
+  // Appends an item.
+  void Add(TFileInfo info);  // Appends an item.
   // Overwrites the item at index (name, time and size).
   void Replace(int index, TFileInfo info);
 
@@ -36,12 +42,15 @@ class TFileList {
   std::map<std::string, int> index_;  // upper-case name -> first index
 };
 
+// File masks ("*.txt;a?.*"), matched without regard to case.
 class TMaska {
  public:
   TMaska() = default;
   explicit TMaska(std::string_view masks) { SetMasks(masks); }
-  void SetMasks(std::string_view masks);
-  bool Matches(std::string_view name) const;
+  // Takes the masks of a ";"-separated list.
+  void SetMasks(std::string_view masks);  // Takes the masks of a ";"-separated list.
+  // Whether a mask matches the name.
+  bool Matches(std::string_view name) const;  // Whether a mask matches the name.
   const std::vector<std::string>& Masks() const { return masks_; }
 
  private:

@@ -83,6 +83,8 @@ struct TPakOptions {
   std::string sourceFolder{};
 };
 
+// A data archive (or a folder standing for one) with the archives linked into it: its
+// directory, member reads, sounds and the thread that may use it.
 class TPak {
  public:
   explicit TPak(TPakOptions options);
@@ -98,20 +100,24 @@ class TPak {
   // --- Lookup ---
   // Takes the name (until UnFindFile) and returns its entry, or nil.
   TPakEntry* FindFile(std::string_view name);
-  void UnFindFile(TPakEntry* entry);
+  // Gives back a name FindFile took.
+  void UnFindFile(TPakEntry* entry);  // Gives back a name FindFile took.
 
   // --- Whole members (buffers belong to the caller) ---
-  PakBuffer LoadFile(std::string_view name);
+  // The member's bytes, nil when it is missing or empty.
+  PakBuffer LoadFile(std::string_view name);  // The member's bytes, nil when it is missing or empty.
   // The same read into room's storage: a buffer kept for files of one size is
   // filled again in place, neither allocated nor cleared first (only bytes beyond
   // room's size are). room is taken only by a member stored or scrambled, whose
   // stored bytes are its bytes; a missing, empty or compressed one leaves it.
   PakBuffer LoadFile(std::string_view name, std::vector<uint8_t>& room);
-  PakBuffer GetFile(std::string_view name);
+  // LoadFile.
+  PakBuffer GetFile(std::string_view name);  // LoadFile.
   // size: the bytes; -1 when the member was opened and has bytes but could not be
   // read in full; 0 when missing or not opened.
   PakBuffer ReadFile(std::string_view name, int64_t& size);
-  PakBuffer ReadMember(std::string_view name, TPakEntry& entry);
+  // LoadFile, filling in the member's entry.
+  PakBuffer ReadMember(std::string_view name, TPakEntry& entry);  // LoadFile, filling in the member's entry.
   // Writes the member to a plain file with the member's time; false when the
   // member is missing or the file could not be written whole (nothing is left
   // behind then). Writes through a temporary file beside the destination and a
@@ -154,8 +160,10 @@ class TPak {
   void UnlinkPakFile(std::string_view name);
 
   // --- Thread binding (this pak and the paks linked into it) ---
-  void TakeOwnership();
-  void SetOwnerThread(std::thread::id threadId);
+  // The calling thread becomes the owner.
+  void TakeOwnership();  // The calling thread becomes the owner.
+  // The given thread becomes the owner.
+  void SetOwnerThread(std::thread::id threadId);  // The given thread becomes the owner.
 
   // --- The archive file ---
   // Reads footer, tail and directory and keeps the file open for member reads.

@@ -27,7 +27,8 @@ extern const char* const kCampaignArchives[81];
 // Empties the four build lists.
 void ClearBuildLists();
 
-void InitPPak();
+// The module's start: the key stream, the game folder, an empty registry and build lists.
+void InitPPak();  // The module's start: the key stream, the game folder, an empty registry and build lists.
 // The module's end: logs the totals and every pak still open, drops the registry.
 void DonePPak();
 

@@ -20,6 +20,7 @@ namespace foundation {
 class TPak;
 struct TPakEntry;
 
+// One open member: its handle, the plain file or the linked pak's handle, and the position.
 struct TVfsHandle {
   int32_t handle = 0;
   platform::HostFile file;  // a plain file; closed for archive members
@@ -28,6 +29,7 @@ struct TVfsHandle {
   TPakEntry* entry = nullptr;
 };
 
+// A pak's members opened and read like files, through numbered handles.
 class TPakVFS {
  public:
   static constexpr int32_t kFirstHandle = 1000000;
@@ -39,16 +41,21 @@ class TPakVFS {
   TPakVFS(const TPakVFS&) = delete;
   TPakVFS& operator=(const TPakVFS&) = delete;
 
-  int32_t FileOpen(std::string_view name, int mode);
-  int64_t FileRead(int32_t handle, void* buffer, int64_t count);
+  // A handle of the member (kOpenRaw in mode), -1 when missing.
+  int32_t FileOpen(std::string_view name, int mode);  // A handle of the member (kOpenRaw in mode), -1 when missing.
+  // Bytes read into buffer (0 for an unknown handle).
+  int64_t FileRead(int32_t handle, void* buffer, int64_t count);  // Bytes read into buffer (0 for an unknown handle).
   // origin 0 from the start, 1 from the position, 2 from the end of the stored
   // bytes; the new position, or -1.
   int64_t FileSeek(int32_t handle, int64_t offset, int origin);
   // The member's stored size, or -1 for an unknown handle.
   int64_t GetSize(int32_t handle);
-  void FileClose(int32_t handle);
-  TVfsHandle* FindHandle(int32_t handle);
-  bool FileExists(std::string_view name);
+  // Closes the handle.
+  void FileClose(int32_t handle);  // Closes the handle.
+  // The record of a handle, nil when unknown.
+  TVfsHandle* FindHandle(int32_t handle);  // The record of a handle, nil when unknown.
+  // Whether the pak has the member.
+  bool FileExists(std::string_view name);  // Whether the pak has the member.
   // The member's DOS date-time, or -1 when missing.
   int64_t FileAge(std::string_view name);
 

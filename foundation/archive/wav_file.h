@@ -23,6 +23,7 @@ namespace foundation {
 
 class TPak;
 
+// A sound opened for streaming: its header, handle and the reads of its PCM data.
 class TWavFile {
  public:
   ~TWavFile();  // closes the handle and frees the buffers

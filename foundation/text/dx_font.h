@@ -28,6 +28,7 @@ struct TWrapLine {
   friend bool operator==(const TWrapLine&, const TWrapLine&) = default;
 };
 
+// A bitmap font of the interface: its glyphs and the measuring and wrapping of texts.
 class TDXFont {
  public:
   struct Glyph {
@@ -45,7 +46,7 @@ class TDXFont {
   TDXFont(const TDXFont&) = delete;
   TDXFont& operator=(const TDXFont&) = delete;
 
-  const std::string& FileName() const { return fileName_; }
+  const std::string& FileName() const { return fileName_; }  // The file it came from.
   uint16_t HeaderValue1() const { return value1_; }
   // The line height the interface uses.
   int32_t HeaderValue2() const { return value2_; }
@@ -64,6 +65,7 @@ class TDXFont {
   // digits select a colour number and take no width. colour receives the last
   // number selected (unchanged when none).
   int32_t TextWidthMarkup(std::u16string_view text, int32_t& colour) const;
+  // CharsInWidth over marked-up text.
   int32_t CharsInWidthMarkup(std::u16string_view text, int32_t width, int32_t last, int32_t first,
                              int32_t& colour) const;
   // colours (may be nil) receives per line the colour in force at its end.
@@ -71,9 +73,10 @@ class TDXFont {
                       std::vector<int32_t>* colours, int32_t& lineCount, int32_t& maxWidth) const;
 
  private:
-  void Load(std::span<const uint8_t> bytes);
+  void Load(std::span<const uint8_t> bytes);  // Reads the glyphs of a file image.
   template <bool kMarkup>
   int32_t Fit(std::u16string_view text, int32_t width, int32_t last, int32_t first, int32_t& colour) const;
+  // WrapText and WrapTextMarkup in one.
   template <bool kMarkup>
   void Wrap(std::u16string_view text, int32_t width, std::vector<TWrapLine>* lines, std::vector<int32_t>* colours,
             int32_t& lineCount, int32_t& maxWidth) const;

@@ -24,11 +24,13 @@ struct TUniSoubor;
 // The ident-list version the program was built with.
 inline constexpr std::string_view kIdentListVersion = "40E2100E8AD3FA87";
 
+// One override text and its number.
 struct TLangData {
   int32_t number = 0;
   std::u16string text;
 };
 
+// An override table: its texts in file order.
 struct TLang {
   int32_t count = 0;
   std::vector<TLangData> items;  // in file order
@@ -73,12 +75,19 @@ int32_t TextCount();
 void LoadLangTable(TLang& table, TUniSoubor& file);
 void LoadLangTableBytes(TLang& table, std::span<const uint8_t> bytes);
 
+// The first override of the number in the four tables.
+// The first override of the number in the four tables.
 void FindLangText(int32_t number, bool& found, std::u16string& text);
+// Text number: an override first (when asked), else texts.bin.
+// Text number: an override first (when asked), else texts.bin.
 void GetText(int32_t number, bool useOverrides, std::u16string& text);
-std::u16string GetText(int32_t number, bool useOverrides = true);
+// The same as a result.
+std::u16string GetText(int32_t number, bool useOverrides = true);  // The same as a result.
 
 // One argument of FormatText: %d takes an integer, %s an 8-bit or wide text.
 using TextArg = std::variant<int64_t, std::string, std::u16string>;
+// Text number with its placeholders filled and its variant applied.
+// Text number with its placeholders filled and its variant applied.
 void FormatText(int32_t number, const std::vector<TextArg>& args, std::u16string& text);
 // Fills placeholders of an already looked-up text (FormatText's step).
 std::u16string FormatTextString(std::u16string_view source, const std::vector<TextArg>& args);

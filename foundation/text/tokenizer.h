@@ -18,6 +18,7 @@ class HostFile;
 
 namespace foundation {
 
+// A token reader or writer over a text file of the definitions.
 struct tsoubor {
   // Reading: the file's bytes and the position of the next unread byte.
   std::string data;
@@ -52,8 +53,9 @@ void soubor_open_text(tsoubor& f, std::string text, std::string_view name);
 // Opens an empty reader: missing is set and every token is the end-of-file token.
 void soubor_open_missing(tsoubor& f, std::string_view name);
 
+// The next character into ch ("{...}" comments skipped when asked).
 void soubor_next_char(tsoubor& f, bool recogniseComments);
-std::string soubor_read_token(tsoubor& f);
+std::string soubor_read_token(tsoubor& f);  // The next token: a word, or a quoted text without its quotes.
 // The next token as a decimal integer; EConvertError when it is none.
 int32_t soubor_read_int(tsoubor& f);
 // The next token with every "," read as "."; EConvertError when it is no number.
@@ -75,15 +77,15 @@ void soubor_create_host(tsoubor& f, std::string_view enginePath);
 // A token that must be quoted and ends with "&" gets a blank before its closing
 // quote: it reads back with that blank instead of swallowing what follows it.
 void soubor_write_token(tsoubor& f, std::string_view text);
-void soubor_write_int(tsoubor& f, int64_t n);
+void soubor_write_int(tsoubor& f, int64_t n);  // Writes a decimal integer token.
 // The number with "." as decimal separator; whole numbers get ".0".
 void soubor_write_float(tsoubor& f, double x);
-void soubor_write_hex(tsoubor& f, int64_t n, int width);
-void soubor_write_hex_count(tsoubor& f, int64_t n, int count);
-void soubor_writeln(tsoubor& f);
-void soubor_write_line(tsoubor& f, std::string_view text);
-void soubor_indent(tsoubor& f, int n);
-void soubor_unindent(tsoubor& f, int n);
+void soubor_write_hex(tsoubor& f, int64_t n, int width);        // Writes n in hexadecimal with width digits.
+void soubor_write_hex_count(tsoubor& f, int64_t n, int count);  // The same with count digits.
+void soubor_writeln(tsoubor& f);                                // Ends the output line (CR LF).
+void soubor_write_line(tsoubor& f, std::string_view text);      // Writes a token and ends the line.
+void soubor_indent(tsoubor& f, int n);                          // Indents the following lines n blanks more.
+void soubor_unindent(tsoubor& f, int n);                        // Indents them n blanks less.
 // Closes the file; a failed write or close throws EInOutError.
 void soubor_close(tsoubor& f);
 

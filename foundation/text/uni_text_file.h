@@ -12,6 +12,7 @@
 
 namespace foundation {
 
+// A UTF-16 text file read token by token.
 struct TUniSoubor {
   std::u16string text;   // the file without its first two bytes
   int32_t length = 0;    // characters in text
@@ -28,7 +29,7 @@ std::vector<uint8_t> unisoubor_file_bytes(std::u16string_view text);
 // Loads the whole file from the game archive (gamePak) when fromGamePak is set,
 // else through the data access chain. A missing file gives an empty text.
 void unisoubor_load(TUniSoubor& f, std::string_view name, bool fromGamePak);
-void unisoubor_clear(TUniSoubor& f);
+void unisoubor_clear(TUniSoubor& f);  // Empties the reader.
 // The next token; at the end the one-character token of code 0.
 void unisoubor_read_token(TUniSoubor& f, std::u16string& s);
 // The next token as a decimal integer; EConvertError when it is none.

@@ -53,6 +53,7 @@ class TOAL_OGGStream {
   int32_t Fill();
 };
 
+// One loaded sound: its key, source, buffers, loop flag, stream and state.
 struct TOALSoundEntry {
   int32_t key = 0;
   int32_t sourceIndex = -1;
@@ -63,6 +64,7 @@ struct TOALSoundEntry {
   int32_t state = 2;  // 0 playing, 1 paused, 2 stopped
 };
 
+// The music and effect player over OpenAL: sounds by key on a pool of 31 sources.
 class TOALSoundSystem {
  public:
   // The 31 sources of the current audio output are taken at the first use, so
@@ -81,22 +83,22 @@ class TOALSoundSystem {
   // Raw samples in an OpenAL format (copied), or a stream entry.
   int32_t AddSound(bool loop, int32_t format, std::unique_ptr<TOAL_OGGStream> stream,
                    std::span<const uint8_t> data, int32_t frequency);
-  void Play(int32_t key);
-  void Stop(int32_t key);
-  void TogglePause(int32_t key);
-  void FreeSound(int32_t key);
-  void FreeAll();
-  bool IsPlaying(int32_t key);
-  void Update(double elapsedSeconds);
+  void Play(int32_t key);              // Starts the sound (from its start when stopped).
+  void Stop(int32_t key);              // Stops it.
+  void TogglePause(int32_t key);       // Pauses it, or plays on.
+  void FreeSound(int32_t key);         // Stops it and frees its buffers.
+  void FreeAll();                      // Frees every sound.
+  bool IsPlaying(int32_t key);         // Whether it plays.
+  void Update(double elapsedSeconds);  // Refills the streams' buffers; a stream that ran dry restarts or stops.
   // The entry of a key, nil when none (tests read its state).
   const TOALSoundEntry* Entry(int32_t key) const;
 
  private:
-  TOALSoundEntry* Find(int32_t key);
+  TOALSoundEntry* Find(int32_t key);  // The entry of a key, nil when none.
   // Takes the sources at the first call; true when they were taken.
   bool EnsureOpen();
   void Unqueue(uint32_t source);
-  void RestartStream(TOALSoundEntry& e);
+  void RestartStream(TOALSoundEntry& e);  // A looping stream from its start.
   bool FillAndQueue(TOALSoundEntry& e, uint32_t buffer);
 
   bool opened_ = false;

@@ -25,12 +25,14 @@ namespace media {
 // The event entry (the world, the weapons, damage, experience, bases, tasks, the
 // command decoder and the selection code).
 void unit_exclamation(int32_t type, simulation::PQMUnit object, int32_t kind, bool allow, char letter);
+// Exclamation number spoken by the object (a vehicle's driver or operator).
 void SayExclamation(int32_t number, simulation::PQMUnit object, bool force);
 // The file stem: exclamation name, voice name and variant joined by "-", or empty;
 // number follows a redirect.
 std::string ExclamationFile(int32_t& number, int32_t voiceKey, const std::string& voiceName);
-int32_t ChooseExclamationVariant(int32_t number);
-std::string VoiceNameOfKey(int32_t voiceKey);
+int32_t ChooseExclamationVariant(int32_t number);  // A variant of the exclamation's groups (stream 7).
+std::string VoiceNameOfKey(int32_t voiceKey);      // The voice name of a voice key, empty when none.
+// The person says the file (with its caption when asked).
 void PlayUnitVoice(simulation::PQMUnit person, const std::string& name, const std::u16string& caption,
                    bool showCaption);
 // The exclamation folders tried in turn; name is the last path tried.

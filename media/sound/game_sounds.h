@@ -93,34 +93,38 @@ int32_t AreaSoundDistance(int32_t area);
 // --- Slots ---------------------------------------------------------------------------------
 // The object's sound position (map pixels / 10).
 std::pair<int32_t, int32_t> ObjectSoundPosition(const simulation::TQMUnit& object);
+// An effect sound at the object in slot (its earlier loop ended).
 void PlayUnitEffect(simulation::PQMUnit object, int32_t slot, std::string_view name, bool loop, bool fadeIn);
+// Stops the slot's sound (at once, or at its loop's end).
 void StopUnitSlot(simulation::PQMUnit object, int32_t slot, bool immediately);
 void zrus_zvuky_jednotky(simulation::PQMUnit object);  // stops all four slots
-void stop_unit_loops(simulation::PQMUnit object);
-void StopSelectSounds(simulation::PQMUnit object);
-void StopMotorSound(simulation::PQMUnit vehicle);
-void StopWeaponSound(simulation::PQMUnit object);
+void stop_unit_loops(simulation::PQMUnit object);      // Stops the voice, select and weapon-select slots.
+void StopSelectSounds(simulation::PQMUnit object);     // Stops the select and weapon-select slots.
+void StopMotorSound(simulation::PQMUnit vehicle);      // Stops a vehicle's engine sound.
+void StopWeaponSound(simulation::PQMUnit object);      // Stops the weapon slot.
 
 // --- Events -------------------------------------------------------------------------------
-void vehicle_engine_sound(simulation::PQMUnit vehicle);
-void vehicle_weapon_sound(simulation::PQMUnit vehicle);
-void human_weapon_sound(simulation::PQMUnit person);
-void building_weapon_sound(simulation::PQMUnit building);
-void VehicleSelectSound(simulation::PQMUnit vehicle);
-void WeaponSelectSound(simulation::PQMUnit object);
-void BuildingSound(simulation::PQMUnit building);
-void RestartBuildingSound(simulation::PQMUnit building);
+void vehicle_engine_sound(simulation::PQMUnit vehicle);    // A vehicle's engine sound.
+void vehicle_weapon_sound(simulation::PQMUnit vehicle);    // A vehicle's shot.
+void human_weapon_sound(simulation::PQMUnit person);       // A person's shot.
+void building_weapon_sound(simulation::PQMUnit building);  // A turret's shot.
+void VehicleSelectSound(simulation::PQMUnit vehicle);      // A selected vehicle's sound.
+void WeaponSelectSound(simulation::PQMUnit object);        // The sound of a selected vehicle's or turret's weapon.
+void BuildingSound(simulation::PQMUnit building);          // A selected building's sound by its activity.
+void RestartBuildingSound(simulation::PQMUnit building);   // The building's sound started again.
+// Special sound type at the object (invisibility, teleport, animals, ...).
 void unit_special_sound(simulation::PQMUnit object, int32_t type);
-void unit_yell_sound(simulation::PQMUnit object, int32_t type);
+void unit_yell_sound(simulation::PQMUnit object, int32_t type);  // An apeman's yell (type 1).
+// An explosion at (x, y), or everywhere.
 void PlayExplosionSound(std::string_view name, int32_t x, int32_t y, bool positional);
-void PlayDetectionSound(bool flag);
+void PlayDetectionSound(bool flag);  // The detection sound, when flag is clear.
 // The vehicle drawer's per-frame call: the engine sound while the vehicle moves
 // (activities 1..8, 10, 39, 40), its end otherwise.
 void VehicleFrameSound(simulation::PQMUnit vehicle, bool moving);
 
 // --- Areas and the environment ---------------------------------------------------------
-void StartAreaSounds();
-void StopAreaSounds();
+void StartAreaSounds();  // The looping sounds of the "#SND#" areas, silent until near.
+void StopAreaSounds();   // Stops them.
 // Reads "data\env_sounds.txt" for the map (the mission loader passes "Am05cont").
 void LoadEnvSounds(std::string_view mapName);
 // Parses the text of an env_sounds file into sounds (the reader of LoadEnvSounds;
@@ -129,7 +133,7 @@ void ParseEnvSounds(std::string text, std::string_view fileName, std::string_vie
 // The text of one map's block in the form ParseEnvSounds reads (the demo data,
 // tests, fuzz seeds).
 std::string WriteEnvSounds(std::string_view mapName, const tesounds& sounds);
-void environment_sounds_tick();
+void environment_sounds_tick();  // The tick's environment sounds at random hexes of the view.
 // The number of environment sounds due at tick t for a rate.
 int32_t EnvSoundsDue(int32_t rate, int32_t tick);
 // The category of a hex's sound (stream 18 for the grass draw), or kEnvNone.
@@ -138,26 +142,32 @@ int32_t EnvSoundCategory(int32_t column, int32_t row);
 std::string PickEnvSound(int32_t category);
 
 // --- Dialogue --------------------------------------------------------------------------------
+// A person's dialogue line with its caption; its handle.
 int32_t PlayDialogue(simulation::PQMUnit person, std::string name, const std::u16string& caption, bool dialogueFlag);
-void PlayRadioClick(std::string name);
-std::u16string CleanCaption(std::u16string_view text);
+void PlayRadioClick(std::string name);                  // The radio click before a dialogue sound that exists.
+std::u16string CleanCaption(std::u16string_view text);  // The caption without bracketed groups and markup.
 
 // --- Script sounds ---------------------------------------------------------------------------
+// A script's sound at (x, y), or everywhere for x -100.
 int32_t play_sound_xy(std::string_view name, int32_t x, int32_t y, bool loop);
-void StopScriptSound(int32_t handle);
-void PlayScriptSound(std::string_view name);
+void StopScriptSound(int32_t handle);         // Ends a script sound's loop.
+void PlayScriptSound(std::string_view name);  // A script's sound everywhere.
+// A sound at map pixel (x, y); its handle.
 int32_t PlaySoundAt(int32_t x, int32_t y, std::string_view name, bool loop);
 
 // --- Name look-ups ----------------------------------------------------------------------------
-std::string NationSoundFolder(int32_t nation);
+std::string NationSoundFolder(int32_t nation);  // "am\\", "ar\\" or "ru\\" of a nation, else empty.
 // folder + language part + name + ".wav", the secondary language's, then the
 // plain folder's; the first that the set holds replaces name (without ".wav").
 bool FindLanguageSound(foundation::TPak* set, std::string& name, std::string_view folder);
+// FindLanguageSound for any extension.
 bool FindLocalizedFile(foundation::TPak* set, std::string& name, std::string_view folder, std::string_view extension);
-bool find_dialog_sound(std::string& name);
+bool find_dialog_sound(std::string& name);  // The dialogue sound's name in the main sets; false when none has it.
+// Whether an effect of the folder is there in some language.
 bool FindEffectFile(std::string_view folder, std::string_view name);
+// The effect's path in the nation's folder, else the first folder holding it.
 std::string EffectPathWithNation(std::string_view prefix, std::string_view name, std::string_view nationFolder);
-std::string BuildingSoundName(int32_t buildingType);
+std::string BuildingSoundName(int32_t buildingType);  // The sound file name of a building type.
 // Whether name + ".wav" is in the main sound set or else the main mod set.
 bool MainSoundExists(std::string_view name);
 

@@ -45,15 +45,15 @@ struct TMusicState {
   bool PauseMusic = false;  // the scripts hold the music
 };
 
-void update_music(bool forced);
-int32_t MusicMood();
+void update_music(bool forced);  // Starts, changes or ends the music by the mood (at most every 100 ms unless forced).
+int32_t MusicMood();             // The mood the game is in: battle, or the chosen one.
 // A random file name of the music table for the mood and set (stream 18).
 std::string PickMusicTrack(int32_t mood, int32_t set);
-void PlayMenuTrack(std::string_view fileName);
-void EndMusicTrack();
-bool MusicPlaying();
-void ApplyMusicVolume();
-void StopAllSounds();
+void PlayMenuTrack(std::string_view fileName);  // The menus' track, after the current one ends.
+void EndMusicTrack();                           // Ends the current track.
+bool MusicPlaying();                            // Whether a track plays or waits.
+void ApplyMusicVolume();                        // The music volume to the playing track.
+void StopAllSounds();                           // Stops every sound (SoundStopAll).
 
 void ResetMusicControl();
 

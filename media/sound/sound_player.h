@@ -146,22 +146,24 @@ class TSoundSystem {
 void SoundInitDevice();
 // Uses a device of the caller's (tests, benchmarks) instead of the audio output.
 void SoundUseDevice(std::unique_ptr<platform::TVoiceDevice> device);
-void SoundSetActive(bool on);
+void SoundSetActive(bool on);  // Pauses every voice while the game is inactive, and resumes them.
 bool SoundWorkerRunning();
+// Plays a sound file (positional at x, y, or everywhere); its handle.
 int32_t SoundPlay(std::string_view fileName, bool positional, int32_t x, int32_t y, bool loop, int32_t volume,
                   bool fadeIn);
+// SoundPlay at (x, y).
 int32_t SoundPlayAt(std::string_view fileName, int32_t x, int32_t y, bool loop, int32_t volume, bool fadeIn);
-int32_t SoundPlayGlobal(std::string_view fileName, bool loop, int32_t volume, bool fadeIn);
-void SoundStop(int32_t handle, bool endLoop);
-void SoundEndLoop(int32_t handle);
-void SoundPauseToggle(int32_t handle);
-void SoundSetPosition(int32_t handle, int32_t x, int32_t y);
-void SoundSetVolume(int32_t handle, int32_t volume);
-void SoundSetFadeStep(int32_t handle, int32_t step);
+int32_t SoundPlayGlobal(std::string_view fileName, bool loop, int32_t volume, bool fadeIn);  // SoundPlay everywhere.
+void SoundStop(int32_t handle, bool endLoop);                 // Stops the sound (at its loop's end with endLoop).
+void SoundEndLoop(int32_t handle);                            // SoundStop at the loop's end.
+void SoundPauseToggle(int32_t handle);                        // Pauses the sound, or plays on.
+void SoundSetPosition(int32_t handle, int32_t x, int32_t y);  // Moves a positional sound.
+void SoundSetVolume(int32_t handle, int32_t volume);          // The sound's volume.
+void SoundSetFadeStep(int32_t handle, int32_t step);          // The sound's fade step.
 // Stops everything and waits while anything plays, at most 100 x 10 ms.
 void SoundStopAll();
-bool SoundIsPlaying(int32_t handle);
-bool SoundAnyPlaying();
+bool SoundIsPlaying(int32_t handle);  // Whether the handle still plays.
+bool SoundAnyPlaying();               // Whether anything plays.
 // A handle that counts as playing for the given milliseconds.
 int32_t SoundAddTimedHandle(int32_t milliseconds);
 // The tick count in milliseconds the player goes by (the test seam's, else the

@@ -51,7 +51,7 @@ void LoadAsciiGlyphs();
 // Loads the glyphs from a decoded sheet (red, green, blue, top row first) and a
 // blend table (empty: computed); false when the sheet is too small.
 bool SetAsciiGlyphs(int32_t width, int32_t height, std::span<const uint8_t> rgb, std::span<const uint8_t> blend);
-std::vector<uint8_t> BuildBlendTable();
+std::vector<uint8_t> BuildBlendTable();  // The glyph nearest each pair of glyphs blended, for every pair.
 // The code 32..255 whose signature is nearest to the 7 x 14 pattern.
 int32_t NearestGlyph(std::span<const int32_t> pattern);
 // The glow over a width x height BGR picture.
@@ -59,6 +59,7 @@ void AsciiGlow(std::vector<uint8_t>& picture, int32_t width, int32_t height, int
 // The glyphs of the media players back to none loaded.
 void ResetAsciiGlyphs();
 
+// A video of glyph codes per frame, drawn as text pictures.
 class TASCII final : public TVesnoVideo {
  public:
   struct TFrameRecord {

@@ -24,6 +24,7 @@ namespace media {
 
 class TFFmpegReader;
 
+// The seconds between two updates of the high-resolution counter.
 class TSimpleTimer {
  public:
   TSimpleTimer();
@@ -38,6 +39,7 @@ class TSimpleTimer {
 
 enum TAVIState : int32_t { kAVIStopped = 0, kAVIPlaying = 1, kAVIPaused = 2, kAVIClosed = 3 };
 
+// An AVI video played into a BGR picture, with its sound through OpenAL.
 class TAVI {
  public:
   TAVI();
@@ -49,14 +51,14 @@ class TAVI {
   // read instead of the file.
   void Open(const std::string& name, bool loop, std::function<void()> onEnd,
             std::unique_ptr<TMediaStream> stream = nullptr);
-  void Close();
-  void Play();
-  void TogglePause();
-  void Stop();
-  void Rewind();
+  void Close();        // Stops and frees the file.
+  void Play();         // Plays from where it stands.
+  void TogglePause();  // Pauses, or plays on.
+  void Stop();         // Stops at the first frame.
+  void Rewind();       // Plays again from the start.
   // True when a new frame was decoded into the picture.
   bool Update(bool forced);
-  bool LoadFrame(bool forced);
+  bool LoadFrame(bool forced);  // Decodes the current frame into the picture (also when unchanged, when forced).
   // A copy of the picture: width x height x 3 bytes, bottom row first, blue, green, red.
   std::vector<uint8_t> GetRGB() const { return picture_; }
 

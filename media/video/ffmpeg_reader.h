@@ -27,8 +27,8 @@ class TFFmpegReader {
   TFFmpegReader& operator=(const TFFmpegReader&) = delete;
 
   bool Valid() const { return valid_; }
-  int32_t Width() const { return width_; }
-  int32_t Height() const { return height_; }
+  int32_t Width() const { return width_; }    // The frames' width.
+  int32_t Height() const { return height_; }  // The frames' height.
   // Seconds per frame and the frame count the container states (or its duration gives).
   double FrameDuration() const { return frameDuration_; }
   int64_t FrameCount() const { return frameCount_; }
@@ -58,7 +58,7 @@ class TFFmpegReader {
 
  private:
   struct Impl;
-  bool Rewind();
+  bool Rewind();  // Back to the first frame; false when the stream cannot seek.
   std::unique_ptr<Impl> impl_;
   bool valid_ = false;
   int32_t width_ = 0, height_ = 0;

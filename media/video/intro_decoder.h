@@ -29,9 +29,9 @@ class TIntroDecoder {
   // Opens the file at path (or the stream, when given).
   void VidInit(std::string_view path, int32_t flags, int32_t& width, int32_t& height,
                std::unique_ptr<TMediaStream> stream = nullptr);
-  void VidDone();
-  int32_t VidReady();
-  int32_t VidNextFrame();
+  void VidDone();          // Closes the file.
+  int32_t VidReady();      // 1 when the decoded frame's time has come, else 0.
+  int32_t VidNextFrame();  // Decodes the next frame: 1, or 0 at the end.
   // format: -1 for 5-6-5 pixels, 0 for 5-5-5.
   int32_t VidGetVideoFrame(int32_t x, int32_t y, int32_t width, int32_t height, uint16_t* buffer, int32_t pitch,
                            int32_t format);

@@ -33,20 +33,22 @@ constexpr int32_t kMaxVideoSide = 4096;
 
 // A reference-counted object: Release frees it when the count reaches 0 or when
 // forced.
+// A reference-counted object: 1 reference after construction.
 class TVQZ_ReferenceClass {
  public:
   TVQZ_ReferenceClass() = default;
   virtual ~TVQZ_ReferenceClass() = default;
   TVQZ_ReferenceClass(const TVQZ_ReferenceClass&) = delete;
   TVQZ_ReferenceClass& operator=(const TVQZ_ReferenceClass&) = delete;
-  virtual void Release(bool force);
-  void AddRef() { ++count_; }
-  int32_t Count() const { return count_; }
+  virtual void Release(bool force);         // Drops one reference and frees the object at none (always with force).
+  void AddRef() { ++count_; }               // One reference more.
+  int32_t Count() const { return count_; }  // The references held.
 
  private:
   int32_t count_ = 1;
 };
 
+// A Theora video decoded into a BGR picture by elapsed time, with its sound.
 class TVQZ_TheoraVideo final : public TVQZ_ReferenceClass {
  public:
   // Reads the headers from the stream (nil: nothing, not valid).
@@ -56,7 +58,7 @@ class TVQZ_TheoraVideo final : public TVQZ_ReferenceClass {
   // True when the file ended and the decoder went back to its start (or, for a
   // file without frames, ended for good).
   bool AddTime(double elapsed);
-  void Rewind();
+  void Rewind();  // Back to the first frame.
   // The newest decoded frame into the picture (nothing for a repeated frame).
   void ConvertFrame();
 
@@ -66,13 +68,13 @@ class TVQZ_TheoraVideo final : public TVQZ_ReferenceClass {
   int32_t PictureHeight() const;
   int32_t FrameWidth() const;    // the coded frame
   int32_t FrameHeight() const;
-  double FramesPerSecond() const { return fps_; }
+  double FramesPerSecond() const { return fps_; }  // The file's frame rate.
   int64_t FrameNumber() const { return frameNumber_; }
   double PlayTime() const { return playTime_; }
   // Picture width x height x 3 bytes, bottom row first, blue, green, red.
   const std::vector<uint8_t>& Picture() const { return picture_; }
   int32_t AudioKey() const { return audioKey_; }
-  const std::string& Name() const { return name_; }
+  const std::string& Name() const { return name_; }  // The name it was opened by.
 
  private:
   struct Ogg;
@@ -105,9 +107,10 @@ class TVQZ_TheoraVideoManager {
   // A decoder of the file "<name>.ogv" under the videos folder (not valid when the
   // file is missing or unreadable); the caller releases it.
   TVQZ_TheoraVideo* Open(std::string_view name);
+  // The listed decoder of the name (one reference more with addRef), or nil.
   TVQZ_TheoraVideo* Find(std::string_view name, bool addRef);
-  void Add(TVQZ_TheoraVideo* video);
-  void Remove(TVQZ_TheoraVideo* video);
+  void Add(TVQZ_TheoraVideo* video);     // Lists a decoder.
+  void Remove(TVQZ_TheoraVideo* video);  // Takes a decoder off the list.
   const std::vector<TVQZ_TheoraVideo*>& Listed() const { return videos_; }
 
  private:

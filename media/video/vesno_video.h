@@ -42,23 +42,24 @@ struct TSubtitle {
   std::u16string text;
 };
 
+// A video decoded whole into frames, played by elapsed time, with its subtitles.
 class TVesnoVideo {
  public:
   virtual ~TVesnoVideo() = default;
-  virtual void SeekFrame(int32_t n) = 0;
+  virtual void SeekFrame(int32_t n) = 0;  // Makes frame n the current picture.
   // Width x height x 3 bytes, bottom row first, blue, green, red.
   virtual const std::vector<uint8_t>& CurrentPicture() const = 0;
-  virtual bool Update(double elapsed) = 0;
-  virtual void Stop();
-  virtual void Rewind();
-  virtual int32_t FrameCount() const = 0;
+  virtual bool Update(double elapsed) = 0;  // Moves the clock on; true when the picture changed.
+  virtual void Stop();                      // Back to the first frame, not ended.
+  virtual void Rewind();                    // Back to the first frame.
+  virtual int32_t FrameCount() const = 0;   // Frames in the file.
 
   // Loads "start,end:text" lines (a ".wri" name as UTF-16 from the data chain,
   // others as text); only while no subtitle is loaded. A name that is not a
   // relative data name, or a file that cannot be read, loads nothing (a log line).
   void LoadSubtitles(std::string_view fileName);
   void LoadSubtitleLines(const std::vector<std::u16string>& lines);
-  void UpdateSubtitle();
+  void UpdateSubtitle();  // The subtitle of the current frame.
 
   std::vector<TSubtitle> subtitles;
   uint16_t width = 0, height = 0;
@@ -76,6 +77,7 @@ class TVesnoVideo {
   bool AdvanceClock(double elapsed);
 };
 
+// A video of palette-indexed frames of its own format.
 class TPrcX final : public TVesnoVideo {
  public:
   struct TFrameRecord {

@@ -74,16 +74,16 @@ class TOGL_Video {
   TOGL_Video(const TOGL_Video&) = delete;
   TOGL_Video& operator=(const TOGL_Video&) = delete;
 
-  virtual void Open() = 0;
-  virtual void Close() = 0;
-  virtual void TogglePause() {}
-  virtual void Play() {}
-  virtual void Update(double elapsed) = 0;
-  virtual TVideoKind Kind() const = 0;
+  virtual void Open() = 0;                  // Opens the file and its decoder.
+  virtual void Close() = 0;                 // Closes them.
+  virtual void TogglePause() {}             // Pauses, or plays on.
+  virtual void Play() {}                    // Plays on.
+  virtual void Update(double elapsed) = 0;  // Moves on by elapsed seconds, uploading a new picture.
+  virtual TVideoKind Kind() const = 0;      // The player's kind.
 
   // Starts playback: playing, Open, Update (0).
   void OpenFile();
-  void Stop();
+  void Stop();  // Stops playing and closes.
   // Update while valid and playing; an error inside ends nothing but this frame.
   void Tick(double elapsed);
 
@@ -109,6 +109,7 @@ class TOGL_Video {
   int32_t soundTrackHandle_ = -1;
 };
 
+// The player of the intro videos.
 class TOGL_Video_Intro final : public TOGL_Video {
  public:
   TOGL_Video_Intro(std::string name, bool loop);
@@ -124,6 +125,7 @@ class TOGL_Video_Intro final : public TOGL_Video {
   std::vector<uint32_t> frame32_;
 };
 
+// The player of Theora videos.
 class TOGL_Video_Theora final : public TOGL_Video {
  public:
   TOGL_Video_Theora(std::string name, bool loop);
@@ -139,6 +141,7 @@ class TOGL_Video_Theora final : public TOGL_Video {
   int64_t lastFrame_ = -1;
 };
 
+// The player of AVI videos.
 class TOGL_Video_AVI final : public TOGL_Video {
  public:
   TOGL_Video_AVI(std::string name, bool loop);
@@ -155,6 +158,7 @@ class TOGL_Video_AVI final : public TOGL_Video {
   std::unique_ptr<TAVI> reader_;
 };
 
+// The player of the palette-indexed videos.
 class TOGL_Video_PrcX final : public TOGL_Video {
  public:
   TOGL_Video_PrcX(std::string name, bool loop);
@@ -169,6 +173,7 @@ class TOGL_Video_PrcX final : public TOGL_Video {
   std::unique_ptr<TPrcX> decoder_;
 };
 
+// The player of the glyph videos.
 class TOGL_Video_ASCII final : public TOGL_Video {
  public:
   TOGL_Video_ASCII(std::string name, bool loop);
@@ -190,9 +195,9 @@ class TOGL_Video_Manager {
   // The new player (the extension .avi, .ogv, .prx or .frm overrides the kind),
   // or nil for a kind outside 0..4.
   TOGL_Video* OpenVideo(int32_t kind, std::string name, bool loop);
-  void CloseVideo(int32_t index, bool free);
-  void UpdateAll(double elapsed);
-  void FreeAll();
+  void CloseVideo(int32_t index, bool free);  // Closes the player of a slot (freeing it when asked).
+  void UpdateAll(double elapsed);             // Ticks every player.
+  void FreeAll();                             // Frees every player.
   const std::vector<std::unique_ptr<TOGL_Video>>& Slots() const { return slots_; }
 
  private:
