@@ -43,10 +43,10 @@ class TDuzaBuiltinCall {
   TDuzaVar& result;
   int32_t number;
   int32_t Int(int k) const;          // argument k, 1-based
-  bool Bool(int k) const;
-  std::string Text(int k) const;
+  bool Bool(int k) const;            // Argument k as a truth value.
+  std::string Text(int k) const;     // Argument k as a text.
   TDuzaVar& List(int k);             // the slot itself, turned into a list in place
-  const TDuzaVar& Value(int k) const;
+  const TDuzaVar& Value(int k) const;  // Argument k as it stands.
 
  private:
   TDuzaVar* first_;  // the slot of argument 1

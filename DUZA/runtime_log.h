@@ -15,8 +15,8 @@ struct TDuzaThread;
 
 constexpr int kDuzaLogLinesPerTick = 100;
 
-
+// A line of the script log, at most kDuzaLogLinesPerTick a tick (the rest counted).
 void DuzaLogLine(const TDuzaThread* thread, const std::string& text);
-void DuzaClearLog();
+void DuzaClearLog();  // Empties the log (and its file).
 
 }  // namespace duza

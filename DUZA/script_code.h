@@ -67,16 +67,16 @@ struct TDuzaCodeBuffer {
 // The code buffer: the owner of the compiled or loaded code.
 extern TDuzaCodeBuffer DuzaCode;
 
-void DuzaResetCode();
+void DuzaResetCode();  // Empties the code, its line marks and breakpoints.
 // Each emitter fails with the compile error "code too long" when the code would
 // outgrow the buffer.
 void DuzaEmit(int32_t op);
-void DuzaEmitInt(int32_t op, int32_t value);
-void DuzaEmitReal(int32_t op, int32_t low, int32_t high);
-void DuzaEmitVar(int32_t op, int32_t value);
-void DuzaEmitVar2(int32_t op, int32_t value, int32_t second);
-void DuzaEmitString(int32_t op, std::string_view text);
-void DuzaEmitFormat(int32_t op);
+void DuzaEmitInt(int32_t op, int32_t value);                   // The op and one integer operand.
+void DuzaEmitReal(int32_t op, int32_t low, int32_t high);      // The op and a real's two words.
+void DuzaEmitVar(int32_t op, int32_t value);                   // The op and a variable's number (two words left 0).
+void DuzaEmitVar2(int32_t op, int32_t value, int32_t second);  // The op, a variable's number and a second operand.
+void DuzaEmitString(int32_t op, std::string_view text);        // The op and the string's index in the pool.
+void DuzaEmitFormat(int32_t op);                               // The op with its operand words zeroed, filled in later.
 
 // --- Labels ---
 using TDuzaLabel = int32_t;
@@ -87,20 +87,21 @@ struct TDuzaLabelMark {
   int32_t position = 0;
   std::vector<int32_t> uses;
 };
-TDuzaLabel DuzaNewLabel();
-void DuzaAddLabelUse(TDuzaLabel label, int32_t position);
-void DuzaDefineLabel(TDuzaLabel label, int32_t position);
-void DuzaApplyFixups();
-void DuzaFreeLabels();
+TDuzaLabel DuzaNewLabel();                                 // A new, undefined label.
+void DuzaAddLabelUse(TDuzaLabel label, int32_t position);  // An operand word at position that jumps to the label.
+void DuzaDefineLabel(TDuzaLabel label, int32_t position);  // The label stands at position.
+void DuzaApplyFixups();                                    // Writes every defined label's position into its uses.
+void DuzaFreeLabels();                                     // Forgets the labels.
 // Emits a jump to the label (fixed up later).
 void DuzaEmitJump(int32_t op, TDuzaLabel label);
 
 // --- String pool ---
 int32_t DuzaAddString(std::string_view text);
-void DuzaFreezeStrings();
-void DuzaFreeStrings();
+void DuzaFreezeStrings();  // The compiler's strings become the code's pool.
+void DuzaFreeStrings();    // Empties both pools.
 
 // --- Remarks ---
+// A source line the code keeps for the listing and the lines file.
 struct tremark {
   std::string text;
   int32_t line = -1;
@@ -110,15 +111,17 @@ struct tremark {
 };
 // Completes the current remark from the lexer's statement buffer and opens a new one.
 void DuzaNewRemark();
-void DuzaFreeRemarks();
+void DuzaFreeRemarks();  // Forgets the remarks.
 
 // --- Checksum, listing, lines, breakpoints ---
+// The code's checksum: words, their sum and a weighted sum.
 struct TDuzaChecksum {
   int32_t count = 0;
   int32_t sum = 0;
   int32_t weighted = 0;
   bool operator==(const TDuzaChecksum&) const = default;
 };
+// Count, sum and weighted sum of the code words (instructions only when asked).
 TDuzaChecksum DuzaCodeChecksum(bool instructionsOnly);
 
 // The lines file's entries: one "module:line" text per code position (empty
@@ -132,9 +135,10 @@ void DuzaKeepLineMarks();
 std::vector<std::string> DuzaListingLines();
 // Write the listing and its lines file (file name + "_lines.txt") as host files.
 void DuzaWriteListing(const std::string& hostFile);
-void DuzaWriteLinesFile(const std::string& hostFile);
+void DuzaWriteLinesFile(const std::string& hostFile);  // The lines file alone.
 
-void DuzaClearBreakpoints();
+void DuzaClearBreakpoints();  // Clears every breakpoint.
+// Sets the breakpoint byte of every position of the module's line.
 void DuzaSetBreakpoint(int32_t module, int32_t line, uint8_t value);
 
 }  // namespace duza

@@ -24,13 +24,13 @@ struct TDuzaCompileOptions {
   std::string codeFile;       // when set, code.bin is written there (with crc.bin beside it)
 };
 
-void DuzaInitScriptState();
-void InitCompiler();
+void DuzaInitScriptState();  // Frees whatever scripts are loaded.
+void InitCompiler();         // The same, with fresh scope tables for a compilation.
 // The whole compilation. In the editor form a failure is reported through the
 // error reporter and gives false; otherwise it throws EDuzaCompileError.
 bool DuzaCompileAll(const TDuzaCompileOptions& options = {});
-void PrepareToRun();
-void DuzaFreeScriptState();
+void PrepareToRun();         // Before the scripts' first tick: variables, triggers and built-in state set up.
+void DuzaFreeScriptState();  // Frees the variables, threads, scopes, strings, triggers, remarks and labels.
 // The DOS date of a file in the game archive's list, 0 when it is not there.
 int64_t DuzaArchiveFileDate(const std::string& name);
 // Editor: the mission's code.bin (folder "Missions\<mission>\") exists and no

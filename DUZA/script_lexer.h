@@ -76,14 +76,14 @@ struct TDuzaNamedObjects {
 void DuzaOpenModuleText(std::string_view moduleName, std::string text);
 // Opens the module file through the data chain (a missing file reads as empty).
 void DuzaOpenModule(std::string_view fileName, std::string_view moduleName);
-int32_t DuzaNextToken();
-void DuzaCloseModule();
+int32_t DuzaNextToken();  // Reads the next token; its kind.
+void DuzaCloseModule();   // Closes the open module.
 // Throws EDuzaCompileError "Compiling error at <module> line <line>: <message>!".
 [[noreturn]] void DuzaCompileError(std::string_view message);
 
-bool DuzaIsKeywordPrefix(std::string_view text);
+bool DuzaIsKeywordPrefix(std::string_view text);  // Whether some keyword begins with the text (any case).
 int32_t DuzaKeywordIndex(std::string_view text);  // 1..74 or 0
-bool DuzaIsIdentifier(std::string_view text);
+bool DuzaIsIdentifier(std::string_view text);     // A letter, then letters and digits.
 
 // The statement text collected since the last call and the line of its first token.
 void DuzaTakeStatementText(std::string& text, int32_t& line);

@@ -38,6 +38,7 @@ constexpr int32_t kDuzaMaxNesting = 200;
 enum : int32_t { kIdentFunction = 1, kIdentVariable = 2, kIdentVarParam = 3 };
 enum : int32_t { kScopeTableGlobal = 1, kScopeTableExport = 2, kScopeTableModule = 3, kScopeTableLocal = 4 };
 
+// A declared name: a function, a variable or a var parameter, with its number.
 struct DuzaIdent {
   std::string name;
   int32_t kind = kIdentVariable;
@@ -47,6 +48,7 @@ struct DuzaIdent {
   DuzaScope* owner = nullptr;
 };
 
+// A table of names (global, export, module or local) and its parent.
 struct DuzaScope {
   int32_t kind = kScopeTableLocal;
   int32_t level = 0;
@@ -54,7 +56,7 @@ struct DuzaScope {
   std::vector<std::unique_ptr<DuzaIdent>> entries;  // declaration order
   int32_t varCount = 0;
   std::unordered_map<std::string, DuzaIdent*> index;  // lower-case name
-  DuzaIdent* Find(const std::string& lowerName) const;
+  DuzaIdent* Find(const std::string& lowerName) const;  // This table's entry of the name (nil: none).
 };
 
 struct TDuzaScopes {
@@ -99,10 +101,10 @@ struct TDuzaParseState {
   int32_t nesting = 0;  // levels open now (see the banner)
 };
 
-DuzaScope* DuzaNewScope(int32_t kind, DuzaScope* parent);
+DuzaScope* DuzaNewScope(int32_t kind, DuzaScope* parent);  // A new table of the kind under the parent.
 // Creates GLOBAL, EXPORT and MODULE (freeing any earlier tables).
 void DuzaInitScopes();
-void DuzaFreeScopes();
+void DuzaFreeScopes();  // Frees every table.
 // The variable names of a table in declaration order (functions left out).
 std::vector<std::string> DuzaScopeVariableNames(const DuzaScope* scope);
 
@@ -113,6 +115,6 @@ void DuzaParseModule(const std::string& moduleName);
 // "Linking error at ..." on the first failing use. moduleNames give each module
 // number's name for the report.
 void DuzaLink(const std::vector<std::string>& moduleNames);
-void DuzaFreeUses();
+void DuzaFreeUses();  // Forgets the uses.
 
 }  // namespace duza

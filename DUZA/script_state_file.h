@@ -22,9 +22,9 @@
 
 namespace duza {
 
-std::vector<std::string> DuzaStateLines();
-void LoadDuzaStateLines(const std::vector<std::string>& lines);
-void SaveDuzaState(const std::string& enginePath);
-void LoadDuzaState(const std::string& enginePath);
+std::vector<std::string> DuzaStateLines();                       // The state file's lines.
+void LoadDuzaStateLines(const std::vector<std::string>& lines);  // Restores the state from the lines.
+void SaveDuzaState(const std::string& enginePath);               // Writes the state file.
+void LoadDuzaState(const std::string& enginePath);               // Reads and restores it.
 
 }  // namespace duza

@@ -9,10 +9,9 @@
 
 namespace duza {
 
-
-void DuzaSetTag(int32_t key, int32_t value);
-int32_t DuzaGetTag(int32_t key);
-void DuzaClearTags();
+void DuzaSetTag(int32_t key, int32_t value);  // Stores value under the key.
+int32_t DuzaGetTag(int32_t key);              // The value of the key, 0 when unset.
+void DuzaClearTags();                         // Forgets every tag.
 // The debugger's lines: "Tag <key> ..... <value>", " - " before every break in
 // the keys and after the last entry.
 void DuzaListTags(std::vector<std::string>& list);

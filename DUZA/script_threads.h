@@ -68,6 +68,7 @@ struct TDuzaStepCall {
   int32_t base;       // the parameter depth before the call, less the arguments
 };
 
+// One running script thread: its position, wait, register, stacks and call frames.
 struct TDuzaThread {
   TDuzaThread();
   bool active = false;
@@ -169,24 +170,24 @@ extern TDuzaMachine DuzaMachine;
   }
 }
 
-
-TDuzaThread* DuzaNewThread();
-void DuzaInitThread(TDuzaThread& t);
-void DuzaStartThread(TDuzaThread& t, TDuzaTrigger* record);
-void DuzaFreeFinishedThreads();
-void DuzaFreeAllThreads();
-void DuzaEnableAllTriggers();
-void DuzaFreeTriggers();
-void DuzaAllocVariables();
-void DuzaClearVariables();
-void DuzaFreeVariables();
+TDuzaThread* DuzaNewThread();         // A new, empty thread at the end of the list.
+void DuzaInitThread(TDuzaThread& t);  // Empties the thread's stacks and wait; inactive at position 0.
+void DuzaStartThread(TDuzaThread& t, TDuzaTrigger* record);  // Starts the thread at the trigger's entry.
+void DuzaFreeFinishedThreads();                              // Frees the threads that ended.
+void DuzaFreeAllThreads();                                   // Frees every thread.
+void DuzaEnableAllTriggers();                                // Enables every trigger and event handler.
+void DuzaFreeTriggers();                                     // Frees the triggers and handlers.
+void DuzaAllocVariables();                                   // The global, export and module variables, empty.
+void DuzaClearVariables();                                   // Every variable back to empty.
+void DuzaFreeVariables();                                    // Frees the variables.
 
 // Ends the thread after a run-time error with the message.
 void DuzaEndThread(TDuzaThread& t, const std::string& message);
 
 // --- Events ---
+// Runs the event's enabled handler with the arguments (nested events bounded).
 void RaiseDuzaEventList(int32_t event, const std::vector<int32_t>& args);
-void RaiseDuzaEvent(int32_t event);
+void RaiseDuzaEvent(int32_t event);  // RaiseDuzaEventList with no, one, two, ... five arguments.
 void RaiseDuzaEvent1(int32_t event, int32_t a1);
 void RaiseDuzaEvent2(int32_t event, int32_t a1, int32_t a2);
 void RaiseDuzaEvent3(int32_t event, int32_t a1, int32_t a2, int32_t a3);
@@ -194,10 +195,10 @@ void RaiseDuzaEvent4(int32_t event, int32_t a1, int32_t a2, int32_t a3, int32_t 
 void RaiseDuzaEvent5(int32_t event, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5);
 
 // --- Scheduler ---
-void DuzaSchedulerTick();
-void DuzaStartDueTriggers();
-void DuzaUpdateWaits();
-void DuzaRunThreads(size_t first);
+void DuzaSchedulerTick();     // One tick of the scripts: the starting block first, then triggers, waits and threads.
+void DuzaStartDueTriggers();  // Starts a thread for every enabled trigger whose time has come.
+void DuzaUpdateWaits();       // Ends the waits that are over.
+void DuzaRunThreads(size_t first);  // Runs every active, not waiting thread from index first.
 // The debugger's step; true while the thread is still active and not waiting.
 bool DuzaStepLine();
 

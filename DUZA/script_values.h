@@ -106,6 +106,7 @@ struct TDuzaList {
   TDuzaItems items;
 };
 
+// A script value: none, an integer, a real, an address, a string or a list (shared, counted).
 struct TDuzaVar {
   uint8_t tag = kVarNone;
   int8_t scope = 0;
@@ -189,7 +190,7 @@ struct TDuzaVar {
     if (tag == kVarString) ++str->refs;
     else if (tag == kVarList) ++list->refs;
   }
-  void Release() {
+  void Release() {  // One holder fewer of a string or list, freed at none.
     if (tag == kVarString) {
       if (--str->refs == 0) delete str;
     } else if (tag == kVarList) {
@@ -202,13 +203,13 @@ struct TDuzaVar {
 };
 
 // --- Setters (each releases the old contents first) ---
-void set_var_int(TDuzaVar& v, int32_t value);
-void set_var_bool(TDuzaVar& v, bool value);
-void set_var_real(TDuzaVar& v, double value);
-void set_var_str(TDuzaVar& v, std::string_view bytes);
-void set_var_empty_list(TDuzaVar& v);
-void finalize_var(TDuzaVar& v);
-void copy_var(TDuzaVar& target, const TDuzaVar& source);
+void set_var_int(TDuzaVar& v, int32_t value);             // v := an integer.
+void set_var_bool(TDuzaVar& v, bool value);               // v := 1 or 0.
+void set_var_real(TDuzaVar& v, double value);             // v := a real.
+void set_var_str(TDuzaVar& v, std::string_view bytes);    // v := a string of the bytes.
+void set_var_empty_list(TDuzaVar& v);                     // v := an empty list.
+void finalize_var(TDuzaVar& v);                           // v := none.
+void copy_var(TDuzaVar& target, const TDuzaVar& source);  // target := source (shared).
 
 // --- Limits and work ---
 // The size of a list whose size was not kept, recounted and kept from now on.
@@ -240,8 +241,8 @@ void DuzaPutValueWork(int64_t units);
 // A real rounds to the nearest integer, halves to even; one outside the 32-bit
 // range wraps, one that is no number gives 0.
 int32_t var_to_int(const TDuzaVar& v);
-bool var_to_bool(const TDuzaVar& v);
-double var_to_real(const TDuzaVar& v);
+bool var_to_bool(const TDuzaVar& v);    // False for 0, 0.0, an empty string or list, none.
+double var_to_real(const TDuzaVar& v);  // The real, or the integer value as a real.
 // The text of a value; throws EDuzaLimitError when it (or out) grows beyond
 // kDuzaMaxTextBytes.
 std::string var_to_text(const TDuzaVar& v);
@@ -253,10 +254,10 @@ int32_t RealToInt(double value);
 // Turns the value into a list in place (none: empty; a single value: one element).
 void var_as_list(TDuzaVar& v);
 // Elements in front or behind; each checks the limits first.
-void list_push_int(TDuzaVar& list, int32_t value);
-void list_push_var(TDuzaVar& list, TDuzaVar&& value);
-void list_append_int(TDuzaVar& list, int32_t value);
-void list_append_var(TDuzaVar& list, const TDuzaVar& value);
+void list_push_int(TDuzaVar& list, int32_t value);            // An integer in front.
+void list_push_var(TDuzaVar& list, TDuzaVar&& value);         // A value in front.
+void list_append_int(TDuzaVar& list, int32_t value);          // An integer behind.
+void list_append_var(TDuzaVar& list, const TDuzaVar& value);  // A value behind.
 // target := source's elements, then target's; source is left as a list.
 void var_list_concat(TDuzaVar& target, TDuzaVar& source);
 // target := target's elements, then source's.
@@ -269,17 +270,18 @@ void var_list_append_list(TDuzaVar& target, TDuzaVar& source);
 bool var_list_append_sole(TDuzaVar& list, TDuzaVar&& element);
 
 // --- Comparison and sets ---
-bool var_types_comparable(uint8_t a, uint8_t b);
-int var_compare(const TDuzaVar& a, const TDuzaVar& b);
+bool var_types_comparable(uint8_t a, uint8_t b);        // Equal tags, or an integer and a real.
+int var_compare(const TDuzaVar& a, const TDuzaVar& b);  // -1, 0 or 1: a against b, lists element by element.
 // Equal tags and fields, lists element by element; a NaN equals nothing, so a
 // list that holds one equals no list, a copy of itself included.
 bool var_equal(const TDuzaVar& a, const TDuzaVar& b);
+// The item is an element of the list, or equal to a container that is no list.
 bool var_in(const TDuzaVar& item, const TDuzaVar& container);
 // target := the union, intersection or difference of source with target, in
 // n log n (sorted); the result is that of the definition: each element kept the
 // first time it occurs, membership by var_equal.
-void var_union(TDuzaVar& source, TDuzaVar& target);
-void var_isect(TDuzaVar& source, TDuzaVar& target);
-void var_diff(TDuzaVar& source, TDuzaVar& target);
+void var_union(TDuzaVar& source, TDuzaVar& target);  // Union into target.
+void var_isect(TDuzaVar& source, TDuzaVar& target);  // Intersection into target.
+void var_diff(TDuzaVar& source, TDuzaVar& target);   // Difference into target.
 
 }  // namespace duza

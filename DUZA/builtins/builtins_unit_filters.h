@@ -47,8 +47,9 @@ class TDuzaFilter {
     std::string mistake;
     std::vector<TChild> children;
   };
-  int32_t Read(const TDuzaVar& list, int32_t depth);
-  int32_t Mistake(std::string text);
+  int32_t Read(const TDuzaVar& list, int32_t depth);  // Reads a filter list into nodes; the node's index.
+  int32_t Mistake(std::string text);                  // Notes the first mistake; -1.
+  // Whether the object passes the node's filter.
   bool Test(int32_t node, simulation::PQMUnit object, bool& failed) const;
   std::vector<TNode> nodes_;
 };
