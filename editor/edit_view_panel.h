@@ -48,7 +48,7 @@ class TScreenPanel : public QWidget {
  public:
   TScreenPanel(TMouseTools& tools, QWidget* parent);
 
-  TGameImage* Image() const { return image_; }
+  TGameImage* Image() const { return image_; }  // The map image inside.
   // `UpdateScrollBars`: ranges from the map's pixel bounds, positions = the origin.
   void UpdateScrollBars();
   // `ScrollView`: direction 0 up, 1 down, 2 left, 3 right, by percent of the range.

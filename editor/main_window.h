@@ -36,6 +36,7 @@ namespace editor {
 class TGameImage;
 class TScreenPanel;
 
+// The editor's main window (see above).
 class TFEdMain : public QMainWindow {
  public:
   TFEdMain();
@@ -61,7 +62,7 @@ class TFEdMain : public QMainWindow {
   QAction* RedoAction() const { return redo_action_; }
   QAction* ToolAction(int32_t tool) const { return tool_actions_.at(static_cast<size_t>(tool - 1)); }
   QAction* GameModeAction() const { return game_mode_action_; }
-  const TEditorGameWindow& GameWindow() const { return game_window_; }
+  const TEditorGameWindow& GameWindow() const { return game_window_; }  // The game-mode window.
 
  protected:
   void closeEvent(QCloseEvent* event) override;

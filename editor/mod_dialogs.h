@@ -15,6 +15,7 @@ class QLineEdit;
 
 namespace editor {
 
+// The dialog that makes a new mod.
 class TFrmCreateMod : public QDialog {
  public:
   explicit TFrmCreateMod(QWidget* parent = nullptr);
@@ -29,6 +30,7 @@ class TFrmCreateMod : public QDialog {
   void Button1Click();
 };
 
+// The dialog that chooses the mod to edit.
 class TFrmSelectMod : public QDialog {
  public:
   explicit TFrmSelectMod(QWidget* parent = nullptr);
@@ -42,7 +44,7 @@ class TFrmSelectMod : public QDialog {
   QComboBox* ModBox = nullptr;  // `ModBox`
 
  private:
-  void ModBoxChange();
+  void ModBoxChange();  // `ModBoxChange`: the chosen mod's modimage.jpg, or no picture.
   std::vector<TModInfo> mods_;
   QLabel* picture_ = nullptr;
 };

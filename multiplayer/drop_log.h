@@ -19,8 +19,8 @@ class TDropLog {
   explicit TDropLog(std::string owner) : owner_(std::move(owner)) {}
   // Logs "<owner>: dropped <what>" and counts it.
   void Drop(std::string_view what);
-  int64_t count() const { return count_; }
-  std::string last() const;
+  int64_t count() const { return count_; }  // How many were dropped.
+  std::string last() const;                 // The newest dropped what.
 
  private:
   std::string owner_;

@@ -28,10 +28,12 @@ struct TFaultCounts {
   int64_t sent = 0, lost = 0, truncated = 0, reordered = 0, duplicated = 0, partitioned = 0;
 };
 
+// The tests' faulty network: loses, cuts, repeats, reorders and shortens datagrams at seeded rates.
 class TFaultyTransport {
  public:
   TFaultyTransport(uint32_t seed, TFaultRates rates);
 
+  // The send filter to set on each socket thread that goes through this transport.
   TSockThread::TSendFilter Filter() const;
   // Datagrams from the socket bound to from_port to the port to_port are lost.
   void CutOneWay(uint16_t from_port, uint16_t to_port);

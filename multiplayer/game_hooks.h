@@ -96,10 +96,10 @@ void StartCommandLineMission(const std::string& mission);
 void DropWaitedPlayers(TMulti& multi);
 
 // The hooks' routines, on the module's session and link.
-bool MultiplayerSendCommandHook(const std::string& line);
-bool MultiplayerFetchCommandHook(std::string& line, int32_t& player);
-bool MultiplayerWaitForTickHook();
-void MultiplayerGameEndedHook();
+bool MultiplayerSendCommandHook(const std::string& line);              // The link's SendCommand; false without a link.
+bool MultiplayerFetchCommandHook(std::string& line, int32_t& player);  // The link's FetchCommand; false without a link.
+bool MultiplayerWaitForTickHook();  // The link's WaitForTick for the current tick; true without a link.
+void MultiplayerGameEndedHook();    // Drops the link, leaves and closes the session.
 // The sync check's player positions on the module's session: its own is its
 // lobby index; a position is in play while its lobby player is active, played
 // by a program (no computer player) and no dedicated server.

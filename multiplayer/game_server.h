@@ -99,6 +99,7 @@ struct TServerSettings {
   std::string map_name;
 };
 
+// The game's server thread: the host's lobby and tick stream, or a standby one that takes over a lost host.
 class TServer : public TSockThread {
  public:
   // Hosting: bound to port (0: any); a standby server: any port, silent.
@@ -168,22 +169,24 @@ class TServer : public TSockThread {
   void HandleGameText();
   void HandleLeave();
   void HandleDropWaiting();
-  void HandleCommand();
+  void HandleCommand();  // A player's next command joins the newest unsent tick or a new one.
   void HandleResendTicks();
   void HandleSpeed();
   void HandleTakeoverReport();
   void HandleMessagesQuery();
 
   uint8_t LowestFreeSideSlot(uint8_t team) const;
+  // To every player (a text: to the recipients before \x01).
   void QueueMessage(uint8_t kind, int32_t who, std::string text);
-  void QueueNotice(const std::string& text);
+  void QueueNotice(const std::string& text);  // A text from no one to every player.
   void AppendMessage(int32_t index, const TMessageRecord& record);
   void DropPlayer(int32_t index, uint8_t kind);
   void BroadcastPause();
-  void ReleaseTicks();
+  void ReleaseTicks();  // The next kTicksPerRelease ticks to every player still in.
+  // Ticks from..to of the history, as many packets as they fill.
   void SendTicks(int32_t index, int32_t from, int32_t to);
   void ExtendHistoryTo(int32_t tick);
-  void GameTimer();
+  void GameTimer();  // Reports silent players; releases ticks unless one is silent or behind or paused.
   void StandbyTimer();
 
   void SendHostLeaving();

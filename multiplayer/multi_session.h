@@ -107,6 +107,7 @@ struct TMultiSettings {
   TSockThread::TSendFilter send_filter;
 };
 
+// One program's multiplayer session: its client thread, its server when hosting, lobby, messages and command lists.
 class TMulti {
  public:
   explicit TMulti(TMultiSettings settings = {});
@@ -116,23 +117,24 @@ class TMulti {
 
   // The operations of the lobby and the game.
   void StartSearch();
-  void Close();
-  void QueryLan();
-  void QueryServer(const TSockAddr& address);
-  void HostGame();
-  bool JoinGame(const TSockAddr& address);
-  void LeaveGame();
-  bool IsHostActive() const { return Joined && host_; }
+  void Close();                                          // Leaves, stops the client and server threads: off line.
+  void QueryLan();                                       // Broadcasts a discovery on the LAN.
+  void QueryServer(const TSockAddr& address);            // Asks one server for its names.
+  void HostGame();                                       // Starts the server and joins it through loopback.
+  bool JoinGame(const TSockAddr& address);               // Sends the join request until answered or out of tries.
+  void LeaveGame();                                      // Stops an own server and says leave until the server lets go.
+  bool IsHostActive() const { return Joined && host_; }  // Joined to the own server.
+  // Queues a numbered lobby change for the server.
   void SendLobbyRequest(uint8_t kind, int32_t value, const std::string& text, int32_t a, int32_t b);
-  void RequestStart(uint8_t mode);
-  void SendGameString(const std::string& text);
-  void SendChatToAll(const std::string& text);
-  void SendPause();
-  void SendUnpause();
-  void SendSpeedStep(int8_t step);
-  void SendWaitAnswer(uint8_t state);
-  void SendDropWaited();
-  void SetJoined(bool on);
+  void RequestStart(uint8_t mode);               // The host asks the server to start in mode.
+  void SendGameString(const std::string& text);  // An own command for the tick stream.
+  void SendChatToAll(const std::string& text);   // A game text to every lobby player.
+  void SendPause();                              // The game text that pauses the game.
+  void SendUnpause();                            // The game text that resumes the game.
+  void SendSpeedStep(int8_t step);               // Asks the server to change the speed by step.
+  void SendWaitAnswer(uint8_t state);            // The answer to the wait window.
+  void SendDropWaited();                         // Tells every lobby player the host is lost.
+  void SetJoined(bool on);                       // Joining empties the lists and resets the state; leaving too.
   // The lobby found the set-up valid at the player-list version it shows now
   // (reported as the checked version; the host's start waits for every player's).
   void MarkSetupChecked();
@@ -202,23 +204,24 @@ class TMulti {
 
   void Send(uint8_t type);
   void SendPacketToServer(TPacket& packet);
-  void SendStatus();
-  void SendGameText(int32_t index);
+  void SendStatus();                 // The versions, loaded and waiting state to the server.
+  void SendGameText(int32_t index);  // Own game text index (at most 127 bytes) to the server.
   void AppendGameText(const std::string& text);
-  void ClearQueues();
+  void ClearQueues();  // Empties the lobby changes, messages, game texts and command lists.
   void FoundServerUpkeep();
-  void HandleStatusReply(const TPacket& packet);
+  void HandleStatusReply(const TPacket& packet);  // Asks for what the server has newer; not in game: left.
   void HandlePlayerList(const TPacket& packet);
   void HandleOptions(const TPacket& packet);
   void HandleMessage(const TPacket& packet);
   void HandleWaitList(const TPacket& packet);
-  void HandleTicks(const TPacket& packet);
+  void HandleTicks(const TPacket& packet);  // Takes released ticks in order; a gap asks for a resend.
   void HostHeardAgain();
-  void HandleHostLost(const TSockAddr& sender);
+  void HandleHostLost(const TSockAddr& sender);  // A lobby player's word that the host is lost starts a takeover.
+  // A candidate host's state; answers with own.
   void HandleTakeoverStatus(const TSockAddr& sender, const TPacket& packet);
-  void BeginTakeover(bool announced);
-  void SetUpStandbyServer(TServer& server, bool announced);
-  void ElectHost();
+  void BeginTakeover(bool announced);                        // Host lost: a standby server looks for the new host.
+  void SetUpStandbyServer(TServer& server, bool announced);  // Hands the standby server the history and lobby.
+  void ElectHost();  // The candidate furthest on and most in sync, once stable, hosts.
   void Adopt(const TSockAddr& sender);
   void StopServer();
 

@@ -87,7 +87,7 @@ struct TPacket {
   std::array<uint8_t, kPacketCursorLimit> bytes{};
   int32_t cursor = 0;  // where the payload written so far ends (0: not set)
 
-  uint8_t type() const { return bytes[7]; }
+  uint8_t type() const { return bytes[7]; }  // The message type byte.
   int32_t payload_length() const;  // the stored i16 length
 };
 
@@ -250,7 +250,7 @@ class TPacketReader {
     return v;
   }
   void Skip(uint64_t count) { Take(count, "skip"); }
-  void Read(void* destination, uint64_t count) {
+  void Read(void* destination, uint64_t count) {  // count raw bytes.
     const uint8_t* at = Take(count, "read");
     if (count > 0) std::memcpy(destination, at, static_cast<size_t>(count));
   }

@@ -33,9 +33,9 @@ namespace multiplayer {
 TSockAddr MakeInetAddress(uint32_t ipv4, uint16_t port);  // host-order number and port
 uint32_t AddressIpv4(const TSockAddr& address);             // host order
 uint16_t AddressPort(const TSockAddr& address);             // host order
-bool IsInetAddress(const TSockAddr& address);
-bool SameAddress(const TSockAddr& a, const TSockAddr& b);
-bool IsPrivateAddress(const TSockAddr& address);
+bool IsInetAddress(const TSockAddr& address);               // Family 2.
+bool SameAddress(const TSockAddr& a, const TSockAddr& b);   // All 16 bytes equal.
+bool IsPrivateAddress(const TSockAddr& address);            // 10/8, 172.16/12 or 192.168/16.
 // Family 2: the dotted address (and ":port"); family 0: empty; else text unchanged.
 void AddressToText(const TSockAddr& address, bool with_port, std::string& text);
 // "TCP/IP" for family 2, else text unchanged.
@@ -45,6 +45,7 @@ void AddressKindText(const TSockAddr& address, std::string& text);
 bool ParseInetAddress(const std::string& text, TSockAddr& address);
 inline constexpr uint32_t kLoopbackIpv4 = 0x7F000001;
 
+// A UDP socket with its own thread: received datagrams and timer turns go to the virtual handlers.
 class TSockThread {
  public:
   // What every outgoing datagram passes through when set: a transport of the
@@ -64,12 +65,12 @@ class TSockThread {
   // Signals the stop and waits until the thread has ended.
   void StopThread();
 
-  void SendTo(const TSockAddr& address, const void* data, size_t size);
-  void SendUnfiltered(const TSockAddr& address, const void* data, size_t size);
-  void Broadcast(const void* data, size_t size);
-  void SendPacket(const TSockAddr& address, TPacket& packet);
-  void BroadcastPacket(TPacket& packet);
-  void Wake();
+  void SendTo(const TSockAddr& address, const void* data, size_t size);          // Through the send filter when set.
+  void SendUnfiltered(const TSockAddr& address, const void* data, size_t size);  // Straight to the socket.
+  void Broadcast(const void* data, size_t size);                                 // To the broadcast address.
+  void SendPacket(const TSockAddr& address, TPacket& packet);                    // Seals and sends.
+  void BroadcastPacket(TPacket& packet);                                         // Seals and broadcasts.
+  void Wake();                                                                   // Ends the thread's current wait.
 
   bool started() const { return started_; }
   // The thread runs (started and not stopped).
@@ -88,13 +89,14 @@ class TSockThread {
   TSockAddr broadcast_address;
 
  protected:
+  // A received datagram (while packet_enabled).
   virtual void DoPacket(const TSockAddr& source, int64_t length, const uint8_t* data);
-  virtual void DoTimer() {}
-  virtual void DoStart() {}
-  virtual void DoStop() {}
+  virtual void DoTimer() {}  // Each period (while timer_enabled).
+  virtual void DoStart() {}  // On the thread, once bound.
+  virtual void DoStop() {}   // On the thread, before it ends.
 
  private:
-  void Execute();
+  void Execute();  // The thread: Body, its failure to the multiplayer mailbox.
   void Body();
 
   std::unique_ptr<platform::UdpSocket> socket_;

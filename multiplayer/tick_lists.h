@@ -32,19 +32,20 @@ struct TTickItem {
 // A tick item made from its fields.
 TTickItem MakeTickItem(int32_t tick, int32_t id, std::string_view text, int32_t timestamp);
 
+// A list of fixed-size items copied into slots that never move; the order is kept apart.
 class TStaticList {
  public:
   // Initial capacity 0 means 16.
   TStaticList(std::string name, int32_t item_size, int32_t initial_capacity = 0);
 
-  void Add(const void* item);
-  void* Get(int32_t n);
-  const void* Get(int32_t n) const;
-  void Delete(int32_t n);
-  void Clear();
-  int32_t count() const { return count_; }
+  void Add(const void* item);               // A copy at the end.
+  void* Get(int32_t n);                     // The n-th item in order (out of range: an error).
+  const void* Get(int32_t n) const;         // The n-th item in order.
+  void Delete(int32_t n);                   // Frees the slot; the later ones move up.
+  void Clear();                             // No items.
+  int32_t count() const { return count_; }  // Items in the list.
   int32_t capacity() const { return capacity_; }
-  const std::string& name() const { return name_; }
+  const std::string& name() const { return name_; }  // For error messages.
 
  private:
   void Grow(int32_t capacity);
@@ -59,15 +60,18 @@ class TStaticList {
   std::string name_;
 };
 
+// A static list of tick items.
 class TTickList : public TStaticList {
  public:
   TTickList(std::string name, int32_t initial_capacity = 0)
       : TStaticList(std::move(name), static_cast<int32_t>(sizeof(TTickItem)), initial_capacity) {}
-  void Add(const TTickItem& item) { TStaticList::Add(&item); }
-  TTickItem& Get(int32_t n) { return *static_cast<TTickItem*>(TStaticList::Get(n)); }
+  void Add(const TTickItem& item) { TStaticList::Add(&item); }                         // A copy at the end.
+  TTickItem& Get(int32_t n) { return *static_cast<TTickItem*>(TStaticList::Get(n)); }  // The n-th item.
+  // The n-th item.
   const TTickItem& Get(int32_t n) const { return *static_cast<const TTickItem*>(TStaticList::Get(n)); }
 };
 
+// A ring of the newest tick items: full, the next overwrites the oldest.
 class TTickHist {
  public:
   TTickHist(int32_t capacity, std::string name);
@@ -78,12 +82,12 @@ class TTickHist {
   // The n-th item counted from the oldest.
   TTickItem& Get(int32_t n);
   const TTickItem& Get(int32_t n) const;
-  void Clear();
-  int32_t count() const { return count_; }
+  void Clear();                             // No items.
+  int32_t count() const { return count_; }  // Items held.
   int32_t capacity() const { return capacity_; }
 
  private:
-  int32_t Position(int32_t n) const;
+  int32_t Position(int32_t n) const;  // The slot of the n-th item from the oldest.
 
   int32_t start_ = 0;
   std::vector<TTickItem> items_;

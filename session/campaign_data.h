@@ -67,7 +67,7 @@ struct TCampaignDataState {
 };
 extern TCampaignDataState CampaignData;
 
-void clear_store(int32_t store);
+void clear_store(int32_t store);  // Empties the store.
 // Writes the store's file; pack: into the profile's folder as <name>.qmp.
 void save_global_data(std::string_view file, int32_t store, bool pack);
 // Clears the store and reads the file into it (a missing file: empty).
@@ -77,13 +77,17 @@ void ReadCampaignDataText(std::string text, std::string_view name, int32_t store
 // The store's text as save_global_data writes it.
 std::string CampaignDataText(int32_t store);
 
-bool test_variable(std::string_view identifier, int32_t store);
-bool test_character(std::string_view identifier, int32_t store);
+bool test_variable(std::string_view identifier, int32_t store);   // The store holds the variable.
+bool test_character(std::string_view identifier, int32_t store);  // The store holds the character set.
+// Copies the variable into value; false when missing.
 bool load_variable(std::string_view identifier, duza::TDuzaVar& value, int32_t store);
+// Stores a copy; true when it replaced one.
 bool save_variable(std::string_view identifier, const duza::TDuzaVar& value, int32_t store);
-bool delete_variable(std::string_view identifier, int32_t store);
-bool delete_characters(std::string_view identifier, int32_t store);
+bool delete_variable(std::string_view identifier, int32_t store);    // False when missing.
+bool delete_characters(std::string_view identifier, int32_t store);  // False when missing.
+// The living people of objects as the set; true when it replaced one.
 bool save_characters(std::string_view identifier, const std::vector<simulation::PQMUnit>& objects, int32_t store);
+// The defined entries of the set (0 when missing).
 int32_t character_set_count(std::string_view identifier, int32_t store);
 // The n-th entry (1-based, DEAD entries counted); false for a missing name, an
 // n outside the set or a DEAD entry. voice and portrait receive the entry's.

@@ -110,12 +110,12 @@ std::string CampaignSavesFolder();
 tcampsave* new_campaign_save(tcampsave* parent);
 tcampsave* add_campaign_save(tcampsave* parent, int32_t choice, int32_t difficulty, int32_t next_override,
                              bool clean_run, int32_t medals);
-std::string campsave_name(const tcampsave* node);
-void delete_campaign_save(tcampsave* node);
-void delete_campaign_save_tree(tcampsave* node);
-int32_t child_mission(const tcampsave* node, int32_t choice);
-tcampsave* find_campaign_save(std::string_view file_name);
-tcampsave* campsave_at(int32_t row, double x);
+std::string campsave_name(const tcampsave* node);  // The node's file name (the root: the campaign's short name).
+void delete_campaign_save(tcampsave* node);        // The node goes; its children take its place.
+void delete_campaign_save_tree(tcampsave* node);   // The node, its subtree and their files go.
+int32_t child_mission(const tcampsave* node, int32_t choice);  // The override, else the mission's next for the choice.
+tcampsave* find_campaign_save(std::string_view file_name);     // The node of a file name (nil: none).
+tcampsave* campsave_at(int32_t row, double x);                 // The node at row and column x (nil: none).
 // Rebuilds the tree from the save files; returns the node of the newest file
 // (the root when there is none).
 tcampsave* ScanCampaignSaves();

@@ -95,7 +95,7 @@ void start_building_placement(int32_t kind_or_definition, bool is_definition, ui
 void update_building_placement(int32_t x, int32_t y);
 // The approach test and the extension slots of the placement; its side parts.
 void update_placement_preview();
-void update_side_parts();
+void update_side_parts();  // A triple building's two side parts beside the placement.
 // The placement turned one step (right click).
 void rotate_building_placement();
 // Everything back to its start.

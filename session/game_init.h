@@ -11,8 +11,8 @@
 
 namespace session {
 
-void game_init();
-void game_done();
+void game_init();  // Loads the definitions for the current kind of game.
+void game_done();  // Releases the building definitions.
 // True when the engine was never started or the current kind of game differs
 // from the one its definitions were loaded for.
 bool definitions_need_reload();

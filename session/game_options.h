@@ -38,9 +38,9 @@ void WriteGameOptions();
 // The four people options of the player's side: set directly outside
 // multiplayer, sent as side-option commands in multiplayer (none without a side).
 void set_stand_ground(bool on);
-void set_run_away_1(bool on);
-void set_run_away_2(bool on);
-void set_run_away_3(bool on);
+void set_run_away_1(bool on);  // Wounded people run away.
+void set_run_away_2(bool on);  // Non-combat people run away.
+void set_run_away_3(bool on);  // Vehicles run away.
 // The options into the per-side tables (only while a session runs). In
 // multiplayer, sides no player plays get stand ground on and no running away.
 void apply_game_options();

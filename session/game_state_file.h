@@ -140,9 +140,9 @@ void RestoreGameState(const TGameStateImage& image);
 // The loader's state back to its start (the module's reset).
 void ResetGameStateFile();
 
-void ClearReferences();
-void AddReference(int32_t number, simulation::PQMUnit* field);
-void AddReference(int32_t number, simulation::TObjectRef* field);
-void ResolveReferences();
+void ClearReferences();                                         // Forgets pending references and placements.
+void AddReference(int32_t number, simulation::PQMUnit* field);  // The field gets object number's pointer at resolution.
+void AddReference(int32_t number, simulation::TObjectRef* field);  // The same for a reference.
+void ResolveReferences();                                          // Fills every pending field (number 0: nil).
 
 }  // namespace session

@@ -31,8 +31,8 @@ void unit_clicked(PQMUnit unit, uint8_t shift, bool add_history);
 void mouse_event(int32_t x, int32_t y, int32_t shift, int32_t wheel_delta);
 // The handlers mouse_event calls on a press, a release and a double click.
 void mouse_pressed();
-void mouse_released();
-void mouse_double_click();
+void mouse_released();      // Ends a rubber band or selects the clicked unit.
+void mouse_double_click();  // Selects the unit under the pointer with the double-click flag.
 
 // Module start and end of the order code: the world's selection hooks, the
 // toolkit's cursor reset and the animation layer's input marks are set and

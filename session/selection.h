@@ -108,22 +108,22 @@ void selection_unit_removed(PQMUnit unit);
 
 // The groups on the digit keys.
 void select_group(int32_t n);
-void deselect_group(int32_t n);
-void store_group(int32_t n);
-void merge_into_group(int32_t n);
-void centre_on_group(int32_t n);
+void deselect_group(int32_t n);    // The group's units leave the selection.
+void store_group(int32_t n);       // The group := the selection, main unit first.
+void merge_into_group(int32_t n);  // The selection joins the group.
+void centre_on_group(int32_t n);   // The view centres on the group's mean hex.
 // The listed units of group n that still exist.
 std::vector<PQMUnit> group_units(int32_t n);
 
 // The selection history.
 void record_history();
-void history_back();
-void history_forward();
+void history_back();     // The previous selection.
+void history_forward();  // The next selection.
 
 // The formation of the selection around the main unit; turned by a sixth of a turn.
 void build_formation();
-void rotate_formation(int32_t step);
-void free_formation();
+void rotate_formation(int32_t step);  // A sixth of a turn, step's way.
+void free_formation();                // No formation.
 
 // The view's centre moves to the hex (nothing outside the map).
 void centre_view_on_hex(int32_t x, int32_t y);

@@ -109,8 +109,8 @@ void EndGameSession();
 // The steps after a mission's files were read, the effects reset and the common
 // last step of every entry point.
 void ResetMissionSession();
-void ClearMissionEffects();
-void FinishSessionSetup();
+void ClearMissionEffects();  // No explosions or laser beams.
+void FinishSessionSetup();   // Terrain, movement data, side history and campaign data; the session runs.
 
 // The mission end code from mission_result; 0 while the mission runs.
 int32_t CheckMissionEnd();

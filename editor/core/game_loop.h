@@ -128,7 +128,7 @@ class TEditorModeMachine {
   uint32_t Now() const { return services_.now_ms ? services_.now_ms() : 0; }
   int32_t CurrentTick() const { return services_.current_tick ? services_.current_tick() : 0; }
   bool Paused() const { return services_.game_paused && services_.game_paused(); }
-  void Frame() const {
+  void Frame() const {  // One game frame through the services.
     if (services_.game_frame) services_.game_frame();
   }
   void AutosaveIfDue();

@@ -52,7 +52,7 @@ constexpr uint8_t kShallowWaterKind = 5;
 
 // The unit of the unit panel whose ranges the unit tool marks.
 struct TRangeUnit {
-  enum Kind : uint8_t { None, Person, Vehicle, Building } kind = None;
+  enum Kind : uint8_t { None, Person, Vehicle, Building } kind = None;  // What the unit is.
   int32_t sight = 0;
   int32_t max_range = 0;
   int32_t min_range = 0;

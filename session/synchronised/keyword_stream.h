@@ -304,7 +304,7 @@ class savestream {
   void expect_keyword(kw k);
 
  private:
-  enum class State { closed, writing, reading };
+  enum class State { closed, writing, reading };  // What the stream is open for.
   void begin_write(std::string_view name, std::string target);
   void begin_read(std::vector<uint8_t> bytes, std::string_view name);
   void require(State s) const;
