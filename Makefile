@@ -3,6 +3,9 @@
 #   make test  install dependencies, build, run the whole test suite
 # Helpers: make build, make demo, make editor, make asan-test, make bench, make fuzz, make clean,
 #   make build-cost (where the last builds' time went: scripts/build-cost.sh)
+#   make soak  three mp_peer programs play the demo mission for SOAK_TICKS (default
+#              20000) ticks at the game's own pace under a faulty transport with
+#              the sync check (about four minutes); not part of make test or CI
 #   make fuzz  builds the fuzz programs with clang (in build-fuzz/) and runs each for
 #              FUZZ_SECONDS (default 60); FUZZ_TARGETS="a b" picks targets
 #   make cross-check  builds session_run with clang at -O0 (in build-cross/) and plays
@@ -15,13 +18,14 @@ FUZZ_BUILD ?= build-fuzz
 CROSS_BUILD ?= build-cross
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?=
+SOAK_TICKS ?= 20000
 BUILD_TYPE ?= Release
 GENERATOR  ?= Ninja
 
 export CCACHE_BASEDIR  := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: all deps configure build demo run editor test asan-test bench fuzz cross-check build-cost clean
+.PHONY: all deps configure build demo run editor test asan-test soak bench fuzz cross-check build-cost clean
 
 all: build
 
@@ -51,6 +55,10 @@ asan-test: deps
 	cmake -S . -B $(ASAN_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DQUEL_SANITIZE=ON -DQUEL_BENCHMARKS=OFF
 	cmake --build $(ASAN_BUILD)
 	scripts/run-tests.sh $(ASAN_BUILD)
+
+soak: demo
+	cd $(BUILD)/multiplayer/tests && QUEL_MISSION_SYNC_TICKS=$(SOAK_TICKS) ALSOFT_DRIVERS=null \
+	  ./multiplayer_tests --gtest_filter=MultiplayerMissionSync.ThreePeersPlayTheDemoMissionUnderFaultsWithoutMismatch
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done

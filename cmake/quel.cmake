@@ -89,20 +89,18 @@ endfunction()
 # in the Release build, which halves its back end's time for little run time.
 set(QUEL_TEST_CODE_OPTIONS $<$<CONFIG:Release>:-O1>)
 
-# quel_tests(<name> [DEMO] [EACH_TEST] [LIBS ...] [OWN_ENTRIES <suite>...])
+# quel_tests(<name> [DEMO] [LIBS ...] [EACH_TEST <suite>...] [OWN_ENTRIES <suite>...])
 #   One GoogleTest program from every *.cpp in a tests/ folder of the subsystem:
 #   <subsystem>/tests/ and <subsystem>/<sub-folder>/tests/. DEMO: some of its tests
 #   read the demo program folder; the program is built after it and knows it as
 #   QUEL_DEMO_DIR. Every test program links the shared test support
 #   (test_support/) and reuses its precompiled header of the test framework.
-#   Its ctest entries are one per test suite (EACH_TEST: one per test), without
-#   the OWN_ENTRIES suites, which the folder runs from entries of its own.
+#   Its ctest entries are one per test suite, one per test for the EACH_TEST
+#   suites (long tests that wait on programs or the network, spread over the
+#   cores), without the OWN_ENTRIES suites, which the folder runs from entries
+#   of its own.
 function(quel_tests name)
-  cmake_parse_arguments(ARG "DEMO;EACH_TEST" "" "LIBS;OWN_ENTRIES" ${ARGN})
-  set(each_test)
-  if(ARG_EACH_TEST)
-    set(each_test EACH_TEST)
-  endif()
+  cmake_parse_arguments(ARG "DEMO" "" "LIBS;EACH_TEST;OWN_ENTRIES" ${ARGN})
   get_filename_component(subsystem_dir ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${subsystem_dir}/*.cpp)
   list(FILTER srcs INCLUDE REGEX "/tests/[^/]*\\.cpp$")
@@ -122,22 +120,18 @@ function(quel_tests name)
     add_dependencies(${name} demo_data)
     target_compile_definitions(${name} PRIVATE QUEL_DEMO_DIR="${QUEL_DEMO_DIR}")
   endif()
-  quel_test_entries(${name} ${each_test} OWN_ENTRIES ${ARG_OWN_ENTRIES}
+  quel_test_entries(${name} EACH_TEST ${ARG_EACH_TEST} OWN_ENTRIES ${ARG_OWN_ENTRIES}
                     ENVIRONMENT "QUEL_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
 
-# quel_test_entries(<program> [EACH_TEST] [OWN_ENTRIES <suite>...] [ENVIRONMENT <var=value>...])
+# quel_test_entries(<program> [EACH_TEST <suite>...] [OWN_ENTRIES <suite>...] [ENVIRONMENT <var=value>...])
 #   The ctest entries of a GoogleTest program, listed when ctest starts (see
-#   cmake/test_suites.cmake): one per test suite, or with EACH_TEST one per test,
-#   leaving out the suites that run from entries of their own.
+#   cmake/test_suites.cmake): one per test suite, one per test of the EACH_TEST
+#   suites, leaving out the suites that run from entries of their own.
 function(quel_test_entries program)
-  cmake_parse_arguments(ARG "EACH_TEST" "" "OWN_ENTRIES;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "EACH_TEST;OWN_ENTRIES;ENVIRONMENT" ${ARGN})
   set(base "${CMAKE_CURRENT_BINARY_DIR}/${program}_entries")
   set(script "${PROJECT_SOURCE_DIR}/cmake/test_suites.cmake")
-  set(each OFF)
-  if(ARG_EACH_TEST)
-    set(each ON)
-  endif()
   file(GENERATE OUTPUT "${base}_include.cmake" CONTENT
 "if(EXISTS [==[$<TARGET_FILE:${program}>]==])
   if(NOT EXISTS [==[${base}.cmake]==] OR
@@ -149,7 +143,7 @@ function(quel_test_entries program)
     set(CTEST_FILE [==[${base}.cmake]==])
     set(ENVIRONMENT [==[${ARG_ENVIRONMENT}]==])
     set(OWN_ENTRIES [==[${ARG_OWN_ENTRIES}]==])
-    set(EACH_TEST ${each})
+    set(EACH_TEST [==[${ARG_EACH_TEST}]==])
     set(DISCOVERY_TIMEOUT 60)
     include([==[${script}]==])
   endif()

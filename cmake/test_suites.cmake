@@ -1,7 +1,7 @@
 # Run by ctest (through the test folder's include file, see quel_test_entries in
 # quel.cmake) before it reads the tests: lists the tests of one GoogleTest
 # program and writes one ctest entry per test suite, each running the suite's
-# tests in one process, or with EACH_TEST one entry per test.
+# tests in one process, or one entry per test for the EACH_TEST suites.
 #
 # One process per suite rather than per test: a test program links the whole
 # engine and its libraries, and starting it costs more than most of its tests;
@@ -10,8 +10,8 @@
 # another's.
 #
 # Variables: PROGRAM, WORKING_DIR, CTEST_FILE, ENVIRONMENT (a list), OWN_ENTRIES
-# (suites left out: they run from entries of their own), EACH_TEST (ON/OFF),
-# DISCOVERY_TIMEOUT (seconds).
+# (suites left out: they run from entries of their own), EACH_TEST (suites
+# whose tests get an entry each), DISCOVERY_TIMEOUT (seconds).
 
 execute_process(COMMAND "${PROGRAM}" --gtest_list_tests
                 WORKING_DIRECTORY "${WORKING_DIR}"
@@ -62,7 +62,8 @@ macro(add_entry name filter)
                         "set_tests_properties([==[${name}]==] PROPERTIES ${properties})\n")
 endmacro()
 foreach(suite IN LISTS suites)
-  if(EACH_TEST)
+  list(FIND EACH_TEST "${suite}" each)
+  if(each GREATER -1)
     foreach(test IN LISTS "tests_of_${suite}")
       add_entry("${suite}.${test}" "${suite}.${test}")
     endforeach()

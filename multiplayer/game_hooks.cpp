@@ -20,6 +20,14 @@
 
 namespace multiplayer {
 
+namespace {
+
+// The wait for a tick's items looks again after this many of the protocol's
+// milliseconds (see TProtocolClock).
+constexpr uint32_t kTickPollMs = 50;
+
+}  // namespace
+
 TMultiplayerModule MultiplayerModule;
 
 void TGameLink::SendCommand(const std::string& line) {
@@ -62,7 +70,7 @@ bool TGameLink::WaitForTick(int32_t current_tick, bool game_ended, uint32_t max_
       break;
     }
     if (platform::TickCountMilliseconds() - began > max_wait_ms) break;
-    platform::SleepMilliseconds(50);
+    platform::SleepMilliseconds(session_.clock().Wall(kTickPollMs));
   }
   return result;
 }

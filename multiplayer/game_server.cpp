@@ -16,10 +16,13 @@ namespace {
 
 constexpr int32_t kHistorySize = 2000;
 constexpr int32_t kTicksPerRelease = 5;
+// Lengths in the protocol's milliseconds (see TProtocolClock).
 constexpr uint32_t kChatRoomTimeoutMs = 5000;
 constexpr uint32_t kSilentMs = 3000;
 constexpr uint32_t kDropWaitMs = 10000;
 constexpr int32_t kSyncPauseMs = 3000;
+constexpr uint32_t kNotInGameSpacingMs = 100;
+constexpr uint32_t kLeavingPollMs = 50;
 
 // The players' lobby changes other than the host's are limited to their own record.
 constexpr std::array<uint8_t, 16> kGuestLobbyKinds = {0, 1, 2, 3, 5, 6, 7, 8, 9, 15, 17, 18, 19, 20, 21, 22};
@@ -72,7 +75,7 @@ void TServer::DoStop() {
   if (state == ChatRoom) {
     for (int round = 0; round < 4; ++round) {
       for (const TClientInfo& p : players) SendNotInGame(p.address);
-      if (round < 3) platform::SleepMilliseconds(100);
+      if (round < 3) platform::SleepMilliseconds(clock.Wall(kNotInGameSpacingMs));
     }
   }
 }
@@ -84,7 +87,7 @@ void TServer::Leave() {
     leaving_ = true;
     for (int round = 0; round < 20 && !all_acknowledged; ++round) {
       Wake();
-      for (int wait = 0; wait < 2 && !all_acknowledged; ++wait) platform::SleepMilliseconds(50);
+      for (int wait = 0; wait < 2 && !all_acknowledged; ++wait) platform::SleepMilliseconds(clock.Wall(kLeavingPollMs));
     }
   }
   StopThread();
@@ -130,7 +133,7 @@ void TServer::SendNotInGame(const TSockAddr& to) {
 bool TServer::OutsideReplyAllowed(const TSockAddr& source) {
   const uint32_t now = ServerNow();
   auto found = outside_replies_.find(source);
-  if (found != outside_replies_.end() && MillisecondsSince(found->second, now) < kOutsideReplySpacingMs) {
+  if (found != outside_replies_.end() && MillisecondsSince(found->second, now) < clock.Wall(kOutsideReplySpacingMs)) {
     return false;
   }
   if (outside_replies_.size() >= 1024) outside_replies_.clear();  // forget old senders rather than grow
@@ -651,7 +654,7 @@ void TServer::HandleGameText() {
     const bool pause = m.text == "#PAUSE#";
     if (pause == paused) return;
     const uint32_t now = ServerNow();
-    if (p.pause_limit_started && MillisecondsSince(p.last_pause_change, now) < kPauseChangeSpacingMs) {
+    if (p.pause_limit_started && MillisecondsSince(p.last_pause_change, now) < clock.Wall(kPauseChangeSpacingMs)) {
       drops.Drop("a pause change from player " + std::to_string(sender_index_) + " (too soon after its last)");
       return;
     }
@@ -692,7 +695,7 @@ void TServer::HandleDropWaiting() {
   for (size_t i = 0; i < players.size(); ++i) {
     const TClientInfo& p = players[i];
     if (p.left != 0 || p.computer != 0) continue;
-    if ((state == Load && p.loaded == 0) || (state == Game && MillisecondsSince(p.last_heard, now) > kDropWaitMs))
+    if ((state == Load && p.loaded == 0) || (state == Game && MillisecondsSince(p.last_heard, now) > clock.Wall(kDropWaitMs)))
       DropPlayer(static_cast<int32_t>(i), kMessageDropped);
   }
 }
@@ -771,7 +774,7 @@ void TServer::HandleResendTicks() {
   if (next_tick - held > settings_.ask_ticks_limit && !paused) {
     TClientInfo& p = players[static_cast<size_t>(sender_index_)];
     const uint32_t now = ServerNow();
-    if (p.sync_pause_limit_started && MillisecondsSince(p.last_sync_pause, now) < kSyncPauseSpacingMs) {
+    if (p.sync_pause_limit_started && MillisecondsSince(p.last_sync_pause, now) < clock.Wall(kSyncPauseSpacingMs)) {
       drops.Drop("a synchronisation pause for player " + std::to_string(sender_index_) + " (too soon after its last)");
       return;
     }
@@ -779,7 +782,7 @@ void TServer::HandleResendTicks() {
     p.last_sync_pause = now;
     paused = true;
     BroadcastPause();
-    auto_resume_ms_ = kSyncPauseMs;
+    auto_resume_ms_ = static_cast<int32_t>(clock.Wall(kSyncPauseMs));
     auto_resume_last_ = now;
     QueueNotice("SYNC PAUSE - " + p.name + " requested " + std::to_string(next_tick - held) + " Ticks");
   }
@@ -820,7 +823,7 @@ void TServer::DoTimer() {
     case ChatRoom: {
       const uint32_t now = ServerNow();
       for (size_t i = 0; i < players.size();) {
-        if (static_cast<int32_t>(i) != own_player_index && MillisecondsSince(players[i].last_heard, now) > kChatRoomTimeoutMs) {
+        if (static_cast<int32_t>(i) != own_player_index && MillisecondsSince(players[i].last_heard, now) > clock.Wall(kChatRoomTimeoutMs)) {
           const std::string name = players[i].name;
           players.erase(players.begin() + static_cast<std::ptrdiff_t>(i));
           QueueMessage(kMessageTimedOut, 0, name);
@@ -865,7 +868,7 @@ void TServer::GameTimer() {
     const TClientInfo& p = players[i];
     // Computer players never report; they are never waited for.
     if (p.left != 0 || p.computer != 0) continue;
-    if (MillisecondsSince(p.last_heard, now) >= kSilentMs) {
+    if (MillisecondsSince(p.last_heard, now) >= clock.Wall(kSilentMs)) {
       silent = true;
       if (i < wait.flags.size()) wait.flags[i] = 1;
     }

@@ -13,12 +13,17 @@ namespace multiplayer {
 
 namespace {
 
+// Lengths in the protocol's milliseconds (see TProtocolClock).
 constexpr uint32_t kStatusPeriodMs = 1000;
 constexpr uint32_t kFoundServerLifeMs = 2000;
 constexpr uint32_t kChatConnLostMs = 10000;
 constexpr uint32_t kServerSilentMs = 4000;
 constexpr uint32_t kHostSilentMs = 3000;
 constexpr uint32_t kElectionStableMs = 2000;
+constexpr uint32_t kLeaveDelayMs = 100;
+constexpr uint32_t kLeaveAnswerPollMs = 10;
+// The join's resend step stays in wall-clock milliseconds: a join is answered
+// at once, and a program that starts slowly keeps its whole budget of tries.
 constexpr uint32_t kJoinStepMs = 200;
 
 uint32_t SessionNow() { return platform::TickCountMilliseconds(); }
@@ -84,6 +89,7 @@ void TMulti::StartSearch() {
   client_ = std::make_unique<TClient>(*this);
   client_->broadcast_address = settings_.discovery_address;
   client_->send_filter = settings_.send_filter;
+  client_->clock = settings_.clock;
   client_->Start();
   OnLine = true;
   OffLine = false;
@@ -136,6 +142,7 @@ void TMulti::HostGame() {
           settings_.server_port < 0 ? kDefaultServerPort : static_cast<uint16_t>(settings_.server_port);
       server_ = std::make_unique<TServer>(false, port, settings_.server);
       server_->send_filter = settings_.send_filter;
+      server_->clock = settings_.clock;
       server_->Start();
       if (server_->socket_failed()) {
         server_.reset();
@@ -292,10 +299,10 @@ void TMulti::LeaveGame() {
     SetJoined(false);  // nothing can be sent or heard any more
     return;
   }
-  platform::SleepMilliseconds(100);
+  platform::SleepMilliseconds(settings_.clock.Wall(kLeaveDelayMs));
   for (int i = 0; i < 10 && Joined; ++i) {
     Send(mtLeave);
-    for (int wait = 0; wait < 10 && Joined; ++wait) platform::SleepMilliseconds(10);
+    for (int wait = 0; wait < 10 && Joined; ++wait) platform::SleepMilliseconds(settings_.clock.Wall(kLeaveAnswerPollMs));
   }
   if (Joined) leave_pending = true;
 }
@@ -334,7 +341,7 @@ void TMulti::SendStatus() {
   TPacket packet;
   WriteStatus(packet, m);
   SendPacketToServer(packet);
-  next_status_time_ = SessionNow() + kStatusPeriodMs;
+  next_status_time_ = SessionNow() + settings_.clock.Wall(kStatusPeriodMs);
 }
 
 void TMulti::SendLobbyRequest(uint8_t kind, int32_t value, const std::string& text, int32_t a, int32_t b) {
@@ -459,12 +466,12 @@ void TMulti::ClientTimer() {
   switch (GameState.load()) {
     case ChatRoom: {
       const uint32_t silence = now - last_heard_;
-      if (silence > kChatConnLostMs) {
+      if (silence > settings_.clock.Wall(kChatConnLostMs)) {
         ChatConnLost = true;
         SetJoined(false);
         return;
       }
-      server_silent = silence > kServerSilentMs;
+      server_silent = silence > settings_.clock.Wall(kServerSilentMs);
       FoundServerUpkeep();
       std::vector<TPacket> queued;
       {
@@ -481,7 +488,7 @@ void TMulti::ClientTimer() {
       break;
     }
     case Game: {
-      if (now - last_server_datagram_ > kHostSilentMs) {
+      if (now - last_server_datagram_ > settings_.clock.Wall(kHostSilentMs)) {
         foundation::TMutexLock lock(lobby_mutex);
         const int32_t host = current_host_index_;
         if (host >= 0 && host < kMaxPlayers) lobby.net[static_cast<size_t>(host)].waited_for = 1;
@@ -519,7 +526,7 @@ void TMulti::HandlePacket(const TSockAddr& sender, const TPacket& packet) {
                                   [&](const TFoundServer& s) { return SameAddress(s.address, sender); });
         if (found == found_servers.end()) found = found_servers.insert(found_servers.end(), TFoundServer{sender, 0, {}});
         found->summary = std::move(summary);
-        found->expiry = SessionNow() + kFoundServerLifeMs;
+        found->expiry = SessionNow() + settings_.clock.Wall(kFoundServerLifeMs);
         return;
       }
       case mtJoinReply: {
@@ -778,7 +785,7 @@ void TMulti::HandleHostLost(const TSockAddr& sender) {
     drops.Drop("mtHostLost from " + from + ", which is no player address of the lobby");
     return;
   }
-  if (SessionNow() - last_server_datagram_ < kHostSilentMs) {
+  if (SessionNow() - last_server_datagram_ < settings_.clock.Wall(kHostSilentMs)) {
     drops.Drop("mtHostLost from " + from + " while the host is heard");
     return;
   }
@@ -815,6 +822,7 @@ void TMulti::BeginTakeover(bool announced) {
   }
   server_ = std::make_unique<TServer>(true, 0, settings_.server);
   server_->send_filter = settings_.send_filter;
+  server_->clock = settings_.clock;
   server_->Start();
   if (server_->socket_failed()) {
     server_.reset();
@@ -924,7 +932,7 @@ void TMulti::ElectHost() {
     chosen_time_ = SessionNow();
     return;
   }
-  if (best != own_index() || SessionNow() - chosen_time_ <= kElectionStableMs) return;
+  if (best != own_index() || SessionNow() - chosen_time_ <= settings_.clock.Wall(kElectionStableMs)) return;
   {
     std::lock_guard<std::mutex> lock(server_mutex_);
     if (!server_) return;

@@ -105,6 +105,9 @@ struct TMultiSettings {
   // The transport of the tests: every datagram the client thread and the servers
   // of this session send passes through it when set.
   TSockThread::TSendFilter send_filter;
+  // How the protocol's lengths pass on the wall clock, for the client thread, the
+  // servers and the session's own waits (the game's: divisor 1; tests shorten).
+  TProtocolClock clock;
 };
 
 // One program's multiplayer session: its client thread, its server when hosting, lobby, messages and command lists.
@@ -140,6 +143,8 @@ class TMulti {
   void MarkSetupChecked();
   // A join from the command line waits longer for the server (150 requests, not 20).
   void SetCommandLineJoin(bool on) { settings_.command_line_join = on; }
+  // How the protocol's lengths pass on the wall clock.
+  const TProtocolClock& clock() const { return settings_.clock; }
 
   // Handed in by the client thread.
   void HandlePacket(const TSockAddr& sender, const TPacket& packet);

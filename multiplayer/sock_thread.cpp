@@ -129,7 +129,7 @@ void TSockThread::Body() {
   uint32_t last = 0;
   std::vector<uint8_t> buffer(kReceiveBuffer);
   for (;;) {
-    const uint32_t period = period_ms_;
+    const uint32_t period = clock.Wall(period_ms_);
     const uint32_t remaining = last + period - platform::TickCountMilliseconds();
     platform::UdpSocket::WaitResult result = platform::UdpSocket::WaitResult::kTimeout;
     if (remaining <= period) result = socket_->Wait(remaining);

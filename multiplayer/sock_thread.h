@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "multiplayer/packets.h"
+#include "multiplayer/protocol_clock.h"
 
 namespace platform {
 class UdpSocket;
@@ -54,7 +55,8 @@ class TSockThread {
   using TSendFilter = std::function<void(TSockThread& thread, const TSockAddr& to, std::vector<uint8_t> datagram)>;
 
   // use_port: bind to port, else to one the system chooses. silent: both
-  // operation switches start off. period_ms: the timer period.
+  // operation switches start off. period_ms: the timer period (in the
+  // protocol's milliseconds, see clock).
   TSockThread(bool use_port, uint16_t port, bool silent, uint32_t period_ms);
   virtual ~TSockThread();
   TSockThread(const TSockThread&) = delete;
@@ -87,6 +89,9 @@ class TSockThread {
   TSendFilter send_filter;
   // Where broadcasts go (255.255.255.255:27963; tests aim them at one port).
   TSockAddr broadcast_address;
+  // How the protocol's milliseconds (the period, the subclasses' lengths) pass
+  // on the wall clock. Set before Start.
+  TProtocolClock clock;
 
  protected:
   // A received datagram (while packet_enabled).

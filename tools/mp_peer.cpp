@@ -39,6 +39,10 @@
 //                       running game however slowly its program starts)
 //   --tick-ms <ms>      (host) the server's period per tick once the game runs,
 //                       10..1000 in steps of 5 (35 unless given)
+//   --clock-divisor <n> every length of the protocol (periods, silences, drop
+//                       waits, the takeover's election, pauses) and this
+//                       program's patience with a waited-for player divided by
+//                       n: the same game n times sooner (1 unless given)
 //   --mission <name>    play the mission of the program folder instead of the
 //                       bare tick stream (see below)
 //   --program <folder>  the program folder of the mission (the current folder
@@ -54,6 +58,10 @@
 // checksum>", "refused <lines acting for another side than their sender's>"
 // and "end <mission end code>".
 //
+// A host that ran its last tick keeps its server up until every other player
+// has left the game or been dropped (at most kOthersLeaveWaitMs), so that
+// nobody misses its last ticks.
+//
 // Exit code 0 when every tick ran, 1 on a usage error or a failed join or start
 // (the reason on standard error), 2 when the stream stopped.
 #include <csignal>
@@ -61,7 +69,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <random>
+#include <set>
 #include <string>
 
 #include "foundation/errors.h"
@@ -88,11 +98,14 @@ namespace {
 
 using namespace multiplayer;
 
+// Wall-clock bounds that only a hang reaches.
 constexpr uint32_t kStreamTimeoutMs = 30000;
+constexpr uint32_t kSignalWaitMs = 120000;
+constexpr uint32_t kOthersLeaveWaitMs = 30000;
+constexpr uint32_t kWaitRestMs = 10;
+// The patient player's lengths, in the protocol's milliseconds (--clock-divisor).
 constexpr uint32_t kDropAnswerSpacingMs = 1000;
 constexpr uint32_t kDropPatienceMs = 6000;
-constexpr uint32_t kWaitRestMs = 10;
-constexpr uint32_t kSignalWaitMs = 120000;
 
 int Usage() {
   std::fprintf(stderr,
@@ -101,7 +114,7 @@ int Usage() {
                "options: --password <text> --faults <seed> --leave-at <tick> --kill-at <tick> --pause-at <tick>\n"
                "         --forge-at <tick> --mod <name> --mod-version <n> --protocol-version <n> --lock <0|1>\n"
                "         --computers <n> --hold <ms> --hold-until <file> --end-until <file>\n"
-               "         --tick-ms <ms> --mission <name> --program <folder>\n");
+               "         --tick-ms <ms> --clock-divisor <n> --mission <name> --program <folder>\n");
   return 1;
 }
 
@@ -110,6 +123,7 @@ struct TPeerOptions {
   int32_t faults_seed = -1;  // -1: a plain transport
   int32_t leave_at = -1, kill_at = -1, pause_at = -1, forge_at = -1;
   int32_t tick_ms = 0;  // 0: the server's own
+  int32_t clock_divisor = 1;
   std::string mod;
   int32_t mod_version = 1;
   int32_t protocol_version = kProtocolVersion;
@@ -141,6 +155,8 @@ bool ReadOptions(int argc, char** argv, int first, TPeerOptions& options) {
     } else if (name == "--tick-ms") {
       if (!number(options.tick_ms) || options.tick_ms < 10 || options.tick_ms > 1000 || options.tick_ms % 5 != 0)
         return false;
+    } else if (name == "--clock-divisor") {
+      if (!number(options.clock_divisor) || options.clock_divisor < 1 || options.clock_divisor > 100) return false;
     } else if (name == "--mod") {
       options.mod = value;
     } else if (name == "--mod-version") {
@@ -178,8 +194,6 @@ void SetServerSpeed(TMulti& multi, int32_t tick_ms) {
   if (tick_ms > 0 && multi.IsHostActive()) multi.SendSpeedStep(static_cast<int8_t>((tick_ms - kServerFirstTickMs) / 5));
 }
 
-// Writes the server's port to the file once it is known, whole under another
-// name first, so a reader never sees half of it.
 // Waits until the file exists, at most kSignalWaitMs; false when it never came.
 bool WaitForSignalFile(const std::string& file) {
   const uint32_t start = platform::TickCountMilliseconds();
@@ -193,6 +207,8 @@ bool WaitForSignalFile(const std::string& file) {
   return true;
 }
 
+// Writes the server's port to the file once it is known, whole under another
+// name first, so a reader never sees half of it.
 void WritePortFile(TMulti& multi, const std::filesystem::path& file) {
   const std::filesystem::path partial = file.string() + ".partial";
   std::ofstream(partial) << multi.server()->bound_port() << "\n";
@@ -215,7 +231,10 @@ class TDropAnswers {
       waiting_ = true;
       since_ = now;
     }
-    if (now - since_ < kDropPatienceMs || (answered_ && now - last_answer_ < kDropAnswerSpacingMs)) return;
+    const TProtocolClock& clock = multi.clock();
+    if (now - since_ < clock.Wall(kDropPatienceMs) ||
+        (answered_ && now - last_answer_ < clock.Wall(kDropAnswerSpacingMs)))
+      return;
     DropWaitedPlayers(multi);
     answered_ = true;
     last_answer_ = now;
@@ -226,6 +245,30 @@ class TDropAnswers {
   bool waiting_ = false, answered_ = false;
   uint32_t since_ = 0, last_answer_ = 0;
 };
+
+// The host's server stays up until every other human player of the game has
+// left it or been dropped (the server's messages name each one), at most
+// kOthersLeaveWaitMs: the others may still need it for their last ticks.
+void WaitForOthersToLeave(TMulti& multi) {
+  std::set<std::string> others;
+  {
+    foundation::TMutexLock lock(multi.lobby_mutex);
+    const foundation::TMultiDef& def = multi.lobby.def;
+    for (int32_t i = 0; i < def.playerCount && i < static_cast<int32_t>(def.players.size()); ++i)
+      if (i != def.ownIndex && def.players[static_cast<size_t>(i)].computer == 0)
+        others.insert(def.players[static_cast<size_t>(i)].name);
+  }
+  const auto all_gone = [&] {
+    std::set<std::string> gone;
+    foundation::TMutexLock lock(multi.messages_mutex);
+    for (const TMessageRecord& m : multi.messages)
+      if (m.kind == kMessageLeft || m.kind == kMessageDropped || m.kind == kMessageTimedOut) gone.insert(m.text);
+    return std::includes(gone.begin(), gone.end(), others.begin(), others.end());
+  };
+  const uint32_t start = platform::TickCountMilliseconds();
+  while (!all_gone() && platform::TickCountMilliseconds() - start < kOthersLeaveWaitMs)
+    platform::SleepMilliseconds(kWaitRestMs);
+}
 
 // The wait for a tick returns at once while a player is waited for; the peer
 // then rests instead of spinning, which on a machine with fewer cores than
@@ -289,14 +332,14 @@ class TPauseWatch {
       std::printf("paused\n");
     }
     const uint32_t now = platform::TickCountMilliseconds();
-    if (asked_ && now - last_request_ > kPauseHoldMs) {
+    if (asked_ && now - last_request_ > multi.clock().Wall(kPauseHoldMs)) {
       multi.SendUnpause();
       last_request_ = now;
     }
   }
 
  private:
-  static constexpr uint32_t kPauseHoldMs = 1200;
+  static constexpr uint32_t kPauseHoldMs = 1200;  // in the protocol's milliseconds
   bool asked_ = false, seen_ = false;
   uint32_t last_request_ = 0;
 };
@@ -385,8 +428,7 @@ int PlayMission(const TMultiSettings& settings, const TCommandLineGame& game, co
   std::printf("refused %d\n", decoder.refused_lines);
   std::printf("end %d\n", values.end_of_mission);
   std::fflush(stdout);
-  // Everyone has run the last tick before the host takes its server away.
-  if (multi.IsHostActive()) platform::SleepMilliseconds(2000);
+  if (multi.IsHostActive()) WaitForOthersToLeave(multi);
   MultiplayerGameEndedHook();
   return ran == ticks ? 0 : 2;
 }
@@ -416,6 +458,7 @@ int main(int argc, char** argv) {
   settings.server.mod_name = options.mod;
   settings.server.mod_version = static_cast<float>(options.mod_version);
   settings.protocol_version = options.protocol_version;
+  settings.clock.divisor = static_cast<uint32_t>(options.clock_divisor);
   std::unique_ptr<TFaultyTransport> transport;
   if (options.faults_seed >= 0) {
     transport = std::make_unique<TFaultyTransport>(static_cast<uint32_t>(options.faults_seed), TFaultRates{});
@@ -506,8 +549,7 @@ int main(int argc, char** argv) {
   std::printf("speed %d\n", multi.ms_per_tick.load());
   std::fflush(stdout);
   if (hosting && !options.end_until.empty() && !WaitForSignalFile(options.end_until)) return 2;
-  // Everyone has run the last tick before the host takes its server away.
-  if (multi.IsHostActive() && options.leave_at < 0) platform::SleepMilliseconds(1000);
+  if (multi.IsHostActive() && options.leave_at < 0) WaitForOthersToLeave(multi);
   multi.Close();
   return 0;
 }

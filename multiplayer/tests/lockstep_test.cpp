@@ -152,14 +152,16 @@ TEST(MultiplayerLockstep, TracesConvergeAcrossOneWayPartitions) {
   for (int32_t t = 3; t < 700; t += 11) orders[t] = "order " + std::to_string(t);
   std::atomic<bool> done{false};
   std::thread cutter([&] {
+    // The lengths in the protocol's milliseconds: the second cut outlasts the
+    // server's 3 s of silence.
     const auto cut_for = [&](uint16_t from, uint16_t to, uint32_t ms) {
       transport.CutOneWay(from, to);
-      for (uint32_t waited = 0; waited < ms && !done; waited += 10) platform::SleepMilliseconds(10);
+      for (uint32_t waited = 0; waited < kTestClock.Wall(ms) && !done; waited += 10) platform::SleepMilliseconds(10);
       transport.Heal();
     };
-    platform::SleepMilliseconds(300);
+    platform::SleepMilliseconds(kTestClock.Wall(300));
     cut_for(server, guest, 1500);
-    platform::SleepMilliseconds(500);
+    platform::SleepMilliseconds(kTestClock.Wall(500));
     cut_for(guest, server, 4000);
   });
   Play(all, 800, orders, 120000);

@@ -4,8 +4,13 @@
 // runs every tick, the check compares records to the end and finds no
 // mismatch, and the peers' digests and final states are equal.
 //
-// The long run has its own ctest entry (mp_peer_demo_mission_sync) that sets
-// QUEL_MISSION_SYNC_TICKS; the test discovered with the others skips.
+// The suite's run covers the mission's first 6,000 ticks (three minutes of
+// the game, in which both bases build, make a vehicle and research) at the
+// server's fastest speed on a protocol clock ten times the game's: 1 ms a
+// tick. Its players are never silent long enough to be dropped (1 s on that
+// clock) unless a program stalls. The soak (make soak) sets
+// QUEL_MISSION_SYNC_TICKS and plays that many ticks on the game's own clock,
+// 10 ms a tick.
 //
 // A peer that sends an order for a unit of another side, as a cheating
 // program would, has it refused by every peer alike, while every order of the
@@ -33,13 +38,14 @@ std::string Field(const std::string& output, const std::string& key) {
   return {};
 }
 
+constexpr multiplayer::TProtocolClock kMissionClock{10};
+
 TEST(MultiplayerMissionSync, ThreePeersPlayTheDemoMissionUnderFaultsWithoutMismatch) {
-  const char* ticks_text = std::getenv("QUEL_MISSION_SYNC_TICKS");
-  if (ticks_text == nullptr) GTEST_SKIP() << "runs from its own ctest entry";
-  const int ticks = std::atoi(ticks_text);
+  const char* soak_ticks = std::getenv("QUEL_MISSION_SYNC_TICKS");
+  const int ticks = soak_ticks != nullptr ? std::atoi(soak_ticks) : 6000;
   ASSERT_GE(ticks, 500);
   const Args common = {"--mission", QUEL_DEMO_MISSION, "--program", QUEL_DEMO_DIR};
-  TPeerPrograms programs;
+  TPeerPrograms programs(soak_ticks != nullptr ? multiplayer::TProtocolClock{} : kMissionClock);
   Args host = {"3", std::to_string(ticks), "11", "--faults", "1", "--tick-ms", "10"};
   host.insert(host.end(), common.begin(), common.end());
   ASSERT_TRUE(programs.Host(host)) << programs.Result(0).output;

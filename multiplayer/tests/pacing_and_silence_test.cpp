@@ -118,11 +118,12 @@ TEST(MultiplayerSilence, SilentPlayerIsDroppedOnRequestAndTheGameGoesOn) {
                peers[1]->multi->lobby.net[0].waited_for == 0;
       },
       kLongWait));
-  // The drop button, pressed now and then: refused until the silence is 10 s old.
+  // The drop button, pressed now and then: refused until the silence is 10 s
+  // of the protocol's time old.
   ASSERT_TRUE(WaitUntil(
       [&] {
         DropWaitedPlayers(*peers[1]->multi);
-        platform::SleepMilliseconds(200);
+        platform::SleepMilliseconds(kTestClock.Wall(200));
         return HasMessage(*peers[0]->multi, kMessageDropped, "Guest2");
       },
       kLongWait));
@@ -153,7 +154,7 @@ TEST(MultiplayerSilence, AHostHeardAgainIsNoLongerWaitedFor) {
   ASSERT_TRUE(WaitUntil(
       [&] {
         const int32_t before = server.next_tick;
-        platform::SleepMilliseconds(1500);
+        platform::SleepMilliseconds(kTestClock.Wall(1500));
         return server.next_tick == before;
       },
       kLongWait));
@@ -168,9 +169,8 @@ TEST(MultiplayerSilence, AHostHeardAgainIsNoLongerWaitedFor) {
   ExpectSameTrace(all, last, 1);
 }
 
-// One player's far-behind resend requests pause the game at most once in 10 s;
-// replies to an address outside the game are spaced.
-TEST(MultiplayerRateLimits, SyncPausesAndOutsideRepliesAreSpaced) {
+// One player's far-behind resend requests pause the game at most once in 10 s.
+TEST(MultiplayerRateLimits, SyncPausesAreSpaced) {
   auto peers = MakeLobby(2);
   StartGame(peers);
   std::vector<TTestPeer*> all = {peers[0].get(), peers[1].get()};
@@ -195,6 +195,17 @@ TEST(MultiplayerRateLimits, SyncPausesAndOutsideRepliesAreSpaced) {
   EXPECT_TRUE(WaitUntil([&] { return server.drops.count() > before; }));
   EXPECT_NE(server.drops.last().find("synchronisation pause"), std::string::npos);
   EXPECT_FALSE(peers[0]->multi->paused);
+}
+
+// Replies to an address outside the game are spaced. The game's clock: the
+// spacing of 100 ms must outlast the burst even on a loaded machine.
+TEST(MultiplayerRateLimits, OutsideRepliesAreSpaced) {
+  TMultiSettings settings = PeerSettings("Host");
+  settings.clock = TProtocolClock{};
+  auto host = MakePeer(settings);
+  host->multi->HostGame();
+  ASSERT_TRUE(host->multi->IsHostActive());
+  TServer& server = *host->multi->server();
 
   // Ten discoveries in a burst from one outside address get one summary (two at
   // most should the burst straddle the spacing); a later one is answered again.

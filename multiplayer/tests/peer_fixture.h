@@ -1,5 +1,6 @@
 // In-process players for the multiplayer tests: sessions on loopback sockets,
-// each with its game link and a trace of every tick it ran.
+// each with its game link and a trace of every tick it ran, on the tests'
+// protocol clock.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 
 #include "multiplayer/game_hooks.h"
 #include "multiplayer/multi_session.h"
+#include "multiplayer/tests/test_clock.h"
 #include "platform/clock.h"
 #include "platform/udp_socket.h"
 
@@ -62,6 +64,7 @@ inline TMultiSettings PeerSettings(const std::string& name, TSockThread::TSendFi
   s.player_name = name;
   s.server_port = 0;  // any port: tests run side by side
   s.send_filter = std::move(filter);
+  s.clock = kTestClock;
   s.discovery_address = MakeInetAddress(kLoopbackIpv4, 9);  // nobody listens there
   return s;
 }

@@ -1,6 +1,7 @@
 // Real mp_peer programs on 127.0.0.1 for the process tests: a host on a port
 // the system chooses and its joiners, each program in its own folder (the
-// runner keeps a program's output beside it) and thread.
+// runner keeps a program's output beside it) and thread, all on one protocol
+// clock (the tests' unless given).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "multiplayer/tests/test_clock.h"
 #include "platform/clock.h"
 #include "test_support/program_process.h"
 #include "test_support/temp_folder.h"
@@ -33,7 +35,7 @@ inline std::vector<std::string> Lines(const std::string& output) {
 
 class TPeerPrograms {
  public:
-  TPeerPrograms() : folder_("mp_peer") {}
+  explicit TPeerPrograms(multiplayer::TProtocolClock clock = kTestClock) : folder_("mp_peer"), clock_(clock) {}
   ~TPeerPrograms() { Wait(); }
 
   // Starts the host on a port the system chooses; false when it never named it.
@@ -68,7 +70,8 @@ class TPeerPrograms {
   }
 
  private:
-  size_t Start(const Args& args) {
+  size_t Start(Args args) {
+    args.insert(args.end(), {"--clock-divisor", std::to_string(clock_.divisor)});
     const size_t i = threads_.size();
     const std::filesystem::path path = folder_.Host("peer" + std::to_string(i) + "/program");
     std::filesystem::create_directories(path);
@@ -85,6 +88,7 @@ class TPeerPrograms {
   }
 
   test_support::TempFolder folder_;
+  multiplayer::TProtocolClock clock_;
   std::string port_;
   std::vector<std::thread> threads_;
   std::vector<std::unique_ptr<test_support::ProgramResult>> results_;  // each written by its thread
