@@ -23,6 +23,7 @@
 #include "game/exit_watchdog.h"
 #include "game/game_shell_state.h"
 #include "game/game_window_start.h"
+#include "game/test_trace.h"
 #include "game/main_menu.h"
 #include "game/multiplayer_start.h"
 #include "game/side_choice.h"
@@ -217,6 +218,7 @@ int GameMain(int argc, char** argv) {
     // The main window switches the pixel format to 5-6-5, so the fixed graphics
     // load after it opens, in that format.
     OpenGameWindow();
+    InstallShellTraceIfAsked();
     // The profile's gamma and brightness show from the first frame on.
     graphics::SetPictureAdjustment(toolkit::ToolkitState.Gamma, toolkit::ToolkitState.Brightness);
     graphics::load_all_graphics();

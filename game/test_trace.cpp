@@ -3,11 +3,14 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
 
 #include "foundation/game_tables.h"
+#include "foundation/pascal.h"
+#include "graphics/graphics_hooks.h"
 #include "screens/dialog_forms.h"
 #include "session/hover_pass.h"
 #include "session/order_input.h"
@@ -18,6 +21,7 @@
 #include "simulation/objects/object_parts.h"
 #include "simulation/objects/object_table.h"
 #include "simulation/world_digest.h"
+#include "toolkit/desktop.h"
 #include "toolkit/main_window_services.h"
 
 namespace game {
@@ -31,6 +35,7 @@ struct TTestTrace {
   std::string selection;
   // Nothing is printed before the scripts' first popup.
   std::string objectives = "objectives hidden";
+  int32_t tick_tens = -1;  // the tick's tens last printed
 };
 
 void SayTrace(const std::string& line) {
@@ -57,6 +62,11 @@ void TraceFrame(TTestTrace& trace) {
         std::to_string(o->draw_y - view.y));
   });
   SayIfChanged(trace.selection, "selected " + selection);
+  const int32_t tick = session::SessionValues.current_tick;
+  if (tick / 10 != trace.tick_tens) {
+    trace.tick_tens = tick / 10;
+    SayTrace("at tick " + std::to_string(tick));
+  }
   const screens::TDialogForm* popup = screens::DialogFormsState.popup.get();
   SayIfChanged(trace.objectives, popup && popup->Visible ? "objectives shown" : "objectives hidden");
   const session::TOrderInput& in = session::OrderInput;
@@ -92,7 +102,30 @@ void DigestTick(TDigestTrace& trace) {
   }
 }
 
+// A control's name for the trace: its own, else its first child's; "-" for none.
+std::string ControlName(const toolkit::TDXControl* control) {
+  if (control == nullptr) return "-";
+  if (!control->Name.empty()) return foundation::WideToAnsi(control->Name);
+  if (!control->Children.empty() && !control->Children.front()->Name.empty())
+    return foundation::WideToAnsi(control->Children.front()->Name);
+  return "?";
+}
+
 }  // namespace
+
+void InstallShellTraceIfAsked() {
+  if (std::getenv("QUEL_TEST_TRACE") == nullptr) return;
+  std::function<bool()>& step = graphics::GraphicsHooks.main_frame;
+  step = [frame = step, form = std::string(), mouse = std::string()]() mutable {
+    const bool drawn = frame && frame();
+    if (drawn) {
+      const toolkit::TToolkitState& t = toolkit::ToolkitState;
+      SayIfChanged(form, "form " + ControlName(t.ActiveForm) + " focus " + ControlName(t.FocusedControl));
+      SayIfChanged(mouse, "mouse " + std::to_string(t.DesktopMouseX) + "," + std::to_string(t.DesktopMouseY));
+    }
+    return drawn;
+  };
+}
 
 void InstallTestTraceIfAsked() {
   if (std::getenv("QUEL_TEST_TRACE") != nullptr)

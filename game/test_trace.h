@@ -10,7 +10,17 @@
 //     map-window pixels: a test relates them to its window's pixels);
 //   "QuelOGL: selected <n>,<n>,..." (the selected objects in table order);
 //   "QuelOGL: objectives shown|hidden" (the scripts' objectives popup, from its
-//     first showing on).
+//     first showing on);
+//   "QuelOGL: at tick <t>" whenever the session's tick passed a multiple of
+//     ten (a test measures its waits for the world in the game's own time).
+// With QUEL_TEST_TRACE every frame of the program, in and out of sessions, also
+// prints, each after the frame is drawn and only when it changed:
+//   "QuelOGL: form <name> focus <name>" (the active form and the focused
+//     control: a test waits for it before it clicks into or types at a window
+//     it opened; a form without a name of its own is named by its first
+//     control, no form or focus is "-");
+//   "QuelOGL: mouse <x>,<y>" (the pointer where the interface last took it, in
+//     screen pixels: a test waits for it before it presses a button there).
 // QUEL_TEST_DIGESTS=<n> makes the end of every tick print "QuelOGL: tick <t>
 // digest <world digest, 16 hex> <sync checksum, 8 hex>" and closes the window
 // once tick n has run (the replay test compares them tick by tick).
@@ -22,5 +32,8 @@ namespace game {
 
 // Adds the trace to the session's frame when the environment asks for it.
 void InstallTestTraceIfAsked();
+// Adds the form and focus lines to the program's frame step when the
+// environment asks for it (once, after the game window opened).
+void InstallShellTraceIfAsked();
 
 }  // namespace game

@@ -2,8 +2,8 @@
 // mission together: one hosts (/H), the other joins it (/J) on loopback.
 //
 // Runs only from its own ctest entry (QuelOGL_multiplayer_window), which starts
-// it under xvfb-run with QUEL_REAL_WINDOW_TEST set; everywhere else it is
-// skipped. Each program gets its own copy of the demo folder's archives and
+// it under a virtual X server (scripts/with-xvfb.sh) with QUEL_REAL_WINDOW_TEST
+// set; everywhere else it is skipped. Each program gets its own copy of the demo folder's archives and
 // mission folder, its own quel.ini (windowed; the host's server port) and its
 // own registry (800 x 600). QUEL_MP_TEST_ORDERS makes each program order the
 // first person of its own side to a free hex through the command queue and
@@ -95,7 +95,7 @@ class MultiplayerWindows : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::getenv("QUEL_REAL_WINDOW_TEST"))
-      GTEST_SKIP() << "runs under xvfb-run from its own ctest entry (QuelOGL_multiplayer_window)";
+      GTEST_SKIP() << "runs under a virtual X server from its own ctest entry (QuelOGL_multiplayer_window)";
     temp_ = std::make_unique<test_support::TempFolder>("mp_windows");
     root_ = temp_->Host();
   }

@@ -1,7 +1,8 @@
 // QuelOGL in a real window on a virtual X server.
 //
-// Runs only from its own ctest entry, which starts it under xvfb-run with
-// QUEL_REAL_WINDOW_TEST set; everywhere else it is skipped. The game starts on a
+// Runs only from its own ctest entry, which starts it under a virtual X server
+// (scripts/with-xvfb.sh) with QUEL_REAL_WINDOW_TEST set; everywhere else it is
+// skipped. The game starts on a
 // copy of the demo folder's archives with its own quel.ini (windowed) and a
 // registry that picks 800 x 600; the test finds the window on the X server and
 // checks its size. It walks the player's road with synthetic input (XTest): the
@@ -12,6 +13,12 @@
 // folder); the pointer moves again to see the next frames follow; Esc and the
 // file menu leave the mission back to the menu; a second skirmish starts; and
 // the file menu's "Quit game" ends the program, which must end with code 0.
+//
+// The test never sleeps a fixed time: after each click or key it waits for what
+// it did, as the program's trace (QUEL_TEST_TRACE) tells it: the form shown
+// and the control focused, the session's tick, where the people stand and what
+// is selected, each wait bounded by a limit that only a hang reaches. X delivers
+// the synthetic events in the order sent, so a click or a key needs no pause.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -69,7 +76,7 @@ class RealWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::getenv("QUEL_REAL_WINDOW_TEST"))
-      GTEST_SKIP() << "runs under xvfb-run from its own ctest entry (QuelOGL_real_window)";
+      GTEST_SKIP() << "runs under a virtual X server from its own ctest entry (QuelOGL_real_window_<n>)";
     temp_ = std::make_unique<test_support::TempFolder>("real_window");
     root_ = temp_->Host();
     fs::create_directories(root_ / "program");
@@ -161,28 +168,61 @@ class RealWindow : public ::testing::Test {
 
   void MovePointer(Window window, int x, int y) {
     XWarpPointer(display_, 0, window, 0, 0, 0, 0, x, y);
-    XFlush(display_);
+    XSync(display_, False);
   }
-  // A left click at the window point, pressed and released a little apart.
-  void Click(Window window, int x, int y) {
+  // The pointer goes to the window point; true once the interface took it there
+  // (the program's "mouse" line).
+  bool PointerTaken(Window window, int x, int y) {
     MovePointer(window, x, y);
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    XTestFakeButtonEvent(display_, 1, True, 0);
-    XFlush(display_);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    XTestFakeButtonEvent(display_, 1, False, 0);
-    XFlush(display_);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::string line = "QuelOGL: mouse " + std::to_string(x) + "," + std::to_string(y);
+    return WaitFor([&] {
+      std::string last;
+      std::ifstream in(root_ / "stdout.txt");
+      for (std::string l; std::getline(in, l);)
+        if (l.rfind("QuelOGL: mouse ", 0) == 0) last = l;
+      return last == line;
+    }, std::chrono::seconds(20));
   }
-  void RightClick(Window window, int x, int y) {
-    MovePointer(window, x, y);
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    XTestFakeButtonEvent(display_, 3, True, 0);
-    XFlush(display_);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    XTestFakeButtonEvent(display_, 3, False, 0);
-    XFlush(display_);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // A click of the button at the window point: once the interface took the
+  // pointer there, the button is pressed and released.
+  void ClickButton(Window window, int x, int y, unsigned button) {
+    ASSERT_TRUE(PointerTaken(window, x, y)) << "the pointer did not reach " << x << "," << y;
+    XTestFakeButtonEvent(display_, button, True, 0);
+    XTestFakeButtonEvent(display_, button, False, 0);
+    XSync(display_, False);
+  }
+  void Click(Window window, int x, int y) { ClickButton(window, x, y, 1); }
+  void RightClick(Window window, int x, int y) { ClickButton(window, x, y, 3); }
+
+  // The form line the program printed last: "<form> focus <control>".
+  std::string LastForm() const {
+    std::string form;
+    std::ifstream in(root_ / "stdout.txt");
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("QuelOGL: form ", 0) == 0) form = line.substr(14);
+    return form;
+  }
+  // Waits until the form is the active one and drawn; false after the limit.
+  bool WaitForForm(const std::string& form, std::chrono::seconds limit = std::chrono::seconds(20)) {
+    return WaitFor([&] { return LastForm().rfind(form + " focus ", 0) == 0; }, limit);
+  }
+  // Waits until the form is active with the control focused.
+  bool WaitForFocus(const std::string& form, const std::string& control,
+                    std::chrono::seconds limit = std::chrono::seconds(20)) {
+    return WaitFor([&] { return LastForm() == form + " focus " + control; }, limit);
+  }
+  // The session's last tick printed ("at tick"), -1 before the first.
+  int LastTick() const {
+    int tick = -1;
+    std::ifstream in(root_ / "stdout.txt");
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("QuelOGL: at tick ", 0) == 0) tick = std::atoi(line.c_str() + 17);
+    return tick;
+  }
+  // Waits until the session has run the ticks after the last one printed.
+  bool WaitForTicks(int ticks, std::chrono::seconds limit = std::chrono::seconds(60)) {
+    const int from = LastTick();
+    return WaitFor([&] { return LastTick() >= from + ticks; }, limit);
   }
   // The menu's skirmish button, then the skirmish list (312 x 264, centred in
   // the view area, which the American look puts between lines 19 and 450 at 600
@@ -192,13 +232,15 @@ class RealWindow : public ::testing::Test {
   // popup, so that the game gets the keys and clicks that follow.
   void StartSkirmish(Window window, int menuLeft, int menuTop) {
     const size_t shown = CountLines("QuelOGL: objectives shown");
+    ASSERT_TRUE(WaitForForm("MainMenu")) << "the main menu is not active: " << LastForm();
     Click(window, menuLeft + 20 + 112, menuTop + 200 + 12);
+    ASSERT_TRUE(WaitForForm("Skirmish")) << "no skirmish list: " << LastForm();
     const int listLeft = (kWidth - 312) / 2, listTop = 19 + (450 - 19 - 264) / 2;
     Click(window, listLeft + 18 + 8 + 30, listTop + 24 + 8 + 5);
     Click(window, listLeft + 196 + 48, listTop + 24 + 12);
     ASSERT_TRUE(WaitFor([&] { return CountLines("QuelOGL: objectives shown") > shown; }, std::chrono::seconds(60)))
         << "the mission's objectives did not show";
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(WaitForForm("DialogForm")) << "the objectives are not the active form: " << LastForm();
     Key(XK_Escape);
     ASSERT_TRUE(WaitFor([&] { return CountLines("QuelOGL: objectives hidden") > shown; }, std::chrono::seconds(10)))
         << "Esc did not close the objectives";
@@ -213,11 +255,8 @@ class RealWindow : public ::testing::Test {
   void Key(KeySym sym) {
     const KeyCode code = XKeysymToKeycode(display_, sym);
     XTestFakeKeyEvent(display_, code, True, 0);
-    XFlush(display_);
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
     XTestFakeKeyEvent(display_, code, False, 0);
-    XFlush(display_);
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    XSync(display_, False);
   }
 
   // The program's window once it is there (20 s at the most); 0 otherwise.
@@ -241,7 +280,7 @@ class RealWindow : public ::testing::Test {
     std::ifstream in(root_ / "stdout.txt");
     for (std::string line; std::getline(in, line);)
       if (line.rfind("QuelOGL: person ", 0) == 0 || line.rfind("QuelOGL: pointer ", 0) == 0 ||
-          line.rfind("QuelOGL: selected", 0) == 0)
+          line.rfind("QuelOGL: selected", 0) == 0 || line.rfind("QuelOGL: form ", 0) == 0)
         lines.push_back(line);
     return lines;
   }
@@ -285,6 +324,19 @@ class RealWindow : public ::testing::Test {
     }
     return found;
   }
+  // Per person of the trace, the tick last printed before its last line: when
+  // it last moved or was drawn elsewhere.
+  std::map<int, int> PeopleMovedAt() const {
+    std::map<int, int> moved;
+    int tick = -1;
+    std::ifstream in(root_ / "stdout.txt");
+    for (std::string line; std::getline(in, line);) {
+      int number = 0;
+      if (line.rfind("QuelOGL: at tick ", 0) == 0) tick = std::atoi(line.c_str() + 17);
+      else if (std::sscanf(line.c_str(), "QuelOGL: person %d at", &number) == 1) moved[number] = tick;
+    }
+    return moved;
+  }
   // The last selection line's numbers.
   std::string LastSelection() const {
     std::string selection;
@@ -326,10 +378,12 @@ TEST_F(RealWindow, MenuNewProfileSkirmishAndQuitWithCodeZero) {
 
   // A new profile: the profile window from the first button, "new", a name
   // typed into the name editor and Enter.
+  ASSERT_TRUE(WaitForForm("MainMenu")) << "the main menu is not active: " << LastForm();
   Click(window, menuLeft + 20 + 112, menuTop + 24 + 12);
+  ASSERT_TRUE(WaitForForm("Profile")) << "no profile window: " << LastForm();
   const int profileLeft = (kWidth - 312) / 2, profileTop = (kHeight - 264) / 2;
   Click(window, profileLeft + 196 + 48, profileTop + 24 + 12);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(WaitForForm("Add_or_Rename")) << "no name editor: " << LastForm();
   for (KeySym k : {XK_t, XK_e, XK_s, XK_t, XK_e, XK_r}) Key(k);
   Key(XK_Return);
   EXPECT_TRUE(WaitFor([&] { return fs::is_directory(root_ / "program" / "UserProfiles" / "normal" / "tester"); },
@@ -381,8 +435,9 @@ TEST_F(RealWindow, MenuNewProfileSkirmishAndQuitWithCodeZero) {
   const auto entryY = [](int row) { return 126 + 12 + row * 24 + 12; };
   const int yesX = (kWidth - 216) / 2 + 14 + 40, yesY = (kHeight - 96) / 2 + 66 + 12;
   Key(XK_Escape);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(WaitForForm("MenuFileForm")) << "no file menu: " << LastForm();
   Click(window, entryX, entryY(4));
+  ASSERT_TRUE(WaitForForm("ShellMessage")) << "no question: " << LastForm();
   Click(window, yesX, yesY);
   EXPECT_TRUE(WaitFor([&] {
     shot = Grab(display_, window, kWidth, kHeight);
@@ -399,8 +454,9 @@ TEST_F(RealWindow, MenuNewProfileSkirmishAndQuitWithCodeZero) {
   }, std::chrono::seconds(10)))
       << "no game screen after the second start";
   Key(XK_Escape);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(WaitForForm("MenuFileForm")) << "no file menu: " << LastForm();
   Click(window, entryX, entryY(5));
+  ASSERT_TRUE(WaitForForm("ShellMessage")) << "no question: " << LastForm();
   Click(window, yesX, yesY);
   EXPECT_EQ(WaitForExit(std::chrono::seconds(15)), 0);
 }
@@ -438,28 +494,34 @@ TEST_F(RealWindow, OrderSaveBackToTheMenuLoadFromTheListAndQuit) {
   ASSERT_TRUE(waitFor(menuShown, 20)) << "no main menu";
 
   // A new profile, whose save folder the save goes to.
+  ASSERT_TRUE(WaitForForm("MainMenu")) << "the main menu is not active: " << LastForm();
   Click(window, menuLeft + 20 + 112, menuTop + 24 + 12);
+  ASSERT_TRUE(WaitForForm("Profile")) << "no profile window: " << LastForm();
   const int profileLeft = (kWidth - 312) / 2, profileTop = (kHeight - 264) / 2;
   Click(window, profileLeft + 196 + 48, profileTop + 24 + 12);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(WaitForForm("Add_or_Rename")) << "no name editor: " << LastForm();
   for (KeySym k : {XK_r, XK_o, XK_a, XK_d, XK_e, XK_r}) Key(k);
   Key(XK_Return);
   ASSERT_TRUE(waitFor(menuShown, 10)) << "the menu did not come back";
 
   // The skirmish. The mission starts with two soldiers and the buggy selected;
   // a right click on a free hex orders them there, and they show up around it.
+  // The picture before the order is one the game drew after the objectives.
   StartSkirmish(window, menuLeft, menuTop);
+  ASSERT_TRUE(WaitForForm("GameScreen")) << "the game screen is not active: " << LastForm();
   ASSERT_TRUE(waitFor(screenShown, 15)) << "no game screen";
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // The fastest speed (numeric-pad + from the middle speed 4 up to 7): the
+  // units walk sooner, and the waits count the game's ticks.
+  for (int step = 0; step < 3; ++step) Key(XK_KP_Add);
   const Capture before = Grab(display_, window, kWidth, kHeight);
   RightClick(window, 430, 280);
   EXPECT_TRUE(waitFor([&](const Capture& c) { return differing(before, c, 400, 250, 60, 60) > 300; }, 30))
       << "nothing arrived at the ordered hex";
   // The save comes after they stopped there: the area around the hex holds still
-  // for a second and a half (a slow build walks them for a while).
-  const auto end = Clock::now() + std::chrono::seconds(60);
-  for (Capture last = Grab(display_, window, kWidth, kHeight); Clock::now() < end;) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // over 45 ticks (a second and a half of the game; a slow build walks them for
+  // a while in the wall clock's time), looked at for the game's first 3,000.
+  for (Capture last = Grab(display_, window, kWidth, kHeight); LastTick() < 3000;) {
+    ASSERT_TRUE(WaitForTicks(45)) << "the session stopped";
     const Capture now = Grab(display_, window, kWidth, kHeight);
     if (differing(last, now, 370, 220, 120, 120) == 0) break;
     last = now;
@@ -470,41 +532,45 @@ TEST_F(RealWindow, OrderSaveBackToTheMenuLoadFromTheListAndQuit) {
   const auto entryY = [](int row) { return 126 + 12 + row * 24 + 12; };
   const int yesX = (kWidth - 216) / 2 + 14 + 40, yesY = (kHeight - 96) / 2 + 66 + 12;
   Key(XK_Escape);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(WaitForForm("MenuFileForm")) << "no file menu: " << LastForm();
   Click(window, entryX, entryY(1));
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  ASSERT_TRUE(WaitForForm("LoadForm")) << "no saved-game list: " << LastForm();
   for (KeySym k : {XK_f, XK_i, XK_r, XK_s, XK_t}) Key(k);
   Key(XK_Return);
   const std::string saved = ProgramLine("QuelOGL: saved first at ", std::chrono::seconds(15));
   ASSERT_FALSE(saved.empty()) << "no save";
   EXPECT_TRUE(fs::exists(root_ / "program" / "UserProfiles" / "normal" / "roader" / "GameSaves" / "first.qmp"));
   EXPECT_NE(saved.rfind("tick 0 ", 0), 0u) << "the game ran before the save: " << saved;
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  Key(XK_Return);  // the message that the game was saved
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(WaitForForm("ShellMessage")) << "no message that the game was saved: " << LastForm();
+  Key(XK_Return);
+  ASSERT_TRUE(WaitForForm("GameScreen")) << "the message stayed: " << LastForm();
 
   // Back to the menu: "Leave mission" and Yes.
   Key(XK_Escape);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(WaitForForm("MenuFileForm")) << "no file menu: " << LastForm();
   Click(window, entryX, entryY(4));
+  ASSERT_TRUE(WaitForForm("ShellMessage")) << "no question: " << LastForm();
   Click(window, yesX, yesY);
   ASSERT_TRUE(waitFor(menuShown, 10)) << "leaving the mission did not return to the menu";
 
   // The campaign's side choice (800 x 600 at the screen's corner) and its Load;
   // the list selects its first (only) save and Enter loads it.
+  ASSERT_TRUE(WaitForForm("MainMenu")) << "the main menu is not active: " << LastForm();
   Click(window, menuLeft + 20 + 112, menuTop + 68 + 12);
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  ASSERT_TRUE(WaitForForm("Choose side")) << "no side choice: " << LastForm();
   Click(window, 288 + 112, 324 + 12);
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  ASSERT_TRUE(WaitForForm("LoadForm")) << "no saved-game list: " << LastForm();
   Key(XK_Return);
   const std::string loaded = ProgramLine("QuelOGL: loaded first at ", std::chrono::seconds(15));
   EXPECT_EQ(loaded, saved) << "the loaded game is not where the save left it";
   EXPECT_TRUE(waitFor(screenShown, 10)) << "no game screen after the load";
 
   // Quit: "Quit game" and Yes end the program with code 0.
+  ASSERT_TRUE(WaitForForm("GameScreen")) << "the game screen is not active: " << LastForm();
   Key(XK_Escape);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(WaitForForm("MenuFileForm")) << "no file menu: " << LastForm();
   Click(window, entryX, entryY(5));
+  ASSERT_TRUE(WaitForForm("ShellMessage")) << "no question: " << LastForm();
   Click(window, yesX, yesY);
   EXPECT_EQ(WaitForExit(std::chrono::seconds(15)), 0);
 }
@@ -526,58 +592,61 @@ TEST_F(RealWindow, APersonSelectedByAClickWalksToTheRightClickedHex) {
       << "no main menu";
   StartSkirmish(window, menuLeft, menuTop);
   ASSERT_FALSE(ProgramLine("QuelOGL: person ", std::chrono::seconds(60)).empty()) << "no game session";
+  // The fastest speed (numeric-pad + from the middle speed 4 up to 7): the
+  // waits below count the game's ticks, and the people walk sooner.
+  for (int step = 0; step < 3; ++step) Key(XK_KP_Add);
 
   // The view settles: the mission's script may move it at its start. Aiming
-  // waits until no person's line changed for two seconds (20 s at the most).
-  const auto settled = [&] {
-    size_t lines = TraceLines().size();
-    const auto limit = Clock::now() + std::chrono::seconds(20);
-    for (auto quiet = Clock::now(); Clock::now() - quiet < std::chrono::seconds(2) && Clock::now() < limit;) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(250));
-      const size_t now = TraceLines().size();
-      if (now != lines) {
-        lines = now;
-        quiet = Clock::now();
-      }
-    }
-  };
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  settled();
+  // waits until no person's line changed over 60 ticks (two seconds of the
+  // game), looked at for the game's first 600 ticks.
+  const int startTick = LastTick();
+  WaitFor([&] {
+    const std::map<int, int> moved = PeopleMovedAt();
+    int last = -1;
+    for (const auto& [number, tick] : moved) last = std::max(last, tick);
+    return LastTick() - last >= 60 || LastTick() - startTick >= 600;
+  }, std::chrono::seconds(60));
 
   // The pointer relates the map window's pixels to the window's: two points 7
   // and 5 pixels apart give two lines that far apart.
   TPointerLine first, second;
-  MovePointer(window, kWidth / 2, kHeight / 2);
-  ASSERT_TRUE(WaitFor([&] { return LastPointer(first); }, std::chrono::seconds(10))) << "no pointer line";
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  ASSERT_TRUE(LastPointer(first));
+  ASSERT_TRUE(PointerTaken(window, kWidth / 2, kHeight / 2));
+  ASSERT_TRUE(LastPointer(first)) << "no pointer line";
   MovePointer(window, kWidth / 2 + 7, kHeight / 2 + 5);
   ASSERT_TRUE(WaitFor([&] {
     return LastPointer(second) && second.view_x == first.view_x + 7 && second.view_y == first.view_y + 5;
   }, std::chrono::seconds(10))) << "the pointer lines do not follow the pointer";
   const int offsetX = kWidth / 2 + 7 - second.view_x, offsetY = kHeight / 2 + 5 - second.view_y;
 
-  // A person of the player's standing still inside the map window is clicked
-  // (people may go about their jobs: one that walks off is tried again later).
+  // The pointer goes to a window point, and the test waits for the pointer
+  // line of that point: the program has taken every event sent before.
+  const auto pointTo = [&](int x, int y, TPointerLine& line) {
+    MovePointer(window, x, y);
+    return WaitFor([&] { return LastPointer(line) && line.view_x + offsetX == x && line.view_y + offsetY == y; },
+                   std::chrono::seconds(20));
+  };
+
+  // A person of the player's standing still inside the map window (no new line
+  // over 20 ticks) is clicked; people may go about their jobs: one that walks
+  // off is tried again later.
   const auto inView = [&](const TPersonLine& p) {
     const int x = p.view_x + offsetX, y = p.view_y + offsetY;
     return x > 40 && x < kWidth - 40 && y > 60 && y < kHeight - 140;
   };
-  const auto samePlace = [](const TPersonLine& a, const TPersonLine& b) {
-    return a.hex_x == b.hex_x && a.hex_y == b.hex_y && a.view_x == b.view_x && a.view_y == b.view_y;
-  };
   TPersonLine chosen;
   bool selected = false;
   for (int attempt = 0; attempt < 8 && !selected; ++attempt) {
-    const std::map<int, TPersonLine> before = LastPeople();
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    const std::map<int, TPersonLine> after = LastPeople();
-    for (const auto& [number, p] : after) {
-      const auto it = before.find(number);
-      if (it == before.end() || !samePlace(it->second, p) || !inView(p)) continue;
+    if (attempt > 0) {
+      ASSERT_TRUE(WaitForTicks(20)) << "the session stopped";
+    }
+    const std::map<int, int> moved = PeopleMovedAt();
+    for (const auto& [number, p] : LastPeople()) {
+      if (LastTick() - moved.at(number) < 20 || !inView(p)) continue;
       chosen = p;
       Click(window, p.view_x + offsetX, p.view_y + offsetY);
-      selected = WaitFor([&] { return LastSelection() == std::to_string(number); }, std::chrono::seconds(3));
+      TPointerLine after;
+      ASSERT_TRUE(pointTo(p.view_x + offsetX + 1, p.view_y + offsetY, after)) << "no pointer line after the click";
+      selected = WaitFor([&] { return LastSelection() == std::to_string(number); }, std::chrono::seconds(5));
       break;
     }
   }
@@ -607,10 +676,7 @@ TEST_F(RealWindow, APersonSelectedByAClickWalksToTheRightClickedHex) {
       for (const auto& d : around) {
         const int x = person->view_x + offsetX + d[0], y = person->view_y + offsetY + d[1];
         if (x < 20 || x > kWidth - 20 || y < 40 || y > kHeight - 140) continue;
-        MovePointer(window, x, y);
-        if (!WaitFor([&] { return LastPointer(target) && target.view_x + offsetX == x && target.view_y + offsetY == y; },
-                     std::chrono::seconds(10)))
-          continue;
+        if (!pointTo(x, y, target)) continue;
         const int dx = target.hex_x - person->hex_x, dy = target.hex_y - person->hex_y;
         if (target.free && dx * dx + dy * dy >= 9) {
           found = true;
@@ -618,15 +684,16 @@ TEST_F(RealWindow, APersonSelectedByAClickWalksToTheRightClickedHex) {
         }
       }
       ASSERT_TRUE(found) << "no free hex around person " << number;
-      const auto sameHex = [&] {
-        TPointerLine still;
-        return LastPointer(still) && still.hex_x == target.hex_x && still.hex_y == target.hex_y;
+      // The hex stays under the pointer over ten ticks before the right click,
+      // and is still under it once the program took the click.
+      const auto sameHex = [&](const TPointerLine& still) {
+        return still.hex_x == target.hex_x && still.hex_y == target.hex_y;
       };
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
-      if (!sameHex()) continue;
+      ASSERT_TRUE(WaitForTicks(10)) << "the session stopped";
+      TPointerLine still;
+      if (!LastPointer(still) || !sameHex(still)) continue;
       RightClick(window, target.view_x + offsetX, target.view_y + offsetY);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-      orderHeld = sameHex();
+      orderHeld = pointTo(target.view_x + offsetX + 1, target.view_y + offsetY, still) && sameHex(still);
     }
     ASSERT_TRUE(orderHeld) << "the view kept moving under the pointer\n" << TraceTail();
 
@@ -643,17 +710,18 @@ TEST_F(RealWindow, APersonSelectedByAClickWalksToTheRightClickedHex) {
     };
     const std::string there = "QuelOGL: person " + std::to_string(number) + " at " + std::to_string(target.hex_x) +
                               "," + std::to_string(target.hex_y) + " ";
-    // Arrived, or no new line of the person for eight seconds: it stopped.
+    // Arrived, or no new line of the person over 240 ticks (eight seconds of
+    // the game): it stopped.
     std::string seen = linesOfPerson();
-    auto quiet = Clock::now();
+    int quiet = LastTick();
     WaitFor([&] {
       const std::string now = linesOfPerson();
       if (now.find(there) != std::string::npos) return arrived = true;
       if (now != seen) {
         seen = now;
-        quiet = Clock::now();
+        quiet = LastTick();
       }
-      return Clock::now() - quiet > std::chrono::seconds(8);
+      return LastTick() - quiet > 240;
     }, std::chrono::seconds(90));
     walked += "round " + std::to_string(round + 1) + " to " + std::to_string(target.hex_x) + "," +
               std::to_string(target.hex_y) + ":\n" + seen;
@@ -689,7 +757,9 @@ TEST_F(RealWindow, APersonSelectedByAClickWalksToTheRightClickedHex) {
   };
   Key(XK_Escape);
   ASSERT_TRUE(WaitFor(menuOpen, std::chrono::seconds(10))) << "no file menu";
+  ASSERT_TRUE(WaitForForm("MenuFileForm")) << "the file menu is not active: " << LastForm();
   Click(window, entryX, entryY(3));
+  ASSERT_TRUE(WaitForForm("ShellMessage")) << "no question: " << LastForm();
   Click(window, yesX, yesY);
   ASSERT_TRUE(WaitFor([&] { return CountLines("QuelOGL: objectives shown") > shownBefore; }, std::chrono::seconds(60)))
       << "the restarted mission's objectives did not show\n" << TraceTail();
@@ -701,14 +771,17 @@ TEST_F(RealWindow, APersonSelectedByAClickWalksToTheRightClickedHex) {
   };
   EXPECT_TRUE(WaitFor(backAtStart, std::chrono::seconds(30))) << "after the restart no line reads: " << start << "\n"
                                                                << TraceTail();
+  ASSERT_TRUE(WaitForForm("DialogForm")) << "the objectives are not the active form: " << LastForm();
   Key(XK_Escape);
   ASSERT_TRUE(WaitFor([&] { return CountLines("QuelOGL: objectives hidden") > hiddenBefore; }, std::chrono::seconds(10)))
       << "Esc did not close the objectives";
 
   // Quit: "Quit game" and Yes end the program with code 0.
+  ASSERT_TRUE(WaitForForm("GameScreen")) << "the game screen is not active: " << LastForm();
   Key(XK_Escape);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(WaitForForm("MenuFileForm")) << "no file menu: " << LastForm();
   Click(window, entryX, entryY(5));
+  ASSERT_TRUE(WaitForForm("ShellMessage")) << "no question: " << LastForm();
   Click(window, yesX, yesY);
   EXPECT_EQ(WaitForExit(std::chrono::seconds(30)), 0);
 }

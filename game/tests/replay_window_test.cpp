@@ -2,7 +2,8 @@
 // in a second run of the program: both runs must step the same worlds.
 //
 // Runs only from its own ctest entry (QuelOGL_replay_window), which starts it
-// under xvfb-run with QUEL_REAL_WINDOW_TEST set; everywhere else it is skipped.
+// under a virtual X server (scripts/with-xvfb.sh) with QUEL_REAL_WINDOW_TEST
+// set; everywhere else it is skipped.
 // The first run starts the skirmish with RECORDREPLAY, the second plays the
 // file it left under Replays\DemoValley\ with PLAYREPLAY. QUEL_TEST_DIGESTS makes
 // each print the world's digest at the end of every tick and close its window
@@ -54,7 +55,7 @@ class ReplayWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::getenv("QUEL_REAL_WINDOW_TEST"))
-      GTEST_SKIP() << "runs under xvfb-run from its own ctest entry (QuelOGL_replay_window)";
+      GTEST_SKIP() << "runs under a virtual X server from its own ctest entry (QuelOGL_replay_window)";
     temp_ = std::make_unique<test_support::TempFolder>("replay_window");
     ASSERT_TRUE(game::testing::MakeDemoProgramFolder(temp_->Host(), "player", "")) << "no demo archives in the demo folder";
     program_ = temp_->Host() / "player" / "program";

@@ -4,7 +4,7 @@
 //
 // In the ordinary run the window is SDL's offscreen one and clicks are routed
 // as the window's mouse messages are. The DialogFormsWindow cases run only from
-// their own ctest entry (DialogForms_real_window), under xvfb-run with
+// their own ctest entry (DialogForms_real_window), under a virtual X server with
 // QUEL_REAL_WINDOW_TEST set: there the click on the answer goes through the X
 // server's own input (the XTEST extension).
 #include <gtest/gtest.h>
@@ -279,7 +279,7 @@ class DialogFormsWindow : public DialogFormsGl {
  protected:
   void SetUp() override {
     if (!std::getenv("QUEL_REAL_WINDOW_TEST"))
-      GTEST_SKIP() << "runs under xvfb-run from its own ctest entry (DialogForms_real_window)";
+      GTEST_SKIP() << "runs under a virtual X server from its own ctest entry (DialogForms_real_window)";
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     display_ = XOpenDisplay(nullptr);
     ASSERT_NE(display_, nullptr) << "no X display";

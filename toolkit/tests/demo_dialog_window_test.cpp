@@ -1,7 +1,8 @@
 // The demo dialog in the game's real window on a virtual X server.
 //
-// Runs only from its own ctest entry, which starts it under xvfb-run with
-// QUEL_REAL_WINDOW_TEST set; everywhere else it is skipped. The engine starts on
+// Runs only from its own ctest entry, which starts it under a virtual X server
+// (scripts/with-xvfb.sh) with QUEL_REAL_WINDOW_TEST set; everywhere else it is
+// skipped. The engine starts on
 // a copy of the demo folder's archives (the skin, its pictures and the fonts come
 // from Data1), the main window opens at 1024 x 768 and the demo dialog shows in
 // it. The test then drives the X server's own input (the XTEST extension): it
@@ -50,7 +51,7 @@ class DemoDialogWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::getenv("QUEL_REAL_WINDOW_TEST"))
-      GTEST_SKIP() << "runs under xvfb-run from its own ctest entry (DemoDialog_real_window)";
+      GTEST_SKIP() << "runs under a virtual X server from its own ctest entry (DemoDialog_real_window)";
     const char* demoDir = std::getenv("QUEL_DEMO_DIR");
     ASSERT_NE(demoDir, nullptr);
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
@@ -63,6 +64,10 @@ class DemoDialogWindow : public ::testing::Test {
     for (const char* archive : {"Data1.QMP", "Data2.QMP", "Data3.QMP", "data5.QMP"})
       fs::copy_file(fs::path(demoDir) / archive, folder_->Program() / archive);
     folder_->Write("quel.ini", "[Main]\nWindowed=1\n");
+    // No two of the test's clicks make a double click, however close in time:
+    // SDL counts none when its double-click time is 0 (read as the window
+    // system starts).
+    setenv("SDL_MOUSE_DOUBLE_CLICK_TIME", "0", 1);
     char program[] = "toolkit_tests";
     char* argv[] = {program, nullptr};
     engine::EngineModuleInit(1, argv);
@@ -124,8 +129,6 @@ class DemoDialogWindow : public ::testing::Test {
     XTestFakeButtonEvent(display_, 1, True, CurrentTime);
     XTestFakeButtonEvent(display_, 1, False, CurrentTime);
     XSync(display_, False);
-    // Far enough apart in time that the next click is never a double click.
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
   }
 
   void Type(const char* text) {

@@ -1,7 +1,8 @@
 // The editor's windows on a virtual X server.
 //
-// Runs only from its own ctest entry, which starts it under xvfb-run with
-// QUEL_REAL_WINDOW_TEST set; everywhere else it is skipped. The engine starts on
+// Runs only from its own ctest entry, which starts it under a virtual X server
+// (scripts/with-xvfb.sh) with QUEL_REAL_WINDOW_TEST set; everywhere else it is
+// skipped. The engine starts on
 // a copy of the demo folder's archives, the main window opens on the demo map,
 // and synthetic mouse input paints a height stroke with the raise tool; the test
 // checks the map and the window's picture, undoes the stroke from the Edit menu
@@ -67,7 +68,7 @@ class EditorWindow : public ::testing::Test {
   void SetUp() override {
     StartFolder();
     if (!std::getenv("QUEL_REAL_WINDOW_TEST"))
-      GTEST_SKIP() << "runs under xvfb-run from its own ctest entry (EditorWindow_real_window)";
+      GTEST_SKIP() << "runs under a virtual X server from its own ctest entry (EditorWindow_real_window)";
     const char* demo = std::getenv("QUEL_DEMO_DIR");
     ASSERT_NE(demo, nullptr);
     folder_ = std::make_unique<test_support::TempProgramFolder>("editor_window");
