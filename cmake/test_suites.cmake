@@ -9,6 +9,10 @@
 # suite still starts in a fresh process, so a suite's state never reaches
 # another's.
 #
+# An entry is named "<program>.<suite>" or "<program>.<suite>.<test>", the
+# program without its "_tests" ("media.FontFileOpener"): two programs may have
+# suites of one name.
+#
 # Variables: PROGRAM, WORKING_DIR, CTEST_FILE, ENVIRONMENT (a list), OWN_ENTRIES
 # (suites left out: they run from entries of their own), EACH_TEST (suites
 # whose tests get an entry each), DISCOVERY_TIMEOUT (seconds).
@@ -56,6 +60,8 @@ if(ENVIRONMENT)
   string(APPEND properties " ENVIRONMENT [==[${ENVIRONMENT}]==]")
 endif()
 
+get_filename_component(prefix "${PROGRAM}" NAME_WE)
+string(REGEX REPLACE "_tests$" "" prefix "${prefix}")
 set(content "# Written by cmake/test_suites.cmake from the listing of ${PROGRAM}\n")
 macro(add_entry name filter)
   string(APPEND content "add_test([==[${name}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${filter}]==])\n"
@@ -65,10 +71,10 @@ foreach(suite IN LISTS suites)
   list(FIND EACH_TEST "${suite}" each)
   if(each GREATER -1)
     foreach(test IN LISTS "tests_of_${suite}")
-      add_entry("${suite}.${test}" "${suite}.${test}")
+      add_entry("${prefix}.${suite}.${test}" "${suite}.${test}")
     endforeach()
   else()
-    add_entry("${suite}" "${suite}.*")
+    add_entry("${prefix}.${suite}" "${suite}.*")
   endif()
 endforeach()
 file(WRITE "${CTEST_FILE}" "${content}")

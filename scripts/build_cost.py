@@ -9,7 +9,9 @@ output path) and prints:
     processor time, and the sum over jobs is what the build costs in cores;
   - the most expensive translation units and the most expensive links;
   - the slowest tests, from ctest's own record of the last run of each test
-    (Testing/Temporary/CTestCostData.txt).
+    (Testing/Temporary/CTestCostData.txt), counting only the tests of the last
+    run (LastTest.log) when it names them: the record keeps entries of tests
+    that no longer exist.
 
 Only the last run of each output counts (ninja appends a line per run), so
 read the log of a cold build for the cold figures: a warm rebuild shows only
@@ -131,7 +133,7 @@ def print_tests(build, top, label):
     if not os.path.exists(path):
         print(f"\n{label}: no test timings ({path} missing: run the suite first)")
         return
-    tests = []
+    tests = {}  # the last cost given for each name
     with open(path, encoding="utf-8", errors="replace") as data:
         for line in data:
             if line.startswith("---"):
@@ -139,13 +141,28 @@ def print_tests(build, top, label):
             fields = line.split()
             if len(fields) == 3:
                 try:
-                    tests.append((float(fields[2]), fields[0]))
+                    tests[fields[0]] = float(fields[2])
                 except ValueError:
                     pass
-    tests.sort(reverse=True)
+    last_run = read_last_run(os.path.join(build, "Testing", "Temporary", "LastTest.log"))
+    tests = sorted(((seconds, name) for name, seconds in tests.items() if not last_run or name in last_run),
+                   reverse=True)
     print(f"\n{label}: {len(tests)} tests, {sum(t for t, _ in tests):.1f} s in all; the {top} slowest:")
     for seconds, name in tests[:top]:
         print(f"  {seconds:7.2f} s  {name}")
+
+
+def read_last_run(path):
+    """The names of the tests ctest's last run started ("n/m Testing: name"); empty when unknown."""
+    names = set()
+    if not os.path.exists(path):
+        return names
+    with open(path, encoding="utf-8", errors="replace") as log:
+        for line in log:
+            head, found, name = line.partition(" Testing: ")
+            if found and "/" in head:
+                names.add(name.strip())
+    return names
 
 
 def main(argv):
