@@ -92,6 +92,9 @@ class GameScreenGl : public ::testing::Test {
   void TearDown() override {
     DestroyGameScreen();
     DoneGameScreenLinks();
+    // The game screen's map window makes the object layer at the view's size;
+    // the next test makes its own.
+    engine::ResetEngineParts({"object layer"});
     toolkit::FreeAllFrameParts();
     delete desktop_;
     engine::ResetEngineParts({"desktop"});
