@@ -43,6 +43,10 @@
 //                       waits, the takeover's election, pauses) and this
 //                       program's patience with a waited-for player divided by
 //                       n: the same game n times sooner (1 unless given)
+//   --drop-after <ms>   how long (in the protocol's milliseconds) this program
+//                       waits for a waited-for player before it asks for the
+//                       drop; 0: it never asks, however long the wait (6000
+//                       unless given)
 //   --mission <name>    play the mission of the program folder instead of the
 //                       bare tick stream (see below)
 //   --program <folder>  the program folder of the mission (the current folder
@@ -105,7 +109,7 @@ constexpr uint32_t kOthersLeaveWaitMs = 30000;
 constexpr uint32_t kWaitRestMs = 10;
 // The patient player's lengths, in the protocol's milliseconds (--clock-divisor).
 constexpr uint32_t kDropAnswerSpacingMs = 1000;
-constexpr uint32_t kDropPatienceMs = 6000;
+constexpr int32_t kDropPatienceMs = 6000;
 
 int Usage() {
   std::fprintf(stderr,
@@ -114,7 +118,7 @@ int Usage() {
                "options: --password <text> --faults <seed> --leave-at <tick> --kill-at <tick> --pause-at <tick>\n"
                "         --forge-at <tick> --mod <name> --mod-version <n> --protocol-version <n> --lock <0|1>\n"
                "         --computers <n> --hold <ms> --hold-until <file> --end-until <file>\n"
-               "         --tick-ms <ms> --clock-divisor <n> --mission <name> --program <folder>\n");
+               "         --tick-ms <ms> --clock-divisor <n> --drop-after <ms> --mission <name> --program <folder>\n");
   return 1;
 }
 
@@ -124,6 +128,7 @@ struct TPeerOptions {
   int32_t leave_at = -1, kill_at = -1, pause_at = -1, forge_at = -1;
   int32_t tick_ms = 0;  // 0: the server's own
   int32_t clock_divisor = 1;
+  int32_t drop_after_ms = kDropPatienceMs;  // 0: never asks for a drop
   std::string mod;
   int32_t mod_version = 1;
   int32_t protocol_version = kProtocolVersion;
@@ -157,6 +162,8 @@ bool ReadOptions(int argc, char** argv, int first, TPeerOptions& options) {
         return false;
     } else if (name == "--clock-divisor") {
       if (!number(options.clock_divisor) || options.clock_divisor < 1 || options.clock_divisor > 100) return false;
+    } else if (name == "--drop-after") {
+      if (!number(options.drop_after_ms)) return false;
     } else if (name == "--mod") {
       options.mod = value;
     } else if (name == "--mod-version") {
@@ -216,14 +223,16 @@ void WritePortFile(TMulti& multi, const std::filesystem::path& file) {
 }
 
 // The wait window's drop button as a patient player presses it: only once
-// players have been waited for kDropPatienceMs without a break, then every
-// kDropAnswerSpacingMs. A lossy link leaves a host unheard for the 3 s that
-// mark it now and then; dropping it at once would split the game.
+// players have been waited for patience_ms (kDropPatienceMs unless given)
+// without a break, then every kDropAnswerSpacingMs; never with a patience of
+// 0. A lossy link leaves a host unheard for the 3 s that mark it now and then;
+// dropping it at once would split the game.
 class TDropAnswers {
  public:
+  explicit TDropAnswers(int32_t patience_ms) : patience_ms_(static_cast<uint32_t>(patience_ms)) {}
   void Step(TMulti& multi) {
     const uint32_t now = platform::TickCountMilliseconds();
-    if (!multi.someone_waited_for || multi.ServerLost) {
+    if (patience_ms_ == 0 || !multi.someone_waited_for || multi.ServerLost) {
       Clear();
       return;
     }
@@ -232,7 +241,7 @@ class TDropAnswers {
       since_ = now;
     }
     const TProtocolClock& clock = multi.clock();
-    if (now - since_ < clock.Wall(kDropPatienceMs) ||
+    if (now - since_ < clock.Wall(patience_ms_) ||
         (answered_ && now - last_answer_ < clock.Wall(kDropAnswerSpacingMs)))
       return;
     DropWaitedPlayers(multi);
@@ -242,6 +251,7 @@ class TDropAnswers {
   void Clear() { waiting_ = answered_ = false; }
 
  private:
+  uint32_t patience_ms_;
   bool waiting_ = false, answered_ = false;
   uint32_t since_ = 0, last_answer_ = 0;
 };
@@ -395,7 +405,7 @@ int PlayMission(const TMultiSettings& settings, const TCommandLineGame& game, co
   tools::TRandomOrders orders(static_cast<uint32_t>(seed), own_side);
   const session::TSessionValues& values = session::SessionValues;
   uint32_t last_progress = platform::TickCountMilliseconds();
-  TDropAnswers drop_answers;
+  TDropAnswers drop_answers(options.drop_after_ms);
   int32_t ran = 0;
   while (ran < ticks && values.end_of_mission == 0) {
     if (!session::SessionHooks.multiplayer.wait_for_tick()) {
@@ -518,7 +528,7 @@ int main(int argc, char** argv) {
   TGameLink link(multi);
   std::mt19937 orders(static_cast<uint32_t>(seed));
   uint32_t last_progress = platform::TickCountMilliseconds();
-  TDropAnswers drop_answers;
+  TDropAnswers drop_answers(options.drop_after_ms);
   TPauseWatch pause_watch;
   for (int32_t tick = 1; tick <= ticks;) {
     pause_watch.Step(multi);

@@ -6,9 +6,9 @@
 //
 // The suite's run covers the mission's first 6,000 ticks (three minutes of
 // the game, in which both bases build, make a vehicle and research) at the
-// server's fastest speed on a protocol clock ten times the game's: 1 ms a
-// tick. Its players are never silent long enough to be dropped (1 s on that
-// clock) unless a program stalls. The soak (make soak) sets
+// server's fastest speed on the tests' protocol clock: 2 ms a tick. Nobody
+// asks for a drop, so a program that stalls on a loaded machine is waited
+// for and the game goes on the same. The soak (make soak) sets
 // QUEL_MISSION_SYNC_TICKS and plays that many ticks on the game's own clock,
 // 10 ms a tick.
 //
@@ -38,14 +38,12 @@ std::string Field(const std::string& output, const std::string& key) {
   return {};
 }
 
-constexpr multiplayer::TProtocolClock kMissionClock{10};
-
 TEST(MultiplayerMissionSync, ThreePeersPlayTheDemoMissionUnderFaultsWithoutMismatch) {
   const char* soak_ticks = std::getenv("QUEL_MISSION_SYNC_TICKS");
   const int ticks = soak_ticks != nullptr ? std::atoi(soak_ticks) : 6000;
   ASSERT_GE(ticks, 500);
-  const Args common = {"--mission", QUEL_DEMO_MISSION, "--program", QUEL_DEMO_DIR};
-  TPeerPrograms programs(soak_ticks != nullptr ? multiplayer::TProtocolClock{} : kMissionClock);
+  const Args common = {"--mission", QUEL_DEMO_MISSION, "--program", QUEL_DEMO_DIR, "--drop-after", "0"};
+  TPeerPrograms programs(soak_ticks != nullptr ? multiplayer::TProtocolClock{} : multiplayer_test::kTestClock);
   Args host = {"3", std::to_string(ticks), "11", "--faults", "1", "--tick-ms", "10"};
   host.insert(host.end(), common.begin(), common.end());
   ASSERT_TRUE(programs.Host(host)) << programs.Result(0).output;
@@ -64,15 +62,17 @@ TEST(MultiplayerMissionSync, ThreePeersPlayTheDemoMissionUnderFaultsWithoutMisma
   for (size_t i = 0; i < 3; ++i) {
     const std::string& output = programs.Result(i).output;
     // The digests every 500 ticks and the final state agree.
-    EXPECT_EQ(Lines(output), Lines(first)) << "peer " << i;
+    EXPECT_EQ(Lines(output), Lines(first)) << "peer " << i << ": " << output;
     EXPECT_EQ(static_cast<int>(Lines(output).size()), ticks / 500) << "peer " << i;
     EXPECT_EQ(Field(output, "state"), Field(first, "state")) << "peer " << i;
     EXPECT_EQ(Field(output, "end"), "0") << "peer " << i;
     // "sync <last fully compared tick> <mismatches> <desynchronised>": the
-    // records of all three positions were compared up to the last ticks.
+    // records of all three positions were compared up to the last ticks. A
+    // record rides with the orders, which a lost datagram or a stalled
+    // program holds back by a resend period or a silence, some hundred ticks.
     int last_full = -1, mismatches = -1, desynchronised = -1;
     std::istringstream(Field(output, "sync")) >> last_full >> mismatches >> desynchronised;
-    EXPECT_GE(last_full, ticks - 100) << "peer " << i << ": " << output;
+    EXPECT_GE(last_full, ticks - 1000) << "peer " << i << ": " << output;
     EXPECT_EQ(mismatches, 0) << "peer " << i;
     EXPECT_EQ(desynchronised, 0) << "peer " << i;
   }
@@ -80,7 +80,9 @@ TEST(MultiplayerMissionSync, ThreePeersPlayTheDemoMissionUnderFaultsWithoutMisma
 
 TEST(MultiplayerMissionSync, AnOrderForAnotherSidesUnitIsRefusedByEveryPeer) {
   constexpr int kTicks = 300;
-  const Args common = {"--mission", QUEL_DEMO_MISSION, "--program", QUEL_DEMO_DIR};
+  // Nobody asks for a drop: a program that stalls on a loaded machine is
+  // waited for, never dropped (a dropped player's world goes its own way).
+  const Args common = {"--mission", QUEL_DEMO_MISSION, "--program", QUEL_DEMO_DIR, "--drop-after", "0"};
   TPeerPrograms programs;
   Args host = {"3", std::to_string(kTicks), "11", "--tick-ms", "10"};
   host.insert(host.end(), common.begin(), common.end());
