@@ -22,7 +22,7 @@
 #include "foundation/game_tables.h"
 #include "simulation/activities.h"
 #include "simulation/definitions/definitions.h"
-#include "simulation/economy/bases.h"
+#include "simulation/bases.h"
 #include "simulation/definitions/game_ids.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/objects/object_table.h"

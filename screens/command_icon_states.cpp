@@ -11,7 +11,7 @@
 #include "session/selection.h"
 #include "session/synchronised/building_permits.h"
 #include "simulation/definitions/definitions.h"
-#include "simulation/economy/bases.h"
+#include "simulation/bases.h"
 #include "simulation/object_predicates.h"
 #include "simulation/objects/task_nodes.h"
 #include "simulation/world_services.h"

@@ -22,7 +22,7 @@
 #include "session/selection.h"
 #include "simulation/definitions/def_buildings.h"
 #include "simulation/definitions/definitions.h"
-#include "simulation/economy/power.h"
+#include "simulation/power.h"
 #include "simulation/object_predicates.h"
 #include "simulation/unit_attributes.h"
 #include "simulation/upgrades.h"

@@ -4,7 +4,7 @@
 
 #include "session/game_state_file.h"
 #include "session/synchronised/keyword_stream.h"
-#include "simulation/combat/impacts.h"
+#include "simulation/impacts.h"
 
 namespace session {
 

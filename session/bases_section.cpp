@@ -5,7 +5,7 @@
 
 #include "session/game_state_file.h"
 #include "session/synchronised/keyword_stream.h"
-#include "simulation/economy/bases.h"
+#include "simulation/bases.h"
 
 namespace session {
 

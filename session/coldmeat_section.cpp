@@ -5,7 +5,7 @@
 
 #include "map/model/hex_geometry.h"
 #include "session/synchronised/keyword_stream.h"
-#include "simulation/combat/timers.h"
+#include "simulation/timers.h"
 #include "simulation/map_bounds.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/objects/object_table.h"

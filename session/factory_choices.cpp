@@ -11,7 +11,7 @@
 #include "session/local/local_state.h"
 #include "session/order_input.h"
 #include "simulation/creation_checks.h"
-#include "simulation/economy/power.h"
+#include "simulation/power.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/map_bounds.h"
 #include "simulation/movement_data.h"

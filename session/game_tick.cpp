@@ -29,10 +29,10 @@
 #include "session/sync_check.h"
 #include "session/synchronised/mission_state.h"
 #include "session/synchronised/session_values.h"
-#include "simulation/combat/health.h"
-#include "simulation/combat/impacts.h"
-#include "simulation/combat/side_contacts.h"
-#include "simulation/combat/timers.h"
+#include "simulation/health.h"
+#include "simulation/impacts.h"
+#include "simulation/side_contacts.h"
+#include "simulation/timers.h"
 #include "simulation/world_step.h"
 
 namespace session {

@@ -5,7 +5,7 @@
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "session/synchronised/keyword_stream.h"
-#include "simulation/combat/hex_marks.h"
+#include "simulation/hex_marks.h"
 #include "simulation/object_creation.h"
 #include "simulation/objects/object_table.h"
 

@@ -40,7 +40,7 @@
 #include "session/session_hooks.h"
 #include "session/sync_check.h"
 #include "session/synchronised/session_values.h"
-#include "simulation/combat/side_contacts.h"
+#include "simulation/side_contacts.h"
 #include "simulation/movement_data.h"
 #include "simulation/object_destruction.h"
 

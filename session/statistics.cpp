@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "foundation/game_tables.h"
-#include "simulation/economy/bases.h"
+#include "simulation/bases.h"
 #include "simulation/objects/simulation_objects_hooks.h"
 #include "simulation/side_strength.h"
 #include "simulation/definitions/game_ids.h"

@@ -15,7 +15,7 @@
 #include "session/session_hooks.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/command_decoder.h"
-#include "simulation/economy/bases.h"
+#include "simulation/bases.h"
 #include "simulation/objects/object_parts.h"
 #include "simulation/objects/object_table.h"
 #include "simulation/objects/task_nodes.h"

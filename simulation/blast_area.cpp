@@ -4,7 +4,7 @@
 
 #include "map/model/map_grid.h"
 #include "map/model/sight_tables.h"
-#include "simulation/combat/damage.h"
+#include "simulation/damage.h"
 #include "simulation/grass.h"
 #include "simulation/map_bounds.h"
 #include "simulation/object_destruction.h"

@@ -14,7 +14,7 @@
 #include "foundation/text/language_texts.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/activities.h"
-#include "simulation/combat/experience.h"
+#include "simulation/experience.h"
 #include "simulation/definitions/game_ids.h"
 #include "simulation/display_names.h"
 #include "simulation/grid_placement.h"

@@ -9,7 +9,7 @@
 #include "map/model/map_grid.h"
 #include "session/synchronised/mission_state.h"
 #include "session/synchronised/session_values.h"
-#include "simulation/combat/experience.h"
+#include "simulation/experience.h"
 #include "simulation/creation_checks.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/definitions/game_ids.h"

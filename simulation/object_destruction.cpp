@@ -14,7 +14,7 @@
 #include "map/model/map_grid.h"
 #include "map/model/seeing_sources.h"
 #include "session/synchronised/session_values.h"
-#include "simulation/combat/hex_marks.h"
+#include "simulation/hex_marks.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/definitions/game_ids.h"
 #include "simulation/dodge_requests.h"

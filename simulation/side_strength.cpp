@@ -7,7 +7,7 @@
 #include "foundation/log_channels.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/definitions/game_ids.h"
-#include "simulation/economy/bases.h"
+#include "simulation/bases.h"
 #include "simulation/human_attributes.h"
 #include "simulation/object_predicates.h"
 #include "simulation/objects/object_table.h"

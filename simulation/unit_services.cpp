@@ -14,7 +14,7 @@
 #include "simulation/definitions/def_rules.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/definitions/game_ids.h"
-#include "simulation/combat/experience.h"
+#include "simulation/experience.h"
 #include "simulation/grid_placement.h"
 #include "simulation/human_attributes.h"
 #include "simulation/map_bounds.h"

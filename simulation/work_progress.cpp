@@ -15,7 +15,7 @@
 #include "foundation/pascal.h"
 #include "foundation/text/language_texts.h"
 #include "simulation/activities.h"
-#include "simulation/combat/experience.h"
+#include "simulation/experience.h"
 #include "simulation/definitions/def_buildings.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/definitions/game_ids.h"

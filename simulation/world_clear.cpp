@@ -5,7 +5,7 @@
 
 #include "map/model/map_grid.h"
 #include "simulation/dodge_requests.h"
-#include "simulation/economy/bases.h"
+#include "simulation/bases.h"
 #include "simulation/object_destruction.h"
 #include "simulation/objects/object_table.h"
 #include "simulation/objects/world_tables.h"

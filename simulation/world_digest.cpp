@@ -8,7 +8,7 @@
 #include "map/model/map_grid.h"
 #include "map/model/sight.h"
 #include "simulation/dodge_requests.h"
-#include "simulation/economy/bases.h"
+#include "simulation/bases.h"
 #include "simulation/objects/object_table.h"
 #include "simulation/objects/task_nodes.h"
 #include "simulation/world_step.h"

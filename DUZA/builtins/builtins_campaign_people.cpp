@@ -17,7 +17,7 @@
 #include "DUZA/builtins/builtins_module.h"
 #include "foundation/pascal.h"
 #include "session/mission_folders.h"
-#include "simulation/combat/experience.h"
+#include "simulation/experience.h"
 #include "simulation/objects/object_table.h"
 #include "simulation/definitions/game_ids.h"
 

@@ -18,7 +18,7 @@
 #include "foundation/random_streams.h"
 #include "session/mission_folders.h"
 #include "session/synchronised/session_values.h"
-#include "simulation/combat/experience.h"
+#include "simulation/experience.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/human_attributes.h"
 

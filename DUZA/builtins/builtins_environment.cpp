@@ -33,7 +33,7 @@
 #include "map/model/areas.h"
 #include "map/model/map_grid.h"
 #include "map/model/sight.h"
-#include "simulation/combat/hex_marks.h"
+#include "simulation/hex_marks.h"
 #include "simulation/creation_checks.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/map_bounds.h"

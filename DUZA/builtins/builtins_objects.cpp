@@ -23,7 +23,7 @@
 #include "map/model/areas.h"
 #include "map/model/map_grid.h"
 #include "session/synchronised/session_values.h"
-#include "simulation/combat/hex_marks.h"
+#include "simulation/hex_marks.h"
 #include "simulation/creation_checks.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/definitions/game_ids.h"

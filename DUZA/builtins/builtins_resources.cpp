@@ -18,7 +18,7 @@
 #include "map/model/map_grid.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/definitions/definitions.h"
-#include "simulation/economy/bases.h"
+#include "simulation/bases.h"
 #include "simulation/map_bounds.h"
 #include "simulation/object_destruction.h"
 #include "simulation/object_predicates.h"

@@ -19,7 +19,7 @@
 #include "map/model/map_grid.h"
 #include "map/model/sight.h"
 #include "map/view/screen_sectors.h"
-#include "simulation/combat/side_contacts.h"
+#include "simulation/side_contacts.h"
 #include "simulation/map_bounds.h"
 #include "simulation/object_predicates.h"
 #include "simulation/objects/hex_geometry.h"

@@ -19,7 +19,7 @@
 #include "simulation/object_predicates.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/objects/object_parts.h"
-#include "simulation/economy/power.h"
+#include "simulation/power.h"
 #include "simulation/task_services.h"
 #include "simulation/unit_properties.h"
 

@@ -4,7 +4,7 @@
 #include "DUZA/tests/script_world.h"
 #include "foundation/process_helpers.h"
 #include "simulation/activities.h"
-#include "simulation/combat/hex_marks.h"
+#include "simulation/hex_marks.h"
 
 namespace duza::test {
 namespace {

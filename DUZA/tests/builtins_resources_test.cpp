@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "DUZA/tests/script_world.h"
-#include "simulation/economy/bases.h"
+#include "simulation/bases.h"
 #include "simulation/step_services.h"
 
 namespace duza::test {

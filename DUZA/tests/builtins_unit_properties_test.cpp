@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "DUZA/tests/script_world.h"
-#include "simulation/economy/power.h"
+#include "simulation/power.h"
 #include "simulation/unit_properties.h"
 #include "simulation/world_digest.h"
 

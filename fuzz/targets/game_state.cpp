@@ -18,7 +18,7 @@
 #include "session/game_state_file.h"
 #include "session/statistics.h"
 #include "session/synchronised/building_permits.h"
-#include "simulation/combat/impacts.h"
+#include "simulation/impacts.h"
 #include "simulation/creation_checks.h"
 #include "simulation/world_step.h"
 #include "simulation/definitions/def_buildings.h"

@@ -21,8 +21,8 @@
 #include "map/drawers/warps.h"
 #include "map/view/fog_objects.h"
 #include "map/view/map_view_hooks.h"
-#include "simulation/combat/impact_effects.h"
-#include "simulation/combat/impacts.h"
+#include "simulation/impact_effects.h"
+#include "simulation/impacts.h"
 #include "simulation/simulation_hooks.h"
 
 namespace map {

@@ -22,7 +22,7 @@
 #include "map/view/view_frame.h"
 #include "session/local/local_state.h"
 #include "session/synchronised/session_values.h"
-#include "simulation/combat/exact_math.h"
+#include "simulation/exact_math.h"
 #include "simulation/definitions/def_lookups.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/definitions/game_ids.h"

@@ -12,7 +12,7 @@
 #include "media/sound/game_sounds.h"
 #include "media/sound/sound_player.h"
 #include "session/synchronised/session_values.h"
-#include "simulation/combat/side_contacts.h"
+#include "simulation/side_contacts.h"
 #include "simulation/definitions/def_lookups.h"
 #include "simulation/definitions/game_constants.h"
 #include "simulation/definitions/game_ids.h"

@@ -15,7 +15,7 @@
 #include "platform/fake_voices.h"
 #include "simulation/definitions/def_lookups.h"
 #include "session/synchronised/session_values.h"
-#include "simulation/combat/side_contacts.h"
+#include "simulation/side_contacts.h"
 #include "simulation/definitions/definitions.h"
 #include "test_support/fixture_writers.h"
 

@@ -12,7 +12,7 @@
 #include "session/game_state_file.h"
 #include "session/synchronised/keyword_stream.h"
 #include "session/tests/section_test_support.h"
-#include "simulation/economy/bases.h"
+#include "simulation/bases.h"
 
 namespace session {
 namespace {

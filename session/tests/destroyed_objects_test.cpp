@@ -11,7 +11,7 @@
 #include "session/destroyed_objects.h"
 #include "session/statistics.h"
 #include "simulation/definitions/game_ids.h"
-#include "simulation/economy/bases.h"
+#include "simulation/bases.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/tests/world_fixture.h"
 

@@ -26,8 +26,8 @@
 #include "session/local/local_state.h"
 #include "session/synchronised/mission_state.h"
 #include "session/synchronised/session_values.h"
-#include "simulation/combat/combat_state.h"
-#include "simulation/combat/impacts.h"
+#include "simulation/combat_state.h"
+#include "simulation/impacts.h"
 
 namespace session {
 namespace {

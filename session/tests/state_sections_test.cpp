@@ -34,7 +34,7 @@
 #include "session/synchronised/keyword_stream.h"
 #include "session/tests/section_test_support.h"
 #include "session/user_interface_section.h"
-#include "simulation/combat/impacts.h"
+#include "simulation/impacts.h"
 #include "simulation/world_step.h"
 
 namespace session {

@@ -8,7 +8,7 @@
 #include "foundation/game_tables.h"
 #include "foundation/multi_def.h"
 #include "session/statistics.h"
-#include "simulation/economy/bases.h"
+#include "simulation/bases.h"
 #include "simulation/objects/simulation_objects_hooks.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/side_strength.h"

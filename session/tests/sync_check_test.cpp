@@ -15,7 +15,7 @@
 #include "session/session_hooks.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/command_decoder.h"
-#include "simulation/economy/bases.h"
+#include "simulation/bases.h"
 #include "simulation/task_list.h"
 #include "simulation/tests/world_fixture.h"
 #include "simulation/world_step.h"

@@ -6,7 +6,7 @@
 #include "foundation/game_tables.h"
 #include "map/model/map_grid.h"
 #include "map/model/sight_tables.h"
-#include "simulation/combat/combat_state.h"
+#include "simulation/combat_state.h"
 #include "simulation/definitions/def_lookups.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/definitions/game_ids.h"

@@ -2,6 +2,7 @@
 // remote link's single operator, wall links, crates under a site and felled trees.
 #include <gtest/gtest.h>
 
+#include "simulation/activities.h"
 #include "simulation/changing_objects.h"
 #include "simulation/definitions/game_ids.h"
 #include "simulation/tests/rules_fixture.h"

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine_modules.h"
-#include "simulation/combat/combat_state.h"
-#include "simulation/combat/impact_effects.h"
-#include "simulation/combat/impacts.h"
+#include "simulation/combat_state.h"
+#include "simulation/impact_effects.h"
+#include "simulation/impacts.h"
 #include "simulation/definitions/game_ids.h"
 #include "simulation/siberite_effects.h"
 #include "simulation/simulation_hooks.h"

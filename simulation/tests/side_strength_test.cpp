@@ -5,7 +5,7 @@
 #include "simulation/side_strength.h"
 
 #include "rules_fixture.h"
-#include "simulation/economy/bases.h"
+#include "simulation/bases.h"
 
 using namespace simulation;
 using namespace rules_test;

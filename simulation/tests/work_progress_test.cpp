@@ -12,7 +12,7 @@
 #include "map/model/sight.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/activities.h"
-#include "simulation/combat/health.h"
+#include "simulation/health.h"
 #include "simulation/definitions/game_ids.h"
 #include "simulation/human_attributes.h"
 #include "simulation/unit_sight.h"

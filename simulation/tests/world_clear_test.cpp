@@ -9,9 +9,9 @@
 
 #include "foundation/random_streams.h"
 #include "map/model/map_grid.h"
-#include "simulation/combat/hex_marks.h"
+#include "simulation/hex_marks.h"
 #include "simulation/dodge_requests.h"
-#include "simulation/economy/bases.h"
+#include "simulation/bases.h"
 #include "simulation/object_creation.h"
 #include "simulation/object_destruction.h"
 #include "simulation/objects/object_parts.h"

@@ -6,7 +6,7 @@
 
 #include "editor/core/mouse_tools.h"
 #include "map/model/hex_geometry.h"
-#include "simulation/combat/hex_marks.h"
+#include "simulation/hex_marks.h"
 #include "simulation/grass.h"
 #include "simulation/tests/world_fixture.h"
 

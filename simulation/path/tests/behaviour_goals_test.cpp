@@ -5,9 +5,10 @@
 
 #include "engine/engine_modules.h"
 #include "foundation/game_tables.h"
-#include "simulation/combat/target_choice.h"
+#include "simulation/target_choice.h"
 #include "simulation/activities.h"
 #include "simulation/definitions/game_ids.h"
+#include "simulation/map_bounds.h"
 #include "simulation/movement_data.h"
 #include "simulation/path/behaviour_goals.h"
 #include "simulation/path/path_module.h"

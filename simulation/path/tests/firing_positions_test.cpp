@@ -7,7 +7,7 @@
 
 #include "foundation/game_tables.h"
 #include "map/model/sight_tables.h"
-#include "simulation/combat/combat_state.h"
+#include "simulation/combat_state.h"
 #include "simulation/path/behaviour_goals.h"
 #include "simulation/path/firing_positions.h"
 #include "simulation/path/tests/path_test_map.h"
