@@ -7,10 +7,10 @@
 
 #include "bench_ratios.h"
 #include "media/media_stream.h"
-#include "media/openal/ogg_vorbis.h"
-#include "media/openal/vorbis_writer.h"
-#include "media/video/theora_video.h"
-#include "media/video/theora_writer.h"
+#include "media/ogg_vorbis.h"
+#include "media/vorbis_writer.h"
+#include "media/theora_video.h"
+#include "media/theora_writer.h"
 #include "platform/sound_voices.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "media/video/ascii_video.h"
+#include "media/ascii_video.h"
 
 namespace media {
 

@@ -7,10 +7,10 @@
 #pragma once
 
 #include "media/media_module.h"
-#include "media/sound/game_sounds.h"
-#include "media/sound/music_control.h"
-#include "media/sound/sound_archives.h"
-#include "media/sound/sound_player.h"
+#include "media/game_sounds.h"
+#include "media/music_control.h"
+#include "media/sound_archives.h"
+#include "media/sound_player.h"
 
 namespace media {
 

@@ -3,11 +3,11 @@
 
 #include "graphics/graphics_hooks.h"
 #include "media/media_module.h"
-#include "media/openal/openal_player.h"
-#include "media/sound/game_sounds.h"
-#include "media/sound/music_control.h"
-#include "media/sound/sound_player.h"
-#include "media/video/video_players.h"
+#include "media/openal_player.h"
+#include "media/game_sounds.h"
+#include "media/music_control.h"
+#include "media/sound_player.h"
+#include "media/video_players.h"
 
 namespace media {
 

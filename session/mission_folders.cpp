@@ -19,7 +19,7 @@
 #include "graphics/layers/colour_profiles.h"
 #include "graphics/layers/side_palettes.h"
 #include "map/view/view_frame.h"
-#include "media/sound/sound_archives.h"
+#include "media/sound_archives.h"
 #include "platform/files.h"
 #include "session/game_state_file.h"
 #include "session/session_flow.h"

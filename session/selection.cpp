@@ -8,7 +8,7 @@
 #include "foundation/random_streams.h"
 #include "map/model/hex_geometry.h"
 #include "map/view/map_view.h"
-#include "media/sound/game_sounds.h"
+#include "media/game_sounds.h"
 #include "session/command_record.h"
 #include "session/factory_choices.h"
 #include "session/order_input.h"

@@ -21,7 +21,7 @@
 #include "map/model/map_grid.h"
 #include "map/view/fog_objects.h"
 #include "map/view/screen_sectors.h"
-#include "media/sound/music_control.h"
+#include "media/music_control.h"
 #include "platform/files.h"
 #include "session/campaign_data.h"
 #include "session/campaign_structure.h"

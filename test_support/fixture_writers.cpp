@@ -10,7 +10,7 @@
 #include "foundation/text/language_texts.h"
 #include "foundation/text/texts_bin_writer.h"
 #include "graphics/opengl/tga_pictures.h"
-#include "media/sound/wave_writer.h"
+#include "media/wave_writer.h"
 #include "graphics/pictures/picture_writer.h"
 #include "platform/host_paths.h"
 #include "toolkit/interface_skin_files.h"

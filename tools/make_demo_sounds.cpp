@@ -15,7 +15,7 @@
 #include <tuple>
 #include <vector>
 
-#include "media/sound/wave_writer.h"
+#include "media/wave_writer.h"
 
 namespace {
 

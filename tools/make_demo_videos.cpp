@@ -18,10 +18,10 @@
 
 #include "foundation/pascal.h"
 #include "foundation/text/uni_text_file.h"
-#include "media/video/ascii_video.h"
-#include "media/video/avi_writer.h"
-#include "media/video/theora_writer.h"
-#include "media/video/vesno_video.h"
+#include "media/ascii_video.h"
+#include "media/avi_writer.h"
+#include "media/theora_writer.h"
+#include "media/vesno_video.h"
 #include "platform/host_files.h"
 
 namespace {

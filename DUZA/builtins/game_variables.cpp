@@ -9,7 +9,7 @@
 #include "foundation/pascal.h"
 #include "foundation/random_streams.h"
 #include "media/media_state.h"
-#include "media/sound/music_control.h"
+#include "media/music_control.h"
 #include "session/synchronised/mission_state.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/objects/object_table.h"

@@ -3,7 +3,7 @@
 #include "foundation/settings_files.h"
 #include "graphics/opengl/game_window.h"
 #include "media/media_state.h"
-#include "media/sound/game_sounds.h"
+#include "media/game_sounds.h"
 
 namespace editor {
 

@@ -11,7 +11,7 @@
 #include "foundation/pascal.h"
 #include "foundation/text/language_texts.h"
 #include "foundation/text/texts_bin_writer.h"
-#include "media/sound/wave_writer.h"
+#include "media/wave_writer.h"
 #include "platform/files.h"
 #include "platform/registry.h"
 #include "toolkit/interface_skin_files.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "fuzz/fuzz_target.h"
-#include "media/sound/game_sounds.h"
+#include "media/game_sounds.h"
 
 namespace {
 

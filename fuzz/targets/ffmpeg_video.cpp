@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "fuzz/fuzz_target.h"
-#include "media/video/avi_writer.h"
-#include "media/video/ffmpeg_reader.h"
+#include "media/avi_writer.h"
+#include "media/ffmpeg_reader.h"
 
 namespace {
 

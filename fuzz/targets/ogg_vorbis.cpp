@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "fuzz/fuzz_target.h"
-#include "media/openal/ogg_vorbis.h"
-#include "media/openal/vorbis_writer.h"
+#include "media/ogg_vorbis.h"
+#include "media/vorbis_writer.h"
 
 namespace {
 

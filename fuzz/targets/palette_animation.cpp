@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "fuzz/fuzz_target.h"
-#include "media/video/vesno_video.h"
+#include "media/vesno_video.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "fuzz/fuzz_target.h"
 #include "media/media_state.h"
-#include "media/video/ascii_video.h"
+#include "media/ascii_video.h"
 #include "media/media_module.h"
 
 namespace {

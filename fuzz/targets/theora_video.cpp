@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "fuzz/fuzz_target.h"
-#include "media/video/theora_video.h"
-#include "media/video/theora_writer.h"
+#include "media/theora_video.h"
+#include "media/theora_writer.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "foundation/archive/pak_module.h"
 #include "foundation/data_chain.h"
 #include "media/media_stream.h"
-#include "media/video/ascii_video.h"
-#include "media/video/ffmpeg_reader.h"
-#include "media/video/theora_video.h"
-#include "media/video/vesno_video.h"
+#include "media/ascii_video.h"
+#include "media/ffmpeg_reader.h"
+#include "media/theora_video.h"
+#include "media/vesno_video.h"
 #include "platform/host_paths.h"
 
 namespace media {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/random_streams.h"
-#include "media/sound/exclamations.h"
+#include "media/exclamations.h"
 #include "simulation/definitions/def_lookups.h"
 #include "simulation/definitions/definitions.h"
 

@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "media/video/ascii_video.h"
-#include "media/video/vesno_video.h"
+#include "media/ascii_video.h"
+#include "media/vesno_video.h"
 
 namespace media {
 namespace {

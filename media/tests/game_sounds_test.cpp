@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/errors.h"
-#include "media/sound/game_sounds.h"
+#include "media/game_sounds.h"
 
 namespace media {
 namespace {

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <numbers>
 
-#include "media/openal/ogg_vorbis.h"
-#include "media/openal/openal_player.h"
-#include "media/openal/vorbis_writer.h"
-#include "media/sound/wave_writer.h"
+#include "media/ogg_vorbis.h"
+#include "media/openal_player.h"
+#include "media/vorbis_writer.h"
+#include "media/wave_writer.h"
 #include "platform/sound_voices.h"
 
 namespace media {

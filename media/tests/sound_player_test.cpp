@@ -10,9 +10,9 @@
 #include "foundation/archive/pak_module.h"
 #include "foundation/data_chain.h"
 #include "media/media_state.h"
-#include "media/sound/sound_archives.h"
-#include "media/sound/sound_player.h"
-#include "media/sound/wave_writer.h"
+#include "media/sound_archives.h"
+#include "media/sound_player.h"
+#include "media/wave_writer.h"
 #include "platform/fake_voices.h"
 #include "test_support/fixture_writers.h"
 

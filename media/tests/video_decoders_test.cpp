@@ -7,11 +7,11 @@
 
 #include "graphics/graphics_hooks.h"
 #include "graphics/opengl/hires_timers.h"
-#include "media/video/avi_video.h"
-#include "media/video/avi_writer.h"
-#include "media/video/ffmpeg_reader.h"
-#include "media/video/theora_video.h"
-#include "media/video/theora_writer.h"
+#include "media/avi_video.h"
+#include "media/avi_writer.h"
+#include "media/ffmpeg_reader.h"
+#include "media/theora_video.h"
+#include "media/theora_writer.h"
 
 namespace media {
 namespace {

@@ -10,7 +10,7 @@
 #include "session/keyboard_commands.h"
 #include "session/order_input.h"
 #include "session/selection.h"
-#include "media/sound/game_sounds.h"
+#include "media/game_sounds.h"
 #include "simulation/tests/rules_fixture.h"
 #include "toolkit/interface_parameters.h"
 #include "screens/screens_state.h"

@@ -17,7 +17,7 @@
 #include "graphics/opengl/game_window.h"
 #include "graphics/opengl/surfaces.h"
 #include "media/media_state.h"
-#include "media/sound/game_sounds.h"
+#include "media/game_sounds.h"
 #include "screens/command_icons.h"
 #include "screens/command_panel.h"
 #include "screens/game_screen.h"

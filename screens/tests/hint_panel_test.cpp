@@ -4,7 +4,7 @@
 
 #include "graphics/opengl/game_window.h"
 #include "media/media_state.h"
-#include "media/sound/game_sounds.h"
+#include "media/game_sounds.h"
 #include "screens/hint_panel.h"
 #include "screens/timed_hints.h"
 #include "session/synchronised/session_values.h"

@@ -9,7 +9,7 @@
 #include "foundation/errors.h"
 #include "graphics/opengl/game_window.h"
 #include "media/media_state.h"
-#include "media/sound/game_sounds.h"
+#include "media/game_sounds.h"
 #include "map/drawers/map_drawers_hooks.h"
 #include "map/view/effect_options.h"
 #include "map/view/view_frame.h"

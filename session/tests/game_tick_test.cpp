@@ -21,7 +21,7 @@
 #include "map/model/map_grid.h"
 #include "map/view/map_view.h"
 #include "map/view/view_frame.h"
-#include "media/sound/music_control.h"
+#include "media/music_control.h"
 #include "platform/clock.h"
 #include "session/local/local_state.h"
 #include "session/synchronised/mission_state.h"

@@ -1,4 +1,4 @@
-#include "media/video/avi_writer.h"
+#include "media/avi_writer.h"
 
 extern "C" {
 #include <libavformat/avformat.h>

@@ -18,7 +18,7 @@
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "media/media_state.h"
-#include "media/sound/game_sounds.h"
+#include "media/game_sounds.h"
 #include "session/synchronised/mission_state.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/definitions/def_rules.h"

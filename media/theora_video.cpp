@@ -1,4 +1,4 @@
-#include "media/video/theora_video.h"
+#include "media/theora_video.h"
 #include "media/media_state.h"
 
 #include <ogg/ogg.h>
@@ -11,8 +11,8 @@
 #include "foundation/pascal.h"
 #include "foundation/path_names.h"
 #include "media/media_module.h"
-#include "media/openal/openal_player.h"
-#include "media/video/video_players.h"
+#include "media/openal_player.h"
+#include "media/video_players.h"
 
 namespace media {
 

@@ -1,4 +1,4 @@
-#include "media/sound/game_sounds.h"
+#include "media/game_sounds.h"
 #include "media/media_state.h"
 
 #include <algorithm>
@@ -18,7 +18,7 @@
 #include "map/model/areas.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
-#include "media/sound/sound_player.h"
+#include "media/sound_player.h"
 #include "session/local/game_pause.h"
 #include "session/local/local_state.h"
 #include "simulation/definitions/def_buildings.h"

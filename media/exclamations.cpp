@@ -1,4 +1,4 @@
-#include "media/sound/exclamations.h"
+#include "media/exclamations.h"
 #include "media/media_state.h"
 
 #include <algorithm>
@@ -8,8 +8,8 @@
 #include "foundation/pascal.h"
 #include "foundation/process_helpers.h"
 #include "foundation/random_streams.h"
-#include "media/sound/game_sounds.h"
-#include "media/sound/sound_player.h"
+#include "media/game_sounds.h"
+#include "media/sound_player.h"
 #include "session/synchronised/mission_state.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/definitions/def_lookups.h"

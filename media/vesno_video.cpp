@@ -1,4 +1,4 @@
-#include "media/video/vesno_video.h"
+#include "media/vesno_video.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
-#include "media/video/intro_decoder.h"
+#include "media/intro_decoder.h"
 
 #include "graphics/opengl/hires_timers.h"
-#include "media/video/ffmpeg_reader.h"
-#include "media/video/video_players.h"
+#include "media/ffmpeg_reader.h"
+#include "media/video_players.h"
 
 namespace media {
 

@@ -1,4 +1,4 @@
-#include "media/video/ffmpeg_reader.h"
+#include "media/ffmpeg_reader.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -11,7 +11,7 @@ extern "C" {
 #include <cmath>
 #include <cstring>
 
-#include "media/video/theora_video.h"
+#include "media/theora_video.h"
 
 namespace media {
 

@@ -1,4 +1,4 @@
-#include "media/sound/sound_player.h"
+#include "media/sound_player.h"
 #include "media/media_state.h"
 
 #include <algorithm>
@@ -18,7 +18,7 @@
 #include "foundation/mod_state.h"
 #include "foundation/pascal.h"
 #include "foundation/worker_mailboxes.h"
-#include "media/sound/sound_archives.h"
+#include "media/sound_archives.h"
 #include "platform/clock.h"
 
 namespace media {

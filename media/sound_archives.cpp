@@ -1,4 +1,4 @@
-#include "media/sound/sound_archives.h"
+#include "media/sound_archives.h"
 #include "media/media_state.h"
 
 #include "foundation/archive/file_lists.h"
@@ -13,7 +13,7 @@
 #include "foundation/mod_state.h"
 #include "foundation/pascal.h"
 #include "foundation/path_names.h"
-#include "media/sound/sound_player.h"
+#include "media/sound_player.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
 

@@ -1,4 +1,4 @@
-#include "media/openal/vorbis_writer.h"
+#include "media/vorbis_writer.h"
 
 #include <vorbis/vorbisenc.h>
 
@@ -8,7 +8,7 @@ namespace media {
 
 namespace {
 
-void AppendPage(const ogg_page& page, std::vector<uint8_t>& out) {
+void AppendVorbisPage(const ogg_page& page, std::vector<uint8_t>& out) {
   out.insert(out.end(), page.header, page.header + page.header_len);
   out.insert(out.end(), page.body, page.body + page.body_len);
 }
@@ -39,7 +39,7 @@ std::vector<uint8_t> EncodeOggVorbis(int32_t channels, int32_t rate, std::span<c
   ogg_stream_packetin(&stream, &commentHeader);
   ogg_stream_packetin(&stream, &codeHeader);
   ogg_page page;
-  while (ogg_stream_flush(&stream, &page) != 0) AppendPage(page, out);
+  while (ogg_stream_flush(&stream, &page) != 0) AppendVorbisPage(page, out);
 
   const size_t frames = samples.size() / static_cast<size_t>(channels);
   constexpr size_t kChunk = 1024;
@@ -61,12 +61,12 @@ std::vector<uint8_t> EncodeOggVorbis(int32_t channels, int32_t rate, std::span<c
       ogg_packet packet;
       while (vorbis_bitrate_flushpacket(&dsp, &packet) != 0) {
         ogg_stream_packetin(&stream, &packet);
-        while (ogg_stream_pageout(&stream, &page) != 0) AppendPage(page, out);
+        while (ogg_stream_pageout(&stream, &page) != 0) AppendVorbisPage(page, out);
       }
     }
     if (n == 0) break;
   }
-  while (ogg_stream_flush(&stream, &page) != 0) AppendPage(page, out);
+  while (ogg_stream_flush(&stream, &page) != 0) AppendVorbisPage(page, out);
   ogg_stream_clear(&stream);
   vorbis_block_clear(&block);
   vorbis_dsp_clear(&dsp);

@@ -3,9 +3,9 @@
 // cleaned caption that the game screen shows.
 #include <algorithm>
 
-#include "media/sound/game_sounds.h"
+#include "media/game_sounds.h"
 #include "media/media_state.h"
-#include "media/sound/sound_player.h"
+#include "media/sound_player.h"
 #include "simulation/speaker_caption.h"
 
 namespace media {

@@ -1,11 +1,11 @@
-#include "media/openal/openal_player.h"
+#include "media/openal_player.h"
 
 #include <AL/al.h>
 
 #include <algorithm>
 
 #include "foundation/archive/sound_members.h"
-#include "media/openal/ogg_vorbis.h"
+#include "media/ogg_vorbis.h"
 #include "platform/sound_voices.h"
 
 namespace media {

@@ -1,4 +1,4 @@
-#include "media/video/ascii_video.h"
+#include "media/ascii_video.h"
 #include "media/media_state.h"
 
 #include <algorithm>
@@ -11,7 +11,7 @@
 #include "foundation/pascal.h"
 #include "graphics/pictures/png_files.h"
 #include "media/media_module.h"
-#include "media/video/video_players.h"
+#include "media/video_players.h"
 
 namespace media {
 

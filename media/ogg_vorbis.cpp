@@ -1,4 +1,4 @@
-#include "media/openal/ogg_vorbis.h"
+#include "media/ogg_vorbis.h"
 
 #include <vorbis/vorbisfile.h>
 

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "media/media_stream.h"
-#include "media/video/vesno_video.h"
+#include "media/vesno_video.h"
 
 namespace media {
 

@@ -1,4 +1,4 @@
-#include "media/sound/wave_writer.h"
+#include "media/wave_writer.h"
 
 #include "foundation/byte_reader.h"
 

@@ -1,4 +1,4 @@
-#include "media/video/theora_writer.h"
+#include "media/theora_writer.h"
 
 #include <theora/theoraenc.h>
 
@@ -9,7 +9,7 @@ namespace media {
 
 namespace {
 
-void AppendPage(const ogg_page& page, std::vector<uint8_t>& out) {
+void AppendTheoraPage(const ogg_page& page, std::vector<uint8_t>& out) {
   out.insert(out.end(), page.header, page.header + page.header_len);
   out.insert(out.end(), page.body, page.body + page.body_len);
 }
@@ -50,9 +50,9 @@ std::vector<uint8_t> EncodeTheora(int32_t width, int32_t height, int32_t framesP
   ogg_page page;
   while (th_encode_flushheader(encoder, &comment, &packet) > 0) {
     ogg_stream_packetin(&stream, &packet);
-    if (packet.b_o_s) while (ogg_stream_flush(&stream, &page) != 0) AppendPage(page, out);
+    if (packet.b_o_s) while (ogg_stream_flush(&stream, &page) != 0) AppendTheoraPage(page, out);
   }
-  while (ogg_stream_flush(&stream, &page) != 0) AppendPage(page, out);
+  while (ogg_stream_flush(&stream, &page) != 0) AppendTheoraPage(page, out);
 
   const int32_t fw = (width + 15) & ~15, fh = (height + 15) & ~15;
   std::vector<uint8_t> y(static_cast<size_t>(fw) * fh, 16), cb(static_cast<size_t>(fw / 2) * (fh / 2), 128),
@@ -88,10 +88,10 @@ std::vector<uint8_t> EncodeTheora(int32_t width, int32_t height, int32_t framesP
     const int last = f + 1 == frames.size() ? 1 : 0;
     while (th_encode_packetout(encoder, last, &packet) > 0) {
       ogg_stream_packetin(&stream, &packet);
-      while (ogg_stream_pageout(&stream, &page) != 0) AppendPage(page, out);
+      while (ogg_stream_pageout(&stream, &page) != 0) AppendTheoraPage(page, out);
     }
   }
-  while (ogg_stream_flush(&stream, &page) != 0) AppendPage(page, out);
+  while (ogg_stream_flush(&stream, &page) != 0) AppendTheoraPage(page, out);
   th_comment_clear(&comment);
   th_encode_free(encoder);
   ogg_stream_clear(&stream);

@@ -1,4 +1,4 @@
-#include "media/sound/music_control.h"
+#include "media/music_control.h"
 #include "media/media_state.h"
 
 #include <algorithm>
@@ -9,8 +9,8 @@
 #include "foundation/game_tables.h"
 #include "foundation/mod_state.h"
 #include "foundation/random_streams.h"
-#include "media/sound/game_sounds.h"
-#include "media/sound/sound_player.h"
+#include "media/game_sounds.h"
+#include "media/sound_player.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/side_contacts.h"
 #include "simulation/definitions/def_lookups.h"

@@ -1,13 +1,13 @@
-#include "media/video/avi_video.h"
+#include "media/avi_video.h"
 #include "media/media_state.h"
 
 #include "foundation/pascal.h"
 #include "foundation/path_names.h"
 #include "graphics/opengl/hires_timers.h"
 #include "media/media_module.h"
-#include "media/openal/openal_player.h"
-#include "media/video/ffmpeg_reader.h"
-#include "media/video/video_players.h"
+#include "media/openal_player.h"
+#include "media/ffmpeg_reader.h"
+#include "media/video_players.h"
 
 namespace media {
 
