@@ -8,8 +8,8 @@
 #include "foundation/game_tables.h"
 #include "graphics/layers/graphics_state.h"
 #include "graphics/layers/layers.h"
-#include "screens/faces/face_bar.h"
-#include "screens/faces/face_images.h"
+#include "screens/face_bar.h"
+#include "screens/face_images.h"
 #include "tools/demo_faces.h"
 #include "screens/screens_state.h"
 

@@ -13,7 +13,7 @@
 #include "foundation/data_chain.h"
 #include "screens/command_icons.h"
 #include "screens/command_panel.h"
-#include "screens/faces/face_bar.h"
+#include "screens/face_bar.h"
 #include "screens/hint_panel.h"
 #include "screens/info_panel.h"
 #include "screens/minimap_panel.h"

@@ -11,7 +11,7 @@
 #include "platform/window_messages.h"
 #include "screens/command_icon_states.h"
 #include "screens/command_panel.h"
-#include "screens/faces/face_bar.h"
+#include "screens/face_bar.h"
 #include "screens/game_pacing.h"
 #include "screens/game_panels.h"
 #include "screens/game_screen.h"

@@ -14,7 +14,7 @@
 #include "screens/command_icon_states.h"
 #include "screens/command_icons.h"
 #include "screens/command_panel.h"
-#include "screens/faces/face_images.h"
+#include "screens/face_images.h"
 #include "screens/faces/person_names.h"
 #include "screens/game_screen.h"
 #include "screens/minimap_panel.h"

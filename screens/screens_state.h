@@ -12,8 +12,8 @@
 
 #include "screens/command_icon_states.h"
 #include "screens/command_icons.h"
-#include "screens/faces/face_bar.h"
-#include "screens/faces/face_images.h"
+#include "screens/face_bar.h"
+#include "screens/face_images.h"
 #include "screens/file_menu.h"
 #include "screens/game_pacing.h"
 #include "screens/game_screen.h"

@@ -4,8 +4,8 @@
 #include "graphics/opengl/game_window.h"
 #include "graphics/opengl/surfaces.h"
 #include "toolkit/images.h"
-#include "screens/faces/face_bar.h"
-#include "screens/faces/face_images.h"
+#include "screens/face_bar.h"
+#include "screens/face_images.h"
 #include "screens/game_panels.h"
 #include "screens/screens_state.h"
 

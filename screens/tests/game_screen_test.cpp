@@ -29,7 +29,7 @@
 #include "foundation/pascal.h"
 #include "screens/command_icons.h"
 #include "screens/command_panel.h"
-#include "screens/faces/face_bar.h"
+#include "screens/face_bar.h"
 #include "screens/game_pacing.h"
 #include "screens/game_panels.h"
 #include "screens/game_screen.h"

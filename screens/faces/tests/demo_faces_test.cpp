@@ -14,7 +14,7 @@
 #include "map/tests/golden_checksum.h"
 #include "platform/host_paths.h"
 #include "screens/faces/face_data.h"
-#include "screens/faces/person_faces.h"
+#include "screens/person_faces.h"
 #include "test_support/temp_folder.h"
 #include "tools/demo_faces.h"
 #include "tools/demo_files.h"

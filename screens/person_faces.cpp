@@ -1,4 +1,4 @@
-#include "screens/faces/person_faces.h"
+#include "screens/person_faces.h"
 
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
@@ -6,7 +6,7 @@
 #include "graphics/layers/side_palettes.h"
 #include "graphics/opengl/surfaces.h"
 #include "screens/faces/face_data.h"
-#include "screens/faces/face_images.h"
+#include "screens/face_images.h"
 
 namespace screens {
 

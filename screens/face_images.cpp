@@ -1,4 +1,4 @@
-#include "screens/faces/face_images.h"
+#include "screens/face_images.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,6 +7,7 @@
 #include "foundation/data_chain.h"
 #include "foundation/errors.h"
 #include "foundation/pascal.h"
+#include "graphics/layers/graphics_state.h"
 #include "graphics/layers/layers.h"
 #include "graphics/opengl/ogl_surface.h"
 #include "graphics/opengl/tga_pictures.h"

@@ -4,8 +4,8 @@
 
 #include "foundation/game_tables.h"
 #include "graphics/opengl/ogl_surface.h"
-#include "screens/faces/face_bar.h"
-#include "screens/faces/face_images.h"
+#include "screens/face_bar.h"
+#include "screens/face_images.h"
 #include "screens/screens_state.h"
 
 namespace screens {

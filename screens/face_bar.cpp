@@ -1,4 +1,4 @@
-#include "screens/faces/face_bar.h"
+#include "screens/face_bar.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include "graphics/opengl/ogl_surface.h"
 #include "graphics/opengl/surfaces.h"
 #include "screens/command_icons.h"
-#include "screens/faces/face_images.h"
+#include "screens/face_images.h"
 #include "session/hover_pass.h"
 #include "session/order_issuing.h"
 #include "simulation/object_predicates.h"

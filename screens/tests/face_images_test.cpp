@@ -9,7 +9,7 @@
 #include "graphics/layers/layers.h"
 #include "graphics/opengl/tga_pictures.h"
 #include "platform/host_paths.h"
-#include "screens/faces/face_images.h"
+#include "screens/face_images.h"
 #include "simulation/definitions/def_people.h"
 #include "test_support/temp_folder.h"
 #include "screens/screens_state.h"
