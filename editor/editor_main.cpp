@@ -22,7 +22,7 @@
 #include "foundation/error_report.h"
 #include "foundation/log_channels.h"
 #include "foundation/worker_mailboxes.h"
-#include "graphics/layers/graphics_sets.h"
+#include "graphics/layers/sets/graphics_sets.h"
 #include "graphics/layers/graphics_state.h"
 #include "graphics/layers/layers.h"
 #include "graphics/layers/terrain_textures.h"

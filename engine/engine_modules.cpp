@@ -23,7 +23,7 @@
 #include "foundation/text/language_texts.h"
 #include "graphics/layers/change_list.h"
 #include "graphics/layers/colour_profiles.h"
-#include "graphics/layers/graphics_sets.h"
+#include "graphics/layers/sets/graphics_sets.h"
 #include "graphics/layers/layers.h"
 #include "graphics/layers/palette_registry.h"
 #include "graphics/layers/rect_pools.h"

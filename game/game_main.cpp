@@ -28,7 +28,7 @@
 #include "game/multiplayer_start.h"
 #include "game/side_choice.h"
 #include "game/skirmish_list.h"
-#include "graphics/layers/graphics_sets.h"
+#include "graphics/layers/sets/graphics_sets.h"
 #include "graphics/layers/terrain_textures.h"
 #include "graphics/opengl/game_window.h"
 #include "graphics/opengl/picture_adjustment.h"

@@ -3,7 +3,7 @@
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
 #include "foundation/log_channels.h"
-#include "graphics/layers/side_palettes.h"
+#include "graphics/layers/sets/side_palettes.h"
 #include "graphics/opengl/surfaces.h"
 #include "screens/faces/face_data.h"
 #include "screens/face_images.h"

@@ -5,7 +5,7 @@
 
 #include "DUZA/builtin_state.h"
 #include "foundation/game_tables.h"
-#include "graphics/layers/graphics_sets.h"
+#include "graphics/layers/sets/graphics_sets.h"
 #include "graphics/layers/layers.h"
 #include "graphics/pictures/picture_sets.h"
 #include "map/model/hex_geometry.h"

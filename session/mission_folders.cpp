@@ -17,7 +17,7 @@
 #include "foundation/text/tokenizer.h"
 #include "foundation/text/unicode_string_list.h"
 #include "graphics/layers/colour_profiles.h"
-#include "graphics/layers/side_palettes.h"
+#include "graphics/layers/sets/side_palettes.h"
 #include "map/view/view_frame.h"
 #include "media/sound_archives.h"
 #include "platform/files.h"

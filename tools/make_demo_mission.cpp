@@ -22,7 +22,7 @@
 
 #include "foundation/data_chain.h"
 #include "foundation/game_tables.h"
-#include "graphics/layers/side_palettes.h"
+#include "graphics/layers/sets/side_palettes.h"
 #include "map/drawers/birds.h"
 #include "map/view/anim_ground.h"
 #include "map/view/ground_layer.h"

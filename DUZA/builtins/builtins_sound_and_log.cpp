@@ -23,7 +23,7 @@
 #include "foundation/path_names.h"
 #include "foundation/process_helpers.h"
 #include "graphics/layers/colour_profiles.h"
-#include "graphics/layers/side_palettes.h"
+#include "graphics/layers/sets/side_palettes.h"
 #include "toolkit/desktop.h"
 #include "map/model/hex_geometry.h"
 #include "map/view/terrain_sections.h"

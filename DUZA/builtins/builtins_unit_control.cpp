@@ -17,7 +17,7 @@
 #include "DUZA/builtins/script_objects.h"
 #include "DUZA/script_report.h"
 #include "DUZA/script_threads.h"
-#include "graphics/layers/side_palettes.h"
+#include "graphics/layers/sets/side_palettes.h"
 #include "media/media_state.h"
 #include "media/exclamations.h"
 #include "media/game_sounds.h"

@@ -16,7 +16,7 @@
 #include "DUZA/script_report.h"
 #include "foundation/pascal.h"
 #include "foundation/process_helpers.h"
-#include "graphics/layers/side_palettes.h"
+#include "graphics/layers/sets/side_palettes.h"
 #include "map/model/map_grid.h"
 #include "map/model/seeing_sources.h"
 #include "simulation/experience.h"

@@ -8,7 +8,7 @@
 #include "foundation/game_tables.h"
 #include "foundation/random_streams.h"
 #include "fuzz/fuzz_target.h"
-#include "graphics/layers/graphics_sets.h"
+#include "graphics/layers/sets/graphics_sets.h"
 #include "graphics/layers/layers.h"
 #include "graphics/pictures/picture_sets.h"
 #include "graphics/pictures/picture_writer.h"

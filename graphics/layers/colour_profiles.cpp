@@ -11,7 +11,7 @@
 #include "foundation/text/tokenizer.h"
 #include "graphics/layers/colour_utils.h"
 #include "graphics/layers/palette_registry.h"
-#include "graphics/pictures/picture_sets.h"
+#include "graphics/layers/graphics_files.h"
 #include "platform/host_paths.h"
 #include "graphics/layers/graphics_state.h"
 #include "simulation/definitions/game_ids.h"

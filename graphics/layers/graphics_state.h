@@ -12,12 +12,14 @@
 #include "graphics/layers/colour_profiles.h"
 #include "graphics/layers/layers.h"
 #include "graphics/layers/rect_pools.h"
-#include "graphics/layers/side_palettes.h"
 #include "graphics/layers/terrain_textures.h"
-#include "graphics/pictures/blitters.h"
-#include "graphics/pictures/picture_sets.h"
 
 namespace graphics {
+
+// Grass grids: [type 1..10][0 normal, 1 trampled][kind 1..16][row 1..7][column 1..7];
+// cell (4, 4) is the kind's base palette of the graphics sets (the side palettes
+// build them, graphics/layers/sets/side_palettes.h).
+using TGrassGrid = std::array<std::array<uint16_t*, 8>, 8>;
 
 struct TGraphicsState {
   // Set by add_change_bounds, shared with the game window.

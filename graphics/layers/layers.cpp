@@ -10,8 +10,7 @@
 #include "foundation/log_channels.h"
 #include "foundation/obj_log.h"
 #include "graphics/layers/palette_registry.h"
-#include "graphics/opengl/ogl_surface.h"
-#include "graphics/pictures/graphics_exceptions.h"
+#include "graphics/layers/graphics_exceptions.h"
 #include "graphics/layers/graphics_state.h"
 
 namespace graphics {
@@ -664,14 +663,6 @@ void paste_layer32(layer32* destination, const layer32* source, int32_t x, int32
     std::memcpy(destination->pixels + static_cast<size_t>(y + i) * destination->pitch + x,
                 source->pixels + static_cast<size_t>(i) * source->pitch,
                 static_cast<size_t>(source->width) * 4);
-}
-
-void upload_layer32(TOGL_Surface* surface, const layer32* layer, int32_t x, int32_t y) {
-  if (surface == nullptr) Raise("upload_layer32: surface=nil");
-  if (layer == nullptr) Raise("upload_layer32: layer=nil");
-  if (layer->pixels == nullptr || layer->width <= 0 || layer->height <= 0) return;
-  surface->UploadRectBGRA(0, 0, layer->height, layer->width, y, x, layer->height, layer->pitch,
-                          reinterpret_cast<const uint8_t*>(layer->pixels));
 }
 
 // --- Window records ---------------------------------------------------------

@@ -22,11 +22,10 @@
 #include <vector>
 
 #include "graphics/layers/rect.h"
-#include "graphics/opengl/zeroed_allocator.h"
+#include "graphics/layers/zeroed_allocator.h"
 
 namespace graphics {
 
-class TOGL_Surface;
 
 // A 16-bit layer: colours, an optional z-buffer, a clip and, when floating, its origin.
 struct layer16 {
@@ -180,9 +179,6 @@ layer32* copy_layer32(const layer32* source);
 void backup_layer_rect32(const layer16* layer, layer32* copy, const TRect& rect);
 // Copies the source into the destination at (x, y); it must fit.
 void paste_layer32(layer32* destination, const layer32* source, int32_t x, int32_t y);
-// Sends the whole copy (width x height, rows of pitch pixels) to an RGBA surface
-// as BGRA texels at (x, y); the surface cuts what does not fit.
-void upload_layer32(TOGL_Surface* surface, const layer32* layer, int32_t x, int32_t y);
 
 // --- Window records ---------------------------------------------------------
 // A window record with its own zeroed pixels.

@@ -6,7 +6,7 @@
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
 #include "graphics/layers/graphics_state.h"
-#include "graphics/pictures/graphics_exceptions.h"
+#include "graphics/layers/graphics_exceptions.h"
 
 namespace graphics {
 

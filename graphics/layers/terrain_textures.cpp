@@ -10,8 +10,8 @@
 #include "foundation/pascal.h"
 #include "graphics/layers/colour_utils.h"
 #include "graphics/layers/layers.h"
-#include "graphics/pictures/graphics_exceptions.h"
-#include "graphics/pictures/picture_sets.h"
+#include "graphics/layers/graphics_exceptions.h"
+#include "graphics/layers/graphics_files.h"
 #include "simulation/definitions/definitions.h"
 #include "graphics/layers/graphics_state.h"
 

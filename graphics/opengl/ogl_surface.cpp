@@ -7,6 +7,8 @@
 
 #include "foundation/errors.h"
 #include "foundation/log_channels.h"
+#include "graphics/layers/graphics_exceptions.h"
+#include "graphics/layers/layers.h"
 #include "graphics/opengl/ogl_renderer.h"
 
 namespace graphics {
@@ -240,6 +242,14 @@ void TOGL_Surface::DrawTiled(float x, float y, int h, int w) {
 
 void TOGL_Surface::DrawStretched(float x, float y, float w, float h) {
   OGL_DrawTexRect(Texture(), x, y, w, h, double(width_) / texWidth_, double(height_) / texHeight_, 0, 0);
+}
+
+void upload_layer32(TOGL_Surface* surface, const layer32* layer, int32_t x, int32_t y) {
+  if (surface == nullptr) throw ELayerException("upload_layer32: surface=nil");
+  if (layer == nullptr) throw ELayerException("upload_layer32: layer=nil");
+  if (layer->pixels == nullptr || layer->width <= 0 || layer->height <= 0) return;
+  surface->UploadRectBGRA(0, 0, layer->height, layer->width, y, x, layer->height, layer->pitch,
+                          reinterpret_cast<const uint8_t*>(layer->pixels));
 }
 
 }  // namespace graphics

@@ -13,9 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "graphics/opengl/zeroed_allocator.h"
+#include "graphics/layers/zeroed_allocator.h"
 
 namespace graphics {
+
+struct layer32;
 
 // Layout of 16-bit source pixels: 5-6-5 or 5-5-5 (bit 15 unused).
 enum class Pixel16Format : uint8_t { Rgb565, Rgb555 };
@@ -104,5 +106,9 @@ class TOGL_Surface {
   int texWidth_ = 2, texHeight_ = 2;
   bool rgba_ = false;
 };
+
+// Sends the whole copy (width x height, rows of pitch pixels) to an RGBA surface
+// as BGRA texels at (x, y); the surface cuts what does not fit.
+void upload_layer32(TOGL_Surface* surface, const layer32* layer, int32_t x, int32_t y);
 
 }  // namespace graphics

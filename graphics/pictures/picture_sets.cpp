@@ -4,13 +4,12 @@
 #include <cstring>
 
 #include "foundation/byte_reader.h"
-#include "foundation/data_chain.h"
 #include "foundation/errors.h"
 #include "foundation/log_channels.h"
 #include "foundation/obj_log.h"
 #include "foundation/pascal.h"
-#include "graphics/graphics_hooks.h"
 #include "graphics/layers/colour_utils.h"
+#include "graphics/layers/graphics_files.h"
 #include "graphics/layers/layers.h"
 #include "graphics/layers/palette_registry.h"
 #include "graphics/pictures/picture_encodings.h"
@@ -46,17 +45,6 @@ std::string Cut60(std::string_view s) { return std::string(s.substr(0, 60)); }
 }  // namespace
 
 void pic_set_show_hidden(bool show) { GraphicsState.pic_show_hidden = show; }
-
-std::optional<std::vector<uint8_t>> ReadPictureFile(std::string_view name) {
-  if (GraphicsHooks.picture_file_reader) return GraphicsHooks.picture_file_reader(name);
-  int64_t size = 0;
-  return foundation::DataReadFile(name, size);
-}
-
-bool PictureFileExists(std::string_view name) {
-  if (GraphicsHooks.picture_file_reader) return GraphicsHooks.picture_file_reader(name).has_value();
-  return foundation::DataFileExists(name, false);
-}
 
 // --- TPic -----------------------------------------------------------------------
 

@@ -105,12 +105,6 @@ class TPic {
 void NextPoint(MarkerCursor& cursor, int32_t& a, int32_t& b);
 void NextPoint3(MarkerCursor& cursor, int32_t& a, int32_t& b, int32_t& c);
 
-// Reads a whole graphics data file through GraphicsHooks.picture_file_reader or
-// the data access chain; nothing when it is missing.
-std::optional<std::vector<uint8_t>> ReadPictureFile(std::string_view name);
-// Whether the hook or the chain has the file.
-bool PictureFileExists(std::string_view name);
-
 // The largest T picture with pixels, in pixels: a set holding a larger one is not
 // loaded, and the snapshot buffer never holds more.
 inline constexpr uint64_t kMaxSnapshotPixels = uint64_t{1} << 24;

@@ -4,7 +4,7 @@
 
 #include "foundation/byte_reader.h"
 #include "foundation/pascal.h"
-#include "graphics/pictures/graphics_exceptions.h"
+#include "graphics/layers/graphics_exceptions.h"
 
 namespace graphics {
 

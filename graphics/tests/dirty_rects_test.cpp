@@ -8,7 +8,7 @@
 #include "graphics/layers/change_list.h"
 #include "graphics/layers/layers.h"
 #include "graphics/layers/rect_pools.h"
-#include "graphics/pictures/graphics_exceptions.h"
+#include "graphics/layers/graphics_exceptions.h"
 #include "graphics/layers/graphics_state.h"
 
 using namespace graphics;

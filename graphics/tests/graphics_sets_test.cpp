@@ -1,5 +1,5 @@
 #include "engine/engine_modules.h"
-#include "graphics/layers/graphics_sets.h"
+#include "graphics/layers/sets/graphics_sets.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include "graphics/layers/colour_utils.h"
 #include "graphics/layers/layers.h"
 #include "graphics/layers/palette_registry.h"
-#include "graphics/layers/side_palettes.h"
-#include "graphics/layers/vehicle_portraits.h"
+#include "graphics/layers/sets/side_palettes.h"
+#include "graphics/layers/sets/vehicle_portraits.h"
 #include "graphics/pictures/picture_writer.h"
 #include "test_support/memory_files.h"
 #include "picture_test_support.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "foundation/errors.h"
-#include "graphics/pictures/graphics_exceptions.h"
+#include "graphics/layers/graphics_exceptions.h"
 #include "graphics/layers/graphics_state.h"
 
 using namespace graphics;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "graphics/layers/layers.h"
-#include "graphics/pictures/graphics_exceptions.h"
+#include "graphics/layers/graphics_exceptions.h"
 
 #include "graphics/tests/gl_test_support.h"
 

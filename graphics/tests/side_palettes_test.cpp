@@ -1,5 +1,5 @@
 #include "engine/engine_modules.h"
-#include "graphics/layers/side_palettes.h"
+#include "graphics/layers/sets/side_palettes.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "foundation/game_tables.h"
 #include "graphics/layers/colour_profiles.h"
 #include "graphics/layers/colour_utils.h"
-#include "graphics/layers/graphics_sets.h"
+#include "graphics/layers/sets/graphics_sets.h"
 #include "graphics/layers/layers.h"
 #include "graphics/layers/palette_registry.h"
 #include "picture_test_support.h"

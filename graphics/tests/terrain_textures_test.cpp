@@ -9,7 +9,7 @@
 #include "foundation/game_tables.h"
 #include "graphics/layers/colour_utils.h"
 #include "graphics/layers/layers.h"
-#include "graphics/pictures/graphics_exceptions.h"
+#include "graphics/layers/graphics_exceptions.h"
 #include "graphics/pictures/picture_writer.h"
 #include "test_support/memory_files.h"
 #include "simulation/definitions/definitions.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "graphics/opengl/zeroed_allocator.h"
+#include "graphics/layers/zeroed_allocator.h"
 
 namespace graphics {
 namespace {

@@ -7,7 +7,7 @@
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
 #include "graphics/layers/change_list.h"
-#include "graphics/layers/graphics_sets.h"
+#include "graphics/layers/sets/graphics_sets.h"
 #include "graphics/pictures/picture_sets.h"
 #include "map/drawers/map_drawers_hooks.h"
 #include "map/drawers/anim_layer_marks.h"

@@ -8,7 +8,7 @@
 #include "foundation/game_tables.h"
 #include "foundation/path_names.h"
 #include "graphics/layers/colour_utils.h"
-#include "graphics/layers/graphics_sets.h"
+#include "graphics/layers/sets/graphics_sets.h"
 #include "graphics/pictures/picture_sets.h"
 #include "map/drawers/anim_layer.h"
 #include "map/drawers/anim_layer_marks.h"

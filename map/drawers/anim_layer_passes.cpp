@@ -6,7 +6,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
-#include "graphics/layers/graphics_sets.h"
+#include "graphics/layers/sets/graphics_sets.h"
 #include "graphics/pictures/picture_sets.h"
 #include "map/drawers/drawers_state.h"
 #include "map/drawers/anim_layer.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "graphics/layers/graphics_sets.h"
+#include "graphics/layers/sets/graphics_sets.h"
 #include "graphics/pictures/picture_sets.h"
 #include "map/drawers/drawer_checks.h"
 #include "map/drawers/object_drawing.h"

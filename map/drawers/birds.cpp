@@ -7,7 +7,7 @@
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
 #include "foundation/pascal.h"
-#include "graphics/layers/graphics_sets.h"
+#include "graphics/layers/sets/graphics_sets.h"
 #include "graphics/layers/palette_registry.h"
 #include "map/drawers/anim_layer.h"
 #include "map/view/visibility_mode.h"

@@ -8,7 +8,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/pascal.h"
-#include "graphics/layers/graphics_sets.h"
+#include "graphics/layers/sets/graphics_sets.h"
 #include "map/drawers/drawer_checks.h"
 #include "map/drawers/map_drawers_hooks.h"
 #include "map/model/hex_geometry.h"

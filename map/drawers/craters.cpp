@@ -4,7 +4,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
-#include "graphics/layers/graphics_sets.h"
+#include "graphics/layers/sets/graphics_sets.h"
 #include "map/model/map_grid.h"
 #include "map/view/visibility_mode.h"
 #include "map/model/visual_random.h"

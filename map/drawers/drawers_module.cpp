@@ -4,8 +4,8 @@
 
 #include "foundation/errors.h"
 #include "foundation/log_channels.h"
-#include "graphics/layers/graphics_sets.h"
-#include "graphics/layers/side_palettes.h"
+#include "graphics/layers/sets/graphics_sets.h"
+#include "graphics/layers/sets/side_palettes.h"
 #include "map/drawers/anim_layer.h"
 #include "map/drawers/craters.h"
 #include "map/drawers/drawer_checks.h"

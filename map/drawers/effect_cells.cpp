@@ -4,7 +4,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
-#include "graphics/layers/graphics_sets.h"
+#include "graphics/layers/sets/graphics_sets.h"
 #include "map/drawers/anim_layer.h"
 #include "map/drawers/map_drawers_hooks.h"
 #include "map/drawers/map_effect_common.h"

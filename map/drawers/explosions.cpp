@@ -8,7 +8,7 @@
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
 #include "foundation/log_channels.h"
-#include "graphics/layers/graphics_sets.h"
+#include "graphics/layers/sets/graphics_sets.h"
 #include "map/drawers/craters.h"
 #include "map/drawers/anim_layer.h"
 #include "map/drawers/map_drawers_hooks.h"

@@ -8,6 +8,7 @@
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
 #include "foundation/pascal.h"
+#include "graphics/layers/graphics_files.h"
 #include "graphics/pictures/picture_sets.h"
 #include "map/drawers/anim_layer.h"
 #include "map/drawers/object_drawing.h"

@@ -8,7 +8,7 @@
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
 #include "foundation/pascal.h"
-#include "graphics/layers/graphics_sets.h"
+#include "graphics/layers/sets/graphics_sets.h"
 #include "graphics/layers/graphics_state.h"
 #include "map/drawers/anim_layer.h"
 #include "map/drawers/drawers_state.h"

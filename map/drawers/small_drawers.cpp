@@ -3,8 +3,8 @@
 #include <string>
 
 #include "foundation/errors.h"
-#include "graphics/layers/graphics_sets.h"
-#include "graphics/layers/side_palettes.h"
+#include "graphics/layers/sets/graphics_sets.h"
+#include "graphics/layers/sets/side_palettes.h"
 #include "map/drawers/drawer_checks.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"

@@ -12,7 +12,7 @@
 #include "foundation/random_streams.h"
 #include "foundation/text/dx_font.h"
 #include "foundation/text/qm_font_file.h"
-#include "graphics/layers/graphics_sets.h"
+#include "graphics/layers/sets/graphics_sets.h"
 #include "graphics/layers/layers.h"
 #include "graphics/opengl/surfaces.h"
 #include "map/drawers/map_drawers_hooks.h"

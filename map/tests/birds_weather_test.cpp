@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "foundation/random_streams.h"
-#include "graphics/layers/graphics_sets.h"
+#include "graphics/layers/sets/graphics_sets.h"
 #include "map/drawers/birds.h"
 #include "map/drawers/weather.h"
 #include "map/model/hex_geometry.h"

@@ -7,7 +7,7 @@
 
 #include "engine/engine_modules.h"
 #include "foundation/errors.h"
-#include "graphics/layers/graphics_sets.h"
+#include "graphics/layers/sets/graphics_sets.h"
 #include "graphics/opengl/surfaces.h"
 #include "map/drawers/craters.h"
 #include "map/drawers/drawers_module.h"

@@ -6,8 +6,8 @@
 // so the folder is there.
 #include <gtest/gtest.h>
 
-#include "graphics/layers/graphics_sets.h"
-#include "graphics/layers/side_palettes.h"
+#include "graphics/layers/sets/graphics_sets.h"
+#include "graphics/layers/sets/side_palettes.h"
 #include "map/tests/demo_folder_support.h"
 #include "map/tests/golden_checksum.h"
 #include "map/tests/map_test_support.h"

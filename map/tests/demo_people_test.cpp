@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/engine_modules.h"
-#include "graphics/layers/graphics_sets.h"
-#include "graphics/layers/side_palettes.h"
+#include "graphics/layers/sets/graphics_sets.h"
+#include "graphics/layers/sets/side_palettes.h"
 #include "tools/demo_scene.h"
 #include "map/drawers/person_drawer.h"
 #include "map/model/hex_geometry.h"

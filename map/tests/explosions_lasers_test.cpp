@@ -13,7 +13,7 @@
 #include "foundation/errors.h"
 #include "foundation/random_streams.h"
 #include "foundation/text/tokenizer.h"
-#include "graphics/layers/graphics_sets.h"
+#include "graphics/layers/sets/graphics_sets.h"
 #include "map/drawers/craters.h"
 #include "map/drawers/effect_saved_sections.h"
 #include "map/drawers/explosions.h"

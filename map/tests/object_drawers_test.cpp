@@ -3,7 +3,7 @@
 // without ending the frame, and the release of lists when a thing leaves the map.
 #include <gtest/gtest.h>
 
-#include "graphics/layers/graphics_sets.h"
+#include "graphics/layers/sets/graphics_sets.h"
 #include "map/drawers/building_drawer.h"
 #include "map/drawers/drawer_checks.h"
 #include "map/drawers/object_drawing.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/engine_modules.h"
-#include "graphics/layers/graphics_sets.h"
+#include "graphics/layers/sets/graphics_sets.h"
 #include "graphics/pictures/picture_sets.h"
 #include "graphics/pictures/picture_writer.h"
 #include "foundation/random_streams.h"

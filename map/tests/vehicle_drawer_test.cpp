@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "engine/engine_modules.h"
-#include "graphics/layers/graphics_sets.h"
+#include "graphics/layers/sets/graphics_sets.h"
 #include "graphics/layers/layers.h"
 #include "tools/demo_scene.h"
 #include "map/drawers/object_drawing.h"

@@ -11,7 +11,7 @@
 #include "foundation/byte_reader.h"
 #include "foundation/errors.h"
 #include "graphics/layers/colour_utils.h"
-#include "graphics/layers/graphics_sets.h"
+#include "graphics/layers/sets/graphics_sets.h"
 #include "graphics/pictures/bitmap_files.h"
 #include "graphics/pictures/picture_writer.h"
 #include "test_support/memory_files.h"

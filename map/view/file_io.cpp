@@ -4,7 +4,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/log_channels.h"
-#include "graphics/pictures/picture_sets.h"
+#include "graphics/layers/graphics_files.h"
 #include "platform/files.h"
 
 namespace map {

@@ -1,7 +1,7 @@
 #include "map/view/fog_display.h"
 
 #include "foundation/game_tables.h"
-#include "graphics/layers/side_palettes.h"
+#include "graphics/layers/sets/side_palettes.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "map/model/map_model_hooks.h"

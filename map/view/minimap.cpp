@@ -8,7 +8,7 @@
 #include "foundation/pascal.h"
 #include "graphics/layers/colour_utils.h"
 #include "graphics/layers/layers.h"
-#include "graphics/layers/side_palettes.h"
+#include "graphics/layers/sets/side_palettes.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "map/view/visibility_mode.h"

@@ -11,7 +11,7 @@
 #include "graphics/layers/layers.h"
 #include "graphics/layers/rect.h"
 #include "graphics/layers/rect_pools.h"
-#include "graphics/layers/side_palettes.h"
+#include "graphics/layers/sets/side_palettes.h"
 #include "map/model/editor_map_settings.h"
 #include "map/view/ground_layer.h"
 #include "map/model/hex_geometry.h"

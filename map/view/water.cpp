@@ -11,7 +11,7 @@
 #include "foundation/path_names.h"
 #include "foundation/random_streams.h"
 #include "graphics/layers/colour_utils.h"
-#include "graphics/layers/graphics_sets.h"
+#include "graphics/layers/sets/graphics_sets.h"
 #include "graphics/layers/layers.h"
 #include "graphics/pictures/bitmap_files.h"
 #include "graphics/pictures/picture_sets.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "graphics/layers/graphics_sets.h"
+#include "graphics/layers/sets/graphics_sets.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "map/tests/map_view_test_support.h"

@@ -10,7 +10,7 @@
 #include "foundation/game_tables.h"
 #include "foundation/mod_state.h"
 #include "foundation/reg_tree.h"
-#include "graphics/layers/graphics_sets.h"
+#include "graphics/layers/sets/graphics_sets.h"
 #include "graphics/opengl/game_window.h"
 #include "graphics/opengl/picture_adjustment.h"
 #include "session/game_init.h"

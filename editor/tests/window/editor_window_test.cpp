@@ -39,7 +39,7 @@
 #include "foundation/engine_startup.h"
 #include "foundation/game_tables.h"
 #include "foundation/mod_state.h"
-#include "graphics/layers/graphics_sets.h"
+#include "graphics/layers/sets/graphics_sets.h"
 #include "graphics/layers/graphics_state.h"
 #include "graphics/layers/layers.h"
 #include "graphics/layers/terrain_textures.h"

@@ -1,4 +1,4 @@
-#include "graphics/layers/vehicle_portraits.h"
+#include "graphics/layers/sets/vehicle_portraits.h"
 
 #include <filesystem>
 #include <fstream>
@@ -8,9 +8,9 @@
 #include "foundation/errors.h"
 #include "foundation/pascal.h"
 #include "graphics/layers/colour_utils.h"
-#include "graphics/layers/graphics_sets.h"
+#include "graphics/layers/sets/graphics_sets.h"
 #include "graphics/layers/layers.h"
-#include "graphics/layers/side_palettes.h"
+#include "graphics/layers/sets/side_palettes.h"
 #include "graphics/pictures/bitmap_files.h"
 #include "graphics/pictures/picture_sets.h"
 #include "platform/host_paths.h"

@@ -1,4 +1,4 @@
-#include "graphics/opengl/zeroed_allocator.h"
+#include "graphics/layers/zeroed_allocator.h"
 
 #include <sys/mman.h>
 

@@ -88,10 +88,8 @@ void uvolni_palety_projektilu();
 void priprav_palety_kurzoru(int32_t group);
 void uvolni_palety_kurzoru();
 
-// Grass grids: [type 1..10][0 normal, 1 trampled][kind 1..16][row 1..7][column 1..7];
-// cell (4, 4) is the kind's base palette of the graphics sets.
-using TGrassGrid = std::array<std::array<uint16_t*, 8>, 8>;
-// The grass grids of every grass type, and their release.
+// The grass grids of every grass type in GraphicsState (TGrassGrid,
+// graphics_state.h), and their release.
 void priprav_palety_travy();
 void uvolni_palety_travy();
 

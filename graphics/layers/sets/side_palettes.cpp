@@ -1,4 +1,4 @@
-#include "graphics/layers/side_palettes.h"
+#include "graphics/layers/sets/side_palettes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,7 +9,7 @@
 #include "foundation/pascal.h"
 #include "graphics/layers/colour_profiles.h"
 #include "graphics/layers/colour_utils.h"
-#include "graphics/layers/graphics_sets.h"
+#include "graphics/layers/sets/graphics_sets.h"
 #include "graphics/layers/palette_registry.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/objects/object_table.h"

@@ -7,6 +7,10 @@
 // Template palettes come with the sets; the loaders register them with the palette
 // registry, and the side palettes (side_palettes.h) copy and recolour them.
 //
+// The graphics sets, the side palettes and the vehicle portraits are the layers'
+// parts made of picture sets, so they sit in graphics/layers/sets/, above
+// graphics/pictures/, while the rest of graphics/layers/ sits below the pictures.
+//
 // Names are paths in the data access chain without extension; the loaders add
 // ".gmz" (with ".p16" palette), ".gms" (shadow), ".gma", ".gmx" (with palette) as
 // the set needs. A set file that is missing gives a set that reports itself not
