@@ -9,7 +9,7 @@
 #include "DUZA/script_tags.h"
 #include "DUZA/script_threads.h"
 #include "foundation/errors.h"
-#include "foundation/language_setup.h"
+#include "foundation/archive/language_setup.h"
 #include "foundation/pascal.h"
 #include "session/synchronised/session_values.h"
 #include "foundation/process_helpers.h"

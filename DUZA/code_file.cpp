@@ -7,7 +7,7 @@
 #include "DUZA/script_parser.h"
 #include "DUZA/script_threads.h"
 #include "foundation/byte_reader.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/errors.h"
 #include "foundation/pascal.h"
 #include "platform/files.h"

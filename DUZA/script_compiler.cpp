@@ -13,7 +13,7 @@
 #include "DUZA/script_report.h"
 #include "DUZA/script_threads.h"
 #include "foundation/archive/pak_vfs.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/game_tables.h"
 #include "foundation/text_file.h"
 #include "platform/files.h"

@@ -10,7 +10,7 @@
 #include "DUZA/script_events.h"
 #include "DUZA/script_threads.h"
 #include "DUZA/script_values.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/pascal.h"
 #include "foundation/process_helpers.h"
 #include "foundation/text_file.h"

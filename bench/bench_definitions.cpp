@@ -12,7 +12,7 @@
 #include "engine/engine_modules.h"
 #include "foundation/archive/pak.h"
 #include "foundation/archive/pak_module.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "platform/host_paths.h"
 #include "simulation/definitions/definition_files.h"
 #include "simulation/definitions/definitions.h"

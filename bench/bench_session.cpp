@@ -23,7 +23,7 @@
 #include "bench_walkers.h"
 #include "engine/engine_modules.h"
 #include "foundation/archive/pak.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/errors.h"
 #include "foundation/random_streams.h"
 #include "platform/host_paths.h"

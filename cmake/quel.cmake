@@ -9,7 +9,8 @@
 # tests and tools.
 
 set(QUEL_ENGINE_ORDER
-  quel_platform quel_foundation_base quel_foundation quel_session_synchronised quel_duza
+  quel_platform quel_foundation_base quel_foundation quel_foundation_archive quel_foundation_text
+  quel_foundation_startup quel_session_synchronised quel_duza
   quel_simulation_objects quel_simulation_definitions quel_graphics_layers quel_graphics_pictures
   quel_graphics_layers_sets quel_graphics_opengl quel_toolkit quel_map_model
   quel_simulation quel_simulation_path quel_session_local quel_map_view quel_map_drawers quel_media quel_session

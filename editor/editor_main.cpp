@@ -18,7 +18,7 @@
 #include "engine/engine_modules.h"
 #include "foundation/archive/pak_paths.h"
 #include "foundation/engine_start.h"
-#include "foundation/engine_startup.h"
+#include "foundation/startup/engine_startup.h"
 #include "foundation/error_report.h"
 #include "foundation/log_channels.h"
 #include "foundation/worker_mailboxes.h"

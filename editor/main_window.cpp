@@ -18,7 +18,7 @@
 #include "editor/core/start_options.h"
 #include "editor/core/terrain_refresh.h"
 #include "editor/edit_view_panel.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/mod_state.h"
 #include "foundation/process_helpers.h"
 #include "map/model/heights.h"

@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/archive/pak_module.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/mod_state.h"
 #include "platform/host_paths.h"
 

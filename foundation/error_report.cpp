@@ -16,7 +16,7 @@
 #include "platform/host_paths.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
-#include "foundation/data_chain.h"
+#include "foundation/data_chain_state.h"
 #include "foundation/foundation_hooks.h"
 
 namespace foundation {

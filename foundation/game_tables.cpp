@@ -8,8 +8,7 @@
 #include "foundation/process_helpers.h"
 #include "foundation/random_streams.h"
 #include "foundation/reg_tree.h"
-#include "foundation/text/language_texts.h"
-#include "foundation/data_chain.h"
+#include "foundation/data_chain_state.h"
 #include "foundation/foundation_hooks.h"
 
 namespace foundation {
@@ -103,11 +102,6 @@ TRect GetViewRect() {
 void ShowSideMessage(uint8_t side, std::u16string_view text, int32_t a, int32_t b) {
   if (GameTables.PlayerSide != 0 && side != GameTables.PlayerSide) return;
   if (FoundationHooks.message) FoundationHooks.message(text, a, b);
-}
-
-void ShowTextMessage(uint8_t side, int32_t textNumber, int32_t a, int32_t b) {
-  if (GameTables.PlayerSide != 0 && side != GameTables.PlayerSide) return;
-  ShowSideMessage(side, GetText(textNumber), a, b);
 }
 
 void UpdateSideVisibility() {

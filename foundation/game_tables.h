@@ -111,8 +111,7 @@ TRect GetViewRect();  // The map view's rectangle in map pixels (origin and scal
 // Gives the text to FoundationHooks.message unless a player side is set and side differs
 // from it.
 void ShowSideMessage(uint8_t side, std::u16string_view text, int32_t a, int32_t b);
-// The same with the language text textNumber.
-void ShowTextMessage(uint8_t side, int32_t textNumber, int32_t a, int32_t b);
+// The same with a language text: ShowTextMessage, text/language_texts.h.
 // A side is shown when it is the player side or, in multiplayer, a side 1..8
 // that a player plays.
 void UpdateSideVisibility();

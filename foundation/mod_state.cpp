@@ -1,5 +1,5 @@
 #include "foundation/mod_state.h"
-#include "foundation/data_chain.h"
+#include "foundation/data_chain_state.h"
 
 namespace foundation {
 

@@ -11,6 +11,7 @@
 #include "foundation/pascal.h"
 #include "foundation/path_names.h"
 #include "platform/clock.h"
+#include "platform/heap_status.h"
 #include "platform/host_files.h"
 #include "platform/host_paths.h"
 #include "foundation/foundation_hooks.h"
@@ -255,6 +256,31 @@ void DeleteFolderTree(std::string_view folder) { DeleteHostTree(HostFolder(folde
 
 void CallTextHook(std::string_view text) {
   if (FoundationHooks.text) FoundationHooks.text(text);
+}
+
+namespace {
+
+// Inserts "." before the last three digits and, when wanted, before the next
+// three: groups of three for numbers of seven to nine digits.
+std::string MarkDigits(int64_t value, bool secondMarkAlways) {
+  std::string s = IntToStr(value);
+  Insert(".", s, static_cast<int64_t>(s.size()) - 2);
+  if (secondMarkAlways || s.size() > 8) Insert(".", s, static_cast<int64_t>(s.size()) - 6);
+  return s;
+}
+
+}  // namespace
+
+std::string FormatHeapStatus(uint64_t allocated, uint64_t committed) {
+  const int64_t a = static_cast<int64_t>(allocated);
+  const int64_t b = static_cast<int64_t>(committed);
+  return "TotAlloc: " + MarkDigits(a, true) + "  HeapSize: " + MarkDigits(b, true) + " (TA-HS= " +
+         MarkDigits(b - a, false) + ")";
+}
+
+void TM::HeapStatusText(std::string& text) const {
+  const platform::HeapStatus heap = platform::ReadHeapStatus();
+  text = FormatHeapStatus(heap.allocated, heap.committed);
 }
 
 }  // namespace foundation

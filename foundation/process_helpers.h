@@ -12,9 +12,19 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/engine_startup.h"
-
 namespace foundation {
+
+// The start-up's object: created first by GlobalInit (engine_startup.h), alive
+// for the whole run (ProcessState.TMObject).
+class TM {
+ public:
+  // "TotAlloc: A  HeapSize: B (TA-HS= D)" from the heap's status (statistics line).
+  void HeapStatusText(std::string& text) const;
+};
+
+// The heap status text for allocated bytes A and the committed heap B
+// (D = B - A), with "." marks grouping the digits.
+std::string FormatHeapStatus(uint64_t allocated, uint64_t committed);
 
 // --- Values set by the module initialisation ---
 

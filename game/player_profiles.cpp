@@ -1,6 +1,6 @@
 #include "game/player_profiles.h"
 
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/game_tables.h"
 #include "foundation/pascal.h"
 #include "foundation/path_names.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/text/language_texts.h"
 #include "game/player_profiles.h"
 #include "game/shell_dialogs.h"

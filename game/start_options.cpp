@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/log_channels.h"
 #include "foundation/pascal.h"
 #include "foundation/process_helpers.h"

@@ -9,7 +9,7 @@
 // weights summed are exactly those of the kept names.
 #include <algorithm>
 
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
 #include "foundation/pascal.h"

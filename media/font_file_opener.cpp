@@ -1,6 +1,6 @@
 #include "media/font_file_opener.h"
 
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/path_names.h"
 #include "graphics/graphics_hooks.h"
 #include "graphics/opengl/ogl_fonts.h"

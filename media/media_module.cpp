@@ -4,7 +4,7 @@
 
 #include "DUZA/duza_hooks.h"
 #include "DUZA/script_threads.h"
-#include "foundation/engine_startup.h"
+#include "foundation/startup/engine_startup.h"
 #include "foundation/foundation_hooks.h"
 #include "foundation/pascal.h"
 #include "map/drawers/map_drawers_hooks.h"

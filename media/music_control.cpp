@@ -5,7 +5,7 @@
 #include <array>
 #include <limits>
 
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/game_tables.h"
 #include "foundation/mod_state.h"
 #include "foundation/random_streams.h"

@@ -12,7 +12,7 @@
 
 #include "foundation/archive/pak.h"
 #include "foundation/archive/wav_file.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/errors.h"
 #include "foundation/log_channels.h"
 #include "foundation/mod_state.h"

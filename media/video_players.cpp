@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/game_tables.h"
 #include "foundation/log_channels.h"
 #include "foundation/mod_state.h"

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "DUZA/builtins/builtins_hooks.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
 #include "foundation/multi_def.h"

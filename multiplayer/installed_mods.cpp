@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/pascal.h"
 #include "platform/files.h"
 

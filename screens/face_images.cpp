@@ -4,7 +4,7 @@
 #include <cmath>
 #include <span>
 
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/errors.h"
 #include "foundation/pascal.h"
 #include "graphics/layers/graphics_state.h"

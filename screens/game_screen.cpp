@@ -10,7 +10,7 @@
 #include "graphics/opengl/surfaces.h"
 #include "map/view/map_view.h"
 #include "map/view/minimap.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "screens/command_icons.h"
 #include "screens/command_panel.h"
 #include "screens/face_bar.h"

@@ -1,6 +1,6 @@
 #include "screens/loading_screen.h"
 
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/pascal.h"
 #include "foundation/path_names.h"
 #include "foundation/text/language_texts.h"

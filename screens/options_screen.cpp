@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "foundation/archive/pak.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/game_tables.h"
 #include "foundation/pascal.h"
 #include "foundation/process_helpers.h"

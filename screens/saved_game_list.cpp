@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "foundation/archive/pak.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/game_tables.h"
 #include "foundation/pascal.h"
 #include "foundation/path_names.h"

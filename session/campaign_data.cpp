@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "foundation/archive/pak.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/errors.h"
 #include "foundation/path_names.h"
 #include "foundation/process_helpers.h"

@@ -1,6 +1,6 @@
 #include "session/game_init.h"
 
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "session/campaign_structure.h"
 #include "session/command_queue.h"
 #include "session/ingame_dialogs.h"

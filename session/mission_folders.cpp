@@ -8,7 +8,7 @@
 #include "DUZA/script_compiler.h"
 #include "DUZA/script_modules.h"
 #include "DUZA/script_threads.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
 #include "foundation/pascal.h"

@@ -10,7 +10,7 @@
 #include <iterator>
 
 #include "foundation/archive/compression.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/errors.h"
 #include "foundation/path_names.h"
 #include "foundation/random_streams.h"

@@ -12,7 +12,7 @@
 #include "DUZA/script_threads.h"
 #include "foundation/archive/pak.h"
 #include "foundation/byte_reader.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
 #include "foundation/pascal.h"

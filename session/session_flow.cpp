@@ -8,7 +8,7 @@
 #include "foundation/text/language_texts.h"
 #include "DUZA/script_compiler.h"
 #include "foundation/archive/pak.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
 #include "foundation/multi_def.h"

@@ -8,6 +8,7 @@
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
 #include "foundation/random_streams.h"
+#include "foundation/text/language_texts.h"
 #include "simulation/impacts.h"
 #include "simulation/definitions/def_buildings.h"
 #include "simulation/definitions/def_people.h"

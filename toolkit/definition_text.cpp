@@ -1,6 +1,6 @@
 #include "toolkit/definition_text.h"
 
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/errors.h"
 #include "foundation/pascal.h"
 #include "foundation/text_file.h"

@@ -4,7 +4,7 @@
 #include <climits>
 #include <map>
 
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/errors.h"
 #include "foundation/pascal.h"
 #include "graphics/opengl/game_window.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/errors.h"
 #include "foundation/pascal.h"
 #include "foundation/path_names.h"

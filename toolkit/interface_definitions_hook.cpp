@@ -1,7 +1,7 @@
 #include "toolkit/interface_definitions_hook.h"
 
 #include "foundation/archive/pak_module.h"
-#include "foundation/engine_startup.h"
+#include "foundation/startup/engine_startup.h"
 #include "toolkit/interface_startup.h"
 #include "toolkit/missing_archive_prompt.h"
 #include "foundation/foundation_hooks.h"

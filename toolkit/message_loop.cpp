@@ -4,7 +4,7 @@
 #include <utility>
 #include <string>
 
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/errors.h"
 #include "foundation/log_channels.h"
 #include "foundation/worker_mailboxes.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "foundation/language_setup.h"
+#include "foundation/archive/language_setup.h"
 #include "foundation/pascal.h"
 #include "foundation/text/dx_font.h"
 #include "foundation/uni_clipboard.h"

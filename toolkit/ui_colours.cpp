@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "foundation/errors.h"
-#include "foundation/language_setup.h"
+#include "foundation/archive/language_setup.h"
 #include "foundation/text/tokenizer.h"
 #include "toolkit/definition_text.h"
 #include "foundation/process_helpers.h"

@@ -1,6 +1,6 @@
 // The editor program's start map until maps load from the data: the demo map.
 #include "editor/demo_start_map.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "tools/demo_map.h"
 
 namespace editor {

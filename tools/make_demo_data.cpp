@@ -27,7 +27,7 @@
 #include "foundation/text/texts_bin_writer.h"
 #include "platform/host_files.h"
 #include "platform/host_paths.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 
 namespace {
 

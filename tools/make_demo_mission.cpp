@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/game_tables.h"
 #include "graphics/layers/sets/side_palettes.h"
 #include "map/drawers/birds.h"

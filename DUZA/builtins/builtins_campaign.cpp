@@ -12,7 +12,7 @@
 #include "DUZA/builtin_state.h"
 #include "DUZA/builtin_table.h"
 #include "DUZA/builtins/builtins_module.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/errors.h"
 #include "foundation/path_names.h"
 #include "session/campaign_data.h"

@@ -23,7 +23,7 @@
 #include "DUZA/builtins/builtins_hooks.h"
 #include "DUZA/builtins/builtins_module.h"
 #include "DUZA/script_threads.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/errors.h"
 #include "foundation/multi_def.h"
 #include "foundation/pascal.h"

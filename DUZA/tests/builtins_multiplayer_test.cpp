@@ -7,7 +7,7 @@
 #include "DUZA/tests/duza_test_support.h"
 #include "engine/engine_modules.h"
 #include "foundation/archive/pak.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/multi_def.h"
 #include "foundation/process_helpers.h"
 #include "session/mission_folders.h"

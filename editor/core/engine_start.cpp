@@ -1,6 +1,6 @@
 #include "editor/core/engine_start.h"
 
-#include "foundation/engine_startup.h"
+#include "foundation/startup/engine_startup.h"
 #include "graphics/layers/sets/graphics_sets.h"
 #include "graphics/layers/graphics_state.h"
 #include "graphics/opengl/picture_adjustment.h"

@@ -13,7 +13,7 @@
 #include "DUZA/duza_hooks.h"
 #include "foundation/command_line.h"
 #include "foundation/engine_start.h"
-#include "foundation/engine_startup.h"
+#include "foundation/startup/engine_startup.h"
 #include "foundation/error_report.h"
 #include "foundation/foundation_hooks.h"
 #include "foundation/game_tables.h"

@@ -21,7 +21,7 @@
 #include "foundation/path_names.h"
 #include "platform/clock.h"
 #include "platform/host_paths.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 
 namespace foundation {
 

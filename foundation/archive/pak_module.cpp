@@ -4,14 +4,14 @@
 
 #include "foundation/archive/archive_format.h"
 #include "foundation/command_line.h"
-#include "foundation/language_setup.h"
+#include "foundation/archive/language_setup.h"
 #include "foundation/log_channels.h"
 #include "foundation/pascal.h"
 #include "foundation/text_file.h"
 #include "foundation/tmutex.h"
 #include "platform/files.h"
 #include "platform/host_paths.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/process_helpers.h"
 
 namespace foundation {

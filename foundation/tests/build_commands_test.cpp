@@ -1,14 +1,14 @@
 // The archive build commands on a temporary data root: what each archive holds,
 // how the command line selects them, and how they end the process.
-#include "foundation/build_commands.h"
+#include "foundation/startup/build_commands.h"
 
 #include <gtest/gtest.h>
 
 #include "foundation/archive/pak_module.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "engine/engine_modules.h"
 #include "foundation/engine_start.h"
-#include "foundation/engine_startup.h"
+#include "foundation/startup/engine_startup.h"
 #include "foundation/pascal.h"
 #include "foundation/tests/startup_fixture.h"
 #include "platform/files.h"

@@ -11,7 +11,7 @@
 #include "foundation/text/texts_bin_writer.h"
 #include "platform/host_paths.h"
 #include "test_support/program_folder.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/foundation_hooks.h"
 
 using namespace foundation;

@@ -8,13 +8,13 @@
 #include <regex>
 
 #include "foundation/archive/pak_module.h"
-#include "foundation/build_commands.h"
+#include "foundation/startup/build_commands.h"
 #include "foundation/command_line.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "engine/engine_modules.h"
 #include "foundation/engine_start.h"
-#include "foundation/engine_startup.h"
-#include "foundation/language_setup.h"
+#include "foundation/startup/engine_startup.h"
+#include "foundation/archive/language_setup.h"
 #include "foundation/pascal.h"
 #include "foundation/path_names.h"
 #include "foundation/game_tables.h"

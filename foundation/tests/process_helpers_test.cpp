@@ -12,7 +12,7 @@
 #include "foundation/tmutex.h"
 #include "platform/host_paths.h"
 #include "test_support//program_folder.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/foundation_hooks.h"
 
 using namespace foundation;

@@ -6,7 +6,7 @@
 #include "foundation/archive/pak.h"
 #include "engine/engine_modules.h"
 #include "foundation/engine_start.h"
-#include "foundation/engine_startup.h"
+#include "foundation/startup/engine_startup.h"
 #include "foundation/log_channels.h"
 #include "foundation/pascal.h"
 #include "foundation/text/language_texts.h"

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
+#include "foundation/text/language_texts.h"
 #include "foundation/text/qm_font_file.h"
 
 namespace foundation {

@@ -1,9 +1,9 @@
 #include "foundation/text/language_files.h"
 
 #include "foundation/archive/pak_module.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/errors.h"
-#include "foundation/language_setup.h"
+#include "foundation/archive/language_setup.h"
 #include "foundation/log_channels.h"
 #include "foundation/pascal.h"
 #include "foundation/text/language_texts.h"

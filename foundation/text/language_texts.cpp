@@ -215,4 +215,9 @@ void ResetLanguageTexts() {
   LanguageTexts.substitutionWords[1].clear();
 }
 
+void ShowTextMessage(uint8_t side, int32_t textNumber, int32_t a, int32_t b) {
+  if (GameTables.PlayerSide != 0 && side != GameTables.PlayerSide) return;
+  ShowSideMessage(side, GetText(textNumber), a, b);
+}
+
 }  // namespace foundation

@@ -83,6 +83,8 @@ void FindLangText(int32_t number, bool& found, std::u16string& text);
 void GetText(int32_t number, bool useOverrides, std::u16string& text);
 // The same as a result.
 std::u16string GetText(int32_t number, bool useOverrides = true);  // The same as a result.
+// ShowSideMessage (game_tables.h) with the language text textNumber.
+void ShowTextMessage(uint8_t side, int32_t textNumber, int32_t a, int32_t b);
 
 // One argument of FormatText: %d takes an integer, %s an 8-bit or wide text.
 using TextArg = std::variant<int64_t, std::string, std::u16string>;

@@ -1,7 +1,7 @@
 #include "foundation/text/uni_text_file.h"
 
 #include "foundation/byte_reader.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/errors.h"
 #include "foundation/pascal.h"
 

@@ -1,7 +1,7 @@
 #include "foundation/text/unicode_string_list.h"
 
 #include "foundation/byte_reader.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/pascal.h"
 #include "foundation/path_names.h"
 #include "foundation/text_file.h"

@@ -8,7 +8,7 @@
 
 #include "foundation/archive/pak.h"
 #include "foundation/archive/pak_module.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "fuzz/fuzz_target.h"
 #include "graphics/layers/colour_utils.h"
 #include "graphics/layers/layers.h"

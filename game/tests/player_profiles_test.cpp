@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/game_tables.h"
 #include "foundation/pascal.h"
 #include "foundation/reg_tree.h"

@@ -4,7 +4,7 @@
 #include <map>
 #include <utility>
 
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/errors.h"
 #include "foundation/path_names.h"
 #include "foundation/pascal.h"

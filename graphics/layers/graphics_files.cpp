@@ -1,6 +1,6 @@
 #include "graphics/layers/graphics_files.h"
 
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "graphics/graphics_hooks.h"
 
 namespace graphics {

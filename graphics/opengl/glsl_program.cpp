@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/pascal.h"
 #include "foundation/path_names.h"
 #include "graphics/graphics_hooks.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "foundation/byte_reader.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/errors.h"
 #include "foundation/pascal.h"
 #include "foundation/path_names.h"

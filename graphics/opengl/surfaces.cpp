@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "foundation/text/language_texts.h"
-#include "foundation/data_chain.h"
-#include "foundation/engine_startup.h"
+#include "foundation/archive/data_chain.h"
+#include "foundation/startup/engine_startup.h"
 #include "foundation/errors.h"
-#include "foundation/language_setup.h"
+#include "foundation/archive/language_setup.h"
 #include "foundation/log_channels.h"
 #include "foundation/pascal.h"
 #include "foundation/path_names.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "foundation/byte_reader.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/errors.h"
 #include "foundation/path_names.h"
 #include "graphics/layers/colour_utils.h"

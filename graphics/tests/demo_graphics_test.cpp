@@ -8,7 +8,7 @@
 #include "engine/engine_modules.h"
 #include "foundation/archive/pak.h"
 #include "foundation/archive/pak_module.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/engine_start.h"
 #include "graphics/layers/colour_utils.h"
 #include "graphics/layers/sets/graphics_sets.h"

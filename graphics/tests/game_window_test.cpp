@@ -16,7 +16,7 @@
 
 #include "foundation/archive/pak.h"
 #include "foundation/archive/pak_module.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/errors.h"
 #include "foundation/mod_state.h"
 #include "test_support/program_folder.h"

@@ -17,7 +17,7 @@
 
 #include "engine/engine_modules.h"
 #include "foundation/archive/pak.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "graphics/graphics_hooks.h"
 #include "graphics/opengl/game_window.h"
 #include "graphics/opengl/glsl_program.h"

@@ -8,7 +8,7 @@
 #include <random>
 
 #include "foundation/archive/pak.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/errors.h"
 #include "graphics/graphics_hooks.h"
 #include "test_support/program_folder.h"

@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "foundation/archive/pak.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/errors.h"
-#include "foundation/language_setup.h"
+#include "foundation/archive/language_setup.h"
 #include "foundation/mod_state.h"
 #include "foundation/pascal.h"
 #include "foundation/path_names.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/archive/pak.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/errors.h"
 #include "platform/host_paths.h"
 #include "test_support//program_folder.h"

@@ -4,7 +4,7 @@
 
 #include "foundation/archive/file_lists.h"
 #include "foundation/archive/pak.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
 #include "foundation/log_channels.h"

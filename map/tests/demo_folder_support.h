@@ -10,7 +10,7 @@
 #include "engine/engine_modules.h"
 #include "foundation/archive/pak.h"
 #include "foundation/archive/pak_module.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "graphics/layers/sets/graphics_sets.h"
 #include "graphics/layers/sets/side_palettes.h"
 #include "platform/host_paths.h"

@@ -10,7 +10,7 @@
 #include "engine/engine_modules.h"
 #include "foundation/archive/pak.h"
 #include "foundation/archive/pak_module.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "media/media_stream.h"
 #include "media/ascii_video.h"
 #include "media/ffmpeg_reader.h"

@@ -8,7 +8,7 @@
 #include "foundation/archive/archive_format.h"
 #include "foundation/archive/pak.h"
 #include "foundation/archive/pak_module.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "media/media_state.h"
 #include "media/sound_archives.h"
 #include "media/sound_player.h"

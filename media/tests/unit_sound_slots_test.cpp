@@ -12,7 +12,7 @@
 #include "foundation/archive/archive_format.h"
 #include "foundation/archive/pak.h"
 #include "foundation/archive/pak_module.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/game_tables.h"
 #include "map/model/areas.h"
 #include "map/model/map_grid.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "multiplayer/installed_mods.h"
 #include "multiplayer/tests/peer_fixture.h"
 #include "test_support/program_folder.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "multiplayer/packet_layouts.h"
 #include "multiplayer/packets.h"
 

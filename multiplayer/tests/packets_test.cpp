@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/errors.h"
 #include "multiplayer/packet_layouts.h"
 #include "multiplayer/packets.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/errors.h"
 #include "foundation/pascal.h"
 #include "foundation/text/tokenizer.h"

@@ -23,7 +23,7 @@
 #include "DUZA/script_runner.h"
 #include "DUZA/script_threads.h"
 #include "engine/engine_modules.h"
-#include "foundation/engine_startup.h"
+#include "foundation/startup/engine_startup.h"
 #include "foundation/pascal.h"
 #include "graphics/opengl/game_window.h"
 #include "graphics/opengl/surfaces.h"

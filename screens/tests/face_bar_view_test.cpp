@@ -7,7 +7,7 @@
 #include <set>
 
 #include "foundation/archive/pak.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/game_tables.h"
 #include "foundation/random_streams.h"
 #include "graphics/layers/graphics_state.h"

@@ -4,7 +4,7 @@
 
 #include "engine/engine_modules.h"
 #include "foundation/archive/pak.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/errors.h"
 #include "graphics/layers/layers.h"
 #include "graphics/opengl/tga_pictures.h"

@@ -14,7 +14,7 @@
 
 #include "engine/engine_modules.h"
 #include "foundation/archive/pak.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/game_tables.h"
 #include "graphics/layers/change_list.h"
 #include "graphics/layers/graphics_state.h"

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/game_tables.h"
 #include "foundation/reg_tree.h"
 #include "foundation/text/language_texts.h"

@@ -12,7 +12,7 @@
 
 #include "foundation/archive/pak_paths.h"
 #include "foundation/byte_reader.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/errors.h"
 #include "foundation/pascal.h"
 #include "foundation/path_names.h"

@@ -9,7 +9,7 @@
 #include "engine/engine_modules.h"
 #include "foundation/archive/pak.h"
 #include "foundation/archive/pak_module.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/random_streams.h"
 #include "media/exclamations.h"
 #include "media/game_sounds.h"

@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/errors.h"
 #include "session/mission_folders.h"
 #include "session/tests/session_files_fixture.h"

@@ -11,7 +11,7 @@
 
 #include "DUZA/script_threads.h"
 #include "engine/engine_modules.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/game_tables.h"
 #include "map/model/map_grid.h"
 #include "session/game_state_file.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "foundation/byte_reader.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/engine_start.h"
 #include "foundation/errors.h"
 #include "foundation/pascal.h"

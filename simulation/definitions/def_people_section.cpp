@@ -1,5 +1,5 @@
 // The PEOPLE section: sight, colours, classes, genders, attributes and skills.
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/game_tables.h"
 #include "simulation/definitions/definition_sections.h"
 #include "simulation/definitions/definitions.h"

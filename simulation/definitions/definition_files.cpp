@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/engine_start.h"
 #include "foundation/errors.h"
 #include "foundation/mod_state.h"

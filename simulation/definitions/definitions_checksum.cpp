@@ -8,7 +8,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/game_tables.h"
 #include "simulation/definitions/definitions.h"
 

@@ -9,7 +9,7 @@
 #include "foundation/text/language_texts.h"
 #include "simulation/tests/definition_fixture.h"
 #include "simulation/definitions/definitions.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/process_helpers.h"
 
 using namespace simulation;

@@ -12,7 +12,7 @@
 #include "engine/engine_modules.h"
 #include "foundation/archive/pak.h"
 #include "foundation/archive/pak_module.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/engine_start.h"
 #include "foundation/mod_state.h"
 #include "platform/host_paths.h"

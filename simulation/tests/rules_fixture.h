@@ -9,7 +9,7 @@
 
 #include "foundation/archive/pak.h"
 #include "foundation/archive/pak_module.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/engine_start.h"
 #include "foundation/game_tables.h"
 #include "map/model/map_grid.h"

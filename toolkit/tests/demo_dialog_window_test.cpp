@@ -21,7 +21,7 @@
 #include <thread>
 
 #include "engine/engine_modules.h"
-#include "foundation/engine_startup.h"
+#include "foundation/startup/engine_startup.h"
 #include "foundation/pascal.h"
 #include "test_support/program_folder.h"
 #include "graphics/opengl/game_window.h"

@@ -13,7 +13,7 @@
 
 #include "engine/engine_modules.h"
 #include "foundation/archive/pak.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/pascal.h"
 #include "test_support/program_folder.h"
 #include "graphics/layers/layers.h"

@@ -2,7 +2,7 @@
 // hidden auto-free controls.
 #include <gtest/gtest.h>
 
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "graphics/graphics_hooks.h"
 #include "toolkit/floating_hints.h"
 #include "toolkit/tests/toolkit_fixture.h"

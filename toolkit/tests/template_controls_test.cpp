@@ -4,7 +4,7 @@
 // edits with masks, undo, paste and filters.
 #include <gtest/gtest.h>
 
-#include "foundation/language_setup.h"
+#include "foundation/archive/language_setup.h"
 #include "platform/clipboard.h"
 #include "toolkit/images.h"
 #include "toolkit/plain_controls.h"

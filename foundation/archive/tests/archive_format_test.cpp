@@ -22,7 +22,7 @@
 #include "platform/files.h"
 #include "platform/host_paths.h"
 #include "platform/message_box.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 
 using namespace foundation;
 using test_support::BinaryBytes;

@@ -11,7 +11,7 @@
 #include "foundation/archive/pak_vfs.h"
 #include "test_support/program_folder.h"
 #include "foundation/errors.h"
-#include "foundation/language_setup.h"
+#include "foundation/archive/language_setup.h"
 #include "foundation/path_names.h"
 #include "foundation/engine_start.h"
 #include "foundation/text_file.h"

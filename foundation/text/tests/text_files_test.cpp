@@ -5,9 +5,9 @@
 
 #include "engine/engine_modules.h"
 #include "foundation/archive/pak_module.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/errors.h"
-#include "foundation/language_setup.h"
+#include "foundation/archive/language_setup.h"
 #include "foundation/tests/startup_fixture.h"
 #include "foundation/text/language_files.h"
 #include "foundation/text/language_texts.h"

@@ -6,7 +6,7 @@
 
 #include "engine/engine_modules.h"
 #include "foundation/archive/pak.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/random_streams.h"
 #include "foundation/text/tokenizer.h"
 #include "graphics/layers/graphics_state.h"

@@ -1,4 +1,4 @@
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 
 #include <zlib.h>
 
@@ -12,7 +12,7 @@
 #include "foundation/errors.h"
 #include "foundation/ini_files.h"
 #include "foundation/process_helpers.h"
-#include "foundation/language_setup.h"
+#include "foundation/archive/language_setup.h"
 #include "foundation/pascal.h"
 #include "foundation/path_names.h"
 #include "foundation/engine_start.h"
@@ -22,8 +22,6 @@
 #include "platform/host_paths.h"
 
 namespace foundation {
-
-TDataChain DataChain;
 
 namespace {
 

@@ -29,15 +29,8 @@ class EArchiveBuildError : public EQuelError {
   using EQuelError::EQuelError;
 };
 
-// quel.ini [Build]: FaceSource (the face data), DialogSource (the dialog sounds,
-// followed by the build language suffix) and SoundRoot (the base the dialog sound
-// members are named from). Absolute folders (host "/" separators allowed) are
-// taken as they are, relative ones under the program folder.
-struct TBuildSources {
-  std::string faceSource = "r:\\xichted\\data";
-  std::string dialogSource = "r:\\sound\\dialogs";
-  std::string soundRoot = "r:\\sound\\";
-};
+// Reads quel.ini [Build] into DataChain.buildSources (TBuildSources,
+// data_chain_state.h).
 void ReadBuildSources();
 
 enum class BuildCommand { None, Missions, Common };

@@ -1,4 +1,4 @@
-#include "foundation/build_commands.h"
+#include "foundation/startup/build_commands.h"
 
 #include <cstdio>
 
@@ -12,7 +12,7 @@
 #include "foundation/text_file.h"
 #include "platform/files.h"
 #include "platform/host_paths.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 
 namespace foundation {
 

@@ -1,5 +1,8 @@
 // The engine's start-up: GlobalInit.
 //
+// It opens the archives and loads the texts, so it sits on top of the foundation
+// in foundation/startup/, above foundation/archive/ and foundation/text/.
+//
 // Both main blocks call GlobalInit after the module initialisations and before
 // any window exists. In order it: takes the program folder and starts the archive
 // module; reads quel.ini and eset.ini; runs the archive build commands the command
@@ -25,18 +28,6 @@
 #include <vector>
 
 namespace foundation {
-
-// The start-up's object: created first by GlobalInit, alive for the whole run
-// (ProcessState.TMObject).
-class TM {
- public:
-  // "TotAlloc: A  HeapSize: B (TA-HS= D)" from the heap's status (statistics line).
-  void HeapStatusText(std::string& text) const;
-};
-
-// The heap status text for allocated bytes A and the committed heap B
-// (D = B - A), with "." marks grouping the digits.
-std::string FormatHeapStatus(uint64_t allocated, uint64_t committed);
 
 // The steps GlobalInit hands to the subsystems above it are hooks of
 // foundation_hooks.h; each subsystem sets its step at its module start and

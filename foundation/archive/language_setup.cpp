@@ -1,7 +1,7 @@
-#include "foundation/language_setup.h"
+#include "foundation/archive/language_setup.h"
 
 #include "foundation/command_line.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/pascal.h"
 #include "foundation/settings_files.h"
 #include "foundation/process_helpers.h"

@@ -1,15 +1,15 @@
-#include "foundation/engine_startup.h"
+#include "foundation/startup/engine_startup.h"
 
 #include <functional>
 
 #include "foundation/archive/pak.h"
 #include "foundation/archive/pak_module.h"
-#include "foundation/build_commands.h"
+#include "foundation/startup/build_commands.h"
 #include "foundation/command_line.h"
-#include "foundation/data_chain.h"
+#include "foundation/archive/data_chain.h"
 #include "foundation/engine_start.h"
 #include "foundation/game_tables.h"
-#include "foundation/language_setup.h"
+#include "foundation/archive/language_setup.h"
 #include "foundation/log_channels.h"
 #include "foundation/pascal.h"
 #include "foundation/path_names.h"
@@ -17,7 +17,6 @@
 #include "foundation/settings_files.h"
 #include "foundation/text/language_files.h"
 #include "foundation/text/language_texts.h"
-#include "platform/heap_status.h"
 #include "platform/host_paths.h"
 #include "platform/message_box.h"
 #include "foundation/process_helpers.h"
@@ -26,15 +25,6 @@
 namespace foundation {
 
 namespace {
-
-// Inserts "." before the last three digits and, when wanted, before the next
-// three: groups of three for numbers of seven to nine digits.
-std::string MarkDigits(int64_t value, bool secondMarkAlways) {
-  std::string s = IntToStr(value);
-  Insert(".", s, static_cast<int64_t>(s.size()) - 2);
-  if (secondMarkAlways || s.size() > 8) Insert(".", s, static_cast<int64_t>(s.size()) - 6);
-  return s;
-}
 
 void RunHook(const std::function<void()>& hook) {
   if (hook) hook();
@@ -64,18 +54,6 @@ void OpenProfile() {
 }
 
 }  // namespace
-
-std::string FormatHeapStatus(uint64_t allocated, uint64_t committed) {
-  const int64_t a = static_cast<int64_t>(allocated);
-  const int64_t b = static_cast<int64_t>(committed);
-  return "TotAlloc: " + MarkDigits(a, true) + "  HeapSize: " + MarkDigits(b, true) + " (TA-HS= " +
-         MarkDigits(b - a, false) + ")";
-}
-
-void TM::HeapStatusText(std::string& text) const {
-  const platform::HeapStatus heap = platform::ReadHeapStatus();
-  text = FormatHeapStatus(heap.allocated, heap.committed);
-}
 
 void GlobalInit() {
   ProcessState.TMObject = std::make_unique<TM>();

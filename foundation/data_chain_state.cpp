@@ -1,0 +1,7 @@
+#include "foundation/data_chain_state.h"
+
+namespace foundation {
+
+TDataChain DataChain;
+
+}  // namespace foundation
