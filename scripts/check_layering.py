@@ -6,17 +6,21 @@ Reads the rule table (scripts/layering_rules.txt), scans every source and header
 of the engine and the programs (test folders and the non-engine folders left
 out) and prints each #include "..." that breaks a rule as
     <file>:<line>: #include "<target>" (<rule prefix> may not include it)
-Then it joins the includes into a graph of folders (each rule prefix, or group,
-is one folder) and prints every cycle in it, one edge a line with an include
-that makes it:
-    cycle: a/ -> b/ -> a/
-        a/x.cpp:3: #include "b/y.h"
-        b/z.h:7: #include "a/w.h"
+Every folder that holds sources is a unit of the order, sub-folders included: it
+needs a row of its own in the table (a folder without one is reported), and the
+includes are joined into a graph of folders, each file counted in the folder
+that holds it (a group of files the table names inside a folder gets its own
+rule but stays part of its folder), in which every cycle is printed, one edge a
+line with an include that makes it:
+    cycle: a/ -> a/b/ -> a/
+        a/x.cpp:3: #include "a/b/y.h"
+        a/b/z.h:7: #include "a/w.h"
 A strict order cannot hold a cycle; the cycle report catches one that rules
 allow (two folders that may include each other) or that a broken include makes.
-It exits with 1 when it found a break or a cycle, and also when an allowed break
-no longer exists (so the allow-list only shrinks). --self-test runs the checker
-over a small tree with a planted bad include and a planted cycle.
+It exits with 1 when it found a break, a folder without a row or a cycle, and
+also when an allowed break no longer exists (so the allow-list only shrinks).
+--self-test runs the checker over small trees with planted bad includes, a
+folder without a row and planted cycles, sub-folder cycles among them.
 """
 import os
 import re
@@ -32,7 +36,10 @@ class Rules:
 
     order <prefix or group> ...   one layer of the strict order, lowest first: its
                                   files may include files of this layer and of the
-                                  layers above it in the table
+                                  layers above it in the table; a file belongs to
+                                  the layer of its longest matching prefix, so a
+                                  parent folder low in the order does not let its
+                                  sub-folders reach one another
     rule <left> ... -> <right> ...
                                   files under the left prefixes may include only
                                   files under the right ones
@@ -43,8 +50,8 @@ class Rules:
 
     def __init__(self, text, where):
         self.groups = {}
-        self.rules = []  # (prefix, [allowed prefixes])
-        self.unit = {}  # prefix -> the folder it belongs to (the group's name for a group)
+        self.rules = []  # (prefix, [allowed prefixes], whether they name exact layers)
+        self.unit = {}  # prefix -> the row that names it (the group's name for a group)
         self.allowed = set()  # (file, target)
         self.denied = []  # (prefix, denied prefix)
         below = []  # the prefixes of the order so far
@@ -60,7 +67,7 @@ class Rules:
                 below.extend(layer)
                 for w in words[1:]:
                     for prefix in self.groups.get(w, [w]):
-                        self.add_rule(prefix, list(below), w, where, number)
+                        self.add_rule(prefix, list(below), w, where, number, exact=True)
             elif words[0] == "rule" and "->" in words:
                 arrow = words.index("->")
                 targets = []
@@ -79,13 +86,13 @@ class Rules:
                 self.allowed.add((words[1], words[2]))
             else:
                 raise SystemExit(f"{where}:{number}: cannot read rule line: {raw}")
-        self.prefixes = sorted({p for p, _ in self.rules}, key=len, reverse=True)
+        self.prefixes = sorted({p for p, _, _ in self.rules}, key=len, reverse=True)
 
-    def add_rule(self, prefix, targets, unit, where, number):
+    def add_rule(self, prefix, targets, unit, where, number, exact=False):
         if prefix in self.unit and self.unit[prefix] != unit:
             raise SystemExit(f"{where}:{number}: {prefix} is already in {self.unit[prefix]}")
         self.unit[prefix] = unit
-        self.rules.append((prefix, targets))
+        self.rules.append((prefix, targets, exact))
 
     def prefix_of(self, path):
         """The longest rule prefix that matches path; None when none does."""
@@ -94,12 +101,20 @@ class Rules:
                 return prefix
         return None
 
-    def rule_of(self, path):
-        """The longest rule prefix that matches path, with its allowed prefixes."""
+    def may_include(self, path, target):
+        """Whether the rule of path lets it include target: an order row takes the
+        layers below it as they are (target's own layer must be one of them), a
+        rule line everything under its prefixes."""
         prefix = self.prefix_of(path)
-        if prefix is None:
-            return None, None
-        return prefix, [t for p, ts in self.rules if p == prefix for t in ts]
+        target_prefix = self.prefix_of(target)
+        for p, targets, exact in self.rules:
+            if p != prefix:
+                continue
+            if exact and target_prefix in targets:
+                return True
+            if not exact and any(target.startswith(t) for t in targets):
+                return True
+        return False
 
 
 def source_files(root, rules):
@@ -112,6 +127,17 @@ def source_files(root, rules):
             for name in sorted(files):
                 if name.endswith(SOURCE_ENDINGS):
                     yield os.path.relpath(os.path.join(folder, name), root).replace(os.sep, "/")
+
+
+def folder_of(path):
+    """The folder that holds a file, as a prefix ("a/b/" for "a/b/c.h")."""
+    return path.rsplit("/", 1)[0] + "/"
+
+
+def folders_without_row(root, rules):
+    """Every folder that holds judged sources but has no row of its own, sorted."""
+    return sorted({folder_of(path) for path in source_files(root, rules)
+                   if rules.prefix_of(path) is not None and folder_of(path) not in rules.unit})
 
 
 def resolve(root, path, target):
@@ -145,9 +171,9 @@ def check(root, rules):
     """The breaks found (lines of text) and the allowed breaks that were seen."""
     breaks, seen = [], set()
     for path, number, text, target in includes(root, rules):
-        prefix, allowed = rules.rule_of(path)
+        prefix = rules.prefix_of(path)
         denied = any(path.startswith(p) and target.startswith(d) for p, d in rules.denied)
-        if not denied and any(target.startswith(a) for a in allowed):
+        if not denied and rules.may_include(path, target):
             continue
         if (path, target) in rules.allowed:
             seen.add((path, target))
@@ -159,13 +185,13 @@ def check(root, rules):
 def folder_cycles(root, rules, with_knots=False):
     """One cycle through each knot of the folder graph (a set of folders that all
     reach one another), each as a list of (folder, next folder, an include that
-    makes the edge), in a stable order; with_knots also gives the knots."""
+    makes the edge), in a stable order; with_knots also gives the knots. Each
+    file counts in the folder that holds it, whatever rule prefix it follows."""
     edges = {}  # (from folder, to folder) -> first include seen
     for path, number, text, target in includes(root, rules):
-        target_prefix = rules.prefix_of(target)
-        if target_prefix is None:
+        if rules.prefix_of(target) is None:
             continue
-        a, b = rules.unit[rules.prefix_of(path)], rules.unit[target_prefix]
+        a, b = folder_of(path), folder_of(target)
         if a != b:
             edges.setdefault((a, b), f'{path}:{number}: #include "{text}"')
     graph = {}
@@ -249,6 +275,9 @@ def run(root, rules_file):
     breaks, seen = check(root, rules)
     for line in breaks:
         print(line)
+    rowless = folders_without_row(root, rules)
+    for folder in rowless:
+        print(f"{folder}: a folder with sources has no row of its own in {rules_file}")
     stale = sorted(rules.allowed - seen)
     for path, target in stale:
         print(f"{rules_file}: allow {path} {target}: no such include any more; remove the line")
@@ -260,9 +289,9 @@ def run(root, rules_file):
         print(line)
         for _, _, include in cycle:
             print("    " + include)
-    if breaks or stale or cycles:
+    if breaks or stale or cycles or rowless:
         print(f"layering: {len(breaks)} include(s) break the rules of {rules_file}, "
-              f"{len(cycles)} folder cycle(s)")
+              f"{len(rowless)} folder(s) without a row, {len(cycles)} folder cycle(s)")
         return 1
     print(f"layering: every include follows {rules_file}, no folder cycle "
           f"({len(rules.allowed)} known break(s) allowed)")
@@ -277,18 +306,19 @@ order base
 order foundation/
 order graphics/
 rule game/ tools/ -> platform/ foundation/ graphics/ game/ tools/
+rule editor/ -> platform/ foundation/ graphics/ editor/
 deny graphics/ -> foundation/pak.
-allow foundation/old.cpp graphics/old.h
+allow game/old.cpp editor/old.h
 """
     files = {
         "platform/files.h": '#include "platform/clock.h"\n',
         "platform/clock.h": "",
         "foundation/pascal.h": '#include "platform/clock.h"\n#include <string>\n',
         "foundation/pak.cpp": '#include "foundation/pascal.h"\n#include "graphics/layers.h"\n',
-        "foundation/old.cpp": '#include "graphics/old.h"\n',
+        "game/old.cpp": '#include "editor/old.h"\n',
         "foundation/tests/pak_test.cpp": '#include "graphics/layers.h"\n',
         "graphics/layers.h": '#include "foundation/pascal.h"\n',
-        "graphics/old.h": "",
+        "editor/old.h": "",
         "game/main.cpp": '#include "graphics/layers.h"\n#include "tools/tool.h"\n',
         "tools/tool.h": "",
     }
@@ -307,7 +337,7 @@ allow foundation/old.cpp graphics/old.h
         want = ['foundation/pak.cpp:2: #include "graphics/layers.h" (foundation/ may not include it)']
         if breaks != want:
             failures.append(f"planted include: got {breaks}, want {want}")
-        if seen != {("foundation/old.cpp", "graphics/old.h")}:
+        if seen != {("game/old.cpp", "editor/old.h")}:
             failures.append(f"allowed break not seen: {seen}")
         if run(root, os.path.join(root, "rules.txt")) != 1:
             failures.append("a tree with a bad include passed")
@@ -334,10 +364,10 @@ allow foundation/old.cpp graphics/old.h
             failures.append("a clean tree failed")
         if folder_cycles(root, rules):
             failures.append("a clean tree has a cycle")
-        write("foundation/old.cpp", "")
+        write("game/old.cpp", "")
         if run(root, os.path.join(root, "rules.txt")) != 1:
             failures.append("a stale allow line passed")
-        write("foundation/old.cpp", '#include "graphics/old.h"\n')
+        write("game/old.cpp", '#include "editor/old.h"\n')
         # A planted cycle that the rules allow (game and tools may include each
         # other) is found, with the two files that close it.
         write("tools/tool.h", '#include "game/main_window.h"\n')
@@ -361,10 +391,88 @@ allow foundation/old.cpp graphics/old.h
         cycles = folder_cycles(root, rules)
         if [[a for a, _, _ in c] for c in cycles] != [["game/", "tools/", "graphics/"]]:
             failures.append(f"three-folder cycle: got {cycles}")
+    failures.extend(self_test_folders())
     for f in failures:
         print("self-test:", f)
     print("self-test:", "failed" if failures else "passed")
     return 1 if failures else 0
+
+
+def self_test_folders():
+    """Sub-folders are units of their own: a sub-folder without a row is reported,
+    and a cycle between a folder and its sub-folder is found even where every
+    include follows its rule, also when the parent's part in the cycle is a group
+    of its files with a rule of their own. Gives the failures found."""
+    rules_text = """
+group base = lib/pascal.
+order platform/
+order base
+order lib/sub/
+order lib/
+order lib/mid/
+order lib/top/
+rule app/ app/part/ -> platform/ lib/ app/
+"""
+    files = {
+        "platform/clock.h": "",
+        "lib/pascal.h": '#include "platform/clock.h"\n',
+        "lib/sub/reader.h": '#include "lib/pascal.h"\n',
+        "lib/chain.h": '#include "lib/sub/reader.h"\n',
+        "lib/mid/table.h": '#include "lib/chain.h"\n',
+        "lib/top/view.h": '#include "lib/mid/table.h"\n',
+        "lib/extra/helper.h": '#include "lib/pascal.h"\n',
+        "lib/extra/tests/helper_test.cpp": '#include "app/main.h"\n',
+        "app/main.h": '#include "app/part/panel.h"\n',
+        "app/part/panel.h": '#include "app/state.h"\n',
+        "app/state.h": "",
+    }
+    failures = []
+    with tempfile.TemporaryDirectory() as root:
+        def write(path, text):
+            full = os.path.join(root, path)
+            os.makedirs(os.path.dirname(full), exist_ok=True)
+            with open(full, "w", encoding="utf-8") as f:
+                f.write(text)
+        for path, text in files.items():
+            write(path, text)
+        write("rules.txt", rules_text)
+        rules = Rules(rules_text, "rules.txt")
+        breaks, _ = check(root, rules)
+        if breaks:
+            failures.append(f"folders: includes that follow their rules reported: {breaks}")
+        # A sub-folder with sources but no row of its own (its tests do not count).
+        if folders_without_row(root, rules) != ["lib/extra/"]:
+            failures.append(f"folder without a row: got {folders_without_row(root, rules)}")
+        # Both cycles run through a sub-folder; the one in lib/ closes through the
+        # base group, which is a rule of its own but no folder of its own.
+        cycles = folder_cycles(root, rules)
+        want = [[("app/", "app/part/", 'app/main.h:1: #include "app/part/panel.h"'),
+                 ("app/part/", "app/", 'app/part/panel.h:1: #include "app/state.h"')],
+                [("lib/", "lib/sub/", 'lib/chain.h:1: #include "lib/sub/reader.h"'),
+                 ("lib/sub/", "lib/", 'lib/sub/reader.h:1: #include "lib/pascal.h"')]]
+        if cycles != want:
+            failures.append(f"sub-folder cycles: got {cycles}, want {want}")
+        if run(root, os.path.join(root, "rules.txt")) != 1:
+            failures.append("a tree with sub-folder cycles passed")
+        # Without the back edges and with the folder gone the tree passes.
+        write("lib/sub/reader.h", '#include "platform/clock.h"\n')
+        write("app/part/panel.h", "")
+        os.remove(os.path.join(root, "lib/extra/helper.h"))
+        if run(root, os.path.join(root, "rules.txt")) != 0:
+            failures.append("a tree without sub-folder cycles failed")
+        # A row alone does not let a sub-folder include its parent.
+        write("lib/sub/reader.h", '#include "lib/chain.h"\n')
+        breaks, _ = check(root, Rules(rules_text, "rules.txt"))
+        if breaks != ['lib/sub/reader.h:1: #include "lib/chain.h" (lib/sub/ may not include it)']:
+            failures.append(f"a sub-folder including its parent above it: got {breaks}")
+        write("lib/sub/reader.h", "")
+        # The parent's row below lib/mid/ lets it include lib/, not the sibling
+        # lib/top/ above it, though lib/top/ lies under the prefix lib/.
+        write("lib/mid/table.h", '#include "lib/chain.h"\n#include "lib/top/view.h"\n')
+        breaks, _ = check(root, Rules(rules_text, "rules.txt"))
+        if breaks != ['lib/mid/table.h:2: #include "lib/top/view.h" (lib/mid/ may not include it)']:
+            failures.append(f"a sub-folder including a higher sibling: got {breaks}")
+    return failures
 
 
 def main(argv):

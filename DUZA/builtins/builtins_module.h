@@ -1,6 +1,10 @@
 // The script built-ins: the functions and game variables through which scripts
 // read and change the world, the session and the media.
 //
+// They act on all of those, so they sit in DUZA/builtins/, near the top of the
+// engine (above the session and the macros), far above the language core in
+// DUZA/, which sits right above the foundation.
+//
 // The language core below knows them by number and name only. InitBuiltins, the
 // module start (a row of engine/engine_modules.cpp), registers every family's
 // handlers in the core's built-in table and sets the core's hooks

@@ -1,6 +1,8 @@
 // The local session's owner record: what this machine alone keeps (the viewing
 // side, the order marks, the building placement, the input echo and mouse, the
-// pause flags and the scroll speed). No synchronised code reads it.
+// pause flags and the scroll speed). No synchronised code reads it: it sits in
+// session/local/, right above the world's rules and below the map view, far
+// below the rest of the session (session/, above the media).
 #pragma once
 
 #include "session/local/game_pause.h"

@@ -9,6 +9,11 @@
 // reset to its defaults before each load (definition_files.h), so two processes
 // that load the same files hold the same tables whatever they loaded before;
 // definitions_checksum() lets them compare.
+//
+// The game data sits in simulation/definitions/, right above the object records
+// and below the graphics: the drawers, the map model and the rules all read it.
+// It is data, not rules; the rules of the world are in simulation/, far above,
+// over the map model.
 #pragma once
 
 #include <array>

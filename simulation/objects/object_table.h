@@ -1,5 +1,10 @@
 // The game object record and the tables that hold the world's objects.
 //
+// The records sit low in the engine, in simulation/objects/, right above the
+// script core and below the game data, the graphics and the map: whatever draws,
+// sounds or decides reads them. The rules that change them are in simulation/,
+// far above, over the map model.
+//
 // Every person, vehicle, building and crate is one record reached through a
 // PQMUnit. The common part (TQMUnit) comes first; people, vehicles and buildings
 // add their kind part (TQMHuman, TQMVehicle, TQMBuilding); crates use the common
