@@ -57,11 +57,19 @@ TEST(MultiplayerUntrustedPeers, DamagedAndBrokenPacketsAreDroppedWithALogLine) {
   EXPECT_EQ(ReadJoinReply(*reply).code, 0);
 }
 
+// The players keep the game's lengths here: "host lost" must be refused while the
+// host is heard, and a fifth of the silence (600 ms without a word) passes on a
+// loaded machine between the start and that check, as no tick is run.
 TEST(MultiplayerUntrustedPeers, PlayersCannotSpeakForOthers) {
-  auto host = MakePeer(PeerSettings("Host"));
+  auto game_clock = [](const char* name) {
+    TMultiSettings s = PeerSettings(name);
+    s.clock = multiplayer::TProtocolClock{};
+    return s;
+  };
+  auto host = MakePeer(game_clock("Host"));
   host->multi->HostGame();
   TServer& server = *host->multi->server();
-  auto guest = MakePeer(PeerSettings("Guest"));
+  auto guest = MakePeer(game_clock("Guest"));
   ASSERT_TRUE(guest->multi->JoinGame(server.loopback_address()));
   ASSERT_TRUE(WaitUntil([&] {
     foundation::TMutexLock lock(guest->multi->lobby_mutex);
