@@ -142,7 +142,9 @@ TEST_F(WorldStep, ThePassVisitsTheRoundInTheOrderOfTheFormula) {
       StepWorld();
       EXPECT_EQ(Stepped(), expected) << c.count << " from " << c.start << (under_way ? " with movers" : "");
       // A world without movers: the pass clears the mark, and no step sets it.
-      if (c.count < 3) EXPECT_FALSE(RulesLocal.moves_under_way);
+      if (c.count < 3) {
+        EXPECT_FALSE(RulesLocal.moves_under_way);
+      }
     }
   }
 }
