@@ -192,6 +192,8 @@ class ObjectDrawers : public testing::MapViewTest {
  protected:
   void SetUp() override {
     MapViewTest::SetUp();
+    // Freeing a record releases its picture lists through the world's links.
+    SetObjectLayerWorldHooks();
     CreateMap(20, 16);
     SetView(0, 0, 640, 480);
     ResetSkippedObjectLog();
