@@ -28,7 +28,7 @@ class ByteReader {
   bool Has(uint64_t count) const { return count <= remaining(); }
 
   // Moves to an absolute position; past the end is a load error.
-  void Seek(uint64_t position);  // Moves to an absolute position; past the end is a load error.
+  void Seek(uint64_t position);
   void Skip(uint64_t count);
 
   uint8_t U8();
@@ -45,7 +45,7 @@ class ByteReader {
   // The next count bytes (a view into the data) and advances past them.
   std::span<const uint8_t> Bytes(uint64_t count);
   // Copies the next count bytes into destination.
-  void Read(void* destination, uint64_t count);  // Copies the next count bytes into destination.
+  void Read(void* destination, uint64_t count);
   // A view of [offset, offset + count) without moving; checked like a read.
   std::span<const uint8_t> View(uint64_t offset, uint64_t count) const;
 

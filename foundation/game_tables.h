@@ -93,7 +93,7 @@ std::string MissionShortName(int32_t mission);
 // modName + "\" with an active mod, else "normal\".
 std::string GetProfileRoot();
 // The current profile's name.
-std::u16string GetProfileName();  // The current profile's name.
+std::u16string GetProfileName();
 // Root + name: the profile's relative folder.
 std::u16string GetProfilePath();
 // Makes name the current profile, stores it in the main tree as the value
@@ -106,7 +106,7 @@ void SetProfile(std::u16string_view name);
 // mode with the map's pixel bounds), else the scaled size (the map's inner bounds).
 void NormalizeViewInBounds(const TRect& bounds, bool useWindowSize);
 // The map view's rectangle in map pixels (origin and scaled size).
-TRect GetViewRect();  // The map view's rectangle in map pixels (origin and scaled size).
+TRect GetViewRect();
 
 // Gives the text to FoundationHooks.message unless a player side is set and side differs
 // from it.
@@ -119,17 +119,15 @@ void UpdateSideVisibility();
 // Lookups in the multiplayer player table (first player of the side wins).
 std::string MultiGetSidePlayerNames(int32_t side);
 // The player's number 1..12 (1 without one; the side itself outside multiplayer).
-// The player's number 1..12 (1 without one; the side itself outside multiplayer).
 int32_t MultiGetPlayerSideNum(int32_t side);
-// The player's sex 1 or 2 (0 without one; the side itself outside multiplayer).
 // The player's sex 1 or 2 (0 without one; the side itself outside multiplayer).
 int32_t MultiGetPlayerSex(int32_t side);
 // The player watches only.
-bool MultiGetPlayerIsSpec(int32_t side);  // The player watches only.
+bool MultiGetPlayerIsSpec(int32_t side);
 // The player is a dedicated server.
-bool MultiGetPlayerIsDedi(int32_t side);  // The player is a dedicated server.
+bool MultiGetPlayerIsDedi(int32_t side);
 // The player is the computer.
-bool MultiGetPlayerIsComp(int32_t side);  // The player is the computer.
+bool MultiGetPlayerIsComp(int32_t side);
 
 // The current campaign number: the query of the text variants of the language
 // texts, registered by InitDatStr.

@@ -22,9 +22,7 @@ class TIniFile {
 
   bool Exists() const { return exists_; }
   // The value as it stands, or the fallback.
-  // The value as it stands, or the fallback.
   std::string ReadString(std::string_view section, std::string_view key, std::string_view fallback) const;
-  // The same as a wide text (the legacy code page converted).
   // The same as a wide text (the legacy code page converted).
   std::u16string ReadWideString(std::string_view section, std::string_view key,
                                 std::u16string_view fallback) const;

@@ -65,7 +65,7 @@ bool ShowWarning(bool show, std::string_view message);
 // Module start and end.
 void InitLogs();
 // Closes the channels at the module's end.
-void DoneLogs();  // Closes the channels at the module's end.
+void DoneLogs();
 // Closes every channel and forgets all state (tests, and a new start).
 void ResetLogChannels();
 

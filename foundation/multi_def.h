@@ -53,7 +53,7 @@ struct TMultiDef {
 };
 
 // The current multiplayer game's players and sides.
-extern TMultiDef MultiDef;  // The current multiplayer game's players and sides.
+extern TMultiDef MultiDef;
 
 // Empties the record: no players, no sides, seed 0.
 void ClearMultiDef();

@@ -21,10 +21,10 @@ class TObjLog {
   // "start of " + name, every object in list order, "end of " + name.
   void Dump();
   // One object's line of the dump.
-  virtual void DumpObject(const void* object);  // One object's line of the dump.
+  virtual void DumpObject(const void* object);
 
   // The register's name.
-  const std::string& Name() const { return name_; }  // The register's name.
+  const std::string& Name() const { return name_; }
   const std::vector<const void*>& Objects() const { return objects_; }
   uint32_t SizePerObject() const { return size_; }
 

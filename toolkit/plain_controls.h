@@ -44,7 +44,7 @@ class TDXLabel : public TDXControl {
   void Resized() override;
   void Draw() override;
   // The caption, repainted.
-  void SetCaption(std::u16string_view text);  // The caption, repainted.
+  void SetCaption(std::u16string_view text);
 };
 
 // A push button with a caption or a picture, its hot key, default and cancel roles.
@@ -69,11 +69,11 @@ class TDXGenericButton : public TDXControl {
   void MouseLeave() override;
   void Draw() override;
   // The caption from text number id.
-  void SetCaptionId(int32_t id);  // The caption from text number id.
+  void SetCaptionId(int32_t id);
   // The caption; a wrapping button grows to its lines.
-  void SetCaption(std::u16string_view text);  // The caption; a wrapping button grows to its lines.
+  void SetCaption(std::u16string_view text);
   // Sends the caption's id as a command to the form.
-  void Click();  // Sends the caption's id as a command to the form.
+  void Click();
 };
 
 // A box that is checked or not; a click toggles it.
@@ -86,7 +86,7 @@ class TDXCheckBox : public TDXControl {
   void Paint() override;
   bool HandleEvent(TDXEvent& event) override;
   // Checks or clears it, with OnChange on a change.
-  void SetChecked(bool value);  // Checks or clears it, with OnChange on a change.
+  void SetChecked(bool value);
 };
 
 // A scroll bar between Min and Max, dragged by its thumb.
@@ -100,7 +100,7 @@ class TDXScrollBar : public TDXControl {
   void Paint() override;
   bool HandleEvent(TDXEvent& event) override;
   // The position within Min..Max, with OnChange on a change.
-  void SetPosition(int32_t value);  // The position within Min..Max, with OnChange on a change.
+  void SetPosition(int32_t value);
 };
 
 class TDXComboBox;
@@ -124,7 +124,7 @@ class TDXListBox : public TDXControl {
   void Resized() override;
   void Draw() override;
   // The selection within the items and in view, with OnChange on a change.
-  void ClampSelection();  // The selection within the items and in view, with OnChange on a change.
+  void ClampSelection();
 };
 
 // The screen-covering form a combo box drops its list on.
@@ -154,7 +154,7 @@ class TDXComboBox : public TDXControl {
   bool HandleEvent(TDXEvent& event) override;
   void Resized() override;
   // The text shown.
-  void SetText(std::string_view text);  // The text shown.
+  void SetText(std::string_view text);
   // The list's pick: text, index, closing, focus, OnChange.
   void Pick();
 };
@@ -175,7 +175,7 @@ class TDXEdit : public TDXControl {
   bool HandleEvent(TDXEvent& event) override;
   void Tick() override;
   // The text, not reported as the player's change.
-  void SetText(std::u16string_view text);  // The text, not reported as the player's change.
+  void SetText(std::u16string_view text);
 };
 
 // A rectangle of one colour (catching the mouse when asked).

@@ -70,7 +70,6 @@ class TDXImageFrame : public TDXControl {
   OElement Element;
   void Init() override;
   // Takes the element's look and place (measuring it first when asked).
-  // Takes the element's look and place (measuring it first when asked).
   void ApplyElement(const OElement& element, bool measure);
 };
 
@@ -92,14 +91,13 @@ class TDXImageButton : public TDXControl {
   void Paint() override;
   bool HandleEvent(TDXEvent& event) override;
   // Takes the element's looks and place.
-  void ApplyElement(const OElement& element, bool measure);  // Takes the element's looks and place.
-  // The same from a template's named element, with a caption.
+  void ApplyElement(const OElement& element, bool measure);
   // The same from a template's named element, with a caption.
   void ApplyTemplateElement(std::string_view templateName, std::string_view elementName, std::u16string_view caption);
   // The command a click sends.
-  void SetCommand(int32_t id);  // The command a click sends.
+  void SetCommand(int32_t id);
   // Sends the command to the form.
-  void Click();  // Sends the command to the form.
+  void Click();
 
  private:
   void ShowLook(const OElement& look);
@@ -126,11 +124,11 @@ class TDXImageCheckbox : public TDXControl {
   void Paint() override;
   bool HandleEvent(TDXEvent& event) override;
   // Takes the element's looks and place.
-  void ApplyElement(const OElement& element, bool measure);  // Takes the element's looks and place.
+  void ApplyElement(const OElement& element, bool measure);
   // The caption of its label.
-  void SetCaption(std::u16string_view text);  // The caption of its label.
+  void SetCaption(std::u16string_view text);
   // Checks or clears it, with OnChange on a change.
-  void SetChecked(bool value);  // Checks or clears it, with OnChange on a change.
+  void SetChecked(bool value);
 
  private:
   void PlaceLabel();
@@ -163,11 +161,11 @@ class TDXImageScrollBar : public TDXControl {
   // Builds the bar from its element for a length (pixels) along the bar.
   void ApplyElement(const OElement& element, int32_t length);
   // The position within Min..Max, with OnChange on a change.
-  void SetPosition(int32_t value);  // The position within Min..Max, with OnChange on a change.
+  void SetPosition(int32_t value);
 
  private:
   // The frame-parts key of one look.
-  std::string Key(const OElement& look) const;  // The frame-parts key of one look.
+  std::string Key(const OElement& look) const;
   void ShowButtonsPressed(bool pressed);
   void FreeLooks();
 };

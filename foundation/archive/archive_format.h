@@ -118,9 +118,9 @@ class TEncryptionType {
  public:
   virtual ~TEncryptionType() = default;
   // The text transformed.
-  virtual std::string Scramble(std::string_view text) const = 0;  // The text transformed.
+  virtual std::string Scramble(std::string_view text) const = 0;
   // The transform undone.
-  virtual std::string Unscramble(std::string_view text) const = 0;  // The transform undone.
+  virtual std::string Unscramble(std::string_view text) const = 0;
 };
 
 // A reversible per-character transform driven by two small parameters.

@@ -36,20 +36,18 @@ class TextFile;
 // --- Data chain ---
 bool DataFileExists(std::string_view name, bool modOnly);
 // The first pak's bytes of the name; size as TPak::ReadFile gives it.
-// The first pak's bytes of the name; size as TPak::ReadFile gives it.
 PakBuffer DataReadFile(std::string_view name, int64_t& size);
 // The first pak's bytes of the name, nil when none has it.
-PakBuffer DataLoadFile(std::string_view name);  // The first pak's bytes of the name, nil when none has it.
+PakBuffer DataLoadFile(std::string_view name);
 // The same read into room's storage (TPak::LoadFile): a caller that reads files
 // of one size again and again keeps the buffer and hands it back each time.
 PakBuffer DataLoadFile(std::string_view name, std::vector<uint8_t>& room);
-// DataLoadFile.
-PakBuffer DataReadBuffer(std::string_view name);  // DataLoadFile.
+// The same as DataLoadFile.
+PakBuffer DataReadBuffer(std::string_view name);
 // Leaves textFile as it was when no pak has the name.
 void DataAssignText(TextFile& textFile, std::string_view name);
 // The full path of the name in the first pak that has it, or the name.
 void DataFullPath(std::string_view name, std::string& path);
-// The path of the name's language form in the first pak that has it (gamePak left out when asked).
 // The path of the name's language form in the first pak that has it (gamePak left out when asked).
 void DataResolveName(std::string_view name, bool noGamePak, std::string& path);
 // The language-specific name when that one file system has it, else empty.
@@ -62,14 +60,13 @@ void DataFindFiles(std::string_view folder, std::string_view fileMask, std::stri
 // --- Face and sound chains ---
 bool FaceFileExists(std::string_view name);
 // The bytes of the name from the face chain.
-PakBuffer FaceLoadFile(std::string_view name);  // The bytes of the name from the face chain.
-// Prepares textFile to read the name from the face chain.
+PakBuffer FaceLoadFile(std::string_view name);
 // Prepares textFile to read the name from the face chain.
 void FaceAssignText(TextFile& textFile, std::string_view name);
 // The sound pak (or the mod's) has the name.
-bool SoundFileExists(std::string_view name, bool modOnly);  // The sound pak (or the mod's) has the name.
+bool SoundFileExists(std::string_view name, bool modOnly);
 // Its bytes, the mod's sound pak first.
-PakBuffer SoundReadFile(std::string_view name, int64_t& size);  // Its bytes, the mod's sound pak first.
+PakBuffer SoundReadFile(std::string_view name, int64_t& size);
 
 // --- Mods, patches and community maps ---
 // Reads "mod <name>" from the command line and the mod's ini file. A mod name
@@ -85,20 +82,19 @@ void OpenModPak();
 // with a mod as editorPak (editorPakActive), without one as modPak (modActive).
 void OpenEditorLooseFiles();
 // Links the mod folder's extra archives into the mod pak.
-void LinkModArchives(std::string_view modName);  // Links the mod folder's extra archives into the mod pak.
+void LinkModArchives(std::string_view modName);
 // Unlinks them.
-void UnlinkModArchives();  // Unlinks them.
-// Reads a list of names from the data chain (nil when missing).
+void UnlinkModArchives();
 // Reads a list of names from the data chain (nil when missing).
 void LoadNameList(std::string_view fileName, std::unique_ptr<NameList>& list);
 // Sorted "CommunityMaps\" + N for every N.qmp of the folder.
 std::vector<std::string> ListCommunityMaps(std::string_view folder);
 // Links the folder's community maps.
-void LinkCommunityMaps(std::string_view folder);  // Links the folder's community maps.
+void LinkCommunityMaps(std::string_view folder);
 // The file exists and its footer marks it official.
-bool IsPatchArchive(std::string_view file);  // The file exists and its footer marks it official.
+bool IsPatchArchive(std::string_view file);
 // Links the official patch archive of that name into gamePak.
-void LinkPatchArchive(std::string_view name);  // Links the official patch archive of that name into gamePak.
+void LinkPatchArchive(std::string_view name);
 
 // The standard CRC-32 (zlib, IEEE 802.3) of a buffer.
 uint32_t StandardCrc32(const void* data, size_t size);

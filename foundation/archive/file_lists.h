@@ -25,15 +25,15 @@ struct TFileInfo {
 class TFileList {
  public:
   // The item at index.
-  const TFileInfo& Get(int index) const { return items_.at(static_cast<size_t>(index)); }  // The item at index.
+  const TFileInfo& Get(int index) const { return items_.at(static_cast<size_t>(index)); }
   // Items in the list.
-  int Count() const { return static_cast<int>(items_.size()); }  // Items in the list.
+  int Count() const { return static_cast<int>(items_.size()); }
   // All items in order.
-  const std::vector<TFileInfo>& Items() const { return items_; }  // All items in order.
+  const std::vector<TFileInfo>& Items() const { return items_; }
   // The index of a name, compared without case; -1 when absent.
   int IndexOf(std::string_view name) const;
   // Appends an item.
-  void Add(TFileInfo info);  // Appends an item.
+  void Add(TFileInfo info);
   // Overwrites the item at index (name, time and size).
   void Replace(int index, TFileInfo info);
 
@@ -48,9 +48,9 @@ class TMaska {
   TMaska() = default;
   explicit TMaska(std::string_view masks) { SetMasks(masks); }
   // Takes the masks of a ";"-separated list.
-  void SetMasks(std::string_view masks);  // Takes the masks of a ";"-separated list.
+  void SetMasks(std::string_view masks);
   // Whether a mask matches the name.
-  bool Matches(std::string_view name) const;  // Whether a mask matches the name.
+  bool Matches(std::string_view name) const;
   const std::vector<std::string>& Masks() const { return masks_; }
 
  private:

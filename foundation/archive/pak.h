@@ -101,23 +101,23 @@ class TPak {
   // Takes the name (until UnFindFile) and returns its entry, or nil.
   TPakEntry* FindFile(std::string_view name);
   // Gives back a name FindFile took.
-  void UnFindFile(TPakEntry* entry);  // Gives back a name FindFile took.
+  void UnFindFile(TPakEntry* entry);
 
   // --- Whole members (buffers belong to the caller) ---
   // The member's bytes, nil when it is missing or empty.
-  PakBuffer LoadFile(std::string_view name);  // The member's bytes, nil when it is missing or empty.
+  PakBuffer LoadFile(std::string_view name);
   // The same read into room's storage: a buffer kept for files of one size is
   // filled again in place, neither allocated nor cleared first (only bytes beyond
   // room's size are). room is taken only by a member stored or scrambled, whose
   // stored bytes are its bytes; a missing, empty or compressed one leaves it.
   PakBuffer LoadFile(std::string_view name, std::vector<uint8_t>& room);
-  // LoadFile.
-  PakBuffer GetFile(std::string_view name);  // LoadFile.
+  // The same as LoadFile.
+  PakBuffer GetFile(std::string_view name);
   // size: the bytes; -1 when the member was opened and has bytes but could not be
   // read in full; 0 when missing or not opened.
   PakBuffer ReadFile(std::string_view name, int64_t& size);
   // LoadFile, filling in the member's entry.
-  PakBuffer ReadMember(std::string_view name, TPakEntry& entry);  // LoadFile, filling in the member's entry.
+  PakBuffer ReadMember(std::string_view name, TPakEntry& entry);
   // Writes the member to a plain file with the member's time; false when the
   // member is missing or the file could not be written whole (nothing is left
   // behind then). Writes through a temporary file beside the destination and a
@@ -161,9 +161,9 @@ class TPak {
 
   // --- Thread binding (this pak and the paks linked into it) ---
   // The calling thread becomes the owner.
-  void TakeOwnership();  // The calling thread becomes the owner.
+  void TakeOwnership();
   // The given thread becomes the owner.
-  void SetOwnerThread(std::thread::id threadId);  // The given thread becomes the owner.
+  void SetOwnerThread(std::thread::id threadId);
 
   // --- The archive file ---
   // Reads footer, tail and directory and keeps the file open for member reads.

@@ -28,7 +28,7 @@ extern const char* const kCampaignArchives[81];
 void ClearBuildLists();
 
 // The module's start: the key stream, the game folder, an empty registry and build lists.
-void InitPPak();  // The module's start: the key stream, the game folder, an empty registry and build lists.
+void InitPPak();
 // The module's end: logs the totals and every pak still open, drops the registry.
 void DonePPak();
 

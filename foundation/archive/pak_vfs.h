@@ -42,20 +42,20 @@ class TPakVFS {
   TPakVFS& operator=(const TPakVFS&) = delete;
 
   // A handle of the member (kOpenRaw in mode), -1 when missing.
-  int32_t FileOpen(std::string_view name, int mode);  // A handle of the member (kOpenRaw in mode), -1 when missing.
+  int32_t FileOpen(std::string_view name, int mode);
   // Bytes read into buffer (0 for an unknown handle).
-  int64_t FileRead(int32_t handle, void* buffer, int64_t count);  // Bytes read into buffer (0 for an unknown handle).
+  int64_t FileRead(int32_t handle, void* buffer, int64_t count);
   // origin 0 from the start, 1 from the position, 2 from the end of the stored
   // bytes; the new position, or -1.
   int64_t FileSeek(int32_t handle, int64_t offset, int origin);
   // The member's stored size, or -1 for an unknown handle.
   int64_t GetSize(int32_t handle);
   // Closes the handle.
-  void FileClose(int32_t handle);  // Closes the handle.
+  void FileClose(int32_t handle);
   // The record of a handle, nil when unknown.
-  TVfsHandle* FindHandle(int32_t handle);  // The record of a handle, nil when unknown.
+  TVfsHandle* FindHandle(int32_t handle);
   // Whether the pak has the member.
-  bool FileExists(std::string_view name);  // Whether the pak has the member.
+  bool FileExists(std::string_view name);
   // The member's DOS date-time, or -1 when missing.
   int64_t FileAge(std::string_view name);
 

@@ -44,9 +44,9 @@ BuildCommand FindBuildCommand(const std::vector<std::string>& args);
 // when an archive could not be made; archives built before stay.
 void BuildFacePak();
 // The map archives.
-void BuildMapPaks();  // The map archives.
+void BuildMapPaks();
 // The common archive.
-void BuildCommonPak();  // The common archive.
+void BuildCommonPak();
 
 // Builds the archive from the build lists (the builds above and the sound
 // archive's), prints what it did and raises EArchiveBuildError when it could not

@@ -34,7 +34,7 @@ namespace foundation {
 // empties it at its end; an empty step is skipped.
 
 // The engine's start-up, as the banner says.
-void GlobalInit();  // The engine's start-up, as the banner says.
+void GlobalInit();
 // The module's finalisation: frees the engine's paks, the language texts and the
 // trees the start-up made, and ends the archive module. Nothing when GlobalInit
 // did not run.

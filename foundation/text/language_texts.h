@@ -76,19 +76,16 @@ void LoadLangTable(TLang& table, TUniSoubor& file);
 void LoadLangTableBytes(TLang& table, std::span<const uint8_t> bytes);
 
 // The first override of the number in the four tables.
-// The first override of the number in the four tables.
 void FindLangText(int32_t number, bool& found, std::u16string& text);
-// Text number: an override first (when asked), else texts.bin.
 // Text number: an override first (when asked), else texts.bin.
 void GetText(int32_t number, bool useOverrides, std::u16string& text);
 // The same as a result.
-std::u16string GetText(int32_t number, bool useOverrides = true);  // The same as a result.
+std::u16string GetText(int32_t number, bool useOverrides = true);
 // ShowSideMessage (game_tables.h) with the language text textNumber.
 void ShowTextMessage(uint8_t side, int32_t textNumber, int32_t a, int32_t b);
 
 // One argument of FormatText: %d takes an integer, %s an 8-bit or wide text.
 using TextArg = std::variant<int64_t, std::string, std::u16string>;
-// Text number with its placeholders filled and its variant applied.
 // Text number with its placeholders filled and its variant applied.
 void FormatText(int32_t number, const std::vector<TextArg>& args, std::u16string& text);
 // Fills placeholders of an already looked-up text (FormatText's step).

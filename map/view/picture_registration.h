@@ -66,7 +66,7 @@ class TRegPicItemStorage {
   TRegPicItem* Take();
   void Give(TRegPicItem* item);
   // Items waiting in the pool.
-  size_t Spare() const { return pool_.size(); }  // Items waiting in the pool.
+  size_t Spare() const { return pool_.size(); }
 
  private:
   std::vector<TRegPicItem*> pool_;
@@ -94,19 +94,18 @@ class TRegPic {
     return r;
   }
   // list's previous bounds := other's bounds.
-  static void TakePreviousBounds(TRegPic* list, TRegPic* other);  // list's previous bounds := other's bounds.
+  static void TakePreviousBounds(TRegPic* list, TRegPic* other);
   // Whether both lists would draw the same.
-  bool compare(const TRegPic* other) const;  // Whether both lists would draw the same.
+  bool compare(const TRegPic* other) const;
   // Paints into a layer whose origin is the view origin.
   void Draw(graphics::layer16* layer);
   // Draws the Z sprites' hidden parts against the z-buffer, by the allowance.
-  // Draws the Z sprites' hidden parts against the z-buffer, by the allowance.
   void DrawOutline(graphics::layer16* layer, int32_t allowance);
   // Sprites in the list.
-  int32_t Count() const { return static_cast<int32_t>(items_.size()); }  // Sprites in the list.
+  int32_t Count() const { return static_cast<int32_t>(items_.size()); }
   const TRegPicItem* Item(int32_t i) const { return items_[static_cast<size_t>(i)]; }
   // The name it was made with.
-  const std::string& Name() const { return name_; }  // The name it was made with.
+  const std::string& Name() const { return name_; }
 
   int32_t bounds_tick = -1;
   uint8_t bounds_dirty = 0;
@@ -211,20 +210,20 @@ class TRegBack {
   // The layer the items are drawn into.
   void SetLayer(graphics::layer16* layer);
   // The layer drawn into.
-  graphics::layer16* Layer() const { return target_; }  // The layer drawn into.
+  graphics::layer16* Layer() const { return target_; }
   // A free item from the pool.
-  TRegBackItem* NewItem();  // A free item from the pool.
+  TRegBackItem* NewItem();
   // Lists the item for this frame, or gives it back to the pool when refused.
   void Add(TRegBackItem* item);
   // Saves what lies under this frame's items.
-  void SaveBackground();  // Saves what lies under this frame's items.
+  void SaveBackground();
   // Draws this frame's items.
-  void DrawAll();  // Draws this frame's items.
+  void DrawAll();
   // Puts last frame's backgrounds back, reporting them (moved by the scroll step
   // when the view scrolled by copy) to the change list.
   void RestoreBackground(bool scrolled, int32_t dx, int32_t dy);
   // Starts a frame with no items.
-  void Reset();  // Starts a frame with no items.
+  void Reset();
 
   // Item set-ups (positions in layer pixels); each returns the item ready to Add.
   TRegBackItem* SetupPalette(int32_t x, int32_t y, const graphics::TPicSet* set, int32_t frame,
