@@ -1,5 +1,6 @@
 #include "screens/command_icon_states.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "foundation/game_tables.h"
@@ -181,8 +182,11 @@ int32_t CountSideBases(int32_t side) {
 }
 
 bool AttackingWeapon(int32_t weapon) { return !simulation::is_noncombat_weapon(simulation::base_weapon(weapon)); }
-// The weapons (by number) that fire at an area, so their icon offers an attack on the ground.
-bool AreaWeapon(int32_t weapon) { return In(weapon, {4, 6, 7, 19, 23}); }
+// A weapon that fires at an area, so its icon offers an attack on the ground.
+bool AreaWeapon(int32_t weapon) {
+  return std::find(simulation::kAreaWeapons.begin(), simulation::kAreaWeapons.end(), weapon) !=
+         simulation::kAreaWeapons.end();
+}
 
 const simulation::tdefbuilding* BuildingDef(const TQMBuilding* b) {
   const auto& types = simulation::Definitions.def_buildings.types;

@@ -257,7 +257,7 @@ int32_t VehicleTilt(const TQMVehicle& v, int32_t column, int32_t row, int32_t he
                       own);
   };
   const bool three_wheels =
-      v.chassis >= 1 && v.chassis <= 100 && Definitions.def_vehicles.chassis[v.chassis].wheel_count == 3;
+      v.chassis >= 1 && v.chassis <= kMaxChassis && Definitions.def_vehicles.chassis[v.chassis].wheel_count == 3;
   const int32_t front = three_wheels ? 2 * neighbour(0, 0) : neighbour(5, 0) + neighbour(1, 0);
   const int32_t t = v.footprint == 3 ? RoundRatio(neighbour(2, 0) + neighbour(4, 0) - front, 4)
                                      : RoundRatio(neighbour(2, 1) + neighbour(4, 1) - front, 8);

@@ -290,9 +290,11 @@ TQMVehicle* create_vehicle(tvehiclecreate& r) {
     // The behemoth's nine parts: weapon, then the part's place (b, d) in the
     // behemoth's frame and its drawing value c. (Definitions that make the
     // part's chassis a behemoth too must not make parts without end.)
-    static constexpr int8_t kParts[9][4] = {{56, 1, 4, -1},  {56, 1, 14, 2}, {56, -1, 22, 1},
-                                            {56, -1, 32, -2}, {57, 2, 8, 1},  {57, -2, 26, -1},
-                                            {58, 0, 0, 0},    {58, 0, 12, 0}, {58, 0, 24, 0}};
+    constexpr int8_t kCorner = kWeaponBehemothCorner, kFlank = kWeaponBehemothFlank,
+                     kCentre = kWeaponBehemothCentre;
+    static constexpr int8_t kParts[9][4] = {{kCorner, 1, 4, -1},  {kCorner, 1, 14, 2}, {kCorner, -1, 22, 1},
+                                            {kCorner, -1, 32, -2}, {kFlank, 2, 8, 1},   {kFlank, -2, 26, -1},
+                                            {kCentre, 0, 0, 0},    {kCentre, 0, 12, 0}, {kCentre, 0, 24, 0}};
     for (size_t i = 0; i < 9; ++i) {
       const int8_t* a = kParts[i];
       v.parts[i + 1] = create_behemoth_part(&v, a[0], a[1], a[2], a[3]);

@@ -39,10 +39,11 @@ struct THealthRules {
   std::array<int32_t, 4> threshold{kHealthThreshold, kHealthThreshold, kHealthThreshold, kHealthThreshold};
   std::array<int32_t, 4> offset{kHealthOffset, kHealthOffset, kHealthOffset, kHealthOffset};
   int32_t threshold_of(int32_t nation) const {
-    return nation >= 0 && nation < 4 ? threshold[static_cast<size_t>(nation)] : kHealthThreshold;
+    return nation >= kNationNature && nation <= kNationRussian ? threshold[static_cast<size_t>(nation)]
+                                                                : kHealthThreshold;
   }
   int32_t offset_of(int32_t nation) const {
-    return nation >= 0 && nation < 4 ? offset[static_cast<size_t>(nation)] : kHealthOffset;
+    return nation >= kNationNature && nation <= kNationRussian ? offset[static_cast<size_t>(nation)] : kHealthOffset;
   }
 };
 

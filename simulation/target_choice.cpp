@@ -255,8 +255,8 @@ void automatic_choice(PQMUnit unit, bool rescan) {
 }  // namespace
 
 int32_t weapon_tolerance(int32_t weapon) {
-  if (weapon == 56 || weapon == 57) return 10;
-  return weapon == 58 ? 12 : 4;
+  if (weapon == kWeaponBehemothCorner || weapon == kWeaponBehemothFlank) return 10;
+  return weapon == kWeaponBehemothCentre ? 12 : 4;
 }
 
 bool WeaponAttacksGround(PQMUnit object) {

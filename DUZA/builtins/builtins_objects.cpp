@@ -124,8 +124,8 @@ bool DuzaIsAnimalClass(int32_t c) { return c >= simulation::kClassApeman && c <=
 
 bool SexAvailable(int32_t c, int32_t nation, int32_t sex) {
   using simulation::Definitions;
-  if (c < 1 || c > Definitions.def_max_classes || nation < 0 || nation > simulation::kNationRussian || sex < 1 ||
-      sex > 2)
+  if (c < 1 || c > Definitions.def_max_classes || nation < simulation::kNationNature ||
+      nation > simulation::kNationRussian || sex < 1 || sex > 2)
     return false;
   return Definitions.def_people.classes[static_cast<size_t>(c)].symbol_present[static_cast<size_t>(nation)]
                                                                                [static_cast<size_t>(sex)] != 0;

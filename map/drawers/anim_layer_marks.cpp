@@ -97,7 +97,7 @@ void PersonBar(PQMUnit person, int32_t x, int32_t y) {
 // The person's selection offset; false for a class outside 1..99.
 bool PersonOrigin(PQMUnit person, int32_t& x, int32_t& y) {
   const auto* h = static_cast<const simulation::TQMHuman*>(person);
-  if (h->class_ < 1 || h->class_ > 99) {
+  if (h->class_ < 1 || h->class_ > simulation::kMaxClasses) {
     ReportDrawFault("animlayer: class out of range");
     return false;
   }
@@ -265,7 +265,7 @@ void DrawPersonOverlay(PQMUnit person) {
 
 void DrawVehicleOverlay(PQMUnit object) {
   auto* v = static_cast<simulation::TQMVehicle*>(object);
-  if (v->chassis < 1 || v->chassis > 100) {
+  if (v->chassis < 1 || v->chassis > simulation::kMaxChassis) {
     ReportDrawFault("animlayer: chassis out of range");
     return;
   }

@@ -345,6 +345,13 @@ constexpr int32_t kWeaponRussianCargoBay = 51;
 constexpr int32_t kWeaponRussianCrane = 52;
 constexpr int32_t kWeaponBehemoth = 59;           // the behemoth's own weapon
 constexpr int32_t kWeaponMastodont = 61;          // the mastodont's tusks
+// The weapons of a behemoth's nine parts, by where they sit on it.
+constexpr int32_t kWeaponBehemothCorner = 56;     // the four parts at its corners
+constexpr int32_t kWeaponBehemothFlank = 57;      // the two parts at its flanks
+constexpr int32_t kWeaponBehemothCentre = 58;     // the three parts at its centre
+// The weapons (by number) that fire at an area, so their attack icon offers an
+// attack on the ground.
+constexpr std::array<int32_t, 5> kAreaWeapons{4, 6, 7, 19, 23};
 // The weapons that cannot attack: 1 (none), the radars (11, 30), cargo bays (12,
 // 32, 51), cranes (13, 52), the remainders of siberite rockets (15, 55) and the
 // time lapser (49).
