@@ -43,9 +43,9 @@ struct TBase {
 // The owner record of the base and pool tables.
 struct TBasesState {
   std::array<TBase, kMaxBases + 1> bases{};  // 1..base_count
-  int32_t base_count = 0;
+  int32_t base_count = 0;  // bases in use
   std::array<std::unique_ptr<TResourcePool>, kMaxBases + 1> pools{};  // 1..pool_count
-  int32_t pool_count = 0;
+  int32_t pool_count = 0;  // pools in use
   bool base_per_depot = true;  // every depot-kind building founds its own base
   bool pool_per_base = true;   // every new base gets a new pool
   // Set only while a balance asks a building for its power use: only then does

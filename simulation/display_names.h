@@ -16,7 +16,7 @@ namespace simulation {
 // The name text lists of the current language (BNames, CharName and the three
 // first-name and surname lists) and the name-translation switch.
 struct TNameTexts {
-  std::vector<std::u16string> building_names;
+  std::vector<std::u16string> building_names;  // building names by kind (BNames)
   std::vector<std::u16string> character_names;
   std::vector<std::u16string> male_first_names;
   std::vector<std::u16string> female_first_names;

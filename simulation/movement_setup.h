@@ -31,9 +31,9 @@ namespace simulation {
 // The end points of one movement: hexes, headings 0..5, screen points, the
 // vehicle's tilts -3..3 (0 for people) and the activity they were made for.
 struct TMoveEnds {
-  int32_t from_x = 0, from_y = 0;
-  int32_t to_x = 0, to_y = 0;
-  int32_t from_dir = 0, to_dir = 0;
+  int32_t from_x = 0, from_y = 0;  // the start hex
+  int32_t to_x = 0, to_y = 0;  // the end hex
+  int32_t from_dir = 0, to_dir = 0;  // the start and end headings
   TPoint from_point, to_point;
   int32_t from_tilt = 0, to_tilt = 0;
   int32_t activity = 0;

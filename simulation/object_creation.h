@@ -40,15 +40,15 @@ struct thumancreate {
   uint8_t sex = 1;
   uint8_t class_ = 1;
   uint8_t importance = 0;
-  uint8_t face_kind = 0;
-  std::string galery;
-  int32_t galery_number = 0;
-  int32_t random_seed = 0;
+  uint8_t face_kind = 0;  // 0 a face to generate, 1 a gallery face, 2 a face given
+  std::string galery;  // gallery of a gallery face
+  int32_t galery_number = 0;  // picture number in the gallery
+  int32_t random_seed = 0;  // seed of the generated face
   std::array<int32_t, 3> attr{};        // 1..2
   std::array<int32_t, 5> base_skill{};  // 1..4
   std::array<int32_t, 5> skill_value{}; // 1..4: bonuses, or experiences
   bool explicit_experience = false;
-  int32_t last_mission = 0;
+  int32_t last_mission = 0;  // the last campaign mission the person took part in
   int32_t aggressivity = 0;  // -99: random
   PQMUnit target_vehicle = nullptr;  // filled by can_create_human
   bool crawl = false;
@@ -69,7 +69,7 @@ struct tbuildingcreate {
   uint8_t level = 0;
   int16_t base = 0;  // < 0 assign automatically
   PQMUnit mason = nullptr;
-  uint8_t module1 = 0, module2 = 0;
+  uint8_t module1 = 0, module2 = 0;  // module types of the two slots of a laboratory
   tshape shape;          // filled by can_create_building (keep_shape) or the caller
   bool has_shape = false;
   bool site_ok = false;

@@ -30,18 +30,18 @@ constexpr int kMaxSideDoublelasers = 50;
 
 // The per-side summary, rebuilt at the start of every world step.
 struct TSideStatus {
-  bool has_module15 = false;
-  bool has_module12 = false;
-  bool has_module11 = false;
-  bool has_module13 = false;
-  bool has_factory = false;
-  bool selected_guarding = false;
-  bool selected_free = false;
-  int32_t computer_count = 0;
-  int32_t remote_count = 0;
-  int32_t special_class_count = 0;
-  std::array<bool, 4> nations_present{};
-  int32_t doublelaser_count = 0;
+  bool has_module15 = false;  // a working laboratory with an opto module
+  bool has_module12 = false;  // ... with a computer module
+  bool has_module11 = false;  // ... with a siberium module
+  bool has_module13 = false;  // ... with a biological module
+  bool has_factory = false;  // a working workshop or factory
+  bool selected_guarding = false;  // a selected unit outside anything is in guard mode
+  bool selected_free = false;  // a selected unit outside anything is in free mode
+  int32_t computer_count = 0;  // computer-driven vehicles, made or in production, and control towers
+  int32_t remote_count = 0;  // remote-driven vehicles, made or in production
+  int32_t special_class_count = 0;  // snipers, mortarmen and bazookers, people changing class included
+  std::array<bool, 4> nations_present{};  // per nation 0..3: the side has a person of it
+  int32_t doublelaser_count = 0;  // entries of doublelasers (at most 50)
   std::array<TObjectRef, kMaxSideDoublelasers + 1> doublelasers{};  // 1..doublelaser_count
 };
 
@@ -76,8 +76,8 @@ extern TRulesState RulesState;
 // of type 24 is pending. It depends on the local player and the fog switch, so it
 // stays out of the side status table and no rule reads it. Rebuilt every step.
 struct TLocalArrivalView {
-  bool arrivals_visible = false;
-  bool impact24_pending = false;
+  bool arrivals_visible = false;  // arriving objects are shown in advance this tick
+  bool impact24_pending = false;  // an impact of type 24 waits in the impact list
 };
 
 // What the world step writes down for a test that watches it (see the banner):

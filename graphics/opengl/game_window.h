@@ -120,11 +120,11 @@ struct TDisplayState {
   foundation::GlobalOwner<TSurfCache> SurfCache;
   // "MouseCursor0".."MouseCursor2" from sipka2.tga, sipka_hodiny.tga and sipka_dead.tga.
   std::array<TSurf*, 3> MouseCursors{};
-  TDisplaySettings DisplaySettings;
+  TDisplaySettings DisplaySettings;  // read when the window is created and by its procedure
   // The size of the interface's screen (set by the screen modes).
   int32_t VirtualScreenWidth = 800;
   int32_t VirtualScreenHeight = 600;
-  TGameWindowState GameWindow;
+  TGameWindowState GameWindow;  // the main window and its state
   // The screen surfaces the window creates (all in the global surface list).
   TSurf* PrimSurf = nullptr;
   TSurf* BackSurf = nullptr;

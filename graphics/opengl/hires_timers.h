@@ -42,6 +42,7 @@ class THiRes_SimpleTimer {
 // The simple timer that also counts its updates per tenth of a second.
 class THiRes_Timer : public THiRes_SimpleTimer {
  public:
+  // Starts now with no updates counted; cap as for the simple timer.
   explicit THiRes_Timer(bool cap = true);
   void Update() override;
   void Reset() override;
@@ -60,6 +61,7 @@ class THiRes_Timer : public THiRes_SimpleTimer {
 // The simple timer that can restart.
 class T03_SimpleTimer : public THiRes_SimpleTimer {
  public:
+  // Starts now; cap as for the simple timer.
   explicit T03_SimpleTimer(bool cap = true) : THiRes_SimpleTimer(cap) {}
   // Starts measuring afresh from now.
   void Restart();

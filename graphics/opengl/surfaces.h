@@ -144,8 +144,8 @@ class TSurfCache {
 // The named colours and fonts of one interface element: index 0 the default,
 // 1..3 the nation styles.
 struct tuicolor {
-  std::array<int32_t, 4> Colors{};
-  std::array<std::string, 4> Fonts;
+  std::array<int32_t, 4> Colors{};   // the colours, default then by nation
+  std::array<std::string, 4> Fonts;  // the font names, default then by nation
 };
 
 // Element names with their records, looked up ignoring case.
@@ -155,10 +155,13 @@ class TUIColorTable {
   int IndexOf(std::string_view name) const;
   // Adds the element, or replaces the record of one that is there.
   void Put(std::string_view name, const tuicolor& colour);
-  // The record and the name at an index, emptying the table, and its size.
+  // The record at an index.
   const tuicolor& Get(int index) const { return items_.at(static_cast<size_t>(index)).second; }
+  // The element name at an index.
   const std::string& Name(int index) const { return items_.at(static_cast<size_t>(index)).first; }
+  // Empties the table.
   void Clear() { items_.clear(); }
+  // Elements in the table.
   int Count() const { return static_cast<int>(items_.size()); }
 
  private:

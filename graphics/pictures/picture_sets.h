@@ -68,8 +68,9 @@ class TPic {
   void NextKulicka3(MarkerCursor& cursor, int32_t& a, int32_t& b, int32_t& c) const;
   // Advances past one point of the block (two words).
   void SkipKulicka(MarkerCursor& cursor) const;
-  // Bytes of pixel data, and whether the picture loaded.
+  // Bytes of pixel data.
   int32_t DataSize() const { return data_size; }
+  // Whether the picture loaded.
   bool Loaded() const { return loaded; }
   // Turns the colour words of an A picture into 5-5-5 (other encodings keep theirs).
   void ConvertTo555();

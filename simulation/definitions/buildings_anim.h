@@ -33,7 +33,7 @@ constexpr uint32_t kBuildingsAnimVersion = 4;
 
 // The phase data of one building type as the file holds it.
 struct TBuildingPhases {
-  int32_t anim_enabled = 0;
+  int32_t anim_enabled = 0;  // the map view uses the phases only when not 0
   std::vector<building_phase> phases;  // phases 0..P
   friend bool operator==(const TBuildingPhases&, const TBuildingPhases&) = default;
 };

@@ -28,12 +28,12 @@ using TBuildingAnimEntry = std::array<uint8_t, kBuildingAnimEntrySize>;
 
 // One animation phase of a building type.
 struct building_phase {
-  uint8_t flag_b = 0;
-  uint8_t flag_m = 0;
-  uint8_t flag_w = 0;
-  uint8_t flag_o = 0;
-  int32_t phase_kind = 0;
-  int32_t phase_value = 0;
+  uint8_t flag_b = 0;  // 1 when the phase's first letter is B
+  uint8_t flag_m = 0;  // 1 when its second letter is M
+  uint8_t flag_w = 0;  // 1 when its third letter is W
+  uint8_t flag_o = 0;  // 1 when its fourth letter is O
+  int32_t phase_kind = 0;  // the phase's first value (1, 2 or 3 to the map view)
+  int32_t phase_value = 0;  // the phase's second value
   std::array<std::vector<TBuildingAnimEntry>, 6> anim_lists;  // 0..5
   template <class V>
   void visit(V& v) const {
@@ -102,8 +102,8 @@ struct tdefbuildingefect {
 
 // The building types and their shared effect sets.
 struct tdefbuildings {
-  std::string building_label;
-  std::string building_symbol;
+  std::string building_label;  // BUILDING_LABEL
+  std::string building_symbol;  // BUILDING_SYMBOL
   std::vector<tdefbuilding> types;            // 0..building_type_count
   std::array<tdefbuildingefect, 301> efects;  // 0..300
   template <class V>

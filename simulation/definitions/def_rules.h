@@ -31,13 +31,13 @@ struct tdefenviroment {
   int8_t set = 0;
   uint8_t env_type = 0;  // 2 Single_tree, 3 Boulder, 4 Boulder_shadow
   int32_t count = 0;     // picture variants
-  int32_t anim_count = 0;
+  int32_t anim_count = 0;  // animation frames
   uint8_t declared = 0;  // declared by the last ENVIROMENTS section
   uint8_t ground = 0;
   uint8_t obstacle = 0;
   uint8_t destroy = 0;
   uint8_t camera = 0;
-  std::array<int32_t, 2> branch_firmness{};
+  std::array<int32_t, 2> branch_firmness{};  // BRANCH_FIRMNESS_RANGE: the two numbers
   std::array<int32_t, 2> firmness{};
   std::array<tshape, kMaxEnvPictures + 1> shapes;         // per picture 1..400
   std::array<TPixelOffset, kMaxEnvPictures + 1> offsets;  // per picture 1..400

@@ -24,9 +24,9 @@ struct tdefobjects {
 struct tdefside {
   std::string name;
   int32_t color = 0;  // colour integer, red in the low byte
-  int32_t minimap_color = 0;
-  int32_t minimap_color_light = 0;
-  int32_t default_nation = -1;
+  int32_t minimap_color = 0;  // the side's minimap colour, same layout
+  int32_t minimap_color_light = 0;  // the same lightened
+  int32_t default_nation = -1;  // nation number; -1 none
   template <class V>
   void visit(V& v) const {
     v(name, color, minimap_color, minimap_color_light, default_nation);
@@ -34,7 +34,7 @@ struct tdefside {
 };
 // The sides.
 struct tdefsides {
-  std::string side_label;
+  std::string side_label;  // SIDE_LABEL
   std::array<tdefside, 9> sides;  // 0..8
   template <class V>
   void visit(V& v) const {
@@ -57,7 +57,7 @@ struct tdefground {
 };
 // The ground types.
 struct tdefgrounds {
-  std::string ground_label;
+  std::string ground_label;  // GROUND_LABEL
   std::array<tdefground, 21> grounds;  // 1..20
   template <class V>
   void visit(V& v) const {
@@ -70,8 +70,8 @@ constexpr int kGrassPictures = 16;
 // One grass type of the GRASS section.
 struct tdefgrasstype {
   std::string name;
-  uint8_t untrampled_count = 0;
-  uint8_t trampled_count = 0;
+  uint8_t untrampled_count = 0;  // untrampled picture names
+  uint8_t trampled_count = 0;  // trampled picture names
   std::array<std::string, kGrassPictures + 1> untrampled;  // picture names 1..16, at most 16 characters
   std::array<std::string, kGrassPictures + 1> trampled;
   std::array<uint8_t, 3> color{80, 112, 8};
@@ -100,7 +100,7 @@ struct tdefnation {
 };
 // The nations.
 struct tdefnations {
-  std::string nation_label;
+  std::string nation_label;  // NATION_LABEL
   std::array<tdefnation, 4> nations;  // 0 nature, 1..3
   template <class V>
   void visit(V& v) const {

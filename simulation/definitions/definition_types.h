@@ -17,15 +17,15 @@ namespace simulation {
 
 // The attack block of people classes, buildings and weapons. Arrays are 1-based.
 struct tdefattack {
-  int32_t min_range = 0;
-  int32_t range = 0;
+  int32_t min_range = 0;  // the least range (MINMAX_RANGE)
+  int32_t range = 0;  // the range (MINMAX_RANGE)
   std::array<int32_t, 4> damage{};  // 1..3
   std::array<int32_t, 4> eff{};     // 1..3
-  int32_t frequency = 0;
-  int32_t frequency2 = 0;
+  int32_t frequency = 0;  // FREQUENCY, first number
+  int32_t frequency2 = 0;  // FREQUENCY, second number
   std::array<uint8_t, 4> anim{};  // 1..3
-  uint8_t attack_ground = 0;
-  uint8_t render_type = 0;
+  uint8_t attack_ground = 0;  // ATTACKGROUND: it can attack the ground
+  uint8_t render_type = 0;  // RENDER_TYPE
 
   template <class V>
   void visit(V& v) const {

@@ -46,51 +46,51 @@ struct TDefinitions {
     d.types.resize(static_cast<size_t>(kInitialBuildingTypes) + 1);
     return d;
   }();
-  int32_t def_max_buildings = 0;
+  int32_t def_max_buildings = 0;  // building types read
   std::array<tshape, kMaxShapes + 1> def_shapes;  // 1..10
   std::array<tdefnationality, kMaxNationalities + 1> def_nationalities;  // 0..28
   std::array<std::string, kMaxNameTexts + 1> def_name_texts;  // 1..4000
   std::array<uint16_t, kMaxNameList + 1> def_name_list{};  // 1..6501
-  TNameEnds def_name_ends{};
+  TNameEnds def_name_ends{};  // where each band of the name list ends
   std::array<uint8_t, 5> def_band_weights{};  // running totals, bands 1..4
-  tdefexplosions def_explosions;
-  tdefexclamations def_exclamations;
-  tdefvoices def_voices;
-  tdefmusics def_music;
+  tdefexplosions def_explosions;  // the EXPLOSIONS section
+  tdefexclamations def_exclamations;  // the EXCLAMATIONS section
+  tdefvoices def_voices;  // the VOICES section
+  tdefmusics def_music;  // the MUSIC section
   std::array<std::array<int16_t, 6>, 6> def_music_counts{};  // [nation][mood]
-  tdefhuman def_people;
-  int32_t def_max_colors = 0;
-  int32_t def_max_classes = 0;
-  int32_t def_max_genders = 0;
-  int32_t def_max_attributes = 0;
-  int32_t def_max_skills = 0;
-  tdefenviroments def_enviroments;
-  int32_t def_max_enviroments = 0;
-  tdefmicrologic def_micrologic;
-  tdeftechs def_techs;
-  tdefupgrades def_upgrades;
-  tdefvehicles def_vehicles;
-  int32_t def_max_wheels = 0;
-  int32_t def_max_chassis = 0;
-  int32_t def_max_engines = 0;
-  int32_t def_max_controls = 0;
-  int32_t def_max_weapons = 0;
-  tdefobjects def_objects;
-  tdefsides def_sides;
-  int32_t def_max_sides = 0;
-  tdefgrounds def_grounds;
-  int32_t def_max_grounds = 0;
+  tdefhuman def_people;  // the PEOPLE section
+  int32_t def_max_colors = 0;  // colours read
+  int32_t def_max_classes = 0;  // classes read
+  int32_t def_max_genders = 0;  // genders read
+  int32_t def_max_attributes = 0;  // attributes read
+  int32_t def_max_skills = 0;  // skills read
+  tdefenviroments def_enviroments;  // the ENVIROMENTS section
+  int32_t def_max_enviroments = 0;  // highest ENVIROMENT_TYPE number read
+  tdefmicrologic def_micrologic;  // the MICROLOGIC section
+  tdeftechs def_techs;  // the TECHNOLOGIES section
+  tdefupgrades def_upgrades;  // the UPGRADES section
+  tdefvehicles def_vehicles;  // the VEHICLES section
+  int32_t def_max_wheels = 0;  // wheel sets read
+  int32_t def_max_chassis = 0;  // chassis read
+  int32_t def_max_engines = 0;  // engines read
+  int32_t def_max_controls = 0;  // controls read
+  int32_t def_max_weapons = 0;  // weapons read
+  tdefobjects def_objects;  // the OBJECTS section
+  tdefsides def_sides;  // the SIDES section
+  int32_t def_max_sides = 0;  // sides read
+  tdefgrounds def_grounds;  // the GROUNDS section
+  int32_t def_max_grounds = 0;  // grounds read
   // The movement factor of each ground kind 1..20 (NARTAB); 0 or less is impassable.
   std::array<int32_t, 21> nartab = kDefaultNartab;
-  tdefgrass def_grass;
-  int32_t def_max_grass = 0;
-  tdefnations def_nations;
-  int32_t def_max_nations = 0;
+  tdefgrass def_grass;  // the GRASS section
+  int32_t def_max_grass = 0;  // grass types read
+  tdefnations def_nations;  // the NATIONS section
+  int32_t def_max_nations = 0;  // nations read
   // Editor: the heap bytes that the last complete load added (after minus before).
   int64_t definitions_memory = 0;
   // The shared reader of every section (one load at a time).
   TDefinitionReader definition_reader;
-  TGameConstants game_constants;
+  TGameConstants game_constants;  // the GAME section's rule constants
   // The name lists (*.wri). Exclamation name -> wide text, sorted by name without regard to case.
   std::vector<std::pair<std::string, std::u16string>> exclamation_texts;
   std::array<std::u16string, 201> tech_names;  // 0..200

@@ -15,83 +15,83 @@ using TPair = std::array<int32_t, 3>;     // 1..2: normal game, multiplayer or s
 using TLimits4 = std::array<int32_t, 5>;  // 1..4
 
 struct TGameConstants {
-  int32_t invisibledelay = 50;
-  int32_t teleportdelay = 60;
-  int32_t hackdelay = 175;
-  int32_t contaminatedelay = 300;
-  int32_t timelapser_intensity = 700;
-  int32_t timelapser_maxlimit = 1000;
-  int32_t timelapser_minlimit = 150;
-  int32_t timeshifting_strength = 900;
-  int32_t timeshifting_duration = 200;
-  int32_t timeshifting_range = 5;
-  int32_t timeshifting_minlimit = 50;
-  int32_t contamination_duration = 6000;
-  int32_t contamination_range = 10;
-  int32_t contamination_period = 10;
-  TDamage3 contamination_damage{0, 10, 10, 0};
-  TDamage3 contamination_explosiondamage{0, 1500, 1200, 900};
-  int32_t siberiterocket_range = 25;
-  int32_t siberiterocket_ruinrange = 20;
-  int32_t siberiteexplosion_totaldestroyrange = 4;
-  int32_t siberiteexplosion_duration = 125;
-  TDamage3 siberiteexplosion_damage{0, 2000, 20000, 17000};
-  int32_t siberiteexplosion_contamination_duration = 6000;
-  int32_t siberiteexplosion_contamination_range = 20;
-  int32_t siberiteexplosion_contamination_period = 10;
-  TDamage3 siberiteexplosion_contamination_damage{0, 2000, 2000, 0};
+  int32_t invisibledelay = 50;  // ticks a person takes to become invisible
+  int32_t teleportdelay = 60;  // ticks a teleport takes
+  int32_t hackdelay = 175;  // ticks hacking a vehicle takes
+  int32_t contaminatedelay = 300;  // ticks contaminating a deposit takes
+  int32_t timelapser_intensity = 700;  // how much a time lapser slows a hex
+  int32_t timelapser_maxlimit = 1000;  // the strength of a time lapser's shot
+  int32_t timelapser_minlimit = 150;  // the hex time value from which a time lapser slows
+  int32_t timeshifting_strength = 900;  // how much a time shift slows at full power
+  int32_t timeshifting_duration = 200;  // ticks a time shift lasts
+  int32_t timeshifting_range = 5;  // hexes a time shift reaches
+  int32_t timeshifting_minlimit = 50;  // the least slowing a time shift gives
+  int32_t contamination_duration = 6000;  // ticks a contamination lasts
+  int32_t contamination_range = 10;  // hexes a contamination reaches
+  int32_t contamination_period = 10;  // ticks between a contamination's damages
+  TDamage3 contamination_damage{0, 10, 10, 0};  // damage of a contamination per period
+  TDamage3 contamination_explosiondamage{0, 1500, 1200, 900};  // damage of a contaminated deposit's explosion
+  int32_t siberiterocket_range = 25;  // hexes a siberite rocket's explosion reaches
+  int32_t siberiterocket_ruinrange = 20;  // hexes within which it burns what grows
+  int32_t siberiteexplosion_totaldestroyrange = 4;  // hexes within which a siberite explosion destroys all
+  int32_t siberiteexplosion_duration = 125;  // ticks a siberite explosion lasts
+  TDamage3 siberiteexplosion_damage{0, 2000, 20000, 17000};  // damage of a siberite explosion
+  int32_t siberiteexplosion_contamination_duration = 6000;  // ticks its contamination lasts
+  int32_t siberiteexplosion_contamination_range = 20;  // hexes its contamination reaches
+  int32_t siberiteexplosion_contamination_period = 10;  // ticks between its contamination's damages
+  TDamage3 siberiteexplosion_contamination_damage{0, 2000, 2000, 0};  // damage of its contamination per period
   // 1..20: per mission number, times 30 the experience limit of created people.
   std::array<int32_t, 21> mission_exp_limits{0,    1250, 1500, 1750,  2000,  2250, 2500, 2750,  3000,  3500, 4000,
                                              4500, 5500, 7500, 10000, 20000, 5500, 7500, 10000, 20000, 5500};
-  int32_t max_distance = 26;
-  int32_t max_distance_bonus = 8;
-  int32_t sleptdelay = 10;
-  int32_t kamikaze_range = 4;
-  int32_t rocket_range = 3;
-  int32_t mine_range = 3;
-  TDamage3 mine_damage{0, 1000, 1000, 1000};
-  TDamage3 oilbarrel_damage{0, 400, 300, 300};
-  TDamage3 explosion_damage{0, 100, 50, 50};
-  int32_t selfdestruction_range = 5;
-  TDamage3 selfdestruction_damage{0, 1500, 250, 187};
-  int32_t animal_iq = 0;
-  double recycleratio = 0.5;
-  int32_t recycledelay = 300;
-  double dismantleratio = 0.5;
-  double rebuildratio = 0.5;
-  int32_t siberiterocketignition_delay = 175;
-  int32_t doublelaser_max_range = 35;
-  int32_t materialization_delay = 60;
-  int32_t materialization_radius = 5;
-  int32_t materialization_dispersal = 3;
-  int32_t prediction_dispersal = 10;
-  int32_t prediction_duration = 525;
-  int32_t prediction_radius = 12;
-  int32_t consumption_min = 0;
-  int32_t consumption_max = 1;
-  int32_t oil_mining_rate = 100;
-  int32_t sib_mining_rate = 400;
-  int32_t oil_consume_rate = 100;
-  int32_t maxunitidletime = 4200;
-  int32_t maxtaskexpiretime = 140;
-  int32_t noble_mastodont_angle = 9;
-  int32_t nvlimit = 100;
-  TPair breast_range_bonus{0, 2, 4};
-  TPair armoury_range_bonus{0, 2, 4};
-  TPair barracks_range_bonus{0, 2, 4};
-  TPair breast_sight_bonus{0, 1, 1};
-  TPair armoury_sight_bonus{0, 1, 1};
-  TPair barracks_sight_bonus{0, 1, 1};
-  TPair turret_range_bonus{0, 1, 3};
-  TPair turret_sight_bonus{0, 1, 1};
-  int32_t specresearchenergy = 50;
-  int32_t maxattackrange = 37;
-  int32_t zraneni_ve_vybuchujici_budove = 20;
-  int32_t zraneni_po_vybuchle_budove = 200;
-  int32_t koeficient_zraneni_ridice_sniperem = 4;
-  TLimits4 limit_computervehicles{0, 6, 9, 12, 15};
-  TLimits4 limit_remotevehicles{0, 6, 9, 12, 15};
-  TLimits4 limit_specprofessions{0, 2, 3, 4, 5};
+  int32_t max_distance = 26;  // the radius of a base
+  int32_t max_distance_bonus = 8;  // what a warehouse adds to the radius
+  int32_t sleptdelay = 10;  // read and kept; no rule uses it
+  int32_t kamikaze_range = 4;  // hexes a kamikaze's blast reaches
+  int32_t rocket_range = 3;  // hexes a rocket's blast reaches
+  int32_t mine_range = 3;  // hexes a mine's blast reaches
+  TDamage3 mine_damage{0, 1000, 1000, 1000};  // damage of a charge a person plants
+  TDamage3 oilbarrel_damage{0, 400, 300, 300};  // damage of an exploding oil barrel
+  TDamage3 explosion_damage{0, 100, 50, 50};  // damage an explosion does to the ground's objects
+  int32_t selfdestruction_range = 5;  // hexes a self-destruction reaches
+  TDamage3 selfdestruction_damage{0, 1500, 250, 187};  // damage of a self-destruction
+  int32_t animal_iq = 0;  // the skill an animal steering a vehicle counts as
+  double recycleratio = 0.5;  // share of a vehicle's cost that recycling gives back
+  int32_t recycledelay = 300;  // ticks recycling a vehicle takes
+  double dismantleratio = 0.5;  // share of a building's cost that dismantling gives back
+  double rebuildratio = 0.5;  // share of a building's cost that rebuilding it takes
+  int32_t siberiterocketignition_delay = 175;  // ticks before a siberite rocket lifts off
+  int32_t doublelaser_max_range = 35;  // hexes over which two double lasers link
+  int32_t materialization_delay = 60;  // ticks a materialisation takes
+  int32_t materialization_radius = 5;  // hexes its picture covers
+  int32_t materialization_dispersal = 3;  // hexes by which its place may stray
+  int32_t prediction_dispersal = 10;  // hexes by which a predicted crate may stray
+  int32_t prediction_duration = 525;  // ticks a crate is predicted before it falls
+  int32_t prediction_radius = 12;  // hexes the prediction's picture covers
+  int32_t consumption_min = 0;  // power factor of an idle bunker or turret
+  int32_t consumption_max = 1;  // power factor of a firing bunker or turret
+  int32_t oil_mining_rate = 100;  // production interval of an oil mine
+  int32_t sib_mining_rate = 400;  // production interval of a siberite mine
+  int32_t oil_consume_rate = 100;  // production interval of a power plant
+  int32_t maxunitidletime = 4200;  // ticks of idling after which a person complains
+  int32_t maxtaskexpiretime = 140;  // ticks after which a waiting task expires
+  int32_t noble_mastodont_angle = 9;  // how far a mastodont rider may aim off its heading
+  int32_t nvlimit = 100;  // ticks a vehicle's boarding time may lie ahead
+  TPair breast_range_bonus{0, 2, 4};  // range a breastwork adds to its soldiers
+  TPair armoury_range_bonus{0, 2, 4};  // range an armoury adds to its soldiers
+  TPair barracks_range_bonus{0, 2, 4};  // range barracks add to their soldiers
+  TPair breast_sight_bonus{0, 1, 1};  // sight a breastwork adds
+  TPair armoury_sight_bonus{0, 1, 1};  // sight an armoury adds
+  TPair barracks_sight_bonus{0, 1, 1};  // sight barracks add
+  TPair turret_range_bonus{0, 1, 3};  // range a turret adds
+  TPair turret_sight_bonus{0, 1, 1};  // sight a turret adds
+  int32_t specresearchenergy = 50;  // power a laboratory draws on topic 0
+  int32_t maxattackrange = 37;  // the farthest automatic target
+  int32_t zraneni_ve_vybuchujici_budove = 20;  // damage to each occupant of a building at health 0
+  int32_t zraneni_po_vybuchle_budove = 200;  // damage to each person let out of a ruined building
+  int32_t koeficient_zraneni_ridice_sniperem = 4;  // share of a sniper's hit the driver takes
+  TLimits4 limit_computervehicles{0, 6, 9, 12, 15};  // computer-driven vehicles allowed by research level
+  TLimits4 limit_remotevehicles{0, 6, 9, 12, 15};  // remote-driven vehicles allowed by research level
+  TLimits4 limit_specprofessions{0, 2, 3, 4, 5};  // special professions allowed by research level
 };
 
 
