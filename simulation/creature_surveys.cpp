@@ -169,7 +169,7 @@ void tame(PQMUnit c, PQMUnit tamer) {
   } else {
     UpdateHumanStats(c);
   }
-  const bool tiger = is_person(c) && person_part(c)->class_ == kClassTiger;
+  const bool tiger = is_class14(c);
   if (!tiger && SimulationHooks.refresh_screens) SimulationHooks.refresh_screens(kRefreshPanels);
   if (tiger) {
     announce_taming(c, tamer, tamer->side, kTigerTamedEvent, kTigerTamedBark);

@@ -19,6 +19,7 @@
 #include "simulation/objects/world_links.h"
 #include "simulation/objects/world_switches.h"
 #include "simulation/objects/world_tables.h"
+#include "simulation/objects/object_parts.h"
 #include "simulation/objects/object_table.h"
 
 namespace simulation {
@@ -290,7 +291,7 @@ bool person_should_withdraw(PQMUnit p) {
 }
 
 bool vehicle_should_withdraw(PQMUnit v) {
-  if (v == nullptr || v->kind != kKindVehicle || static_cast<TQMVehicle*>(v)->chassis == kChassisMastodont) return false;
+  if (!is_vehicle(v) || is_chassis31(v)) return false;
   return hurt_by_another_side(v) && side_switch(WorldState.run_away_vehicles, v->side) != 0;
 }
 
