@@ -29,19 +29,19 @@ struct TDuzaObjective {
 struct TDuzaBuiltinState {
   // Unit-creation head and the person, vehicle and building creation fields;
   // their defaults are what InitUc, InitHc, InitVc and InitBc set.
-  int32_t uc_side = 1, uc_nation = 1, uc_x = -1, uc_y = -1, uc_direction = 0;
-  bool uc_placed = false;
-  std::string hc_name;
-  int32_t hc_sex = 1, hc_class = 1;
-  std::array<int32_t, 2> hc_attr{10, 10};
-  std::array<int32_t, 4> hc_basic_skills{}, hc_skill_bonus{};
-  int32_t hc_importance = 0;
-  std::string hc_gallery;
-  int32_t hc_face_number = 0, hc_agressivity = 0, hc_last_mission = 0;
-  bool hc_explicit_experience = false;
-  int32_t vc_chassis = 1, vc_control = 1, vc_engine = 1, vc_weapon = 1, vc_fuel_battery = 100;
-  int32_t bc_type = 1, bc_level = 0, bc_kind1 = 1, bc_kind2 = 1;
-  bool bc_tread = true;
+  int32_t uc_side = 1, uc_nation = 1, uc_x = -1, uc_y = -1, uc_direction = 0;  // side, nation, hex and heading
+  bool uc_placed = false;  // the object is placed on the map
+  std::string hc_name;  // the person's name
+  int32_t hc_sex = 1, hc_class = 1;  // sex and class
+  std::array<int32_t, 2> hc_attr{10, 10};  // the two attributes
+  std::array<int32_t, 4> hc_basic_skills{}, hc_skill_bonus{};  // the four skills and their bonuses
+  int32_t hc_importance = 0;  // importance of the character
+  std::string hc_gallery;  // gallery of a gallery face; empty for a generated one
+  int32_t hc_face_number = 0, hc_agressivity = 0, hc_last_mission = 0;  // face number, aggressivity, last mission
+  bool hc_explicit_experience = false;  // the bonuses are experiences
+  int32_t vc_chassis = 1, vc_control = 1, vc_engine = 1, vc_weapon = 1, vc_fuel_battery = 100;  // make and fuel percent
+  int32_t bc_type = 1, bc_level = 0, bc_kind1 = 1, bc_kind2 = 1;  // type, level and module kinds
+  bool bc_tread = true;  // a script variable kept and read back (true at the start)
   // Texts and results.
   TDuzaVar display_strings, debug_strings, mission_result, gained_medals, missing_medals;
   // Switches.

@@ -151,22 +151,22 @@ class TMulti {
   void ClientTimer();
 
   // Status, read by the hooks and windows.
-  std::atomic<bool> OffLine{true};
-  std::atomic<bool> OnLine{false};
-  std::atomic<bool> Joined{false};
-  std::atomic<uint8_t> GameState{NotConnected};
-  std::atomic<bool> ServerLost{false};
-  std::atomic<bool> Loaded{false};
+  std::atomic<bool> OffLine{true};  // not connected to any server
+  std::atomic<bool> OnLine{false};  // a server answers
+  std::atomic<bool> Joined{false};  // the server took this player
+  std::atomic<uint8_t> GameState{NotConnected};  // the session's state as the server reports it
+  std::atomic<bool> ServerLost{false};  // the server stopped answering
+  std::atomic<bool> Loaded{false};  // this player's game has loaded
   std::atomic<bool> team_screen_done{false};
   std::atomic<bool> someone_waited_for{false};
   std::atomic<bool> server_silent{false};
-  std::atomic<bool> ChatConnLost{false};
+  std::atomic<bool> ChatConnLost{false};  // the chat connection went down
   std::atomic<bool> leave_pending{false};
   std::atomic<bool> paused{false};
   std::atomic<int32_t> ms_per_tick{35};
   std::atomic<uint8_t> join_code{0};
   std::atomic<bool> game_locked{false};  // the copy of the options' lock
-  std::u16string StatusText() const;
+  std::u16string StatusText() const;  // the session's state as one line for the windows
   // After a join refused for another mod (code 6): true when this program can
   // play the server's mod, with folder its folder name ("" for a server without
   // a mod); false when the reply named no installed mod.
@@ -177,9 +177,9 @@ class TMulti {
   // not taken, the history of released ticks (one entry per tick, holding the
   // server's whole entry), and own commands not yet seen in the stream.
   foundation::TMutex commands_mutex;
-  TTickList Commands{"Commands", 200};
-  TTickHist CommandsHist{2000, "CommandsHist"};
-  TTickList MyCommands{"MyCommands", 200};
+  TTickList Commands{"Commands", 200};  // released tick items the game has not taken
+  TTickHist CommandsHist{2000, "CommandsHist"};  // the released ticks, one entry per tick
+  TTickList MyCommands{"MyCommands", 200};  // own commands not yet seen in the stream
   int32_t last_tick_received = -1;
 
   // The lobby state (under lobby_mutex).

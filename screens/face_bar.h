@@ -46,18 +46,18 @@ class TDXFace : public toolkit::TDXControl {
   using TDXControl::TDXControl;
   int32_t TileIndex = 0;            // the tile's number in the tile table
   tfaceimage* FaceImage = nullptr;  // the unit's portrait record
-  double HealthRatio = 0;
+  double HealthRatio = 0;  // health over maximum health, for the first gauge
   double Progress = 0;              // the second gauge's value
   int32_t SelectionState = 0;       // 0 not selected, 1 selected, 2 the main unit
   std::string CountText;            // a link operator's vehicles and limit
   bool NoProgress = false;          // no second gauge
-  bool ShowCount = false;
+  bool ShowCount = false;  // CountText is drawn
   uint8_t TargetMode = 0;           // 0 no order waits; 1 not a fit target; 2 a fit target
   std::array<bool, kHighlightCount + 1> Flashing{};       // 1..4
   std::array<uint32_t, kHighlightCount + 1> FlashStart{};  // 1..4, ms
-  int32_t StatusIcon1 = -1, StatusIcon2 = -1;
-  bool IsDeadUnit = false;
-  std::unique_ptr<graphics::TOGL_Surface> FaceSurface;
+  int32_t StatusIcon1 = -1, StatusIcon2 = -1;  // the two status icons shown; -1 none
+  bool IsDeadUnit = false;  // the tile shows a fallen person's record
+  std::unique_ptr<graphics::TOGL_Surface> FaceSurface;  // the portrait drawn into a surface
 
   ~TDXFace() override;
   void Init() override;
@@ -73,7 +73,7 @@ class TFaceBox : public toolkit::TDXForm {
  public:
   using TDXForm::TDXForm;
   int32_t BoxNumber = 0;  // 0 people, 1 vehicles, 2 buildings
-  int32_t TileCount = 0;
+  int32_t TileCount = 0;  // tiles in the box
   std::vector<int32_t> Tiles = std::vector<int32_t>(simulation::kMaxObjects + 1);  // in display order
 
   void Paint() override {}
@@ -104,7 +104,7 @@ struct TFaceBarFrame {
 // The face bar's state (a part of ScreensState).
 struct TFaceBarState {
   std::vector<TFaceTile> FaceTiles = std::vector<TFaceTile>(simulation::kMaxObjects + 1);
-  int32_t FaceTileCount = 0;
+  int32_t FaceTileCount = 0;  // tiles in use
   int32_t FaceUnderPointer = -1;  // object number under the pointer, -1 none
   bool RebuildRequested = false;  // set when units appear, vanish, change side or face
   std::array<TFaceBox*, kFaceBoxCount> Boxes{};

@@ -58,7 +58,7 @@ using TMouseHook = std::function<bool(TDXEvent& event)>;
 // screen position; colours are 0x00RRGGBB.
 class TDXCanvas {
  public:
-  explicit TDXCanvas(TDXControl* control);
+  explicit TDXCanvas(TDXControl* control);  // draws for the control
 
   // The shared screen text surface (the main window's back surface), nil before it exists.
   graphics::TSurf* Surface() const;

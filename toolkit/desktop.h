@@ -45,7 +45,7 @@ class TDXForm : public TDXControl {
  public:
   using TDXControl::TDXControl;
 
-  bool InitDone = false;
+  bool InitDone = false;  // Init has run (the desktop runs it once)
   bool IsModal = false;       // while ShowModal runs the form's message loop
   int32_t ModalResult = 0;    // a non-zero value ends the modal loop
   uint8_t ScreenMode = 0;     // the screen mode the form needs; 0 any
@@ -78,7 +78,7 @@ class TDXForm : public TDXControl {
 class TFakeControl : public TDXControl {
  public:
   using TDXControl::TDXControl;
-  int32_t PaintCount = 0;
+  int32_t PaintCount = 0;  // paints so far; the third hides it
   void Paint() override;
 };
 
@@ -98,8 +98,8 @@ struct TToolkitState {
   TDXControl* HoverControl = nullptr;  // holds the mouse (and doubles as capture)
   TDXForm* ActiveForm = nullptr;  // the form shown last and still visible
   std::vector<TDXForm*> FormStack;  // the forms active before it, the most recent last
-  TDXHint* FloatingHint = nullptr;
-  bool PaintedThisPass = false;
+  TDXHint* FloatingHint = nullptr;  // the hint shown over the hovered control
+  bool PaintedThisPass = false;  // a top form painted in this pass
   // The last pointer position the desktop saw, and the last one routed at any level.
   int32_t DesktopMouseX = 0;
   int32_t DesktopMouseY = 0;

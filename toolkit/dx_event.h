@@ -33,15 +33,15 @@ inline constexpr uint8_t Double = 64;  // a double click
 
 // One input event as the controls see it.
 struct TDXEvent {
-  uint8_t Kind = 0;
-  bool IsMouse = false;
+  uint8_t Kind = 0;  // what happened (mouse move, button, key, wheel)
+  bool IsMouse = false;  // a mouse event
   bool Inside = false;  // (X, Y) lies inside the receiving control
   int32_t X = 0;        // relative to the receiving control
   int32_t Y = 0;
-  int32_t X2 = 0;
+  int32_t X2 = 0;  // a second point, relative as X
   int32_t Y2 = 0;
   int32_t Key = 0;  // virtual key for key down and up, a UTF-16 unit for characters
-  uint8_t Shift = 0;
+  uint8_t Shift = 0;  // the shift_flag bits held
   int32_t WheelDelta = 0;  // multiples of 120
 };
 

@@ -21,14 +21,14 @@ class TDXHint : public TDXControl {
   using TDXControl::TDXControl;
   ~TDXHint() override;
 
-  TDXControl* Owner = nullptr;
-  std::u16string Text;
+  TDXControl* Owner = nullptr;  // the control the hint is about
+  std::u16string Text;  // the hint's lines
   int32_t FrameColour = 0;  // frame and text
   int32_t HiColour = 0;     // "|"-marked characters
-  int32_t BackColour = 0;
+  int32_t BackColour = 0;  // the ground
   int32_t Delay = -1;       // in 35 ms units; -1 none
   int64_t StartTick = -1;   // ms tick count; -1 none
-  bool HideWithOwner = false;
+  bool HideWithOwner = false;  // goes when the pointer leaves the owner
 
   void Init() override;
   void Paint() override {}

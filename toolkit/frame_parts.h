@@ -39,9 +39,9 @@ class TDXImage2;
 class TText : public TDXControl {
  public:
   using TDXControl::TDXControl;
-  std::u16string Caption;
+  std::u16string Caption;  // the text shown
   std::string TextStyle;  // a named font and colour
-  bool Centered = false;
+  bool Centered = false;  // centred on its corner
   void Init() override;
   void Paint() override {}
   void Draw() override;
@@ -50,9 +50,9 @@ class TText : public TDXControl {
 // One part of a built frame: its place, picture and the controls that show it.
 struct TImg {
   int32_t X = 0, Y = 0;
-  std::string Image;
-  TDXImage2* ImageCtl = nullptr;
-  TText* TextCtl = nullptr;
+  std::string Image;  // the picture's name
+  TDXImage2* ImageCtl = nullptr;  // the control that shows the picture
+  TText* TextCtl = nullptr;  // the control that shows its caption
 };
 
 // The index-th part of the look named look: position, picture name (with the

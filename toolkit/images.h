@@ -28,14 +28,14 @@ class TDXImage : public TDXControl {
  public:
   using TDXControl::TDXControl;
   ~TDXImage() override;
-  bool WantHScroll = false, WantVScroll = false;
-  graphics::TSurf* Picture = nullptr;
-  int32_t Column = 0;
-  bool Tiled = false, Stretched = false;
-  int32_t HPos = 0, VPos = 0;
+  bool WantHScroll = false, WantVScroll = false;  // scroll bars wanted across and down
+  graphics::TSurf* Picture = nullptr;  // the picture shown
+  int32_t Column = 0;  // the picture's column shown (a strip of frames)
+  bool Tiled = false, Stretched = false;  // the picture repeats; it fills the control
+  int32_t HPos = 0, VPos = 0;  // the scrolled offset
   TDXImageScrollBar* HScroll = nullptr;  // owned
   TDXImageScrollBar* VScroll = nullptr;  // owned
-  bool HasPicture = false;
+  bool HasPicture = false;  // a picture is set
 
   void Init() override;
   void Resized() override;
@@ -82,10 +82,10 @@ class TDXLayerImage : public TDXControl {
  public:
   using TDXControl::TDXControl;
   ~TDXLayerImage() override;
-  bool Pressed = false;
+  bool Pressed = false;  // the mouse is held down on it
   graphics::layer16* Layer = nullptr;  // own copy
-  bool Ready = false;
-  int32_t CopyMode = 5;
+  bool Ready = false;  // a copy is taken
+  int32_t CopyMode = 5;  // how many times the copy is reduced; 1 unscaled
   std::function<void()> OnClick;
 
   void Init() override;
@@ -101,14 +101,14 @@ class TDXAnimPanel : public TDXControl {
  public:
   using TDXControl::TDXControl;
   ~TDXAnimPanel() override;
-  uint32_t LastTick = 0;
+  uint32_t LastTick = 0;  // when the current frame was shown
   std::array<graphics::TSurf*, 256> Frames{};  // owned
-  int32_t FrameCount = 0;
-  bool PingPong = false, Forward = true, Once = false;
-  int32_t Alpha = -1;
-  int32_t Current = 0;
-  std::string BaseName;
-  int32_t Fps = 0;
+  int32_t FrameCount = 0;  // frames loaded
+  bool PingPong = false, Forward = true, Once = false;  // plays back and forth; plays forwards now; stops at the end
+  int32_t Alpha = -1;  // the frames' opacity; -1 their own
+  int32_t Current = 0;  // the frame shown
+  std::string BaseName;  // the frames' file name without its number
+  int32_t Fps = 0;  // frames per second
 
   void Init() override;
   void BeforeDestroy() override;

@@ -29,14 +29,14 @@
 namespace toolkit {
 
 struct TUIRect {
-  int32_t Left = 0, Top = 0, Width = 0, Height = 0;
+  int32_t Left = 0, Top = 0, Width = 0, Height = 0;  // place and size in screen pixels
   friend bool operator==(const TUIRect&, const TUIRect&) = default;
 };
 
 // The rectangles of a named interface parameter, one per interface type.
 struct TUILayout {
   int32_t Count = 0;  // the number of entry lines read for the parameter
-  std::array<TUIRect, 10> Entries{};
+  std::array<TUIRect, 10> Entries{};  // the rectangle of each interface type
   friend bool operator==(const TUILayout&, const TUILayout&) = default;
 };
 

@@ -53,28 +53,28 @@ struct OElement {
   int32_t CountX = 0, CountY = 0;  // repeat counts of the look's middle parts
   int32_t Width = 0, Height = 0;   // Area and Text from the file, others by measuring
   int32_t TileW = 0, TileH = 0;    // filled by the frame measuring
-  std::string Kind;
-  std::string Name;
+  std::string Kind;  // the element's kind (button, frame, text, ...)
+  std::string Name;  // the element's name
   std::string Style;      // the component look that draws the element
   std::u16string Caption; // filled by the controls
   std::string TextStyle;  // a named colour and font
-  uint8_t NoCenter = 0;
-  uint8_t NotVisible = 0;
-  uint8_t NotEnabled = 0;
+  uint8_t NoCenter = 0;  // a frame keeps its caption off centre
+  uint8_t NotVisible = 0;  // starts hidden
+  uint8_t NotEnabled = 0;  // starts disabled
   friend bool operator==(const OElement&, const OElement&) = default;
 };
 
 // One part of a component look: a picture at an offset, tiled or placed by its position word.
 struct TComp {
   int32_t X = 0, Y = 0;  // relative to the look's origin
-  std::string Position;
-  std::string Image;
+  std::string Position;  // the position word (where the part sits or how it tiles)
+  std::string Image;  // the picture's name
   friend bool operator==(const TComp&, const TComp&) = default;
 };
 
 // A picture's listed size.
 struct TUISize {
-  int32_t Width = 0, Height = 0;
+  int32_t Width = 0, Height = 0;  // in pixels
   friend bool operator==(const TUISize&, const TUISize&) = default;
 };
 

@@ -31,12 +31,12 @@ bool IsButtonKey(const TDXEvent& event, char16_t hotKey, bool isDefault, bool is
 class TDXLabel : public TDXControl {
  public:
   using TDXControl::TDXControl;
-  std::u16string Caption;
-  bool UseStyle = false;
-  bool AutoSize = false;
-  int32_t Colour = 0, HiColour = 0, BoxColour = 0;
+  std::u16string Caption;  // the text shown
+  bool UseStyle = false;  // colours and font from the element's style, not its own
+  bool AutoSize = false;  // the label takes the size of its caption
+  int32_t Colour = 0, HiColour = 0, BoxColour = 0;  // its own text, highlight and box colours
   uint16_t TextFlags = 0;  // the surface text's flags; 128 draws on the bottom line
-  bool KeepParent = false;
+  bool KeepParent = false;  // a change repaints the label alone, not its parent
 
   void Init() override;
   void Paint() override { Invalidate(); }
@@ -52,15 +52,16 @@ class TDXGenericButton : public TDXControl {
  public:
   using TDXControl::TDXControl;
   ~TDXGenericButton() override;
-  std::u16string Caption;
-  char16_t HotKey = u'#';
-  bool Hot = false, Down = false;
-  int32_t CaptionId = 0;
-  uint16_t TextFlags = 0;
+  std::u16string Caption;  // the text shown
+  char16_t HotKey = u'#';  // the key that clicks it ('#' none)
+  bool Hot = false, Down = false;  // the pointer is over it; it is held down
+  int32_t CaptionId = 0;  // the caption's text number, sent as the click's command
+  uint16_t TextFlags = 0;  // the surface text's flags
   graphics::TSurf* Picture = nullptr;  // owned
+  // Enter clicks it; Escape clicks it; text laid out across.
   bool IsDefault = false, IsCancel = false, Horizontal = false;
-  uint32_t HoverStart = 0;
-  bool KeepHot = false;
+  uint32_t HoverStart = 0;  // when the pointer came over it (for the hint); 0 not over
+  bool KeepHot = false;  // stays hot after a click while the pointer is over it
 
   void Init() override;
   void Paint() override;
@@ -80,8 +81,8 @@ class TDXGenericButton : public TDXControl {
 class TDXCheckBox : public TDXControl {
  public:
   using TDXControl::TDXControl;
-  bool Checked = false;
-  TNotifyEvent OnChange;
+  bool Checked = false;  // the box is checked
+  TNotifyEvent OnChange;  // called when Checked changes
   void Init() override;
   void Paint() override;
   bool HandleEvent(TDXEvent& event) override;
@@ -93,10 +94,11 @@ class TDXCheckBox : public TDXControl {
 class TDXScrollBar : public TDXControl {
  public:
   using TDXControl::TDXControl;
+  // Position; what is dragged; thumb place; grip offset.
   int32_t Position = 0, DragState = 0, ThumbPos = 0, DragOffset = 0;
-  bool Horizontal = false, Vertical = false;
-  int32_t Min = 0, Max = 0;
-  TNotifyEvent OnChange;
+  bool Horizontal = false, Vertical = false;  // the bar's direction
+  int32_t Min = 0, Max = 0;  // the range of Position
+  TNotifyEvent OnChange;  // called when Position changes
   void Paint() override;
   bool HandleEvent(TDXEvent& event) override;
   // The position within Min..Max, with OnChange on a change.
@@ -109,14 +111,15 @@ class TDXListBox : public TDXControl {
  public:
   using TDXControl::TDXControl;
   ~TDXListBox() override;
+  // Last, first shown and selected line; line height; lines in view.
   int32_t LastIndex = -1, TopIndex = 0, ItemIndex = -1, LineHeight = 16, VisibleLines = 0;
-  int32_t TextColour = 0, BackColour = 0;
+  int32_t TextColour = 0, BackColour = 0;  // colours of the lines and of the ground
   TDXScrollBar* ScrollBar = nullptr;  // owned
-  foundation::TUnicodeStringList Items;
-  TDXComboBox* Combo = nullptr;
-  TNotifyEvent OnChange;
-  TIndexEvent OnClick;
-  TNotifyEvent OnDblClick;
+  foundation::TUnicodeStringList Items;  // the lines
+  TDXComboBox* Combo = nullptr;  // the combo box it drops from, nil for a plain list
+  TNotifyEvent OnChange;  // called when the selection changes
+  TIndexEvent OnClick;  // called with the line clicked
+  TNotifyEvent OnDblClick;  // called on a double click
   std::function<void(TDXListBox* sender, int32_t index, int32_t x, int32_t y, int32_t w, int32_t h)> OnDrawItem;
 
   void Init() override;
@@ -131,7 +134,7 @@ class TDXListBox : public TDXControl {
 class TDXDropForm : public TDXForm {
  public:
   using TDXForm::TDXForm;
-  TDXControl* Owner = nullptr;
+  TDXControl* Owner = nullptr;  // the combo box the drop form serves
   bool HandleEvent(TDXEvent& event) override;
 };
 // The hidden drop form of a combo box, covering the screen; hiding the combo hides it.
@@ -142,13 +145,13 @@ class TDXComboBox : public TDXControl {
  public:
   using TDXControl::TDXControl;
   ~TDXComboBox() override;
-  std::string Text;
+  std::string Text;  // the text shown
   TDXListBox* List = nullptr;       // owned with the drop form
   TDXDropForm* DropForm = nullptr;  // owned
-  int32_t ItemIndex = -1;
-  TNotifyEvent OnChange;
-  bool Locked = false;
-  int32_t Colour1 = 0, Colour2 = 0, Colour3 = 0;
+  int32_t ItemIndex = -1;  // the line picked; -1 none
+  TNotifyEvent OnChange;  // called when the pick changes
+  bool Locked = false;  // the list does not open
+  int32_t Colour1 = 0, Colour2 = 0, Colour3 = 0;  // colours of the text, ground and frame
 
   void Init() override;
   bool HandleEvent(TDXEvent& event) override;
@@ -163,13 +166,13 @@ class TDXComboBox : public TDXControl {
 class TDXEdit : public TDXControl {
  public:
   using TDXControl::TDXControl;
-  std::u16string Text;
-  uint32_t BlinkTick = 0;
-  bool CaretOn = false;
-  TNotifyEvent OnChange, OnEnter;
-  uint32_t ChangeDelay = 0;
-  std::u16string ReportedText;
-  uint32_t ReportTick = 0;
+  std::u16string Text;  // the text typed
+  uint32_t BlinkTick = 0;  // when the caret last blinked
+  bool CaretOn = false;  // the caret is shown
+  TNotifyEvent OnChange, OnEnter;  // called on a reported change; on Enter
+  uint32_t ChangeDelay = 0;  // ms a typed change waits before it is reported; 0 at once
+  std::u16string ReportedText;  // the text last reported
+  uint32_t ReportTick = 0;  // when the pending change is reported
 
   void Init() override;
   bool HandleEvent(TDXEvent& event) override;
@@ -182,8 +185,8 @@ class TDXEdit : public TDXControl {
 class TDXColorPanel : public TDXControl {
  public:
   using TDXControl::TDXControl;
-  int32_t Colour = 0;
-  bool CatchMouse = false;
+  int32_t Colour = 0;  // the colour filled
+  bool CatchMouse = false;  // mouse events stop at the panel
   bool HandleEvent(TDXEvent& event) override { return event.IsMouse && CatchMouse; }
   void Draw() override;
 };

@@ -31,11 +31,12 @@ namespace toolkit {
 
 class TDXLabel;
 
+// A control's name taken apart: "template:element|caption$suffix".
 struct TTemplateBinding {
-  std::string Template;
-  std::string Element;
-  std::u16string Caption;
-  std::string Suffix;
+  std::string Template;  // the interface template named
+  std::string Element;  // the element of the template
+  std::u16string Caption;  // the caption after "|"
+  std::string Suffix;  // what tells the control's frame parts apart
   bool HasElement = false;  // a ":" was there
 };
 // Splits a control name; withCaption for buttons and check boxes.
@@ -67,7 +68,7 @@ class TDXImageFrame : public TDXControl {
   using TDXControl::TDXControl;
   ~TDXImageFrame() override;
   std::string Suffix, Template, StyleName;
-  OElement Element;
+  OElement Element;  // the element whose look and place it takes
   void Init() override;
   // Takes the element's look and place (measuring it first when asked).
   void ApplyElement(const OElement& element, bool measure);
@@ -79,12 +80,14 @@ class TDXImageButton : public TDXControl {
   using TDXControl::TDXControl;
   ~TDXImageButton() override;
   std::string Template, StyleName;
-  std::u16string Caption;
-  std::string Suffix;
+  std::u16string Caption;  // the text drawn on it
+  std::string Suffix;  // what tells its frame parts apart
   OElement NormalLook, ClickLook, OverLook, DisableLook;
-  char16_t HotKey = u'#';
-  int32_t CommandId = 0;
+  char16_t HotKey = u'#';  // the key that clicks it ('#' none)
+  int32_t CommandId = 0;  // the command a click sends to the form
+  // Held; Enter clicks it; Escape clicks it; pointer over it; mouse down on it.
   bool Pressed = false, IsDefault = false, IsCancel = false, Hover = false, MouseDown = false;
+  // Repaint reaches the grandparent; the look shown.
   bool InvalidateGrandParent = false, ShownClick = false, ShownOver = false, ShownDisabled = false;
 
   void Init() override;
@@ -146,13 +149,15 @@ class TDXImageScrollBar : public TDXControl {
   ~TDXImageScrollBar() override;
   std::string Suffix, Template, StyleName;
   OElement UpLook, UpClickLook, DownLook, DownClickLook, SliderLook, SliderBackLook;
+  // Slider offset; track ends; position; what is dragged.
   int32_t SliderOffsetX = 0, SliderOffsetY = 0, TrackStart = 0, TrackEnd = 0, Position = 0, DragState = 0;
-  int32_t SliderPos = 0, DragOffset = 0, SliderW = 0, SliderH = 0;
+  int32_t SliderPos = 0, DragOffset = 0, SliderW = 0, SliderH = 0;  // slider place, grip offset and size
+  // An arrow held; slider shown; repaint reaches the grandparent; direction.
   bool ButtonsPressed = false, SliderShown = false, InvalidateGrandParent = false, Horizontal = false;
-  int32_t Min = 0, Max = 0;
-  TNotifyEvent OnChange;
+  int32_t Min = 0, Max = 0;  // the range of Position
+  TNotifyEvent OnChange;  // called when Position changes
   int32_t Command = -1;  // a pending step: 1 +Step, 2 -Step, 3 +track, 4 -track
-  int32_t Step = 1;
+  int32_t Step = 1;  // what one arrow click moves
 
   void Init() override;
   void Paint() override;

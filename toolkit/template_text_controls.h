@@ -36,10 +36,11 @@ using TIndexEvent = std::function<void(TDXControl* sender, int32_t value)>;
 class TDXImageText : public TDXControl {
  public:
   using TDXControl::TDXControl;
-  std::u16string Text;
-  int32_t BackColour = -1;
-  foundation::TDXFont* Font = nullptr;
-  int32_t Colour = 0;
+  std::u16string Text;  // the text, with colour codes when Markup
+  int32_t BackColour = -1;  // the background colour; -1 none
+  foundation::TDXFont* Font = nullptr;  // the font drawn in
+  int32_t Colour = 0;  // the text colour
+  // Centred down; "^" codes; no background; shown; wrapped.
   bool VCenter = false, Markup = false, NoBack = false, ShowText = true, Wrap = false;
 
   void Init() override;
@@ -56,20 +57,22 @@ class TDXImageListBox : public TDXControl {
  public:
   using TDXControl::TDXControl;
   ~TDXImageListBox() override;
-  std::u16string Template;
+  std::u16string Template;  // the template its lines and bar are drawn from
+  // Last, first shown and selected line; line height; lines in view.
   int32_t LastIndex = -1, TopIndex = 0, ItemIndex = -1, LineHeight = 0, VisibleLines = 0;
-  bool HoverSelect = false, TypeSelect = false;
-  int32_t TextColour = 0, HiColour = 0;
+  bool HoverSelect = false, TypeSelect = false;  // the pointer selects; typing selects
+  int32_t TextColour = 0, HiColour = 0;  // colours of the lines and of the selected one
   TDXImageScrollBar* ScrollBar = nullptr;  // owned
-  foundation::TUnicodeStringList Items;
-  TDXImageComboBox* Combo = nullptr;
+  foundation::TUnicodeStringList Items;  // the lines
+  TDXImageComboBox* Combo = nullptr;  // the combo box it drops from, nil for a plain list
   TIndexEvent OnChange;  // (sender, selected row among the visible lines)
-  TIndexEvent OnClick;
-  TNotifyEvent OnDblClick;
-  TIndexEvent OnEscape;
+  TIndexEvent OnClick;  // called with the line clicked
+  TNotifyEvent OnDblClick;  // called on a double click
+  TIndexEvent OnEscape;  // called when Escape closes it
+  // Drops upwards; no line backgrounds; a click leaves the focus; lines are servers.
   bool OpensUpward = false, NoLineBack = false, NoFocusOnClick = false, ServerList = false;
-  OElement LinesLook;
-  bool NoHighlight = false;
+  OElement LinesLook;  // the look of the lines
+  bool NoHighlight = false;  // the selected line is not highlighted
   std::string Suffix, StyleName;
   OElement FrameLook, ScrollLook;
   std::vector<TDXImageText*> LineTexts;         // owned, one per visible line
@@ -98,15 +101,15 @@ class TDXImageComboBox : public TDXControl {
   ~TDXImageComboBox() override;
   std::string Suffix, Template, StyleName;
   OElement FrameLook, CaptionLook, ButtonLook, ButtonClickLook;
-  bool ButtonPressed = false, ButtonHidden = false;
-  std::u16string Text;
-  bool Locked = false, TextVisible = true;
+  bool ButtonPressed = false, ButtonHidden = false;  // the drop button is held; it is hidden
+  std::u16string Text;  // the text shown
+  bool Locked = false, TextVisible = true;  // the list does not open; the text is shown
   TDXImageListBox* List = nullptr;  // owned
   TDXDropForm* DropForm = nullptr;  // owned
   TDXImageText* CaptionText = nullptr;  // owned
-  int32_t ItemIndex = -1;
-  TNotifyEvent OnChange;
-  std::u16string HintText;
+  int32_t ItemIndex = -1;  // the line picked; -1 none
+  TNotifyEvent OnChange;  // called when the pick changes
+  std::u16string HintText;  // the hint shown over it
 
   void Init() override;
   void Paint() override;
@@ -131,24 +134,24 @@ class TDXImageEdit : public TDXControl {
   ~TDXImageEdit() override;
   std::string Suffix, Template, StyleName;
   OElement FrameLook, CaptionLook;
-  std::u16string Text;
-  uint32_t BlinkTick = 0;
-  std::u16string Forbidden;
-  std::u16string UndoText;
+  std::u16string Text;  // the text typed
+  uint32_t BlinkTick = 0;  // when the caret last blinked
+  std::u16string Forbidden;  // characters that cannot be typed
+  std::u16string UndoText;  // the text before the last change
   int32_t MaxLength = -1;  // negative: the edit's width limits the text
-  int32_t MaxLines = -1;
+  int32_t MaxLines = -1;  // the most lines; negative no limit
   TDXImageFrame* Frame = nullptr;      // owned
   TDXImageText* CaptionText = nullptr;  // owned
   TDXImageText* Caret = nullptr;        // owned
   int32_t CaretIndex = -2;              // -2: put at the end
-  TNotifyEvent OnChange;
+  TNotifyEvent OnChange;  // called on a reported change
   TIndexEvent OnEnter, OnEscape;
-  uint32_t ChangeDelay = 0;
-  std::u16string ReportedText;
-  uint32_t ReportTick = 0;
-  bool LeadBytePending = false;
+  uint32_t ChangeDelay = 0;  // ms a typed change waits before it is reported; 0 at once
+  std::u16string ReportedText;  // the text last reported
+  uint32_t ReportTick = 0;  // when the pending change is reported
+  bool LeadBytePending = false;  // the first byte of a double-byte character came
   std::u16string PromptText, MaskedText;
-  bool ClearPrompt = false, Masked = false;
+  bool ClearPrompt = false, Masked = false;  // the prompt goes at the first key; the text shows as a mask
 
   void Init() override;
   void Paint() override;
