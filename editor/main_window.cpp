@@ -13,6 +13,7 @@
 #include <QToolBar>
 
 #include "editor/core/edit_view.h"
+#include "editor/core/editor_core_hooks.h"
 #include "editor/core/editor_mission.h"
 #include "editor/core/selected_hex_commands.h"
 #include "editor/core/start_options.h"
@@ -47,7 +48,6 @@ namespace {
 constexpr int32_t kEditFrameMs = 16;       // edit-mode frames: about 60 a second
 constexpr int32_t kGameFrameMs = 1;        // game mode: as often as the timer can
 constexpr uint8_t kEditModeFog = 1;        // edit mode shows everything
-constexpr int32_t kLoopLogChannel = 3;
 constexpr int32_t kQuickRefreshMs = 1;     // the background refresh after an edit
 constexpr int32_t kFullRefreshMs = 500;    // the full recompute after a height stroke
 constexpr int32_t kGrassRepeatMs = 55;     // the grass tool's repeat while held
@@ -93,7 +93,8 @@ void AddLaterItems(QMenu* menu, std::initializer_list<const char*> captions) {
 }  // namespace
 
 TFEdMain::TFEdMain() {
-  machine_ = std::make_unique<TEditorModeMachine>(LoopServices());
+  machine_ = std::make_unique<TEditorModeMachine>();
+  SetLoopHooks();
   setWindowTitle(" Quelmark Ed");
   panel_ = new TScreenPanel(tools_, this);
   panel_->setMinimumSize(kMinimumViewWidth, kMinimumViewHeight);
@@ -122,27 +123,18 @@ TFEdMain::TFEdMain() {
   });
 }
 
-TFEdMain::~TFEdMain() = default;
+TFEdMain::~TFEdMain() { EditorCoreHooks.loop = {}; }
 
 TGameImage* TFEdMain::ViewImage() const { return panel_->Image(); }
 
-TGameLoopServices TFEdMain::LoopServices() {
-  TGameLoopServices s;
-  s.now_ms = [] { return platform::TickCountMilliseconds(); };
-  s.current_tick = [] { return session::SessionValues.current_tick; };
-  s.game_tick = [] { session::GameTick(); };
-  s.breakpoint_hit = [] { return duza::DuzaMachine.DuzaStoppedThread != nullptr; };
+void TFEdMain::SetLoopHooks() {
+  TGameLoopHooks& h = EditorCoreHooks.loop;
   // The script editor and the debugger come later: the status line names the stop.
-  s.show_breakpoint = [this] { statusBar()->showMessage("A script stopped at a breakpoint"); };
-  s.game_paused = [] { return session::LocalSession.pause_flag; };
-  // A finished mission runs no further ticks.
-  s.stop_ticks = [] { return session::SessionValues.end_of_mission != 0; };
-  s.edit_frame = [this] { EditFrame(); };
-  s.game_frame = [this] { game_window_.Frame(); };
-  s.show_edit_mode = [this] { ShowEditMode(); };
-  s.show_game_mode = [this] { ShowGameMode(); };
-  s.log_line = [](const std::string& line) { foundation::WriteLog(kLoopLogChannel, line); };
-  return s;
+  h.show_breakpoint = [this] { statusBar()->showMessage("A script stopped at a breakpoint"); };
+  h.edit_frame = [this] { EditFrame(); };
+  h.game_frame = [this] { game_window_.Frame(); };
+  h.show_edit_mode = [this] { ShowEditMode(); };
+  h.show_game_mode = [this] { ShowGameMode(); };
 }
 
 void TFEdMain::ShowGameMode() {

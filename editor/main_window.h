@@ -72,7 +72,8 @@ class TFEdMain : public QMainWindow {
   void BuildToolBars();
   void BuildStatusBar();
   void WireTools();
-  TGameLoopServices LoopServices();
+  // Sets the game loop's hooks into this window.
+  void SetLoopHooks();
   // After heights (true) or only ground kinds changed over the map: terrain,
   // ground picture and view.
   void TerrainEdited(bool heights);

@@ -4,12 +4,38 @@
 #include <limits>
 #include <utility>
 
+#include "DUZA/script_threads.h"
+#include "editor/core/editor_core_hooks.h"
 #include "foundation/errors.h"
+#include "foundation/log_channels.h"
 #include "foundation/pascal.h"
+#include "platform/clock.h"
+#include "session/game_tick.h"
+#include "session/local/local_state.h"
+#include "session/synchronised/session_values.h"
 
 namespace editor {
 
-TEditorModeMachine::TEditorModeMachine(TGameLoopServices services) : services_(std::move(services)) {}
+TEditorCoreHooks EditorCoreHooks;
+
+namespace {
+
+uint32_t Now() { return platform::TickCountMilliseconds(); }
+int32_t CurrentTick() { return session::SessionValues.current_tick; }
+bool Paused() { return session::LocalSession.pause_flag; }
+// A script thread stopped at a breakpoint in the last tick.
+bool BreakpointHit() { return duza::DuzaMachine.DuzaStoppedThread != nullptr; }
+// A finished mission runs no further ticks.
+bool StopTicks() { return session::SessionValues.end_of_mission != 0; }
+
+template <class Hook, class... Args>
+void Call(const Hook& hook, Args&&... args) {
+  if (hook) hook(std::forward<Args>(args)...);
+}
+
+void Frame() { Call(EditorCoreHooks.loop.game_frame); }
+
+}  // namespace
 
 bool TEditorModeMachine::AppIdle() {
   if (!GameTimerEnabled) return true;
@@ -21,7 +47,7 @@ void TEditorModeMachine::GameTimerTimer(bool from_timer) {
   if (!PendingMissionName.empty()) {
     PauseGameTimer();
     const std::string name = std::exchange(PendingMissionName, std::string());
-    if (services_.switch_mission) services_.switch_mission(name);
+    Call(EditorCoreHooks.loop.switch_mission, name);
     ResumeGameTimer();
     return;
   }
@@ -34,7 +60,7 @@ void TEditorModeMachine::GameTimerTimer(bool from_timer) {
   if (ScriptEditorFocused) GameTimerEnabled = false;
   if (EditorMode) {
     if (EditModeRequested) {
-      if (services_.edit_frame) services_.edit_frame();
+      Call(EditorCoreHooks.loop.edit_frame);
     } else {
       EnterGameMode();
     }
@@ -54,14 +80,14 @@ void TEditorModeMachine::AutosaveIfDue() {
   const int64_t due = int64_t{LastAutosaveTick} + std::max<int64_t>(int64_t{AutosaveSeconds} * kTicksPerSecond,
                                                                      kMinAutosaveTicks);
   if (tick < due) return;
-  if (services_.autosave) services_.autosave("AutoSave");
+  Call(EditorCoreHooks.loop.autosave, std::string("AutoSave"));
   LastAutosaveTick = tick;
 }
 
 void TEditorModeMachine::GameLoopStep() {
   const uint32_t now = Now();
   if (now >= next_five_seconds_) {
-    if (services_.five_seconds) services_.five_seconds();
+    Call(EditorCoreHooks.loop.five_seconds);
     next_five_seconds_ = now + kFiveSecondsMs;
   }
   if (now < NextTickTime) {
@@ -70,7 +96,7 @@ void TEditorModeMachine::GameLoopStep() {
   }
   if (Paused()) {
     pause_happened_ = true;
-    if (services_.scroll_view) services_.scroll_view(kPausedScrollMs);
+    Call(EditorCoreHooks.loop.scroll_view, kPausedScrollMs);
   } else {
     if (CurrentTick() <= 3 || pause_happened_) {
       NextTickTime = now;
@@ -90,27 +116,26 @@ void TEditorModeMachine::GameLoopStep() {
       if (NextTickTime > std::numeric_limits<uint32_t>::max() - static_cast<uint32_t>(TickInterval))
         throw foundation::ERangeError("Range check error: the tick schedule overflows");
       NextTickTime += static_cast<uint32_t>(TickInterval);
-      if (services_.game_tick) services_.game_tick();
-      if (services_.breakpoint_hit && services_.breakpoint_hit()) {
+      session::GameTick();
+      if (BreakpointHit()) {
         NextTickTime = 0;
         EditModeRequested = true;
         EnterEditMode();
-        if (services_.show_breakpoint) services_.show_breakpoint();
+        Call(EditorCoreHooks.loop.show_breakpoint);
         return;
       }
-      if (services_.scroll_view) services_.scroll_view(TickInterval);
-      if (services_.tick_done) services_.tick_done();
+      Call(EditorCoreHooks.loop.scroll_view, TickInterval);
+      Call(EditorCoreHooks.loop.tick_done);
       const uint32_t now2 = Now();
-      if (now2 < NextTickTime || (services_.stop_ticks && services_.stop_ticks())) break;
+      if (now2 < NextTickTime || StopTicks()) break;
       ++CatchUpCount;
       if (CatchUpCount > CatchUpLimit) {
         NextTickTime = now2;
         break;
       }
     }
-    if (services_.log_line)
-      services_.log_line(CatchUpCount == 0 ? std::string("All OK")
-                                           : "Skipped " + std::to_string(CatchUpCount) + " draw ticks");
+    foundation::WriteLog(kLoopLogChannel, CatchUpCount == 0 ? std::string("All OK")
+                                                            : "Skipped " + std::to_string(CatchUpCount) + " draw ticks");
     CatchUpCount = 0;
   }
   Frame();
@@ -120,12 +145,12 @@ void TEditorModeMachine::EnterGameMode() {
   NextTickTime = 0;
   EditorMode = false;
   EditModeRequested = false;
-  if (services_.show_game_mode) services_.show_game_mode();
+  Call(EditorCoreHooks.loop.show_game_mode);
 }
 
 void TEditorModeMachine::EnterEditMode() {
   EditorMode = true;
-  if (services_.show_edit_mode) services_.show_edit_mode();
+  Call(EditorCoreHooks.loop.show_edit_mode);
 }
 
 void TEditorModeMachine::GameModeCommand() {

@@ -16,15 +16,15 @@
 // three ticks, and after a pause, the schedule is reset to now before each tick.
 // A script breakpoint stops the loop at once and reopens edit mode.
 //
-// Everything outside the mode and the schedule (the clock, the session's tick,
-// the script machine, drawing, the windows) is reached through TGameLoopServices,
-// which the main window fills; an empty service does nothing, so the machine runs
-// on a fake clock in tests.
+// The loop runs the session's ticks and reads the platform's tick, the
+// session's tick counter, the pause, the script machine's breakpoint and the
+// mission's end directly; what it asks of the windows (the frames, the mode
+// switches' window work, the breakpoint shown, the autosave) goes through
+// EditorCoreHooks.loop, each empty hook doing nothing.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace editor {
@@ -39,51 +39,14 @@ constexpr int32_t kMinAutosaveTicks = 350;
 constexpr uint32_t kFiveSecondsMs = 5000;
 // The view scrolls as for a frame of this many ms while the game is paused.
 constexpr int32_t kPausedScrollMs = 28;
+// The log channel of the loop's catch-up lines.
+constexpr int32_t kLoopLogChannel = 3;
 
-struct TGameLoopServices {
-  // The millisecond clock (GetTickCount); empty: time stands at 0.
-  std::function<uint32_t()> now_ms;
-  // The session's current tick; empty: tick 0.
-  std::function<int32_t()> current_tick;
-  // Runs one simulation tick; empty: nothing runs.
-  std::function<void()> game_tick;
-  // Whether a script thread stopped at a breakpoint in the last tick; empty: never.
-  std::function<bool()> breakpoint_hit;
-  // Opens the debugger and the script editor at the stopped line; empty: nothing.
-  std::function<void()> show_breakpoint;
-  // Whether the game is paused; empty: never.
-  std::function<bool()> game_paused;
-  // The engine's stop-ticks flag; empty: never set.
-  std::function<bool()> stop_ticks;
-  // Scrolls the view as for a frame of the given ms; empty: no scrolling.
-  std::function<void(int32_t ms)> scroll_view;
-  // After every tick of the loop (develop window, tick statistics); empty: nothing.
-  std::function<void()> tick_done;
-  // A game-mode frame (frame update and frame step); empty: nothing drawn.
-  std::function<void()> game_frame;
-  // An edit-mode frame (the map drawn into the view); empty: nothing drawn.
-  std::function<void()> edit_frame;
-  // The window work of entering game mode (fog, tool windows, game window shown);
-  // empty: nothing.
-  std::function<void()> show_game_mode;
-  // The window work of entering edit mode (fog off, tool windows, view laid out);
-  // empty: nothing.
-  std::function<void()> show_edit_mode;
-  // Every five seconds of the clock in game mode; empty: nothing.
-  std::function<void()> five_seconds;
-  // Saves the game under the name ("AutoSave"); empty: no autosave.
-  std::function<void(const std::string& name)> autosave;
-  // Ends the session and opens the named mission; empty: the request is dropped.
-  std::function<void(const std::string& name)> switch_mission;
-  // A line for log channel 3; empty: not logged.
-  std::function<void(const std::string& line)> log_line;
-};
 
 // The mode machine and the game loop's schedule: the main window's run-time state
 // of the two modes.
 class TEditorModeMachine {
  public:
-  explicit TEditorModeMachine(TGameLoopServices services);
 
   bool EditorMode = false;          // `EditorMode`: in edit mode
   bool EditModeRequested = true;    // `EditModeRequested`: edit mode asked for
@@ -125,15 +88,8 @@ class TEditorModeMachine {
   void SessionStarted();
 
  private:
-  uint32_t Now() const { return services_.now_ms ? services_.now_ms() : 0; }
-  int32_t CurrentTick() const { return services_.current_tick ? services_.current_tick() : 0; }
-  bool Paused() const { return services_.game_paused && services_.game_paused(); }
-  void Frame() const {  // One game frame through the services.
-    if (services_.game_frame) services_.game_frame();
-  }
   void AutosaveIfDue();
 
-  TGameLoopServices services_;
   bool pass_running_ = false;    // guards the machine against re-entry
   bool pause_happened_ = false;  // a paused step came before this one
   uint32_t next_five_seconds_ = 0;

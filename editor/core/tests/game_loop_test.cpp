@@ -1,64 +1,78 @@
-// The mode machine and the game loop's pacing on a fake clock.
+// The mode machine and the game loop's pacing on the platform's tick driven by
+// hand, running the session's own ticks on an empty world.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "DUZA/script_threads.h"
+#include "editor/core/editor_core_hooks.h"
 #include "editor/core/game_loop.h"
+#include "engine/engine_modules.h"
 #include "foundation/errors.h"
+#include "platform/clock.h"
+#include "session/local/local_state.h"
+#include "session/session_hooks.h"
+#include "session/synchronised/session_values.h"
 
 namespace editor {
 namespace {
 
-// A machine whose clock, tick counter and breakpoints the test drives.
+// A machine whose clock and breakpoints the test drives, and whose window work
+// it counts.
 class GameLoop : public ::testing::Test {
  protected:
-  GameLoop() : machine(Services()) {}
-
-  TGameLoopServices Services() {
-    TGameLoopServices s;
-    s.now_ms = [this] { return now; };
-    s.current_tick = [this] { return tick; };
-    s.game_tick = [this] {
-      ++tick;
-      ++ticks_run;
+  void SetUp() override {
+    engine::ResetEngineParts({"world objects", "game tick", "session's local state"});
+    session::SessionValues = session::TSessionValues{};
+    platform::StartManualClock(1000);
+    TGameLoopHooks& h = EditorCoreHooks.loop;
+    h.show_breakpoint = [this] { ++breakpoints_shown; };
+    h.scroll_view = [this](int32_t ms) { scrolls.push_back(ms); };
+    h.game_frame = [this] { ++game_frames; };
+    h.edit_frame = [this] { ++edit_frames; };
+    h.autosave = [this](const std::string& name) { autosaves.push_back(name); };
+    h.switch_mission = [this](const std::string& name) { missions.push_back(name); };
+    // A script stops at a breakpoint in the tick that reaches breakpoint_tick.
+    session::SessionHooks.multiplayer.tick_ended = [this] {
+      if (session::SessionValues.current_tick == breakpoint_tick) duza::DuzaMachine.DuzaStoppedThread = &stopped;
     };
-    s.breakpoint_hit = [this] { return tick == breakpoint_tick; };
-    s.show_breakpoint = [this] { ++breakpoints_shown; };
-    s.game_paused = [this] { return paused; };
-    s.scroll_view = [this](int32_t ms) { scrolls.push_back(ms); };
-    s.game_frame = [this] { ++game_frames; };
-    s.edit_frame = [this] { ++edit_frames; };
-    s.autosave = [this](const std::string& name) { autosaves.push_back(name); };
-    s.switch_mission = [this](const std::string& name) { missions.push_back(name); };
-    s.log_line = [this](const std::string& line) { log.push_back(line); };
-    return s;
+  }
+  void TearDown() override {
+    EditorCoreHooks = {};
+    session::SessionHooks.multiplayer = {};
+    duza::DuzaMachine.DuzaStoppedThread = nullptr;
+    platform::StopManualClock();
+    session::SessionValues = session::TSessionValues{};
+    engine::ResetEngineParts({"game tick", "session's local state"});
   }
 
   // Into game mode, at a tick past the session's first ticks.
   void StartGame(int32_t at_tick = 10) {
-    tick = at_tick;
+    session::SessionValues.current_tick = at_tick;
     machine.ResumeGameTimer();
     machine.AppIdle();  // enters edit mode
     machine.GameModeCommand();
-    ticks_run = 0;
   }
-  int32_t Step() {
-    const int32_t before = ticks_run;
-    machine.AppIdle();
-    return ticks_run - before;
+  // One pass of the idle handler; the ticks it ran.
+  int32_t Step() { return Step(machine); }
+  static int32_t Step(TEditorModeMachine& m) {
+    const int32_t before = Tick();
+    m.AppIdle();
+    return Tick() - before;
   }
+  static int32_t Tick() { return session::SessionValues.current_tick; }
+  static uint32_t Now() { return platform::TickCountMilliseconds(); }
+  static void Later(uint32_t ms) { platform::AdvanceManualClock(ms); }
+  static void SetPaused(bool paused) { session::LocalSession.pause_flag = paused; }
 
-  uint32_t now = 1000;
-  int32_t tick = 0;
-  int32_t ticks_run = 0;
+  duza::TDuzaThread stopped;
   int32_t breakpoint_tick = -1;
   int32_t breakpoints_shown = 0;
-  bool paused = false;
   int32_t game_frames = 0;
   int32_t edit_frames = 0;
   std::vector<int32_t> scrolls;
-  std::vector<std::string> autosaves, missions, log;
+  std::vector<std::string> autosaves, missions;
   TEditorModeMachine machine;
 };
 
@@ -73,13 +87,13 @@ TEST_F(GameLoop, ModeMachineWalksEditGameEdit) {
   machine.GameModeCommand();  // in edit mode: game mode at once
   EXPECT_FALSE(machine.EditorMode);
   EXPECT_FALSE(machine.EditModeRequested);
-  tick = 10;
+  session::SessionValues.current_tick = 10;
   EXPECT_EQ(Step(), 1);
   machine.GameModeCommand();  // in game mode: only a request
   EXPECT_FALSE(machine.EditorMode);
   EXPECT_EQ(Step(), 0);
   EXPECT_TRUE(machine.EditorMode);
-  EXPECT_EQ(ticks_run, 1);
+  EXPECT_EQ(Tick(), 11) << "one tick ran";
 }
 
 TEST_F(GameLoop, TickIntervalComesFromTheSpeedTable) {
@@ -87,16 +101,16 @@ TEST_F(GameLoop, TickIntervalComesFromTheSpeedTable) {
     int32_t option, interval;
   } cases[] = {{0, 50}, {4, 29}, {8, 5}, {10, 1}};
   for (const auto& c : cases) {
-    TEditorModeMachine m(Services());
+    TEditorModeMachine m;
     m.SpeedOption = c.option;
     m.ResumeGameTimer();
     m.AppIdle();
     m.GameModeCommand();
-    tick = 10;
+    session::SessionValues.current_tick = 10;
     m.AppIdle();
     EXPECT_EQ(m.TickInterval, c.interval) << "option " << c.option;
   }
-  TEditorModeMachine bad(Services());
+  TEditorModeMachine bad;
   bad.SpeedOption = 11;
   bad.ResumeGameTimer();
   bad.AppIdle();
@@ -108,12 +122,10 @@ TEST_F(GameLoop, DueTicksRunBackToBackAndTheRestWaits) {
   StartGame();
   EXPECT_EQ(Step(), 1);
   EXPECT_EQ(machine.NextTickTime, 1029u);
-  EXPECT_EQ(log.back(), "All OK");
-  now += 28;
+  Later(28);
   EXPECT_EQ(Step(), 0) << "no tick is due before its time";
-  now += 1 + 2 * 29;  // three ticks due: the late one and two more
+  Later(1 + 2 * 29);  // three ticks due: the late one and two more
   EXPECT_EQ(Step(), 3);
-  EXPECT_EQ(log.back(), "Skipped 2 draw ticks");
   EXPECT_EQ(machine.NextTickTime, 1116u);
   EXPECT_EQ(game_frames, 3) << "every step ends with a frame";
 }
@@ -121,31 +133,32 @@ TEST_F(GameLoop, DueTicksRunBackToBackAndTheRestWaits) {
 TEST_F(GameLoop, CatchUpStopsAfterTheLimitAndRestartsFromNow) {
   StartGame();
   Step();
-  now += 10000;
+  Later(10000);
   EXPECT_EQ(Step(), kEditorCatchUpLimit + 1);
-  EXPECT_EQ(machine.NextTickTime, now);
+  EXPECT_EQ(machine.NextTickTime, Now());
   EXPECT_EQ(Step(), 1) << "the schedule restarted, no second catch-up";
 }
 
 TEST_F(GameLoop, FirstTicksOfASessionResetTheSchedule) {
   StartGame(0);
   machine.NextTickTime = 100;  // far behind
-  now = 10000;
+  platform::StopManualClock();
+  platform::StartManualClock(10000);
   EXPECT_EQ(Step(), 1);
   EXPECT_EQ(Step(), 0);
-  while (tick <= 3) {
-    now += 29 * 5;
-    EXPECT_EQ(Step(), 1) << "tick " << tick << " still resets the schedule";
+  while (Tick() <= 3) {
+    Later(29 * 5);
+    EXPECT_EQ(Step(), 1) << "tick " << Tick() << " still resets the schedule";
   }
-  now += 29 * 5;
+  Later(29 * 5);
   EXPECT_GT(Step(), 1) << "past tick 3 the loop catches up";
 }
 
 TEST_F(GameLoop, BreakpointStopsTheLoopAndReopensEditMode) {
   StartGame();
   Step();
-  breakpoint_tick = tick + 2;
-  now += 10000;
+  breakpoint_tick = Tick() + 2;
+  Later(10000);
   const int32_t frames = game_frames;
   EXPECT_EQ(Step(), 2);
   EXPECT_TRUE(machine.EditorMode);
@@ -158,12 +171,12 @@ TEST_F(GameLoop, BreakpointStopsTheLoopAndReopensEditMode) {
 TEST_F(GameLoop, PauseScrollsOnlyAndRestartsTheSchedule) {
   StartGame();
   Step();
-  paused = true;
-  now += 1000;
+  SetPaused(true);
+  Later(1000);
   EXPECT_EQ(Step(), 0);
   EXPECT_EQ(scrolls.back(), kPausedScrollMs);
-  paused = false;
-  now += 1000;
+  SetPaused(false);
+  Later(1000);
   EXPECT_EQ(Step(), 1) << "after a pause the schedule starts from now";
 }
 
@@ -172,7 +185,7 @@ TEST_F(GameLoop, AutosaveWaitsAtLeast350Ticks) {
   StartGame(10);
   machine.SessionStarted();
   for (int32_t i = 0; i < 400; ++i) {
-    now += 29;
+    Later(29);
     Step();
   }
   ASSERT_EQ(autosaves.size(), 1u);
