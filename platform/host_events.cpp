@@ -368,6 +368,10 @@ bool TranslateHostAccelerator(HostWindow window, std::span<const Accelerator> ta
 
 bool IsKeyDown(int virtualKey) { return virtualKey >= 0 && virtualKey < 256 && g_keyDown[virtualKey]; }
 
+void SetKeyDown(int virtualKey, bool down) {
+  if (virtualKey >= 0 && virtualKey < 256) g_keyDown[static_cast<size_t>(virtualKey)] = down;
+}
+
 void TrackMouseLeave(HostWindow window) {
   if (IsHostWindow(window)) window->trackLeave = true;
 }

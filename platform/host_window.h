@@ -131,6 +131,9 @@ void KillHostTimer(HostWindow window, uintptr_t id);
 // Key and button state (virtual-key codes, including vk::LButton ...) as of the
 // last message taken from the queue.
 bool IsKeyDown(int virtualKey);
+// The state as if the key's key-down (down) or key-up had just been taken from
+// the queue (for tests that hold modifier keys without a window).
+void SetKeyDown(int virtualKey, bool down);
 
 // The next time the mouse leaves the window it gets one wm::MouseLeave.
 void TrackMouseLeave(HostWindow window);

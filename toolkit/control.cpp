@@ -21,7 +21,7 @@ namespace toolkit {
 
 TToolkitState ToolkitState;
 
-uint32_t ToolkitNow() { return ToolkitState.ToolkitClock ? ToolkitState.ToolkitClock() : platform::TickCountMilliseconds(); }
+uint32_t ToolkitNow() { return platform::TickCountMilliseconds(); }
 
 int32_t FontHeight(const foundation::TDXFont* font) { return font ? font->HeaderValue2() : 0; }
 int32_t FontTextWidth(const foundation::TDXFont* font, std::u16string_view text) {
@@ -248,7 +248,6 @@ void ResetToolkitState() {
   ToolkitState.FormStack.clear();
   ToolkitState.FloatingHint = nullptr;
   ToolkitState.PaintedThisPass = false;
-  ToolkitState.ToolkitClock = &platform::TickCountMilliseconds;
 }
 
 }  // namespace toolkit

@@ -15,14 +15,12 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/clock.h"
 #include "toolkit/control.h"
 #include "toolkit/dialog_frames.h"
 #include "toolkit/event_routing.h"
 #include "toolkit/interface_parameters.h"
 #include "toolkit/interface_startup.h"
 #include "toolkit/interface_templates.h"
-#include "toolkit/keyboard_state.h"
 #include "toolkit/message_loop.h"
 #include "toolkit/screen_modes.h"
 #include "toolkit/ui_colours.h"
@@ -131,10 +129,6 @@ struct TToolkitState {
   TPassHook PendingPassHook;
   // The screen mode in use (1..3), set by SetScreenMode.
   uint8_t ScreenMode = 1;
-  // The clock of blinking, repeats and double clicks, and the keyboard's shift
-  // state: the host's, or a test's fakes.
-  uint32_t (*ToolkitClock)() = &platform::TickCountMilliseconds;
-  uint8_t (*ReadKeyboardShift)() = &HostKeyboardShift;
 };
 extern TToolkitState ToolkitState;
 

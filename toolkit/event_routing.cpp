@@ -83,7 +83,7 @@ uint8_t MouseShift(uintptr_t keyState) {
   if (keyState & mk::LButton) s |= shift_flag::Left;
   if (keyState & mk::RButton) s |= shift_flag::Right;
   if (keyState & mk::MButton) s |= shift_flag::Middle;
-  if (ToolkitState.ReadKeyboardShift() & shift_flag::Alt) s |= shift_flag::Alt;
+  if (HostKeyboardShift() & shift_flag::Alt) s |= shift_flag::Alt;
   return s;
 }
 
@@ -103,7 +103,7 @@ bool RouteWindowMessage(TDXControl* control, uint32_t message, uintptr_t keyStat
                : (message == wm::KeyDown || message == wm::SysKeyDown) ? event_kind::KeyDown
                                                                         : event_kind::KeyUp;
       e.Key = static_cast<int32_t>(keyState);
-      e.Shift = ToolkitState.ReadKeyboardShift();
+      e.Shift = HostKeyboardShift();
       return RouteKey(control, e, e.Kind == event_kind::KeyDown);
     }
     case wm::MouseMove: e.Kind = event_kind::Move; break;

@@ -6,6 +6,7 @@
 
 #include <set>
 
+#include "platform/clock.h"
 #include "foundation/archive/pak.h"
 #include "foundation/archive/data_chain.h"
 #include "foundation/game_tables.h"
@@ -36,8 +37,11 @@ using test_support::FramePixel;
 using test_support::NearRgb;
 using test_support::Rgb;
 
-uint32_t faceBarNow = 0;
-uint32_t FaceBarClock() { return faceBarNow; }
+// The toolkit's clock (the platform's tick, driven by hand) at ms.
+void SetFaceBarNow(uint32_t ms) {
+  platform::StopManualClock();
+  platform::StartManualClock(ms);
+}
 
 // The demo icon strip's cell colours (tools/make_demo_interface.cpp).
 constexpr Rgb kIdleCell{240, 200, 40};     // 1
@@ -68,6 +72,7 @@ class FaceBarView : public RulesFixture {
     }
   }
   void TearDown() override {
+    platform::StopManualClock();
     FreeFaceTiles();
     for (TFaceBox*& box : ScreensState.FaceBar.Boxes) toolkit::FreeControl(box);
     if (panel_) panel_->Free();
@@ -210,12 +215,11 @@ TEST_F(FaceBarView, WhileAnOrderWaitsFitTargetsPulseGreenAndTheOthersTint) {
   TQMVehicle* damaged = Vehicle(1, kCannon, 1, 6, 6);
   damaged->health = 600;
   Vehicle(1, kCannon, 1, 9, 9);
-  toolkit::ToolkitState.ToolkitClock = &FaceBarClock;
   // The pulse's green is at its height when (now div 2) mod 255 is 64.
-  faceBarNow = 128;
+  SetFaceBarNow(128);
   const auto gameFrame = [&](bool rebuild) {
     ScreensState.FaceBar.RebuildRequested = rebuild;
-    UpdateFaceBar(GameFaceBarFrame(faceBarNow, false));
+    UpdateFaceBar(GameFaceBarFrame(platform::TickCountMilliseconds(), false));
     window_.DrawFrame();
   };
   gameFrame(true);
@@ -240,7 +244,7 @@ TEST_F(FaceBarView, WhileAnOrderWaitsFitTargetsPulseGreenAndTheOthersTint) {
   EXPECT_FALSE(NearRgb(TilePixel(unfit, unfit.Width / 2, unfit.Height / 2), unfitFace)) << "drawn tinted";
   EXPECT_FALSE(NearRgb(TilePixel(unfit, 2, unfit.Height / 2), Rgb{0, 254, 0})) << "no pulse on an unfit target";
   // Half a period later the pulse is at its lowest.
-  faceBarNow = 128 + 255;
+  SetFaceBarNow(128 + 255);
   gameFrame(false);
   EXPECT_LT(TilePixel(fit, 2, fit.Height / 2)[1], 10);
 

@@ -25,6 +25,7 @@
 #include "graphics/opengl/tga_pictures.h"
 #include "map/view/map_view.h"
 #include "map/view/object_layer.h"
+#include "platform/clock.h"
 #include "platform/host_paths.h"
 #include "foundation/pascal.h"
 #include "screens/command_icons.h"
@@ -63,7 +64,12 @@ using test_support::NearRgb;
 using test_support::Rgb;
 
 uint32_t fakeNow = 1000;
-uint32_t FakeClock() { return fakeNow; }
+// The toolkit's clock (the platform's tick, driven by hand) at ms.
+void SetNow(uint32_t ms) {
+  fakeNow = ms;
+  platform::StopManualClock();
+  platform::StartManualClock(ms);
+}
 
 class GameScreenGl : public ::testing::Test {
  protected:
@@ -83,13 +89,14 @@ class GameScreenGl : public ::testing::Test {
     graphics::DisplayState.UIType = 1;
     toolkit::LoadUIParameters();
     toolkit::LoadUIColors();
-    toolkit::ToolkitState.ToolkitClock = &FakeClock;
+    SetNow(fakeNow);
     desktop_ = toolkit::NewControl<toolkit::TDXDesktop>(nullptr, 0, 0, kWindowWidth, kWindowHeight, u"Desktop");
     desktop_->Show();
     InitGameScreenLinks();
   }
 
   void TearDown() override {
+    platform::StopManualClock();
     DestroyGameScreen();
     DoneGameScreenLinks();
     // The game screen's map window makes the object layer at the view's size;
@@ -276,7 +283,7 @@ TEST_F(GameScreenGl, ToggleInterfaceTwiceRestoresTheMapWindow) {
 
 TEST_F(GameScreenGl, ChatLinesStackUpwardInTheirColoursAndExpire) {
   TGameScreen& s = Build(1, 1280, 1024);
-  fakeNow = 1000;
+  SetNow(1000);
   for (int32_t kind : {20, 21, 28, 25, 22}) s.AddChatLine(u"line " + std::u16string(1, u'0' + kind % 10), kind);
   EXPECT_EQ(s.ChatCount, kChatLines);
   EXPECT_EQ(s.ChatLines[0].kind, 22) << "newest first";
@@ -290,7 +297,7 @@ TEST_F(GameScreenGl, ChatLinesStackUpwardInTheirColoursAndExpire) {
   EXPECT_EQ(s.ChatLabels[0]->Bottom(), hintTop) << "the newest sits right above the command hint";
   EXPECT_EQ(s.ChatLabels[1]->Bottom(), s.ChatLabels[0]->Top);
   EXPECT_TRUE(s.ChatLabels[3]->Visible);
-  fakeNow += kChatLineMs;
+  SetNow(fakeNow + kChatLineMs);
   s.InterfaceWork(fakeNow);
   for (const auto* label : s.ChatLabels) EXPECT_FALSE(label->Visible);
   EXPECT_TRUE(s.ChatLines[0].text.empty());
@@ -298,7 +305,7 @@ TEST_F(GameScreenGl, ChatLinesStackUpwardInTheirColoursAndExpire) {
 
 TEST_F(GameScreenGl, TheCommandHintShowsUntilItsExpiry) {
   TGameScreen& s = Build(1, 1280, 1024);
-  fakeNow = 5000;
+  SetNow(5000);
   s.ShowCommandHint(u"forever", 0);
   EXPECT_TRUE(s.HintLabel->Visible);
   EXPECT_EQ(s.HintLabel->Top, Param("CommPanelHint").Top + 256);

@@ -32,13 +32,13 @@ TEST_F(Routing, AFocusedEditTakesLettersButAltSendsThemThroughTheTreeToAHotKey) 
   EXPECT_TRUE(form_->commands.empty()) << "without Alt the key stays with the focus";
   EXPECT_EQ(form_->keys, std::vector<int32_t>{'S'}) << "a key down the focus does not take reaches the form";
 
-  g_shift = shift_flag::Alt;
+  HoldKeys(shift_flag::Alt);
   EXPECT_TRUE(Key('S', wm::SysKeyDown));
   EXPECT_EQ(form_->commands, std::vector<int32_t>{77});
-  g_shift = shift_flag::Alt | shift_flag::Ctrl;
+  HoldKeys(shift_flag::Alt | shift_flag::Ctrl);
   Key('S', wm::SysKeyDown);
   EXPECT_EQ(form_->commands.size(), 1u) << "Ctrl blocks hot keys";
-  g_shift = 0;
+  HoldKeys(0);
   EXPECT_FALSE(Key('S', wm::KeyUp)) << "a key up the focus does not take is dropped";
 }
 
@@ -232,12 +232,13 @@ TEST_F(Routing, ATimedHintShowsOnlyAfter700Ms) {
   TDXHint* timed = ShowTimedHint(probe.get(), u"Later");
   EXPECT_EQ(timed->Delay, 20);
   EXPECT_FALSE(timed->DueToShow());
-  g_now += 700;
+  platform::AdvanceManualClock(700);
   EXPECT_FALSE(timed->DueToShow());
-  g_now += 1;
+  platform::AdvanceManualClock(1);
   EXPECT_TRUE(timed->DueToShow());
   timed->StartTick = -1;
-  g_now = 0;
+  platform::StopManualClock();
+  platform::StartManualClock(0);
   EXPECT_TRUE(timed->DueToShow()) << "an untimed hint shows at once";
   HideFloatingHint();
   FreeHiddenAutoFree(desktop_);

@@ -106,7 +106,7 @@ TEST_F(PlainControls, AHoveredButtonOpensItsHintAfter500Ms) {
   Mouse(wm::MouseMove, 110, 110);
   form_->TickTree();
   EXPECT_EQ(ToolkitState.FloatingHint, nullptr);
-  g_now += 500;
+  platform::AdvanceManualClock(500);
   form_->TickTree();
   ASSERT_NE(ToolkitState.FloatingHint, nullptr);
   EXPECT_EQ(ToolkitState.FloatingHint->Owner, button.get());
@@ -177,10 +177,10 @@ TEST_F(PlainControls, ThePlainEditReportsAChangeOnlyAfterItsDelay) {
   edit->Tick();
   EXPECT_EQ(changes, 1) << "more than the delay passed since the last report (none)";
   Type(u"x");
-  g_now += 300;
+  platform::AdvanceManualClock(300);
   edit->Tick();
   EXPECT_EQ(changes, 1);
-  g_now += 1;
+  platform::AdvanceManualClock(1);
   edit->Tick();
   EXPECT_EQ(changes, 2);
   EXPECT_TRUE(Key(13));
@@ -197,12 +197,12 @@ TEST_F(PlainControls, APingPongAnimationTurnsAtBothEnds) {
   anim->Fps = 10;
   std::vector<int32_t> frames;
   for (int i = 0; i < 11; ++i) {
-    g_now += 100;
+    platform::AdvanceManualClock(100);
     anim->Tick();
     frames.push_back(anim->Current);
   }
   EXPECT_EQ(frames, (std::vector<int32_t>{1, 2, 3, 3, 2, 1, 0, 1, 2, 3, 3}));
-  g_now += 50;
+  platform::AdvanceManualClock(50);
   anim->Tick();
   EXPECT_EQ(anim->Current, 3) << "a frame waits for 1000 / Fps ms";
 
@@ -210,7 +210,7 @@ TEST_F(PlainControls, APingPongAnimationTurnsAtBothEnds) {
   anim->Forward = true;
   anim->Once = true;
   for (int i = 0; i < 6; ++i) {
-    g_now += 100;
+    platform::AdvanceManualClock(100);
     anim->Tick();
   }
   EXPECT_EQ(anim->Current, 3);

@@ -328,7 +328,7 @@ TEST_F(Edits, TypingFollowsTheBlankForbiddenAndWidthRules) {
   EXPECT_EQ(changes_, 1) << "typing reports at most once per ChangeDelay";
   edit_->Tick();
   EXPECT_EQ(changes_, 1);
-  g_now += 501;
+  platform::AdvanceManualClock(501);
   edit_->Tick();
   EXPECT_EQ(changes_, 2);
 }
@@ -359,15 +359,15 @@ TEST_F(Edits, TheCaretMovesAndDeletesAndBackspaceRemovesBeforeIt) {
 TEST_F(Edits, PastedTextGoesThroughTheSameFiltersAndMasksHideTheText) {
   platform::FakeClipboard clipboard(" one  two/three\r\nfour five six seven");
   edit_->Forbidden = u"/";
-  g_shift = shift_flag::Ctrl;
+  HoldKeys(shift_flag::Ctrl);
   Key(22, wm::Char);
-  g_shift = 0;
+  HoldKeys(0);
   EXPECT_EQ(edit_->Text, u"one twothreefour f") << "filtered as typed, cut at the width";
   EXPECT_EQ(edit_->CaretIndex, 18);
   EXPECT_EQ(changes_, 1) << "the paste sets the text at once";
 
   edit_->MaxLength = 5;
-  g_shift = shift_flag::Ctrl;
+  HoldKeys(shift_flag::Ctrl);
   Key(22, wm::Char);
   EXPECT_EQ(edit_->Text, u"one t");
 
@@ -377,7 +377,7 @@ TEST_F(Edits, PastedTextGoesThroughTheSameFiltersAndMasksHideTheText) {
   edit_->Masked = false;
   Key(3, wm::Char);
   EXPECT_EQ(clipboard.Text(), "one t");
-  g_shift = 0;
+  HoldKeys(0);
 
   edit_->Masked = true;
   Paint();

@@ -14,6 +14,8 @@
 #include "foundation/text/qm_font_file.h"
 #include "graphics/opengl/game_window.h"
 #include "graphics/opengl/surfaces.h"
+#include "platform/clock.h"
+#include "platform/host_window.h"
 #include "platform/window_messages.h"
 #include "session/local/game_pause.h"
 #include "toolkit/desktop.h"
@@ -31,10 +33,12 @@
 
 namespace toolkit::testing {
 
-inline uint32_t g_now = 1000;
-inline uint8_t g_shift = 0;
-inline uint32_t FakeNow() { return g_now; }
-inline uint8_t FakeShift() { return g_shift; }
+// The Shift, Alt and Ctrl keys held as the toolkit reads them.
+inline void HoldKeys(uint8_t shift) {
+  platform::SetKeyDown(platform::vk::Shift, (shift & shift_flag::Shift) != 0);
+  platform::SetKeyDown(platform::vk::Menu, (shift & shift_flag::Alt) != 0);
+  platform::SetKeyDown(platform::vk::Control, (shift & shift_flag::Ctrl) != 0);
+}
 
 // A bitmap font for measuring: every printable ASCII glyph is 6 pixels wide (7
 // with the extra spacing), and the line height is 13.
@@ -77,10 +81,9 @@ class ToolkitTest : public ::testing::Test {
     graphics::DisplayState.VirtualScreenWidth = 1024;
     graphics::DisplayState.VirtualScreenHeight = 768;
     graphics::DisplayState.UIType = 1;
-    g_now = 1000;
-    g_shift = 0;
-    ToolkitState.ToolkitClock = &FakeNow;
-    ToolkitState.ReadKeyboardShift = &FakeShift;
+    // The toolkit's clock is the platform's tick, driven by hand.
+    platform::StartManualClock(1000);
+    HoldKeys(0);
     if (WantFont()) InstallMeasuringFont();
     LoadDemoSkin(WantTemplates());
     desktop_ = NewControl<TDXDesktop>(nullptr, 0, 0, 1024, 768, u"Desktop");
@@ -93,7 +96,8 @@ class ToolkitTest : public ::testing::Test {
     delete desktop_;
     engine::ResetEngineModules();
     ToolkitHooks = {};
-    ToolkitState.ReadKeyboardShift = &HostKeyboardShift;
+    HoldKeys(0);
+    platform::StopManualClock();
     graphics::ResetGameWindow();
     graphics::DisplayState.UIFontList.clear();
     graphics::DisplayState.UIType = 1;
