@@ -59,16 +59,13 @@ struct TSoundSystem::Worker {
 
 namespace {
 
-uint32_t SoundTickNow() {
-  return Media.player.tickCount ? Media.player.tickCount() : platform::TickCountMilliseconds();
-}
+uint32_t SoundTickNow() { return platform::TickCountMilliseconds(); }
 
+// A wait of the caller for the worker; a worker run by hand takes its turn
+// after it.
 void SoundSleep(uint32_t ms) {
-  if (Media.player.sleep) {
-    Media.player.sleep(ms);
-  } else {
-    platform::SleepMilliseconds(ms);
-  }
+  platform::SleepMilliseconds(ms);
+  if (Media.player.manualWorker) SoundWorkerPass();
 }
 
 TSoundSystem::Worker* RunningWorker() {

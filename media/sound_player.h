@@ -29,8 +29,10 @@
 // keeps its own sound from playing (and ends a stream), with a line in the log.
 //
 // Tests drive the worker by hand: with Media.player.manualWorker set,
-// SoundSetActive (on) makes the worker without a thread, and SoundWorkerPass runs
-// one pass of its loop on the caller's thread.
+// SoundSetActive (on) makes the worker without a thread, SoundWorkerPass runs
+// one pass of its loop on the caller's thread, and every wait of SoundStopAll is
+// followed by one. Timed sounds and the waits go by the platform's tick, which a
+// test drives by hand.
 #pragma once
 
 #include <atomic>
@@ -118,10 +120,8 @@ struct TSoundPlayerState {
   std::atomic<int32_t> listenerY{0};
   int32_t staticLimit = kStaticSoundLimit;
   std::atomic<int32_t> defaultFadeStep{1000};
-  // Test seams: the tick count (ms) and the sleep of SoundStopAll; empty: the
-  // platform's. With manualWorker the worker runs only in SoundWorkerPass.
-  std::function<uint32_t()> tickCount;
-  std::function<void(uint32_t ms)> sleep;
+  // The worker runs only in SoundWorkerPass and after the waits of
+  // SoundStopAll (tests; see the banner).
   bool manualWorker = false;
 };
 

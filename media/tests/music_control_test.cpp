@@ -3,6 +3,7 @@
 // outside 0..5 counting as 0.
 #include <gtest/gtest.h>
 
+#include "platform/clock.h"
 #include "foundation/archive/archive_format.h"
 #include "foundation/archive/pak.h"
 #include "foundation/archive/pak_module.h"
@@ -37,8 +38,7 @@ class MusicMoods : public ::testing::Test {
       members.push_back({name, foundation::kPakStored, track});
     Media.archives.threadPak = foundation::TPak::FromBytes("music", test_support::ArchiveImage(members), "\\m");
     Media.player.manualWorker = true;
-    Media.player.tickCount = [this] { return now_; };
-    Media.player.sleep = [](uint32_t) { SoundWorkerPass(); };
+    platform::StartManualClock(1000);
     auto device = std::make_unique<platform::FakeVoiceDevice>();
     device_ = device.get();
     SoundUseDevice(std::move(device));
@@ -64,15 +64,14 @@ class MusicMoods : public ::testing::Test {
     ResetMusicControl();
     ResetSoundPlayer();
     Media.player.manualWorker = false;
-    Media.player.tickCount = nullptr;
-    Media.player.sleep = nullptr;
+    platform::StopManualClock();
     Media.archives.threadPak.reset();
     simulation::Definitions.def_music = savedMusic_;
     simulation::Definitions.def_music_counts = savedCounts_;
   }
   // One update 100 ms on, then the worker's pass.
   void Step() {
-    now_ += 100;
+    platform::AdvanceManualClock(100);
     update_music(false);
     SoundWorkerPass();
   }
@@ -87,7 +86,6 @@ class MusicMoods : public ::testing::Test {
   }
 
   platform::FakeVoiceDevice* device_ = nullptr;
-  uint32_t now_ = 1000;
   // The player's side (0 here) and side 2 exchange hits in one tick until their
   // heats make a battle; ResetSideContacts ends it.
   int32_t saved_max_sides_ = 0;

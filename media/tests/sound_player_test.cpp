@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "platform/clock.h"
 #include "foundation/archive/archive_format.h"
 #include "foundation/archive/pak.h"
 #include "foundation/archive/pak_module.h"
@@ -47,12 +48,7 @@ class SoundPlayerTest : public ::testing::Test {
     Media.archives.threadPak =
         foundation::TPak::FromBytes("test", test_support::ArchiveImage(members), "\\test\\sounds");
     Media.player.manualWorker = true;
-    Media.player.tickCount = [this] { return now_; };
-    Media.player.sleep = [this](uint32_t ms) {
-      now_ += ms;
-      ++sleeps_;
-      SoundWorkerPass();
-    };
+    platform::StartManualClock(5000);
     auto device = std::make_unique<platform::FakeVoiceDevice>();
     device_ = device.get();
     SoundUseDevice(std::move(device));
@@ -61,8 +57,7 @@ class SoundPlayerTest : public ::testing::Test {
   void TearDown() override {
     ResetSoundPlayer();
     Media.player.manualWorker = false;
-    Media.player.tickCount = nullptr;
-    Media.player.sleep = nullptr;
+    platform::StopManualClock();
     Media.archives.threadPak.reset();
   }
 
@@ -82,8 +77,6 @@ class SoundPlayerTest : public ::testing::Test {
   }
 
   platform::FakeVoiceDevice* device_ = nullptr;
-  uint32_t now_ = 5000;
-  int sleeps_ = 0;
   std::vector<uint8_t> longData_, loopData_;
 };
 
@@ -118,16 +111,16 @@ TEST_F(SoundPlayerTest, TimedHandlesShareTheCounterAndEndByTheClock) {
   const int32_t played = SoundPlayGlobal("Effects\\short.wav", false, 0, false);
   const int32_t timed = SoundAddTimedHandle(500);
   EXPECT_EQ(timed, played + 1);
-  now_ += 500;
+  platform::AdvanceManualClock(500);
   EXPECT_TRUE(SoundIsPlaying(timed));  // the end time itself still counts
-  now_ += 1;
+  platform::AdvanceManualClock(1);
   EXPECT_FALSE(SoundIsPlaying(timed));
 
   const int32_t stopped = SoundAddTimedHandle(1000);
   SoundStop(stopped, false);
   EXPECT_FALSE(SoundIsPlaying(stopped));
   const int32_t past = SoundAddTimedHandle(-20);  // a negative length ends now
-  now_ += 1;
+  platform::AdvanceManualClock(1);
   EXPECT_FALSE(SoundIsPlaying(past));
 }
 
@@ -140,9 +133,9 @@ TEST_F(SoundPlayerTest, WithoutAWorkerOnlyDialogueLinesLastTheirLength) {
   EXPECT_EQ(SoundPlayGlobal("Dialogs\\none.wav", false, 0, false), 0);
   const int32_t line = SoundPlayGlobal("Dialogs\\line.wav", false, 0, false);
   EXPECT_GT(line, 0);
-  now_ += 1500;  // 1500 bytes at 1000 bytes a second
+  platform::AdvanceManualClock(1500);  // 1500 bytes at 1000 bytes a second
   EXPECT_TRUE(SoundIsPlaying(line));
-  now_ += 1;
+  platform::AdvanceManualClock(1);
   EXPECT_FALSE(SoundIsPlaying(line));
   EXPECT_TRUE(device_->Voices().empty());
   foundation::DataChain.soundPak = nullptr;
@@ -266,17 +259,18 @@ TEST_F(SoundPlayerTest, StopAllWaitsForTheSoundsButNoLongerThanItsBound) {
   SoundPlayGlobal("Effects\\long.wav", true, 0, false);
   SoundAddTimedHandle(5000);
   SoundWorkerPass();
+  uint32_t before = platform::TickCountMilliseconds();
   SoundStopAll();
   EXPECT_FALSE(SoundAnyPlaying());
-  EXPECT_EQ(sleeps_, 1);
+  EXPECT_EQ(platform::TickCountMilliseconds() - before, 10u) << "one wait";
 
   device_->voicesIgnoreStop = true;  // a device whose voices never stop
   SoundPlayGlobal("Effects\\short.wav", true, 0, false);
   SoundWorkerPass();
-  sleeps_ = 0;
+  before = platform::TickCountMilliseconds();
   SoundStopAll();
   EXPECT_TRUE(SoundAnyPlaying());
-  EXPECT_EQ(sleeps_, 100);
+  EXPECT_EQ(platform::TickCountMilliseconds() - before, 1000u) << "a hundred waits";
 }
 
 TEST_F(SoundPlayerTest, PauseKeepsTheCursorAndResumesThere) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/clock.h"
 #include "engine/engine_modules.h"
 #include "foundation/archive/archive_format.h"
 #include "foundation/archive/pak.h"
@@ -51,11 +52,7 @@ class UnitSoundSlots : public ::testing::Test {
     Media.archives.threadPak = foundation::TPak::FromBytes("test", image, "\\test\\sounds");
     foundation::DataChain.soundPak = foundation::TPak::FromBytes("test", image, "\\test\\sounds");
     Media.player.manualWorker = true;
-    Media.player.tickCount = [this] { return now_; };
-    Media.player.sleep = [this](uint32_t ms) {
-      now_ += ms;
-      SoundWorkerPass();
-    };
+    platform::StartManualClock(5000);
     auto device = std::make_unique<platform::FakeVoiceDevice>();
     device_ = device.get();
     SoundUseDevice(std::move(device));
@@ -82,15 +79,13 @@ class UnitSoundSlots : public ::testing::Test {
     engine::ResetEngineParts({"world objects", "definitions"});
     ResetSoundPlayer();
     Media.player.manualWorker = false;
-    Media.player.tickCount = nullptr;
-    Media.player.sleep = nullptr;
+    platform::StopManualClock();
     Media.archives.threadPak.reset();
     foundation::DataChain.soundPak.reset();
   }
   int32_t SlotOf(int32_t slot) const { return tank_->sound_slots[static_cast<size_t>(slot - 1)]; }
 
   platform::FakeVoiceDevice* device_ = nullptr;
-  uint32_t now_ = 5000;
   PQMUnit tank_ = nullptr;
 };
 
@@ -110,7 +105,7 @@ TEST_F(UnitSoundSlots, TheEngineLoopsWhileTheVehicleMovesAndFadesWhenItStops) {
   VehicleFrameSound(tank_, false);
   EXPECT_EQ(SlotOf(kSlotVoice), -1);
   for (int pass = 0; pass < 20 && SoundIsPlaying(engine); ++pass) {
-    now_ += 100;
+    platform::AdvanceManualClock(100);
     SoundWorkerPass();
   }
   EXPECT_FALSE(SoundIsPlaying(engine));
@@ -129,7 +124,7 @@ TEST_F(UnitSoundSlots, ANewEffectEndsTheLoopBeforeItAndAllSlotsEmptyTogether) {
   // Its loop ended: once round, it is over, while the new effect plays on.
   for (int pass = 0; pass < 5; ++pass) {
     device_->Advance(*voices[0], 150);
-    now_ += 150;
+    platform::AdvanceManualClock(150);
     SoundWorkerPass();
   }
   EXPECT_FALSE(SoundIsPlaying(first));
@@ -164,7 +159,7 @@ TEST_F(UnitSoundSlots, ADialogueLineFeedsTheSpeakerCaptionWhileItPlays) {
   EXPECT_EQ(simulation::SpeakerCaption.shown_speaker, person->cislo);
   // 1000 ms and 70 ms per character of the whole line, and a little more.
   for (int pass = 0; pass < 40 && SoundIsPlaying(handle); ++pass) {
-    now_ += 100;
+    platform::AdvanceManualClock(100);
     SoundWorkerPass();
   }
   EXPECT_FALSE(SoundIsPlaying(handle));

@@ -22,6 +22,7 @@
 #include "media/sound_archives.h"
 #include "media/sound_player.h"
 #include "media/wave_writer.h"
+#include "platform/clock.h"
 #include "platform/fake_voices.h"
 #include "platform/host_paths.h"
 #include "session/game_options.h"
@@ -169,7 +170,7 @@ class OptionsTestSounds : public OptionsScreen {
     media::Media.archives.threadPak =
         foundation::TPak::FromBytes("test", test_support::ArchiveImage(members), "\\test\\sounds");
     media::Media.player.manualWorker = true;
-    media::Media.player.tickCount = [] { return 1000u; };
+    platform::StartManualClock(1000);
     auto device = std::make_unique<platform::FakeVoiceDevice>();
     device_ = device.get();
     media::SoundUseDevice(std::move(device));
@@ -180,7 +181,7 @@ class OptionsTestSounds : public OptionsScreen {
     OptionsScreen::TearDown();
     media::ResetSoundPlayer();
     media::Media.player.manualWorker = false;
-    media::Media.player.tickCount = nullptr;
+    platform::StopManualClock();
     media::Media.archives.threadPak.reset();
     ScreensState.OptionsScreen.TestSoundHandle = 0;
   }
