@@ -108,6 +108,17 @@ struct TWindowGameHooks {
   std::function<std::string()> multiplayer_status_text;  // appended during a multiplayer game; empty: none
 };
 
+// What the editor's texture fill reads of the map (graphics/layers/terrain_textures.h).
+// Set by the map view's ground when it starts, emptied by the map view's end.
+struct THexFillHooks {
+  // The hex lies on the map. Empty: no map, nothing is filled.
+  std::function<bool(int32_t column, int32_t row)> hex_on_map;
+  // The hex's texture slot, 0 none. Empty: no hex has a texture.
+  std::function<int32_t(int32_t column, int32_t row)> hex_texture;
+  // The height byte H[k][m] of a node. Empty: every node is flat.
+  std::function<uint8_t(int32_t k, int32_t m)> node_height;
+};
+
 // The graphics core's own published steps and its replaceable sources.
 struct TGraphicsHooks {
   // The frame step the message loop calls when no message waits (the main frame
@@ -145,6 +156,7 @@ struct TGraphicsHooks {
   TWindowSoundHooks window_sound;          // the media's window links
   TWindowSessionHooks window_session;      // the session's window links
   TWindowGameHooks window_game;            // the game; the editor leaves it empty
+  THexFillHooks hex_fill;                  // the map view's ground
 };
 extern TGraphicsHooks GraphicsHooks;
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "graphics/graphics_hooks.h"
 #include "foundation/game_tables.h"
 #include "fuzz/fuzz_target.h"
 #include "graphics/layers/layers.h"
@@ -31,15 +32,15 @@ void Start() {
   simulation::Definitions.def_grounds.grounds[2].dummy_color = 0x30A060;
   Layer() = graphics::create_layer_zbuffer(120, 90, "fuzz");
   graphics::set_hex_fill_layer(Layer());
-  graphics::GraphicsState.hex_fill_map.hex_on_map = [](int32_t column, int32_t row) {
+  graphics::GraphicsHooks.hex_fill.hex_on_map = [](int32_t column, int32_t row) {
     return (column + 3 * row) % 7 != 0;
   };
-  graphics::GraphicsState.hex_fill_map.hex_texture = [](int32_t column, int32_t row) -> int32_t {
+  graphics::GraphicsHooks.hex_fill.hex_texture = [](int32_t column, int32_t row) -> int32_t {
     const auto& t = graphics::GraphicsState.terrain_textures[static_cast<size_t>(1 + (column + row) % 2)];
     const size_t level = static_cast<size_t>(column % 7);
     return level == 0 ? t.tinted_base : t.tinted[level][static_cast<size_t>(row % 6)];
   };
-  graphics::GraphicsState.hex_fill_map.node_height = [](int32_t k, int32_t m) {
+  graphics::GraphicsHooks.hex_fill.node_height = [](int32_t k, int32_t m) {
     return static_cast<uint8_t>((k * 7 + m) % 40);
   };
 }

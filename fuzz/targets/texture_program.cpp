@@ -2,6 +2,7 @@
 // definitions hold): any bytes run as the program of a terrain type over named
 // texture pictures, and the textures it made drawn as hexes of heights into a
 // layer with a depth buffer.
+#include "graphics/graphics_hooks.h"
 #include "foundation/game_tables.h"
 #include "fuzz/fuzz_target.h"
 #include "graphics/layers/layers.h"
@@ -44,13 +45,13 @@ void Start() {
     graphics::GraphicsState.named_texture_pictures.push_back(Named("sand" + std::to_string(j), 4, 4 + j));
   Layer() = graphics::create_layer_zbuffer(120, 90, "fuzz");
   graphics::set_hex_fill_layer(Layer());
-  graphics::GraphicsState.hex_fill_map.hex_on_map = [](int32_t, int32_t) { return true; };
-  graphics::GraphicsState.hex_fill_map.hex_texture = [](int32_t column, int32_t row) -> int32_t {
+  graphics::GraphicsHooks.hex_fill.hex_on_map = [](int32_t, int32_t) { return true; };
+  graphics::GraphicsHooks.hex_fill.hex_texture = [](int32_t column, int32_t row) -> int32_t {
     const auto& t = graphics::GraphicsState.terrain_textures[1];
     const size_t level = static_cast<size_t>(column % 4);
     return level == 0 ? t.base : t.levels[level][static_cast<size_t>(row % 6)];
   };
-  graphics::GraphicsState.hex_fill_map.node_height = [](int32_t k, int32_t m) {
+  graphics::GraphicsHooks.hex_fill.node_height = [](int32_t k, int32_t m) {
     return static_cast<uint8_t>((k * 5 + m) % 30);
   };
 }

@@ -1,5 +1,7 @@
 #include "graphics/layers/terrain_textures.h"
 
+#include "graphics/graphics_hooks.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -359,8 +361,8 @@ void fill_span_clipped(int32_t x1, int32_t x2, int32_t y) {
 void fill_hex(int32_t x, int32_t y, int32_t column, int32_t row, bool clipped) {
   if (GraphicsState.hex_fill_map.ground_off) return;
   auto height = [&](int32_t k, int32_t m) -> int32_t {
-    if (GraphicsState.hex_fill_map.flat || GraphicsState.hex_fill_map.node_height == nullptr) return 0;
-    return GraphicsState.hex_fill_map.node_height(k, m);
+    if (GraphicsState.hex_fill_map.flat || GraphicsHooks.hex_fill.node_height == nullptr) return 0;
+    return GraphicsHooks.hex_fill.node_height(k, m);
   };
   const int32_t k = column + row, m = 54 * column - 27 * row;
   const Corner top{x + 14, y - height(k, m + 27)};
@@ -398,7 +400,7 @@ void fill_hex(int32_t x, int32_t y, int32_t column, int32_t row, bool clipped) {
 }
 
 void fill_hex_textures(const TRect& rect) {
-  if (fill_layer == nullptr || GraphicsState.hex_fill_map.hex_on_map == nullptr) return;
+  if (fill_layer == nullptr || GraphicsHooks.hex_fill.hex_on_map == nullptr) return;
   const int32_t r0 = rect.Top / 18;
   const int32_t rows = (rect.Bottom - rect.Top) / 18 + 6;
   const int32_t columns = (rect.Right - rect.Left) / 28 + 2;
@@ -406,9 +408,9 @@ void fill_hex_textures(const TRect& rect) {
   for (int32_t r = r0; r < r0 + rows; ++r) {
     const int32_t first = rect.Left / 28 + (r + 1) / 2;
     for (int32_t a = first; a < first + columns; ++a) {
-      if (!GraphicsState.hex_fill_map.hex_on_map(a, r)) continue;
-      if (GraphicsState.hex_fill_map.textures_off || GraphicsState.hex_fill_map.hex_texture == nullptr) continue;
-      const int32_t slot = GraphicsState.hex_fill_map.hex_texture(a, r);
+      if (!GraphicsHooks.hex_fill.hex_on_map(a, r)) continue;
+      if (GraphicsState.hex_fill_map.textures_off || GraphicsHooks.hex_fill.hex_texture == nullptr) continue;
+      const int32_t slot = GraphicsHooks.hex_fill.hex_texture(a, r);
       if (slot == 0) continue;
       const TTexture* texture = get_texture(slot);
       if (texture == nullptr) continue;
@@ -418,10 +420,10 @@ void fill_hex_textures(const TRect& rect) {
       // The unclipped spans are taken only when the whole hex, with its corners
       // raised by the heights, lies inside the clip.
       int32_t highest = 0;
-      if (!GraphicsState.hex_fill_map.flat && GraphicsState.hex_fill_map.node_height != nullptr) {
+      if (!GraphicsState.hex_fill_map.flat && GraphicsHooks.hex_fill.node_height != nullptr) {
         const int32_t k = a + r, m = 54 * a - 27 * r;
         for (const auto& [dk, dm] : {std::pair{0, 27}, {0, 0}, {1, 0}, {2, 27}, {1, 54}, {2, 54}}) {
-          highest = std::max<int32_t>(highest, GraphicsState.hex_fill_map.node_height(k + dk, m + dm));
+          highest = std::max<int32_t>(highest, GraphicsHooks.hex_fill.node_height(k + dk, m + dm));
         }
       }
       const bool inside = x >= clip.Left && x + 28 < clip.Right && y - highest >= clip.Top && y + 24 < clip.Bottom;

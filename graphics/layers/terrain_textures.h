@@ -35,7 +35,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -106,11 +105,9 @@ void load_terrain_textures();
 void build_terrain_textures(int32_t type);
 
 // --- Hex fill -------------------------------------------------------------------------
-// What the fill reads of the map; the map view installs it. Nil functions mean no map.
+// The map view's switches of the fill; what the fill reads of the map comes
+// through GraphicsHooks.hex_fill.
 struct THexFillMap {
-  std::function<bool(int32_t column, int32_t row)> hex_on_map;
-  std::function<int32_t(int32_t column, int32_t row)> hex_texture;  // 0 none
-  std::function<uint8_t(int32_t k, int32_t m)> node_height;          // the height byte H[k][m]
   bool textures_off = false;  // the map view's switch that turns the textures off
   bool ground_off = false;    // its switch that turns ground drawing off
   bool flat = false;          // draw every hex flat, ignoring heights

@@ -1,4 +1,5 @@
 #include "engine/engine_modules.h"
+#include "graphics/graphics_hooks.h"
 #include "graphics/layers/terrain_textures.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +87,7 @@ class TerrainTextures : public ::testing::Test {
     free_all_textures();
     GraphicsState.named_texture_pictures.clear();
     GraphicsState.hex_fill_map = {};
+    GraphicsHooks.hex_fill = {};
     foundation::GameTables.MapView = {};
     set_hex_fill_texture(nullptr);
   }
@@ -310,13 +312,13 @@ TEST_F(TerrainTextures, FillFollowsTheMapAndItsHeights) {
   Layer(120, 80);
   GraphicsState.named_texture_pictures = {Named("rock", 4, 4)};
   const int32_t slot = add_texture_by_name("rock");
-  GraphicsState.hex_fill_map.hex_on_map = [](int32_t a, int32_t r) {
+  GraphicsHooks.hex_fill.hex_on_map = [](int32_t a, int32_t r) {
     return r >= 0 && r <= 5 && a >= (r + 1) / 2 && a <= 6;
   };
-  GraphicsState.hex_fill_map.hex_texture = [](int32_t a, int32_t r) {
+  GraphicsHooks.hex_fill.hex_texture = [](int32_t a, int32_t r) {
     return (a == 2 && r == 1) || (a == 0 && r == 0) ? 1 : 0;
   };
-  GraphicsState.hex_fill_map.node_height = [](int32_t, int32_t) -> uint8_t { return 4; };
+  GraphicsHooks.hex_fill.node_height = [](int32_t, int32_t) -> uint8_t { return 4; };
   ASSERT_EQ(slot, 1);
   fill_hex_textures(TRect{0, 0, 120, 80});
   // Hex (2, 1): top left at (28, 6), every corner raised by 4, inside the clip:

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "graphics/graphics_hooks.h"
 #include "foundation/engine_start.h"
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
@@ -217,14 +218,14 @@ void FogCopy(const TRect& r, graphics::layer16* destination, bool may_split) {
 void InitGround() {
   // What the editor's texture fill reads of the map: a hex's texture is the ground
   // picture of its centre node, and H[k][m] is the height of node (m div 27, k).
-  graphics::GraphicsState.hex_fill_map.hex_on_map = [](int32_t column, int32_t row) {
+  graphics::GraphicsHooks.hex_fill.hex_on_map = [](int32_t column, int32_t row) {
     return MapModel.CurrentMap != nullptr && hex_in_map(column, row);
   };
-  graphics::GraphicsState.hex_fill_map.hex_texture = [](int32_t column, int32_t row) -> int32_t {
+  graphics::GraphicsHooks.hex_fill.hex_texture = [](int32_t column, int32_t row) -> int32_t {
     const TPoint centre = hex2node(column, row);
     return Node(centre.x, centre.y).ground_picture;
   };
-  graphics::GraphicsState.hex_fill_map.node_height = [](int32_t k, int32_t m) -> uint8_t {
+  graphics::GraphicsHooks.hex_fill.node_height = [](int32_t k, int32_t m) -> uint8_t {
     return m >= 0 && node_in_map(m / 27, k) ? Node(m / 27, k).height : 0;
   };
   sections_name.clear();

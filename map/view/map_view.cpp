@@ -11,6 +11,7 @@
 #include "foundation/log_channels.h"
 #include "foundation/pascal.h"
 #include "foundation/reg_tree.h"
+#include "graphics/graphics_hooks.h"
 #include "graphics/layers/change_list.h"
 #include "graphics/layers/layers.h"
 #include "graphics/layers/rect_pools.h"
@@ -295,6 +296,7 @@ void InitMapViewModule() {
 
 void DoneMapViewModule() {
   simulation::SimulationHooks.centre_view_on_hex = nullptr;
+  graphics::GraphicsHooks.hex_fill = {};
   ClearObjectLayerWorldHooks();
   DoneSightHooks();
   FreeMinimap();
