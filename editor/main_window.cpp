@@ -123,7 +123,7 @@ TFEdMain::TFEdMain() {
   });
 }
 
-TFEdMain::~TFEdMain() { EditorCoreHooks.loop = {}; }
+TFEdMain::~TFEdMain() { EditorCoreHooks = {}; }
 
 TGameImage* TFEdMain::ViewImage() const { return panel_->Image(); }
 
@@ -195,7 +195,7 @@ bool TFEdMain::Start() {
   machine_->SessionStarted();
   terrain_box_->clear();
   for (int32_t kind = 1; kind <= simulation::Definitions.def_max_grounds; ++kind)
-    terrain_box_->addItem(Caption(tools_.ground_kind_name(kind)));
+    terrain_box_->addItem(Caption(GroundKindName(kind)));
   UpdateCaption();
   UpdateMainMenuVisibility();
   panel_->UpdateScrollBars();
@@ -231,7 +231,7 @@ void TFEdMain::GroundEdited() {
 }
 
 void TFEdMain::WireTools() {
-  TToolEvents& e = tools_.events;
+  TToolEvents& e = EditorCoreHooks.tools;
   e.heights_changed = [this] {
     quick_refresh_ = true;
     background_refresh_.start(kQuickRefreshMs);
@@ -255,24 +255,20 @@ void TFEdMain::WireTools() {
     ViewImage()->DrawFrame();
     movement_timer_.start(kMovementDataMs);
   };
-  tools_.selection.terrain_changed = [this](bool heights) { TerrainEdited(heights); };
+  EditorCoreHooks.selection_terrain_changed = [this](bool heights) { TerrainEdited(heights); };
   // Undo brings the terrain back with the heights: only the ground at the
   // changed hexes is redrawn.
-  tools_.undo.refresh.terrain_changed = [this] {
+  EditorCoreHooks.undo.terrain_changed = [this] {
     RedrawChangedGround();
     ViewImage()->DrawFrame();
     UpdateHexInfo();
   };
-  tools_.undo.refresh.view_refresh = [this] { ViewImage()->update(); };
-  tools_.undo.refresh.grass_changed = [this] {
+  EditorCoreHooks.undo.view_refresh = [this] { ViewImage()->update(); };
+  EditorCoreHooks.undo.grass_changed = [this] {
     map::RequestViewRedraw();
     ViewImage()->DrawFrame();
   };
-  tools_.undo.refresh.menu_refresh = [this] { UpdateMenus(); };
-  tools_.ground_kind_name = [](int32_t kind) {
-    if (kind < 1 || kind > simulation::Definitions.def_max_grounds) return std::string();
-    return simulation::Definitions.def_grounds.grounds[static_cast<size_t>(kind)].name;
-  };
+  EditorCoreHooks.undo.menu_refresh = [this] { UpdateMenus(); };
   ViewImage()->on_hover = [this] { UpdateHexInfo(); };
   ViewImage()->on_resize = [this](int32_t width, int32_t height) {
     if (map::MapModel.CurrentMap == nullptr) return;
@@ -413,8 +409,8 @@ void TFEdMain::BuildToolBars() {
 void TFEdMain::SelectedHexesEdited(bool heights) {
   if (heights) {
     // The quick refresh now, the full one a moment after the last change.
-    tools_.events.heights_changed();
-    tools_.events.height_stroke_ended();
+    EditorCoreHooks.tools.heights_changed();
+    EditorCoreHooks.tools.height_stroke_ended();
   } else {
     RefreshChangedTerrain(true);
     ViewImage()->DrawFrame();

@@ -1,9 +1,10 @@
 // What the editor's logic asks of its windows above it.
 //
-// The mode machine and the game loop (game_loop.h) sit below the main window:
-// they draw, switch the windows between the two modes and report through the
-// hooks below, which the main window sets when it is made and empties when it
-// goes. Every empty hook does nothing, so the machine also runs without a
+// The mode machine and the game loop (game_loop.h), the mouse tools, the undo
+// history and the selection operations sit below the main window: they draw,
+// switch the windows between the two modes and report what they changed through
+// the hooks below, which the main window sets when it is made and empties when
+// it goes. Every empty hook does nothing, so the machine also runs without a
 // window (tests).
 #pragma once
 
@@ -42,9 +43,58 @@ struct TGameLoopHooks {
   std::function<void(const std::string& name)> switch_mission;
 };
 
+// The mouse tools' part: what a tool's stroke changed, for the window; each
+// empty member does nothing.
+struct TToolEvents {
+  // Heights changed at listed hexes: the quick background refresh.
+  std::function<void()> heights_changed;
+  // The 500 ms full update after a height stroke ends.
+  std::function<void()> height_stroke_ended;
+  // Ground kinds or water changed: terrain recomputed, ground and view redrawn.
+  std::function<void()> terrain_changed;
+  // The selection, the info marks or the grass changed: the view is redrawn.
+  std::function<void()> overlay_changed;
+  // Units changed: the unit list is refreshed.
+  std::function<void()> units_changed;
+  // Environment elements were planted or removed: the view is redrawn and the
+  // 500 ms movement-data timer restarted.
+  std::function<void()> environment_changed;
+  // The grass tool's button went down: the 55 ms repeat timer starts, calling
+  // GrassToolRepeat.
+  std::function<void()> grass_stroke_started;
+  // The grass tool's button came up: the repeat timer stops, the grass and the
+  // view are redrawn and the movement-data timer restarted.
+  std::function<void()> grass_stroke_ended;
+  // The right button of the selection tool on a hex: its information shown.
+  std::function<void(int32_t column, int32_t row)> show_hex_info;
+  // Menus refreshed (`MenuRefreshHook`).
+  std::function<void()> menu_refresh;
+};
+
+// The undo history's part: what runs after a restore, besides the map model's
+// own recompute.
+struct TUndoRefresh {
+  // The view's overlay is redrawn (selection restored); empty: nothing.
+  std::function<void()> view_refresh;
+  // Heights or terrain changed (the changed hexes are in the changed-hex list):
+  // the ground and the view are redrawn; empty: nothing.
+  std::function<void()> terrain_changed;
+  // Grass changed: the view is redrawn; empty: nothing.
+  std::function<void()> grass_changed;
+  // `MenuRefreshHook`: the menus show the new undo and redo state; empty: nothing.
+  std::function<void()> menu_refresh;
+};
+
 // The editor logic's hook record.
 struct TEditorCoreHooks {
-  TGameLoopHooks loop;  // set by the main window
+  TGameLoopHooks loop;   // set by the main window
+  TToolEvents tools;     // set by the main window
+  TUndoRefresh undo;     // set by the main window
+  // The selection operations' part: heights (true) or only ground kinds and
+  // water (false) changed; the terrain is recomputed (with the step limits after
+  // height changes), the ground picture and the view redrawn. Empty: nothing,
+  // the levels stay as the operation set them. Set by the main window.
+  std::function<void(bool heights)> selection_terrain_changed;
 };
 extern TEditorCoreHooks EditorCoreHooks;
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "simulation/definitions/definitions.h"
+#include "editor/core/editor_core_hooks.h"
 #include "editor/core/range_marks.h"
 #include "map/model/editor_map_settings.h"
 #include "map/model/heights.h"
@@ -50,6 +52,11 @@ bool MarkUnitRanges(const TRangeUnit& unit, bool ctrl, int32_t column, int32_t r
   return true;
 }
 
+std::string GroundKindName(int32_t kind) {
+  if (kind < 1 || kind > simulation::Definitions.def_max_grounds) return std::string();
+  return simulation::Definitions.def_grounds.grounds[static_cast<size_t>(kind)].name;
+}
+
 TMouseTools::TMouseTools() {
   // A plain linear congruential generator of the editor's own.
   plain_random = [this](int32_t n) {
@@ -79,7 +86,7 @@ bool TMouseTools::LayerVisible(int32_t layer) const {
 void TMouseTools::ToolHandClick(int32_t tool) {
   if (tool < 1 || tool > kToolCount) return;
   tool_ = tool;
-  Emit(events.menu_refresh);
+  Emit(EditorCoreHooks.tools.menu_refresh);
 }
 
 void TMouseTools::ClickLayerBox(int32_t layer) {
@@ -87,8 +94,8 @@ void TMouseTools::ClickLayerBox(int32_t layer) {
   active_layer_ = layer;
   visible_[static_cast<size_t>(layer - 1)] = true;
   ApplyLayerVisibility();
-  Emit(events.overlay_changed);
-  Emit(events.menu_refresh);
+  Emit(EditorCoreHooks.tools.overlay_changed);
+  Emit(EditorCoreHooks.tools.menu_refresh);
 }
 
 void TMouseTools::ClickLayerEye(int32_t layer, bool alt) {
@@ -106,8 +113,8 @@ void TMouseTools::ClickLayerEye(int32_t layer, bool alt) {
     }
   }
   ApplyLayerVisibility();
-  Emit(events.overlay_changed);
-  Emit(events.menu_refresh);
+  Emit(EditorCoreHooks.tools.overlay_changed);
+  Emit(EditorCoreHooks.tools.menu_refresh);
 }
 
 void TMouseTools::ShowAllLayers() {
@@ -122,7 +129,7 @@ bool TMouseTools::StepHeight(int32_t column, int32_t row, int32_t delta, bool sn
   if (snapshot) undo.PushUndoHeights("Change Height Value");
   map::Hex(column, row).height_level = static_cast<uint8_t>(level);
   map::AddHexPoint(column, row, false);
-  Emit(events.heights_changed);
+  Emit(EditorCoreHooks.tools.heights_changed);
   return true;
 }
 
@@ -132,7 +139,7 @@ void TMouseTools::DeleteWater(int32_t column, int32_t row) {
   if (h.ground_kind == kDeepWaterKind || h.ground_kind == kShallowWaterKind) h.ground_kind = 1;
   h.height_level2 = 0;
   map::RecomputeTerrain();
-  Emit(events.terrain_changed);
+  Emit(EditorCoreHooks.tools.terrain_changed);
 }
 
 void TMouseTools::EditorMouseDown(int32_t button, uint32_t shift, int32_t x, int32_t y) {
@@ -143,12 +150,12 @@ void TMouseTools::EditorMouseDown(int32_t button, uint32_t shift, int32_t x, int
   switch (tool_) {
     case kToolSelection:
       if (button == kButtonRight) {
-        if (hex.found && events.show_hex_info) events.show_hex_info(hex.column, hex.row);
+        if (hex.found && EditorCoreHooks.tools.show_hex_info) EditorCoreHooks.tools.show_hex_info(hex.column, hex.row);
         break;
       }
       undo.PushUndoSelection("Hand Selection");
       selection.HandSelect(x, y, shift, false);
-      Emit(events.overlay_changed);
+      Emit(EditorCoreHooks.tools.overlay_changed);
       break;
     case kToolLasso:
       undo.PushUndoSelection("Lasso");
@@ -157,17 +164,17 @@ void TMouseTools::EditorMouseDown(int32_t button, uint32_t shift, int32_t x, int
     case kToolMoveSelection:
       undo.PushUndoSelection("Move Selection");
       selection.MoveSelectionBegin(x, y, shift);
-      Emit(events.overlay_changed);
+      Emit(EditorCoreHooks.tools.overlay_changed);
       break;
     case kToolMagicWand:
       undo.PushUndoSelection("Magic Wand");
       selection.MagicWandSelect(x, y, shift, active_layer_, wand_all_hexes, wand_check_height, wand_check_slopes);
-      Emit(events.overlay_changed);
+      Emit(EditorCoreHooks.tools.overlay_changed);
       break;
     case kToolCreateUnit:
       if (button == kButtonRight && (shift & (kShiftKey | kAltKey)) == 0 && hex.found &&
           MarkUnitRanges(range_unit, (shift & kCtrlKey) != 0, hex.column, hex.row))
-        Emit(events.overlay_changed);
+        Emit(EditorCoreHooks.tools.overlay_changed);
       break;
     case kToolRaiseHex:
       if (hex.found) StepHeight(hex.column, hex.row, 1, true);
@@ -178,7 +185,7 @@ void TMouseTools::EditorMouseDown(int32_t button, uint32_t shift, int32_t x, int
     case kToolDeleteUnit:
       if (hex.found && map::Hex(hex.column, hex.row).occupant != nullptr) {
         simulation::destroy_unit(map::Hex(hex.column, hex.row).occupant, true, false);
-        Emit(events.units_changed);
+        Emit(EditorCoreHooks.tools.units_changed);
       }
       break;
     case kToolDeleteGrass:
@@ -186,7 +193,7 @@ void TMouseTools::EditorMouseDown(int32_t button, uint32_t shift, int32_t x, int
         undo.PushUndoGrass("Remove grass");
         simulation::ClearHexGrass(hex.column, hex.row);
         map::SaveNodeDrawState();
-        Emit(events.overlay_changed);
+        Emit(EditorCoreHooks.tools.overlay_changed);
       }
       break;
     case kToolDeleteWater:
@@ -194,34 +201,34 @@ void TMouseTools::EditorMouseDown(int32_t button, uint32_t shift, int32_t x, int
       break;
     case kToolPlaceEnvironment:
       if (hex.found && EnvironmentChanged(EnvironmentToolAt(environment, shift, hex.column, hex.row)))
-        Emit(events.environment_changed);
+        Emit(EditorCoreHooks.tools.environment_changed);
       break;
     case kToolWood:
       if (hex.found && WoodToolAt(environment, shift, hex.column, hex.row, plain_random) > 0)
-        Emit(events.environment_changed);
+        Emit(EditorCoreHooks.tools.environment_changed);
       break;
     case kToolDeleteEnvironment:
-      if (hex.found && DeleteEnvironmentAt(hex.column, hex.row)) Emit(events.environment_changed);
+      if (hex.found && DeleteEnvironmentAt(hex.column, hex.row)) Emit(EditorCoreHooks.tools.environment_changed);
       break;
     case kToolDeleteSource:
-      if (hex.found && DeleteSourceAt(hex.column, hex.row)) Emit(events.overlay_changed);
+      if (hex.found && DeleteSourceAt(hex.column, hex.row)) Emit(EditorCoreHooks.tools.overlay_changed);
       break;
     case kToolGrass:
       undo.PushUndoGrass("Grass Tool");
       grass_shift_ = shift;
       grass_pixel_ = {x, y};
       BrushGrass();
-      Emit(events.grass_stroke_started);
+      Emit(EditorCoreHooks.tools.grass_stroke_started);
       break;
     default: break;
   }
-  Emit(events.menu_refresh);
+  Emit(EditorCoreHooks.tools.menu_refresh);
 }
 
 void TMouseTools::BrushGrass() {
   if (GrassBrushAt(grass_pixel_.x, grass_pixel_.y, grass_shift_, grass) == 0) return;
   map::SaveNodeDrawState();
-  Emit(events.overlay_changed);
+  Emit(EditorCoreHooks.tools.overlay_changed);
 }
 
 void TMouseTools::GrassToolRepeat() {
@@ -243,17 +250,17 @@ void TMouseTools::EditorMouseMove(uint32_t shift, int32_t x, int32_t y) {
   switch (tool_) {
     case kToolSelection:
       selection.HandSelect(x, y, shift, true);
-      Emit(events.overlay_changed);
+      Emit(EditorCoreHooks.tools.overlay_changed);
       break;
     case kToolMoveSelection:
       selection.MoveSelectionDrag(x, y);
-      Emit(events.overlay_changed);
+      Emit(EditorCoreHooks.tools.overlay_changed);
       break;
     case kToolRaiseHex: StepHeight(hex.column, hex.row, 1, false); break;
     case kToolLowerHex: StepHeight(hex.column, hex.row, -1, true); break;
     case kToolPlaceEnvironment:
       if (EnvironmentChanged(EnvironmentToolAt(environment, shift, hex.column, hex.row)))
-        Emit(events.environment_changed);
+        Emit(EditorCoreHooks.tools.environment_changed);
       break;
     case kToolGrass:
       grass_shift_ = shift;
@@ -269,22 +276,22 @@ void TMouseTools::EditorMouseUp(int32_t /*button*/, uint32_t shift, int32_t x, i
   switch (tool_) {
     case kToolLasso:
       selection.LassoEnd();
-      Emit(events.overlay_changed);
+      Emit(EditorCoreHooks.tools.overlay_changed);
       break;
     case kToolMoveSelection:
       selection.MoveSelectionEnd(x, y, shift);
-      Emit(events.overlay_changed);
+      Emit(EditorCoreHooks.tools.overlay_changed);
       break;
     case kToolCreateUnit:
       ClearInfoMarks();
-      Emit(events.overlay_changed);
+      Emit(EditorCoreHooks.tools.overlay_changed);
       break;
     case kToolRaiseHex:
-    case kToolLowerHex: Emit(events.height_stroke_ended); break;
-    case kToolGrass: Emit(events.grass_stroke_ended); break;
+    case kToolLowerHex: Emit(EditorCoreHooks.tools.height_stroke_ended); break;
+    case kToolGrass: Emit(EditorCoreHooks.tools.grass_stroke_ended); break;
     default: break;
   }
-  Emit(events.menu_refresh);
+  Emit(EditorCoreHooks.tools.menu_refresh);
 }
 
 std::array<std::string, 7> TMouseTools::HexInfoTexts() const {
@@ -300,7 +307,7 @@ std::array<std::string, 7> TMouseTools::HexInfoTexts() const {
     static constexpr const char* kBorderTexts[] = {"", "", "(near border)", "(near withdraw)", "(border)",
                                                    "(withdraw)"};
     if (h.terrain_kind >= 1 && h.terrain_kind <= 5) panels[5] = kBorderTexts[h.terrain_kind];
-    const std::string name = ground_kind_name ? ground_kind_name(h.ground_kind) : std::string();
+    const std::string name = GroundKindName(h.ground_kind);
     panels[1] = "Terrain: " + (name.empty() ? std::to_string(h.ground_kind) : name);
     panels[2] = "Height: " + std::to_string(h.height_level);
     panels[4] = h.slope > 7 ? "(slope " + std::to_string(map::SlopeSteepness(h.slope)) + " in direction " +

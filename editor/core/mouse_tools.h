@@ -7,7 +7,8 @@
 // acts at once; a move with the left button held acts only when the pointer has
 // reached another hex than the tool's last one (the lasso takes every move); a
 // release ends the tool's stroke. Edits go through the selection operations and
-// the undo history; what a tool changes reaches the window through TToolEvents.
+// the undo history; what a tool changes reaches the window through
+// EditorCoreHooks.tools.
 #pragma once
 
 #include <array>
@@ -66,32 +67,9 @@ struct TRangeUnit {
 // range. Returns whether marks were drawn.
 bool MarkUnitRanges(const TRangeUnit& unit, bool ctrl, int32_t column, int32_t row);
 
-// What a tool's stroke changed, for the window; each empty member does nothing.
-struct TToolEvents {
-  // Heights changed at listed hexes: the quick background refresh.
-  std::function<void()> heights_changed;
-  // The 500 ms full update after a height stroke ends.
-  std::function<void()> height_stroke_ended;
-  // Ground kinds or water changed: terrain recomputed, ground and view redrawn.
-  std::function<void()> terrain_changed;
-  // The selection, the info marks or the grass changed: the view is redrawn.
-  std::function<void()> overlay_changed;
-  // Units changed: the unit list is refreshed.
-  std::function<void()> units_changed;
-  // Environment elements were planted or removed: the view is redrawn and the
-  // 500 ms movement-data timer restarted.
-  std::function<void()> environment_changed;
-  // The grass tool's button went down: the 55 ms repeat timer starts, calling
-  // GrassToolRepeat.
-  std::function<void()> grass_stroke_started;
-  // The grass tool's button came up: the repeat timer stops, the grass and the
-  // view are redrawn and the movement-data timer restarted.
-  std::function<void()> grass_stroke_ended;
-  // The right button of the selection tool on a hex: its information shown.
-  std::function<void(int32_t column, int32_t row)> show_hex_info;
-  // Menus refreshed (`MenuRefreshHook`).
-  std::function<void()> menu_refresh;
-};
+// The name of a ground kind (1-based) of the definitions, empty for a kind
+// without one (the terrain combo box and the status bar show its number then).
+std::string GroundKindName(int32_t kind);
 
 class TMouseTools {
  public:
@@ -127,15 +105,11 @@ class TMouseTools {
 
   TUndoHistory undo;
   TMapSelection selection{undo};
-  TToolEvents events;
   TRangeUnit range_unit;  // the unit panel's current unit
   // The Wand tab's check boxes.
   bool wand_all_hexes = false;
   bool wand_check_height = true;
   bool wand_check_slopes = false;
-  // The terrain combo box's ground-kind names, 1-based; a kind without one shows
-  // its number.
-  std::function<std::string(int32_t kind)> ground_kind_name;
   // What the environment, wood and grass tools plant (their tabs' choices).
   TEnvironmentChoice environment;
   TGrassBrushSettings grass;
@@ -144,7 +118,7 @@ class TMouseTools {
   std::function<int32_t(int32_t n)> plain_random;
 
  private:
-  void Emit(const std::function<void()>& f) const {
+  static void Emit(const std::function<void()>& f) {
     if (f) f();
   }
   bool StepHeight(int32_t column, int32_t row, int32_t delta, bool snapshot);

@@ -13,7 +13,7 @@
 // copy's top-left hex, and a paste adds the offsets to the target's top-left hex.
 //
 // Heights stay within the map's range (0..kMaxHeightLevel) whatever an operation
-// computes; the terrain recompute that follows a change is the terrain_changed
+// computes; the terrain recompute that follows a change is the selection_terrain_changed
 // event's (the window runs it with the ground redraw); the magic wand's queue and the lasso's polygon grow as needed.
 // Operations that change heights or terrain record their undo snapshots
 // themselves; the selection tools' snapshots are taken by the mouse tools.
@@ -23,6 +23,7 @@
 #include <functional>
 #include <vector>
 
+#include "editor/core/editor_core_hooks.h"
 #include "map/model/areas.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/sight_reach_memo.h"
@@ -152,15 +153,10 @@ class TMapSelection {
   int32_t paste_mode = kPasteLower;  // the paste-mode dialog's choice
   bool paste_pending = false;        // the next hand-tool press pastes
 
-  // Heights (true) or only ground kinds and water (false) changed: the terrain is
-  // recomputed (with the step limits after height changes), the ground picture and
-  // the view redrawn; empty: nothing, the levels stay as the operation set them.
-  std::function<void(bool heights)> terrain_changed;
-
  private:
   void TerrainChanged(bool heights) const {
     map::SightTerrainChanged();  // walks of sight read the heights
-    if (terrain_changed) terrain_changed(heights);
+    if (EditorCoreHooks.selection_terrain_changed) EditorCoreHooks.selection_terrain_changed(heights);
   }
 
   TUndoHistory& undo_;

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "editor/core/editor_core_hooks.h"
 #include "editor/core/selection_ops.h"
 #include "foundation/errors.h"
 #include "map/model/heights.h"
@@ -168,18 +169,18 @@ void TUndoHistory::Exchange(TUndoEntry& entry) const {
 void TUndoHistory::RunRefresh(TUndoKind kind) const {
   switch (kind) {
     case TUndoKind::Selection:
-      if (refresh.view_refresh) refresh.view_refresh();
+      if (EditorCoreHooks.undo.view_refresh) EditorCoreHooks.undo.view_refresh();
       break;
     case TUndoKind::Grass:
       map::SaveNodeDrawState();
-      if (refresh.grass_changed) refresh.grass_changed();
+      if (EditorCoreHooks.undo.grass_changed) EditorCoreHooks.undo.grass_changed();
       break;
     case TUndoKind::Heights:
     case TUndoKind::Terrain:
-      if (refresh.terrain_changed) refresh.terrain_changed();
+      if (EditorCoreHooks.undo.terrain_changed) EditorCoreHooks.undo.terrain_changed();
       break;
   }
-  if (refresh.menu_refresh) refresh.menu_refresh();
+  if (EditorCoreHooks.undo.menu_refresh) EditorCoreHooks.undo.menu_refresh();
 }
 
 }  // namespace editor

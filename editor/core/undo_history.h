@@ -19,13 +19,12 @@
 // copied to the nodes of the changed hexes, grass is taken as drawn; heights come
 // back with their terrain, so nothing is recomputed, and the hexes whose heights
 // or ground kinds changed join the changed-hex list, so that the ground picture
-// is redrawn only there. Then the view hooks of TUndoRefresh run.
+// is redrawn only there. Then the window's undo hooks (EditorCoreHooks.undo) run.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,19 +43,6 @@ struct TUndoEntry {
   std::string name;  // the action's name, at most 20 characters
   TUndoKind kind = TUndoKind::Heights;
   std::vector<uint8_t> rows;  // the map state before the action, as compact rows
-};
-
-// What runs after a restore, besides the map model's own recompute.
-struct TUndoRefresh {
-  // The view's overlay is redrawn (selection restored); empty: nothing.
-  std::function<void()> view_refresh;
-  // Heights or terrain changed (the changed hexes are in the changed-hex list):
-  // the ground and the view are redrawn; empty: nothing.
-  std::function<void()> terrain_changed;
-  // Grass changed: the view is redrawn; empty: nothing.
-  std::function<void()> grass_changed;
-  // `MenuRefreshHook`: the menus show the new undo and redo state; empty: nothing.
-  std::function<void()> menu_refresh;
 };
 
 class TUndoHistory {
@@ -81,7 +67,6 @@ class TUndoHistory {
   std::string NewestUndoName() const { return undo_.empty() ? std::string() : undo_.front().name; }
   std::string NewestRedoName() const { return redo_.empty() ? std::string() : redo_.front().name; }
 
-  TUndoRefresh refresh;
 
  private:
   // Exchanges the entry's rows with the map's bytes of its kind, then refreshes.

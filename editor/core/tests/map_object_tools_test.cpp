@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "editor/core/editor_core_hooks.h"
 #include "editor/core/mouse_tools.h"
 #include "map/model/hex_geometry.h"
 #include "simulation/hex_marks.h"
@@ -17,7 +18,11 @@ class MapObjectTools : public world_test::WorldFixture {
  protected:
   void SetUp() override {
     WorldFixture::SetUp();
-    tools.events.environment_changed = [this] { ++environment_changes; };
+    EditorCoreHooks.tools.environment_changed = [this] { ++environment_changes; };
+  }
+  void TearDown() override {
+    EditorCoreHooks = {};
+    WorldFixture::TearDown();
   }
   void Click(int32_t tool, int32_t c, int32_t r, uint32_t shift) {
     tools.ToolHandClick(tool);
@@ -175,8 +180,8 @@ TEST_F(MapObjectTools, GrassBrushKeepsToTheSelection) {
 
 TEST_F(MapObjectTools, GrassToolRepeatsWhileHeldAndUndoesInOneStep) {
   int32_t started = 0, ended = 0;
-  tools.events.grass_stroke_started = [&] { ++started; };
-  tools.events.grass_stroke_ended = [&] { ++ended; };
+  EditorCoreHooks.tools.grass_stroke_started = [&] { ++started; };
+  EditorCoreHooks.tools.grass_stroke_ended = [&] { ++ended; };
   tools.ToolHandClick(kToolGrass);
   const std::vector<int32_t> bare = GrassAmounts();
   const map::TPoint centre = map::hex2node(12, 10);

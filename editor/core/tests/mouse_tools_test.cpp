@@ -3,8 +3,11 @@
 
 #include <vector>
 
+#include "editor/core/editor_core_hooks.h"
 #include "editor/core/mouse_tools.h"
+#include "engine/engine_modules.h"
 #include "map/tests/map_test_support.h"
+#include "simulation/definitions/definitions.h"
 #include "simulation/objects/hex_geometry.h"
 
 namespace editor {
@@ -15,6 +18,11 @@ class MouseTools : public map::testing::MapTest {
   void SetUp() override {
     MapTest::SetUp();
     map::CreateMap(16, 12);
+  }
+  void TearDown() override {
+    EditorCoreHooks = {};
+    engine::ResetEngineParts({"definitions"});
+    MapTest::TearDown();
   }
   void Press(int32_t c, int32_t r, uint32_t shift = 0, int32_t button = kButtonLeft) {
     const map::TPoint p = map::hex2pixel(c, r);
@@ -67,7 +75,7 @@ TEST_F(MouseTools, HeightLimitsChangeNothingAndRecordNothing) {
 
 TEST_F(MouseTools, SelectionToolRecordsAndRightButtonShowsHexInfo) {
   int32_t info_column = -1;
-  tools.events.show_hex_info = [&](int32_t c, int32_t) { info_column = c; };
+  EditorCoreHooks.tools.show_hex_info = [&](int32_t c, int32_t) { info_column = c; };
   Press(4, 4);
   Drag(6, 4);
   Release(6, 4);
@@ -106,7 +114,7 @@ TEST_F(MouseTools, DeleteGrassClearsTheHexsNodesAndUndoes) {
     map::Node(n.x, n.y).grass_variant = 64;
   }
   int32_t redraws = 0;
-  tools.events.overlay_changed = [&] { ++redraws; };
+  EditorCoreHooks.tools.overlay_changed = [&] { ++redraws; };
   tools.ToolHandClick(kToolDeleteGrass);
   Press(6, 5);
   for (const map::TPoint& n : nodes) {
@@ -142,7 +150,8 @@ TEST_F(MouseTools, StatusTextsOfTheHoveredHex) {
   map::Hex(6, 6).height_level2 = 7;
   map::Hex(6, 6).slope = (2 << 3) | 4;
   map::Hex(6, 6).terrain_kind = 4;
-  tools.ground_kind_name = [](int32_t kind) { return kind == 1 ? std::string("Meadow") : std::string(); };
+  simulation::Definitions.def_max_grounds = 1;
+  simulation::Definitions.def_grounds.grounds[1].name = "Meadow";
   map::Hex(2, 2).selection = 1;
   tools.EditorMouseMove(0, map::hex2pixel(6, 6).x, map::hex2pixel(6, 6).y);
   const auto panels = tools.HexInfoTexts();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/core/editor_core_hooks.h"
 #include "editor/core/undo_history.h"
 #include "foundation/errors.h"
 #include "map/model/heights.h"
@@ -18,6 +19,10 @@ class UndoHistory : public map::testing::MapTest {
   void SetUp() override {
     MapTest::SetUp();
     map::CreateMap(12, 10);
+  }
+  void TearDown() override {
+    EditorCoreHooks = {};
+    MapTest::TearDown();
   }
 };
 
@@ -155,8 +160,8 @@ TEST_F(UndoHistory, NewActionClearsRedoButRedoKeepsIt) {
 TEST_F(UndoHistory, NamesAreCutAndRefreshRuns) {
   TUndoHistory history;
   int32_t menu_refreshes = 0, terrain_refreshes = 0;
-  history.refresh.menu_refresh = [&] { ++menu_refreshes; };
-  history.refresh.terrain_changed = [&] { ++terrain_refreshes; };
+  EditorCoreHooks.undo.menu_refresh = [&] { ++menu_refreshes; };
+  EditorCoreHooks.undo.terrain_changed = [&] { ++terrain_refreshes; };
   history.PushUndoHeights("A name of twenty-five ch");
   EXPECT_EQ(history.NewestUndoName(), "A name of twenty-fiv");
   EXPECT_FALSE(history.Redo());
@@ -171,7 +176,7 @@ TEST_F(UndoHistory, NamesAreCutAndRefreshRuns) {
 TEST_F(UndoHistory, HeightAndTerrainUndoListOnlyTheChangedHexes) {
   TUndoHistory history;
   std::vector<map::TPoint> listed;
-  history.refresh.terrain_changed = [&] { listed = map::MapModel.HexPointList; };
+  EditorCoreHooks.undo.terrain_changed = [&] { listed = map::MapModel.HexPointList; };
   const struct {
     TUndoKind kind;
     uint8_t map::THexCell::*field;
@@ -196,7 +201,7 @@ TEST_F(UndoHistory, AWholeMapUndoListsHexesOnlyUpToTheListsLimit) {
   map::CreateMap(130, 100);  // more hexes than the changed-hex list's limit
   TUndoHistory history;
   size_t listed = 0;
-  history.refresh.terrain_changed = [&] { listed = map::MapModel.HexPointList.size(); };
+  EditorCoreHooks.undo.terrain_changed = [&] { listed = map::MapModel.HexPointList.size(); };
   map::ClearHexPointList();
   history.PushUndoTerrain("Everything");
   map::ForEachHexIn(nullptr, [](int32_t c, int32_t r) { map::Hex(c, r).ground_kind = 3; });
