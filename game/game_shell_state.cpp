@@ -44,10 +44,9 @@ void DoneGameShell() {
   GameShellState.options = {};
   GameShellState.endedNormally = false;
   GameShellState.sessionViewStarted = false;
-  GameShellState.ask = nullptr;
+  GameShellState.answers = {};
   GameShellState.sideChoice = nullptr;
   GameShellState.skirmishWindow = nullptr;
-  GameShellState.askName = nullptr;
 }
 
 }  // namespace game

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +17,16 @@ class TMainMenu_ver2;
 class TProfile;
 class TChoiceSide;
 class TSkirmish;
+
+// Answers that stand in for the shell's modal windows while `on` is set: every
+// question gets the same button and every name editor the same name; the
+// questions asked are kept in order for whoever set the answers.
+struct TShellAnswers {
+  bool on = false;                    // off: the windows are shown
+  int32_t button = 0;                 // the button chosen for a question (-1 Esc)
+  std::u16string name;                // the name typed in the name editor
+  std::vector<std::u16string> asked;  // the questions' texts, in order
+};
 
 struct TGameShellState {
   TStartOptions options;
@@ -33,11 +42,8 @@ struct TGameShellState {
   bool sessionViewStarted = false;
   // The message loop ended normally (not through the crash path).
   bool endedNormally = false;
-  // Answers in place of the shell's modal windows (tests, scripted runs): the
-  // button chosen for a question (-1 Esc), the name typed in the name editor.
-  // Empty: the windows are shown.
-  std::function<int32_t(const std::u16string& text, const std::vector<std::u16string>& buttons)> ask;
-  std::function<std::u16string(const std::u16string& title, const std::u16string& start)> askName;
+  // Answers in place of the shell's modal windows (tests, scripted runs).
+  TShellAnswers answers;
   TGameShellState();
   ~TGameShellState();
 };

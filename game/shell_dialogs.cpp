@@ -102,10 +102,16 @@ class TEditor : public TDXForm {
   std::u16string title_, start_;
 };
 
+// The standing answer to a question, which is kept with the others asked.
+int32_t ScriptedAnswer(const std::u16string& text) {
+  GameShellState.answers.asked.push_back(text);
+  return GameShellState.answers.button;
+}
+
 }  // namespace
 
 int32_t AskPlayer(const std::u16string& text, const std::vector<std::u16string>& buttons) {
-  if (GameShellState.ask) return GameShellState.ask(text, buttons);
+  if (GameShellState.answers.on) return ScriptedAnswer(text);
   OwnedControl<TShellMessage> form = MakeControl<TShellMessage>(ToolkitState.Desktop, text, buttons);
   form->CenterOnScreen();
   const int32_t result = form->ShowModal();
@@ -115,7 +121,7 @@ int32_t AskPlayer(const std::u16string& text, const std::vector<std::u16string>&
 }
 
 int32_t AskQuery(const std::u16string& text, const std::vector<std::u16string>& answers, bool escAllowed) {
-  if (GameShellState.ask) return GameShellState.ask(text, answers);
+  if (GameShellState.answers.on) return ScriptedAnswer(text);
   const int32_t chosen = session::query_dialog(text, answers, escAllowed);
   return chosen < 0 ? -1 : chosen;
 }
@@ -123,7 +129,7 @@ int32_t AskQuery(const std::u16string& text, const std::vector<std::u16string>& 
 void TellPlayer(const std::u16string& text) { AskPlayer(text, {foundation::GetText(1)}); }
 
 std::u16string AskProfileName(const std::u16string& title, const std::u16string& start) {
-  if (GameShellState.askName) return GameShellState.askName(title, start);
+  if (GameShellState.answers.on) return GameShellState.answers.name;
   OwnedControl<TEditor> form = MakeControl<TEditor>(ToolkitState.Desktop, title, start);
   form->CenterOnScreen();
   return form->ShowModal() == 485 ? form->Edit->Text : std::u16string();

@@ -4,7 +4,7 @@
 //
 // Both lay themselves out from the demo skin's templates ("<width>_Demo
 // message" and "Add_or_Rename" / "Profile edit"). Tests and scripted runs put
-// their own answers in place through GameShellState.ask and .askName.
+// their own answers in place through GameShellState.answers.
 #pragma once
 
 #include <cstdint>

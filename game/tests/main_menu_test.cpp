@@ -43,11 +43,7 @@ class ShellWindows : public ::testing::Test {
     foundation::InitRegistryTrees();
     foundation::LanguageTexts.langTable.items = {{kTextProfileExists, u"That profile exists."}};
     foundation::LanguageTexts.langTable.count = 1;
-    GameShellState.ask = [this](const std::u16string& text, const std::vector<std::u16string>&) {
-      told.push_back(text);
-      return answer;
-    };
-    GameShellState.askName = [this](const std::u16string&, const std::u16string&) { return typed; };
+    GameShellState.answers.on = true;
     ASSERT_EQ(CreateProfile(u"Anna"), ProfileResult::Done);
     foundation::SetProfile(u"Anna");
     profile = toolkit::NewControl<TProfile>(nullptr);
@@ -55,8 +51,7 @@ class ShellWindows : public ::testing::Test {
   }
   void TearDown() override {
     profile->Free();
-    GameShellState.ask = nullptr;
-    GameShellState.askName = nullptr;
+    GameShellState.answers = {};
     engine::ResetEngineParts({"language texts"});
     foundation::GameTables.ProfileRegTree.reset();
     foundation::GameTables.CurrentProfile.clear();
@@ -66,9 +61,10 @@ class ShellWindows : public ::testing::Test {
 
   test_support::TempProgramFolder folder_{"shell_windows"};
   TProfile* profile = nullptr;
-  std::vector<std::u16string> told;
-  int32_t answer = 0;
-  std::u16string typed;
+  // The shell's standing answers: the questions told, the button and the name.
+  std::vector<std::u16string>& told = GameShellState.answers.asked;
+  int32_t& answer = GameShellState.answers.button;
+  std::u16string& typed = GameShellState.answers.name;
 };
 
 TEST_F(ShellWindows, WindowsNotBuiltYetSayItInOneMessage) {
@@ -127,7 +123,7 @@ TEST_F(ShellWindows, ErasingAsksAndDeletesOnYesOnly) {
 
 TEST_F(ShellWindows, TheEraseQuestionIsTheInGameQueryWithEsc) {
   // Without answers in place of the windows the question goes to the query form.
-  GameShellState.ask = nullptr;
+  GameShellState.answers.on = false;
   std::vector<session::TQueryRequest> asked;
   int32_t result = -1;  // the form's result: -1 Esc, n the n-th answer
   session::SessionHooks.screens.show_query = [&](const session::TQueryRequest& q) {
