@@ -58,14 +58,14 @@ std::string GroundKindName(int32_t kind) {
 }
 
 TMouseTools::TMouseTools() {
-  // A plain linear congruential generator of the editor's own.
-  plain_random = [this](int32_t n) {
-    plain_seed_ = plain_seed_ * 1103515245u + 12345u;
-    return n > 0 ? static_cast<int32_t>((plain_seed_ >> 16) % static_cast<uint32_t>(n)) : 0;
-  };
   visible_.fill(true);
   visible_[kLayerWater - 1] = false;
   ApplyLayerVisibility();
+}
+
+int32_t TMouseTools::PlainRandom(int32_t n) {
+  plain_seed_ = plain_seed_ * 1103515245u + 12345u;
+  return n > 0 ? static_cast<int32_t>((plain_seed_ >> 16) % static_cast<uint32_t>(n)) : 0;
 }
 
 void TMouseTools::ApplyLayerVisibility() const {
@@ -204,7 +204,7 @@ void TMouseTools::EditorMouseDown(int32_t button, uint32_t shift, int32_t x, int
         Emit(EditorCoreHooks.tools.environment_changed);
       break;
     case kToolWood:
-      if (hex.found && WoodToolAt(environment, shift, hex.column, hex.row, plain_random) > 0)
+      if (hex.found && WoodToolAt(environment, shift, hex.column, hex.row, [this](int32_t n) { return PlainRandom(n); }) > 0)
         Emit(EditorCoreHooks.tools.environment_changed);
       break;
     case kToolDeleteEnvironment:

@@ -113,11 +113,11 @@ class TMouseTools {
   // What the environment, wood and grass tools plant (their tabs' choices).
   TEnvironmentChoice environment;
   TGrassBrushSettings grass;
-  // The wood tool's scatter: 0..n-1 from the editor's plain generator, never a
-  // game stream; tests may replace it.
-  std::function<int32_t(int32_t n)> plain_random;
 
  private:
+  // The wood tool's scatter: 0..n-1 from the editor's plain linear congruential
+  // generator, never a game stream.
+  int32_t PlainRandom(int32_t n);
   static void Emit(const std::function<void()>& f) {
     if (f) f();
   }

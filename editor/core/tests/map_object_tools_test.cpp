@@ -64,15 +64,15 @@ TEST_F(MapObjectTools, DeleteEnvRemovesTheHexsElementOnly) {
 TEST_F(MapObjectTools, WoodToolScattersNineAttemptsAndSkipsTakenHexes) {
   // Every step 3 gives 2 x 3 - 6 = 0: the attempts fall on the 3 x 3 pattern.
   std::vector<int32_t> draws;
-  tools.plain_random = [&](int32_t n) {
+  const auto threes = [&](int32_t n) {
     draws.push_back(n);
     return 3;
   };
-  Click(kToolWood, 15, 12, 0);
+  EXPECT_EQ(WoodToolAt(tools.environment, 0, 15, 12, threes), 0);
   EXPECT_EQ(Elements(), 0) << "only a Shift press plants trees";
   draws.clear();
   Person(15 - 3 - 1, 12 - 3);  // the first attempt's hex holds a person
-  Click(kToolWood, 15, 12, kShiftKey);
+  EXPECT_EQ(WoodToolAt(tools.environment, kShiftKey, 15, 12, threes), 8);
   EXPECT_EQ(draws, std::vector<int32_t>(18, 7)) << "two draws of 0..6 for each of the nine attempts";
   EXPECT_EQ(Elements(), 8);
   for (int32_t o = -1; o <= 1; ++o)
@@ -81,6 +81,13 @@ TEST_F(MapObjectTools, WoodToolScattersNineAttemptsAndSkipsTakenHexes) {
         EXPECT_NE(map::Hex(15 + 3 * o + i, 12 + 3 * i).environment_object, nullptr) << o << i;
       }
   EXPECT_EQ(map::Hex(11, 9).environment_object, nullptr);
+  // The tool scatters with the editor's own generator and tells the window.
+  Click(kToolWood, 15, 12, 0);
+  EXPECT_EQ(Elements(), 8);
+  EXPECT_EQ(environment_changes, 0);
+  Click(kToolWood, 22, 12, kShiftKey);
+  EXPECT_GT(Elements(), 8);
+  EXPECT_EQ(environment_changes, 1);
 }
 
 TEST_F(MapObjectTools, DeleteSourceRenumbersTheSourcesBehindIt) {
