@@ -4,46 +4,46 @@
 // process with code 0.
 //
 // The watchdog exists only between the quit and the end of the shutdown
-// (StopAutoShutdown). Its clock and its time-out action are injected so tests
-// run it without waiting five real seconds and without ending their process.
+// (StopAutoShutdown). It counts the platform's millisecond tick, so tests run it
+// on the hand-driven tick without waiting five real seconds; a watchdog made
+// without the process end only keeps its report (tests).
 #pragma once
 
 #include <atomic>
-#include <functional>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
 
 namespace game {
 
-// How long a shutdown may take, in seconds.
-inline constexpr double kShutdownSeconds = 5.0;
+// How long a shutdown may take, in milliseconds of the tick.
+inline constexpr uint32_t kShutdownMilliseconds = 5000;
 
 // The watchdog thread.
 class TAutoShutdown {
  public:
-  // The seconds since the previous call (the first call gives the time since the
-  // watchdog started).
-  using IntervalClock = std::function<double()>;
-  // What happens when the time is up: gets the report text.
-  using TimeoutAction = std::function<void(const std::string& reportText)>;
-
-  TAutoShutdown(IntervalClock clock, TimeoutAction onTimeout);
+  // Starts the thread; the time counts from now. endProcess: the time-out ends
+  // the process (the program's watchdog); false: it only keeps its report.
+  explicit TAutoShutdown(bool endProcess);
   ~TAutoShutdown();
   TAutoShutdown(const TAutoShutdown&) = delete;
   TAutoShutdown& operator=(const TAutoShutdown&) = delete;
 
   // Sets the stop flag and waits for the thread to end.
   void Stop();
-  // True once the time-out action ran.
+  // True once the time was up.
   bool TimedOut() const { return timedOut_.load(); }
+  // The time-out's report text, once TimedOut.
+  const std::string& Report() const { return report_; }
 
  private:
-  // Sums the clock's intervals until kShutdownSeconds or the stop flag.
+  // Watches the tick until kShutdownMilliseconds have passed or the stop flag.
   void Execute();
 
-  IntervalClock clock_;
-  TimeoutAction onTimeout_;
+  const bool endProcess_;
+  const uint32_t startMs_;
+  std::string report_;
   std::atomic<bool> stop_{false};
   std::atomic<bool> timedOut_{false};
   std::thread thread_;

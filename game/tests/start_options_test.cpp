@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/settings_files.h"
 #include "game/exit_watchdog.h"
+#include "platform/clock.h"
 
 namespace game {
 namespace {
@@ -216,33 +219,39 @@ TEST(LanguageDat, OnlyAThreeLetterTextNamesTheLanguage) {
   for (const auto& c : cases) EXPECT_EQ(LanguageFromDat(c.text), c.language) << c.text;
 }
 
-// A clock of one second per call: five calls reach the time-out.
+// Waits (on the real clock, up to a generous bound) until the watchdog timed out.
+bool WaitForTimeOut(const TAutoShutdown& watchdog) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!watchdog.TimedOut() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+  return watchdog.TimedOut();
+}
+
+// The watchdog counts the hand-driven tick: the time-out comes at five seconds
+// of it, never before.
 TEST(ExitWatchdog, AHungShutdownIsEndedAfterFiveSeconds) {
-  std::atomic<int> calls{0};
-  std::atomic<bool> fired{false};
-  std::string text;
+  platform::StartManualClock(1000);
   {
-    TAutoShutdown watchdog([&] { ++calls; return 1.0; },
-                           [&](const std::string& report) { text = report; fired = true; });
-    while (!fired.load()) {
-    }
-    EXPECT_TRUE(watchdog.TimedOut());
+    TAutoShutdown watchdog(false);
+    platform::AdvanceManualClock(kShutdownMilliseconds - 1);
+    EXPECT_FALSE(watchdog.TimedOut()) << "the tick has not reached five seconds";
+    platform::AdvanceManualClock(1);
+    ASSERT_TRUE(WaitForTimeOut(watchdog));
+    EXPECT_EQ(watchdog.Report().rfind("AutoShutdown: Quelmark has taken too long to shutdown. ", 0), 0u);
   }
-  EXPECT_EQ(calls.load(), 5);
-  EXPECT_EQ(text.rfind("AutoShutdown: Quelmark has taken too long to shutdown. ", 0), 0u);
+  platform::StopManualClock();
   EXPECT_EQ(AutoShutdownReportText("main"),
             "AutoShutdown: Quelmark has taken too long to shutdown. Last thread was main");
 }
 
 TEST(ExitWatchdog, AShutdownThatEndsInTimeStopsItSilently) {
-  std::atomic<int> calls{0};
-  bool fired = false;
-  TAutoShutdown watchdog([&] { ++calls; return 0.0; }, [&](const std::string&) { fired = true; });
-  while (calls.load() < 3) {
-  }
+  platform::StartManualClock(1000);
+  TAutoShutdown watchdog(false);
+  platform::AdvanceManualClock(kShutdownMilliseconds - 1);
   watchdog.Stop();
-  EXPECT_FALSE(fired);
+  platform::AdvanceManualClock(1);
   EXPECT_FALSE(watchdog.TimedOut());
+  EXPECT_TRUE(watchdog.Report().empty());
+  platform::StopManualClock();
 }
 
 }  // namespace
