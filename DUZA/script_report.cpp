@@ -5,6 +5,7 @@
 #include "DUZA/script_modules.h"
 #include "DUZA/script_threads.h"
 #include "foundation/error_report.h"
+#include "foundation/hook_ledger.h"
 #include "foundation/pascal.h"
 #include "foundation/foundation_hooks.h"
 
@@ -57,11 +58,9 @@ int DuzaRuntimeErrorYesNo(const TDuzaThread* thread, std::string_view message) {
 }
 
 void InitScriptReport() {
-  foundation::FoundationHooks.report_script = [] {
+  foundation::SetHook(foundation::FoundationHooks.report_script, [] {
     return foundation::TScriptReport{DuzaMachine.lastDuza, CurrentScriptPositionText()};
-  };
+  });
 }
-
-void DoneScriptReport() { foundation::FoundationHooks.report_script = nullptr; }
 
 }  // namespace duza

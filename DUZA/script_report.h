@@ -38,9 +38,8 @@ void DuzaRuntimeError(const TDuzaThread* thread, std::string_view message);
 // The same with Yes and No; returns 6 for Yes. Without a reporter: 7 (No).
 int DuzaRuntimeErrorYesNo(const TDuzaThread* thread, std::string_view message);
 
-
-// The module start and end: register and withdraw the error report's script hook.
+// The module start: registers the error report's script hook (the module table's
+// end empties it).
 void InitScriptReport();
-void DoneScriptReport();
 
 }  // namespace duza

@@ -28,7 +28,7 @@ constexpr int32_t kMapWidth = 100, kMapHeight = 80;
 // The map, its screen sectors and 2,000 people of side 1 in rows, every second hex.
 void MakeScene() {
   engine::ResetEngineModules();
-  session::InitOrderCode();
+  engine::StartEngineModule("order code");
   map::FreeCurrentMap();
   map::TMapGrid* g = map::CreateMap(kMapWidth, kMapHeight);
   map::BuildSectors();
@@ -62,7 +62,7 @@ void MakeScene() {
 }
 
 void FreeScene() {
-  session::DoneOrderCode();
+  engine::EndEngineModule("order code");
   engine::ResetEngineModules();
   map::FreeSectors();
   map::FreeCurrentMap();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench_ratios.h"
+#include "engine/engine_modules.h"
 #include "graphics/opengl/game_window.h"
 #include "graphics/opengl/surfaces.h"
 #include "platform/window_messages.h"
@@ -29,8 +30,8 @@ constexpr int kColumns = 20, kRows = 10, kCellW = 1024 / kColumns, kCellH = 768 
 
 struct BusyForm {
   BusyForm() {
-    graphics::InitSurfaceModule();
-    InitToolkitModule();
+    engine::StartEngineModule("surfaces and UI fonts");
+    engine::StartEngineModule("interface toolkit");
     graphics::DisplayState.DisplaySettings.windowed = true;
     const TInterfaceSkin skin = demo::DemoSkin();
     LoadUIColorsFromText(WriteUIColors(skin.numbered, skin.named), "UIColors.txt");
@@ -52,8 +53,8 @@ struct BusyForm {
     controls.clear();
     form.reset();
     desktop.reset();
-    DoneToolkitModule();
-    graphics::DoneSurfaceModule();
+    engine::EndEngineModule("interface toolkit");
+    engine::EndEngineModule("surfaces and UI fonts");
   }
   std::unique_ptr<TDXDesktop> desktop;
   OwnedControl<TDXForm> form;

@@ -5,6 +5,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
+#include "foundation/hook_ledger.h"
 #include "graphics/layers/change_list.h"
 #include "graphics/opengl/game_window.h"
 #include "map/view/map_view.h"
@@ -26,6 +27,8 @@ namespace {
 // The nation whose art the game screen shows in the editor (the American).
 constexpr int32_t kEditorNation = 1;
 constexpr uint16_t kEditModeKey = 'E';
+// The name the window's hooks are noted under (foundation/hook_ledger.h).
+constexpr char kGameWindowHooks[] = "editor's game window";
 
 void ShutTheWindow() {
   screens::DestroyGameScreen();
@@ -73,10 +76,11 @@ bool TEditorGameWindow::Open(int32_t width, int32_t height, std::function<void()
     ShutTheWindow();
     return false;
   }
-  screens::ScreensHooks.ticks_run_above = [] { return true; };
-  screens::ScreensHooks.leave_game_mode = std::move(leave_game_mode);
+  const foundation::THookSetterScope setter(kGameWindowHooks);
+  foundation::SetHook(screens::ScreensHooks.ticks_run_above, [] { return true; });
+  foundation::SetHook(screens::ScreensHooks.leave_game_mode, std::move(leave_game_mode));
   // The map view keeps the game's view bounds while the window shows.
-  map::MapViewHooks.editor.game_mode = [this] { return shown_; };
+  foundation::SetHook(map::MapViewHooks.editor.game_mode, [this] { return shown_; });
   open_ = true;
   return true;
 }
@@ -127,9 +131,7 @@ void TEditorGameWindow::Frame() {
 void TEditorGameWindow::Close() {
   if (!open_) return;
   Hide();
-  screens::ScreensHooks.ticks_run_above = nullptr;
-  screens::ScreensHooks.leave_game_mode = nullptr;
-  map::MapViewHooks.editor.game_mode = nullptr;
+  foundation::EmptyHooksSetBy(kGameWindowHooks);
   ShutTheWindow();
   open_ = false;
 }

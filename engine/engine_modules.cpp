@@ -16,6 +16,7 @@
 #include "foundation/startup/engine_startup.h"
 #include "foundation/game_tables.h"
 #include "foundation/archive/language_setup.h"
+#include "foundation/hook_ledger.h"
 #include "foundation/log_channels.h"
 #include "foundation/process_helpers.h"
 #include "foundation/reg_tree.h"
@@ -165,48 +166,48 @@ const std::array<TEngineModule, 51> kModules{{
     {"settings", foundation::ResetIniSettings, nullptr, foundation::ResetIniSettings},
     // GlobalInit opens the archives and reads the language texts; the reset closes them.
     {"data chain and language texts", nullptr, nullptr, ResetDataChainAndTexts},
-    {"world tables", StartWorldTables, simulation::RemoveScriptObjectNames, ResetWorldTables},
+    {"world tables", StartWorldTables, nullptr, ResetWorldTables},
     {"definitions", nullptr, nullptr, simulation::reset_definitions},
     {"world rules", simulation::InitWorldRules, simulation::DoneWorldRules, simulation::ResetWorldRules},
-    {"path search", simulation::InitPathSearch, simulation::DonePathSearch, simulation::ResetPathSearch},
+    {"path search", simulation::InitPathSearch, nullptr, simulation::ResetPathSearch},
     {"combat", simulation::ResetCombatState, nullptr, simulation::ResetCombatState},
     {"bases and pools", simulation::ResetBases, nullptr, simulation::ResetBases},
     {"surfaces and UI fonts", graphics::InitSurfaceModule, graphics::DoneSurfaceModule, nullptr},
-    {"graphics sets", graphics::InitGraphicsSets, graphics::DoneGraphicsSets, nullptr},
+    {"graphics sets", graphics::InitGraphicsSets, nullptr, nullptr},
     {"graphics registers", nullptr, DumpGraphicsRegisters, ResetGraphicsRegisters},
     {"map model", nullptr, nullptr, map::ResetMapModel},
     {"map view", map::InitMapViewModule, map::DoneMapViewModule, ResetMapViewModule},
     {"map drawers", map::InitMapDrawers, map::DoneMapDrawers, map::ResetMapDrawers},
-    {"mission state", session::InitMissionState, session::DoneMissionState, ResetSessionValues},
+    {"mission state", session::InitMissionState, nullptr, ResetSessionValues},
     {"session's local state", nullptr, nullptr, session::ResetGamePause},
-    {"session's window links", session::InitWindowLinks, session::DoneWindowLinks, nullptr},
+    {"session's window links", session::InitWindowLinks, nullptr, nullptr},
     {"session's multiplayer hooks", session::InitSessionHooks, session::DoneSessionHooks, nullptr},
     {"command queue", session::InitCommandQueue, session::DoneCommandQueue, session::ResetCommandQueue},
     {"replays", session::InitReplays, session::DoneReplays, session::ResetReplays},
     {"sync check", session::InitSyncCheck, session::DoneSyncCheck, session::ResetSyncCheck},
-    {"order code", session::InitOrderCode, session::DoneOrderCode, session::ResetOrderCode},
+    {"order code", session::InitOrderCode, nullptr, session::ResetOrderCode},
     {"game tick", nullptr, nullptr, session::ResetGameTick},
     {"session flow", nullptr, nullptr, session::ResetSessionFlow},
     {"game-state file", nullptr, nullptr, session::ResetGameStateFile},
     {"mission folders", nullptr, nullptr, session::ResetMissionFolders},
     {"saved games", nullptr, nullptr, session::ResetSavedGames},
-    {"message log", session::InitMessageLog, session::DoneMessageLog, session::ClearMessageLog},
-    {"statistics history", session::InitStatistics, session::DoneStatistics, session::ClearSideHistory},
-    {"hint links", session::InitHintLinks, session::DoneHintLinks, nullptr},
+    {"message log", session::InitMessageLog, nullptr, session::ClearMessageLog},
+    {"statistics history", session::InitStatistics, nullptr, session::ClearSideHistory},
+    {"hint links", session::InitHintLinks, nullptr, nullptr},
     {"message lines", nullptr, nullptr, session::ResetMessageLines},
     {"campaign structure", nullptr, nullptr, session::ResetCampaign},
     {"campaign data", nullptr, nullptr, session::ResetCampaignData},
     {"in-game dialogs", nullptr, nullptr, session::ResetInGameDialogs},
-    {"script report", duza::InitScriptReport, duza::DoneScriptReport, nullptr},
+    {"script report", duza::InitScriptReport, nullptr, nullptr},
     {"script machine", nullptr, nullptr, ResetScriptMachine},
     {"script built-ins", duza::InitBuiltins, duza::DoneBuiltins, ResetBuiltinState},
-    {"interface start-up step", toolkit::InitUserInterfaceStep, toolkit::DoneUserInterfaceStep, nullptr},
+    {"interface start-up step", toolkit::InitUserInterfaceStep, nullptr, nullptr},
     {"interface toolkit", toolkit::InitToolkitModule, toolkit::DoneToolkitModule, ResetToolkitTables},
     {"toolkit's window links", toolkit::InitWindowLinks, toolkit::DoneWindowLinks, nullptr},
-    {"game screen links", screens::InitGameScreenLinks, screens::DoneGameScreenLinks, screens::ResetGameScreenState},
+    {"game screen links", screens::InitGameScreenLinks, nullptr, screens::ResetGameScreenState},
     {"in-game dialog forms", screens::InitDialogForms, screens::DoneDialogForms, screens::ResetDialogForms},
-    {"font file opener", media::InstallFontFileOpener, media::RemoveFontFileOpener, nullptr},
-    {"media's window links", media::InitWindowLinks, media::DoneWindowLinks, nullptr},
+    {"font file opener", media::InstallFontFileOpener, nullptr, nullptr},
+    {"media's window links", media::InitWindowLinks, nullptr, nullptr},
     {"sound, music and video", media::InitMediaModule, media::DoneMediaModule, media::ResetMediaModule},
     // GlobalInit, run by the main blocks, is no module start; its end runs first.
     {"engine start-up", nullptr, foundation::DoneGlobalInit, nullptr},
@@ -246,6 +247,12 @@ const std::array<TPartialReset, 18> kPartialResets{{
     {"screen modes", toolkit::ResetScreenModes},
 }};
 
+const TEngineModule& EngineModuleNamed(std::string_view name) {
+  for (const TEngineModule& m : kModules)
+    if (m.name == name) return m;
+  throw std::invalid_argument("no engine module is named \"" + std::string(name) + "\"");
+}
+
 void ResetEnginePart(std::string_view name) {
   for (const TEngineModule& m : kModules)
     if (m.name == name && m.reset) return m.reset();
@@ -259,15 +266,27 @@ void ResetEnginePart(std::string_view name) {
 
 std::span<const TEngineModule> EngineModules() { return kModules; }
 
+void StartEngineModule(const TEngineModule& module) {
+  const foundation::THookSetterScope setter(module.name);
+  if (module.start) module.start();
+}
+
+void EndEngineModule(const TEngineModule& module) {
+  if (module.done) module.done();
+  foundation::EmptyHooksSetBy(module.name);
+}
+
+void StartEngineModule(std::string_view name) { StartEngineModule(EngineModuleNamed(name)); }
+
+void EndEngineModule(std::string_view name) { EndEngineModule(EngineModuleNamed(name)); }
+
 void EngineModuleInit(int argc, char** argv) {
   foundation::SetCommandLine(argc, argv);
-  for (const TEngineModule& m : kModules)
-    if (m.start) m.start();
+  for (const TEngineModule& m : kModules) StartEngineModule(m);
 }
 
 void EngineModuleDone() {
-  for (auto m = kModules.rbegin(); m != kModules.rend(); ++m)
-    if (m->done) m->done();
+  for (auto m = kModules.rbegin(); m != kModules.rend(); ++m) EndEngineModule(*m);
 }
 
 void ResetEngineModules() {

@@ -7,7 +7,8 @@
 // first, the registry trees' last). A module's start is also where a subsystem
 // sets the hooks through which the subsystems below it call it (the start-up
 // steps, the error report's mission and script lines, the building picture
-// slots, the unit information panel), and its end empties them again.
+// slots, the unit information panel); the row's end empties them again, after
+// the module's own end step, so no end step empties hooks by hand.
 // ResetEngineModules brings every module that has a reset back to its start
 // values, last module first, so tests and a new session start clean.
 //
@@ -38,6 +39,17 @@ std::span<const TEngineModule> EngineModules();
 
 void EngineModuleInit(int argc, char** argv);
 void EngineModuleDone();
+
+// One row's start, with every hook it sets (foundation::SetHook) noted under the
+// row's name, and one row's end: its own end step, then every hook its start set
+// emptied (foundation/hook_ledger.h). EngineModuleInit and EngineModuleDone run
+// them for every row; a test may run one row alone.
+void StartEngineModule(const TEngineModule& module);
+void EndEngineModule(const TEngineModule& module);
+// The same for the row of that name; an unknown name throws std::invalid_argument
+// naming it.
+void StartEngineModule(std::string_view name);
+void EndEngineModule(std::string_view name);
 void ResetEngineModules();
 
 // The named parts' resets in the order given; a name that is neither a row nor a

@@ -8,6 +8,7 @@
 
 #include "foundation/command_line.h"
 #include "foundation/errors.h"
+#include "foundation/hook_ledger.h"
 #include "foundation/pascal.h"
 #include "foundation/path_names.h"
 #include "foundation/process_helpers.h"
@@ -210,14 +211,13 @@ void InitLogs() {
   }
   // A process whose display is lost ends at once: the line goes to the crash
   // channel and the pending text of every channel is written out first.
-  platform::PlatformHooks.display_lost = [](std::string_view line) {
+  foundation::SetHook(platform::PlatformHooks.display_lost, [](std::string_view line) {
     WriteLog(16, line);
     FlushLogs();
-  };
+  });
 }
 
 void DoneLogs() {
-  platform::PlatformHooks.display_lost = nullptr;
   FlushLogs();
   std::vector<std::string> lines;
   {

@@ -1,5 +1,6 @@
 #include "game/game_shell_state.h"
 
+#include "foundation/hook_ledger.h"
 #include "game/campaign_road.h"
 #include "game/exit_watchdog.h"
 #include "game/game_sessions.h"
@@ -14,33 +15,34 @@ namespace game {
 
 TGameShellState GameShellState;
 
+namespace {
+
+// The name the shell's hooks are noted under (foundation/hook_ledger.h).
+constexpr char kGameShellHooks[] = "game shell";
+
+}  // namespace
+
 TGameShellState::TGameShellState() = default;
 TGameShellState::~TGameShellState() = default;
 
 void InitGameShell() {
-  toolkit::ToolkitHooks.start_exit_watchdog = [] { StartAutoShutdown(); };
-  toolkit::ToolkitHooks.time_demo = [] { return GameShellState.options.timeDemo; };
-  screens::ScreensHooks.return_to_menu = [] { AfterMissionEnd(session::SessionValues.end_of_mission); };
-  screens::ScreensHooks.load_saved_game = [](const std::string& name, std::string& error) {
-    return LoadFromShell(name, error);
-  };
-  screens::ScreensHooks.restart_mission = [] { RestartFromShell(); };
-  session::SessionHooks.screens.query_dialog = [](const std::u16string& text,
-                                                  const std::vector<std::u16string>& buttons) {
-    return AskPlayer(text, buttons);
-  };
-  session::SessionHooks.screens.show_debriefing = [] { return DebriefingWithoutScreen(); };
+  const foundation::THookSetterScope setter(kGameShellHooks);
+  foundation::SetHook(toolkit::ToolkitHooks.start_exit_watchdog, [] { StartAutoShutdown(); });
+  foundation::SetHook(toolkit::ToolkitHooks.time_demo, [] { return GameShellState.options.timeDemo; });
+  foundation::SetHook(screens::ScreensHooks.return_to_menu,
+                      [] { AfterMissionEnd(session::SessionValues.end_of_mission); });
+  foundation::SetHook(screens::ScreensHooks.load_saved_game,
+                      [](const std::string& name, std::string& error) { return LoadFromShell(name, error); });
+  foundation::SetHook(screens::ScreensHooks.restart_mission, [] { RestartFromShell(); });
+  foundation::SetHook(
+      session::SessionHooks.screens.query_dialog,
+      [](const std::u16string& text, const std::vector<std::u16string>& buttons) { return AskPlayer(text, buttons); });
+  foundation::SetHook(session::SessionHooks.screens.show_debriefing, [] { return DebriefingWithoutScreen(); });
 }
 
 void DoneGameShell() {
   StopAutoShutdown();
-  toolkit::ToolkitHooks.start_exit_watchdog = nullptr;
-  toolkit::ToolkitHooks.time_demo = nullptr;
-  screens::ScreensHooks.return_to_menu = nullptr;
-  screens::ScreensHooks.load_saved_game = nullptr;
-  screens::ScreensHooks.restart_mission = nullptr;
-  session::SessionHooks.screens.query_dialog = nullptr;
-  session::SessionHooks.screens.show_debriefing = nullptr;
+  foundation::EmptyHooksSetBy(kGameShellHooks);
   GameShellState.options = {};
   GameShellState.endedNormally = false;
   GameShellState.sessionViewStarted = false;

@@ -1,6 +1,7 @@
 #include "media/font_file_opener.h"
 
 #include "foundation/archive/data_chain.h"
+#include "foundation/hook_ledger.h"
 #include "foundation/path_names.h"
 #include "graphics/graphics_hooks.h"
 #include "graphics/opengl/ogl_fonts.h"
@@ -32,8 +33,6 @@ std::optional<std::vector<uint8_t>> OpenFontFile(std::string_view fileName) {
   return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
-void InstallFontFileOpener() { graphics::GraphicsHooks.font_file_opener = OpenFontFile; }
-
-void RemoveFontFileOpener() { graphics::GraphicsHooks.font_file_opener = nullptr; }
+void InstallFontFileOpener() { foundation::SetHook(graphics::GraphicsHooks.font_file_opener, OpenFontFile); }
 
 }  // namespace media

@@ -14,9 +14,8 @@ std::string FontOpenerName(std::string_view fileName);
 // The file from the data chain, else from the program folder, else nothing.
 // Names that could leave the data folders give nothing.
 std::optional<std::vector<uint8_t>> OpenFontFile(std::string_view fileName);
-// Installs OpenFontFile as the font manager's opener (the module's start); the
-// end takes it out again.
+// Installs OpenFontFile as the font manager's opener (the module's start; the
+// module table's end takes it out again).
 void InstallFontFileOpener();
-void RemoveFontFileOpener();
 
 }  // namespace media

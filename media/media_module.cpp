@@ -6,6 +6,7 @@
 #include "DUZA/script_threads.h"
 #include "foundation/startup/engine_startup.h"
 #include "foundation/foundation_hooks.h"
+#include "foundation/hook_ledger.h"
 #include "foundation/pascal.h"
 #include "map/drawers/map_drawers_hooks.h"
 #include "map/drawers/explosions.h"
@@ -41,33 +42,23 @@ std::string_view ExplosionFileName(std::string_view file) {
 }  // namespace
 
 void SetMediaHooks() {
-  foundation::FoundationHooks.sound_setup_paks = SoundSetupPaks;
-  simulation::SimulationObjectsHooks.unit_exclamation = unit_exclamation;
-  simulation::SimulationObjectsHooks.unit_special_sound = unit_special_sound;
-  simulation::SimulationObjectsHooks.play_detection_sound = PlayDetectionSound;
-  simulation::SimulationHooks.mute_exclamations = [](bool muted) { Media.sounds.exclamationsEnabled = !muted; };
-  map::MapDrawersHooks.play_explosion_sound = [](std::string_view file, bool positioned, int32_t x, int32_t y) {
-    PlayExplosionSound(ExplosionFileName(file), x, y, positioned);
-  };
-  map::MapDrawersHooks.anim_layer.vehicle_frame_sound = VehicleFrameSound;
-  toolkit::ToolkitHooks.play_interface_sound = [](std::string_view sound) {
-    SoundPlayGlobal(sound, false, Media.sounds.effectsVolume, false);
-  };
-  duza::DuzaHooks.sound_playing = [](uint32_t handle) { return SoundIsPlaying(static_cast<int32_t>(handle)); };
-  simulation::SimulationHooks.sound_is_playing = [](int32_t handle) { return SoundIsPlaying(handle); };
-}
-
-void ClearMediaHooks() {
-  foundation::FoundationHooks.sound_setup_paks = nullptr;
-  simulation::SimulationObjectsHooks.unit_exclamation = nullptr;
-  simulation::SimulationObjectsHooks.unit_special_sound = nullptr;
-  simulation::SimulationObjectsHooks.play_detection_sound = nullptr;
-  map::MapDrawersHooks.play_explosion_sound = nullptr;
-  simulation::SimulationHooks.mute_exclamations = nullptr;
-  map::MapDrawersHooks.anim_layer.vehicle_frame_sound = nullptr;
-  toolkit::ToolkitHooks.play_interface_sound = nullptr;
-  duza::DuzaHooks.sound_playing = nullptr;
-  simulation::SimulationHooks.sound_is_playing = nullptr;
+  foundation::SetHook(foundation::FoundationHooks.sound_setup_paks, SoundSetupPaks);
+  foundation::SetHook(simulation::SimulationObjectsHooks.unit_exclamation, unit_exclamation);
+  foundation::SetHook(simulation::SimulationObjectsHooks.unit_special_sound, unit_special_sound);
+  foundation::SetHook(simulation::SimulationObjectsHooks.play_detection_sound, PlayDetectionSound);
+  foundation::SetHook(simulation::SimulationHooks.mute_exclamations,
+                      [](bool muted) { Media.sounds.exclamationsEnabled = !muted; });
+  foundation::SetHook(map::MapDrawersHooks.play_explosion_sound,
+                      [](std::string_view file, bool positioned, int32_t x, int32_t y) {
+                        PlayExplosionSound(ExplosionFileName(file), x, y, positioned);
+                      });
+  foundation::SetHook(map::MapDrawersHooks.anim_layer.vehicle_frame_sound, VehicleFrameSound);
+  foundation::SetHook(toolkit::ToolkitHooks.play_interface_sound,
+                      [](std::string_view sound) { SoundPlayGlobal(sound, false, Media.sounds.effectsVolume, false); });
+  foundation::SetHook(duza::DuzaHooks.sound_playing,
+                      [](uint32_t handle) { return SoundIsPlaying(static_cast<int32_t>(handle)); });
+  foundation::SetHook(simulation::SimulationHooks.sound_is_playing,
+                      [](int32_t handle) { return SoundIsPlaying(handle); });
 }
 
 void InitMediaModule() {
@@ -79,7 +70,6 @@ void InitMediaModule() {
 }
 
 void DoneMediaModule() {
-  ClearMediaHooks();
   Media.players.videos.reset();
   FreeTheoraRegistry();
   Media.players.openAL.reset();

@@ -33,6 +33,5 @@ void ResetMediaModule();
 
 // The hooks alone (tests that play through the hooks without the players).
 void SetMediaHooks();
-void ClearMediaHooks();
 
 }  // namespace media

@@ -1,4 +1,5 @@
 #include "media/window_media.h"
+#include "foundation/hook_ledger.h"
 #include "media/media_state.h"
 
 #include "graphics/graphics_hooks.h"
@@ -22,14 +23,12 @@ void UpdateFrameMedia(double seconds) {
 
 void InitWindowLinks() {
   graphics::TWindowSoundHooks& h = graphics::GraphicsHooks.window_sound;
-  h.start_sound = SoundStartWithWindow;
-  h.activate_with_volumes = SoundActivateWithVolumes;
-  h.set_active = SoundSetActive;
-  h.stop_all = SoundStopAll;
-  h.update_music = update_music;
-  h.update_frame_media = UpdateFrameMedia;
+  foundation::SetHook(h.start_sound, SoundStartWithWindow);
+  foundation::SetHook(h.activate_with_volumes, SoundActivateWithVolumes);
+  foundation::SetHook(h.set_active, SoundSetActive);
+  foundation::SetHook(h.stop_all, SoundStopAll);
+  foundation::SetHook(h.update_music, update_music);
+  foundation::SetHook(h.update_frame_media, UpdateFrameMedia);
 }
-
-void DoneWindowLinks() { graphics::GraphicsHooks.window_sound = {}; }
 
 }  // namespace media

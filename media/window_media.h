@@ -5,7 +5,7 @@
 // shuts down and on Ctrl+F11, and every frame lets the music controller run and
 // advances OpenAL streaming and the video players. InitWindowLinks makes the
 // media's functions the main window's sound hooks (graphics::GraphicsHooks.window_sound);
-// DoneWindowLinks empties them.
+// the module table's end empties them.
 #pragma once
 
 #include "platform/host_window.h"
@@ -21,6 +21,5 @@ void SoundActivateWithVolumes();
 void UpdateFrameMedia(double seconds);
 
 void InitWindowLinks();
-void DoneWindowLinks();
 
 }  // namespace media

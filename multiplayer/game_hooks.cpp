@@ -6,6 +6,7 @@
 #include "foundation/archive/data_chain.h"
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
+#include "foundation/hook_ledger.h"
 #include "foundation/multi_def.h"
 #include "foundation/random_streams.h"
 #include "foundation/mod_state.h"
@@ -76,6 +77,9 @@ bool TGameLink::WaitForTick(int32_t current_tick, bool game_ended, uint32_t max_
 }
 
 namespace {
+
+// The name the module's hooks are noted under (foundation/hook_ledger.h).
+constexpr char kMultiplayerHooks[] = "multiplayer module";
 
 TMultiSettings SettingsFromIni() {
   TMultiSettings s;
@@ -236,26 +240,28 @@ void InitMultiplayerModule() {
 }
 
 void InitMultiplayerModule(TMultiSettings settings) {
+  const foundation::THookSetterScope setter(kMultiplayerHooks);
   MultiplayerModule.settings_from_ini = false;
   MultiplayerModule.session = std::make_unique<TMulti>(std::move(settings));
   session::TSessionMultiplayerHooks& h = session::SessionHooks.multiplayer;
-  h.send_order = MultiplayerSendCommandHook;
-  h.fetch_order = MultiplayerFetchCommandHook;
-  h.wait_for_tick = MultiplayerWaitForTickHook;
-  h.game_ended = MultiplayerGameEndedHook;
-  h.own_position = MultiplayerOwnPositionHook;
-  h.position_in_play = MultiplayerPositionInPlayHook;
+  foundation::SetHook(h.send_order, MultiplayerSendCommandHook);
+  foundation::SetHook(h.fetch_order, MultiplayerFetchCommandHook);
+  foundation::SetHook(h.wait_for_tick, MultiplayerWaitForTickHook);
+  foundation::SetHook(h.game_ended, MultiplayerGameEndedHook);
+  foundation::SetHook(h.own_position, MultiplayerOwnPositionHook);
+  foundation::SetHook(h.position_in_play, MultiplayerPositionInPlayHook);
   // The game screen paces a multiplayer game by the server's speed.
   screens::TScreensHooks& s = screens::ScreensHooks;
-  s.network_tick_interval = [] {
+  foundation::SetHook(s.network_tick_interval, [] {
     return MultiplayerModule.session ? MultiplayerModule.session->ms_per_tick.load() : int32_t{35};
-  };
-  s.network_backlog = [] { return MultiplayerModule.link ? MultiplayerModule.link->tick_queue_length() : 0; };
-  s.is_host = [] { return MultiplayerModule.session && MultiplayerModule.session->IsHostActive(); };
-  s.send_speed_change = [](int8_t steps) {
+  });
+  foundation::SetHook(s.network_backlog,
+                      [] { return MultiplayerModule.link ? MultiplayerModule.link->tick_queue_length() : 0; });
+  foundation::SetHook(s.is_host, [] { return MultiplayerModule.session && MultiplayerModule.session->IsHostActive(); });
+  foundation::SetHook(s.send_speed_change, [](int8_t steps) {
     if (MultiplayerModule.session) MultiplayerModule.session->SendSpeedStep(steps);
-  };
-  s.toggle_network_pause = [] {
+  });
+  foundation::SetHook(s.toggle_network_pause, [] {
     if (!MultiplayerModule.session) return;
     TMulti& multi = *MultiplayerModule.session;
     if (multi.paused) {
@@ -263,34 +269,25 @@ void InitMultiplayerModule(TMultiSettings settings) {
     } else {
       multi.SendPause();
     }
-  };
+  });
   // The scripts' questions about the multiplayer game.
   duza::TBuiltinsHooks& d = duza::BuiltinsHooks;
-  d.is_server = [] { return MultiplayerModule.session && MultiplayerModule.session->IsHostActive(); };
-  d.multiplayer_setting = [](int32_t index) -> int32_t {
+  foundation::SetHook(d.is_server,
+                      [] { return MultiplayerModule.session && MultiplayerModule.session->IsHostActive(); });
+  foundation::SetHook(d.multiplayer_setting, [](int32_t index) -> int32_t {
     if (!MultiplayerModule.session || index < 0 || index >= 60) return 0;
     TMulti& multi = *MultiplayerModule.session;
     foundation::TMutexLock lock(multi.lobby_mutex);
     return multi.lobby.option_values[static_cast<size_t>(index)];
-  };
+  });
   // A defeat notice goes to every player, as a game text to all of them.
-  d.announce_defeat = [](const std::string& text) {
+  foundation::SetHook(d.announce_defeat, [](const std::string& text) {
     if (MultiplayerModule.session) MultiplayerModule.session->SendChatToAll(text);
-  };
+  });
 }
 
 void DoneMultiplayerModule() {
-  session::SessionHooks.multiplayer = {};
-  screens::TScreensHooks& s = screens::ScreensHooks;
-  s.network_tick_interval = nullptr;
-  s.network_backlog = nullptr;
-  s.is_host = nullptr;
-  s.send_speed_change = nullptr;
-  s.toggle_network_pause = nullptr;
-  duza::TBuiltinsHooks& d = duza::BuiltinsHooks;
-  d.is_server = nullptr;
-  d.multiplayer_setting = nullptr;
-  d.announce_defeat = nullptr;
+  foundation::EmptyHooksSetBy(kMultiplayerHooks);
   MultiplayerModule.link.reset();
   MultiplayerModule.session.reset();
   MultiplayerModule.settings_from_ini = false;

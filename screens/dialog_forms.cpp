@@ -6,6 +6,7 @@
 #include "DUZA/builtin_state.h"
 #include "DUZA/builtins/builtins_hooks.h"
 #include "DUZA/script_threads.h"
+#include "foundation/hook_ledger.h"
 #include "foundation/pascal.h"
 #include "foundation/text/dx_font.h"
 #include "graphics/opengl/surfaces.h"
@@ -228,17 +229,12 @@ void ShowObjectivesPopup(const std::vector<std::u16string>& lines) {
 }
 
 void InitDialogForms() {
-  session::SessionHooks.screens.show_query = ShowQueryForm;
-  session::SessionHooks.screens.show_objectives = ShowObjectivesForm;
-  duza::BuiltinsHooks.show_objectives = ShowObjectivesPopup;
+  foundation::SetHook(session::SessionHooks.screens.show_query, ShowQueryForm);
+  foundation::SetHook(session::SessionHooks.screens.show_objectives, ShowObjectivesForm);
+  foundation::SetHook(duza::BuiltinsHooks.show_objectives, ShowObjectivesPopup);
 }
 
-void DoneDialogForms() {
-  session::SessionHooks.screens.show_query = nullptr;
-  session::SessionHooks.screens.show_objectives = nullptr;
-  duza::BuiltinsHooks.show_objectives = nullptr;
-  ResetDialogForms();
-}
+void DoneDialogForms() { ResetDialogForms(); }
 
 void ResetDialogForms() {
   if (DialogFormsState.popup && DialogFormsState.popup->Visible) DialogFormsState.popup->Hide();

@@ -584,7 +584,6 @@ void DestroyGameScreen() {
   TGameScreen* screen = ScreensState.GameScreen.Screen;
   if (!screen) return;
   DestroyPauseForm();
-  UnhookTopLayers();
   FreeTopLayers();
   FreeFaceTiles();
   ScreensState.FaceBar.Boxes = {};

@@ -2,6 +2,7 @@
 
 #include "DUZA/builtins/builtins_hooks.h"
 #include "foundation/game_tables.h"
+#include "foundation/hook_ledger.h"
 #include "map/drawers/map_drawers_hooks.h"
 #include "map/view/effect_options.h"
 #include "map/view/map_view_hooks.h"
@@ -61,61 +62,44 @@ void MinimapMouse(int32_t x, int32_t y, int32_t buttons, bool release) {
 }  // namespace
 
 void InitGameScreenLinks() {
-  toolkit::ToolkitHooks.game_screen = [] { return static_cast<toolkit::TDXForm*>(ScreensState.GameScreen.Screen); };
-  toolkit::ToolkitHooks.status_text = [](std::u16string_view text) {
+  foundation::SetHook(toolkit::ToolkitHooks.game_screen,
+                      [] { return static_cast<toolkit::TDXForm*>(ScreensState.GameScreen.Screen); });
+  foundation::SetHook(toolkit::ToolkitHooks.status_text, [](std::u16string_view text) {
     if (ScreensState.GameScreen.Screen) ScreensState.GameScreen.Screen->ShowCommandHint(text, 0);
-  };
-  map::MapViewHooks.minimap.mouse_event = MinimapMouse;
-  simulation::SimulationObjectsHooks.unit_info = MarkInfoPanel;
+  });
+  foundation::SetHook(map::MapViewHooks.minimap.mouse_event, MinimapMouse);
+  foundation::SetHook(simulation::SimulationObjectsHooks.unit_info, MarkInfoPanel);
   HookTopLayers();
-  map::MapDrawersHooks.anim_layer.compose_face = ComposePersonFace;
-  simulation::SimulationObjectsHooks.initialize_human_face = initialize_human_face;
-  simulation::SimulationObjectsHooks.free_object_faces = FreeObjectFaces;
-  simulation::SimulationObjectsHooks.add_hint = [](const std::u16string& text, int32_t ms, int32_t kind, int32_t x,
-                                                   int32_t y) { add_hint(text, ms, kind, y, x); };
-  session::SessionHooks.screens.building_kind_of_command = [](int32_t command) { return BuildingKindOfIcon(command); };
-  session::SessionHooks.screens.technology_of_command = [](int32_t command) {
-    return IconIndex(command) >= 0 ? IconTechnology(command) : 0;
-  };
+  foundation::SetHook(map::MapDrawersHooks.anim_layer.compose_face, ComposePersonFace);
+  foundation::SetHook(simulation::SimulationObjectsHooks.initialize_human_face, initialize_human_face);
+  foundation::SetHook(simulation::SimulationObjectsHooks.free_object_faces, FreeObjectFaces);
+  foundation::SetHook(simulation::SimulationObjectsHooks.add_hint,
+                      [](const std::u16string& text, int32_t ms, int32_t kind, int32_t x, int32_t y) {
+                        add_hint(text, ms, kind, y, x);
+                      });
+  foundation::SetHook(session::SessionHooks.screens.building_kind_of_command,
+                      [](int32_t command) { return BuildingKindOfIcon(command); });
+  foundation::SetHook(session::SessionHooks.screens.technology_of_command,
+                      [](int32_t command) { return IconIndex(command) >= 0 ? IconTechnology(command) : 0; });
   // The world's speaker caption: the screen's subtitle switch and frame count
   // feed it; the map's talking face and dialogue labels show it.
-  simulation::SimulationHooks.subtitles_on = [] { return map::MapViewData.EffectOptions[map::kEO_Subtitles] != 0; };
-  simulation::SimulationHooks.frame_counter = [] { return map::MapViewData.MapViewState.view_frame_counter; };
+  foundation::SetHook(simulation::SimulationHooks.subtitles_on,
+                      [] { return map::MapViewData.EffectOptions[map::kEO_Subtitles] != 0; });
+  foundation::SetHook(simulation::SimulationHooks.frame_counter,
+                      [] { return map::MapViewData.MapViewState.view_frame_counter; });
   map::TAnimLayerHooks& anim = map::MapDrawersHooks.anim_layer;
-  anim.speaker = [] { return simulation::object_by_number(simulation::SpeakerCaption.shown_speaker); };
-  anim.speech_playing = [] { return simulation::SpeakerCaption.shown_speaker != 0; };
-  anim.dialogue_name = [] { return simulation::SpeakerCaption.caption; };
-  anim.dialogue_speech = [] { return simulation::SpeakerCaption.subtitle; };
+  foundation::SetHook(anim.speaker,
+                      [] { return simulation::object_by_number(simulation::SpeakerCaption.shown_speaker); });
+  foundation::SetHook(anim.speech_playing, [] { return simulation::SpeakerCaption.shown_speaker != 0; });
+  foundation::SetHook(anim.dialogue_name, [] { return simulation::SpeakerCaption.caption; });
+  foundation::SetHook(anim.dialogue_speech, [] { return simulation::SpeakerCaption.subtitle; });
   // The world's common hints show on this screen's hint panel (add_hint above).
-  session::SessionHooks.screens.show_common_hint = [](int32_t hint) { simulation::ShowCommonHint(hint); };
+  foundation::SetHook(session::SessionHooks.screens.show_common_hint,
+                      [](int32_t hint) { simulation::ShowCommonHint(hint); });
   // A script's campaign hint stays on the panel until the player throws it
   // away or the game ends; the script's parameter chooses its icon.
-  duza::BuiltinsHooks.show_hint = [](const std::u16string& text, int32_t parameter) {
-    add_hint(text, 0, parameter, -1, -1);
-  };
-}
-
-void DoneGameScreenLinks() {
-  toolkit::ToolkitHooks.game_screen = nullptr;
-  toolkit::ToolkitHooks.status_text = nullptr;
-  map::MapViewHooks.minimap.mouse_event = nullptr;
-  simulation::SimulationObjectsHooks.unit_info = nullptr;
-  UnhookTopLayers();
-  map::MapDrawersHooks.anim_layer.compose_face = nullptr;
-  simulation::SimulationObjectsHooks.initialize_human_face = nullptr;
-  simulation::SimulationObjectsHooks.free_object_faces = nullptr;
-  simulation::SimulationObjectsHooks.add_hint = nullptr;
-  session::SessionHooks.screens.building_kind_of_command = nullptr;
-  session::SessionHooks.screens.technology_of_command = nullptr;
-  session::SessionHooks.screens.show_common_hint = nullptr;
-  duza::BuiltinsHooks.show_hint = nullptr;
-  simulation::SimulationHooks.subtitles_on = nullptr;
-  simulation::SimulationHooks.frame_counter = nullptr;
-  map::TAnimLayerHooks& anim = map::MapDrawersHooks.anim_layer;
-  anim.speaker = nullptr;
-  anim.speech_playing = nullptr;
-  anim.dialogue_name = nullptr;
-  anim.dialogue_speech = nullptr;
+  foundation::SetHook(duza::BuiltinsHooks.show_hint,
+                      [](const std::u16string& text, int32_t parameter) { add_hint(text, 0, parameter, -1, -1); });
 }
 
 void ResetGameScreenState() {

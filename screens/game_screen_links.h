@@ -27,12 +27,11 @@ class TInfoPanelMarks {
 // simulation's SimulationObjectsHooks.unit_info.
 void MarkInfoPanel(simulation::PQMUnit object, bool full);
 
-// The module start and end: register and withdraw the hooks of the game screens
-// (the unit information refresh, the animation layer's labels, face layer and
-// talking faces, the people's portraits, the toolkit's game screen and status
-// text, the minimap's clicks).
+// The module start: registers the hooks of the game screens (the unit information
+// refresh, the animation layer's labels, face layer and talking faces, the
+// people's portraits, the toolkit's game screen and status text, the minimap's
+// clicks); the module table's end withdraws them.
 void InitGameScreenLinks();
-void DoneGameScreenLinks();
 // The module reset: the face bar's tiles, the text layers and the cached face
 // pictures freed, the pacing and the game screen's state at their start.
 void ResetGameScreenState();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/hook_ledger.h"
 #include "graphics/layers/layers.h"
 #include "graphics/opengl/game_window.h"
 #include "graphics/opengl/ogl_renderer.h"
@@ -221,33 +222,24 @@ void ArrangeTextLayers(int32_t base) {
 
 void HookTopLayers() {
   auto& hooks = map::MapDrawersHooks.anim_layer;
-  hooks.dialogue_label = [](int32_t index, const std::u16string& text, bool shown) { Label(true, index, text, shown); };
-  hooks.subtitle_label = [](int32_t index, const std::u16string& text, bool shown) {
-    Label(false, index, text, shown);
-  };
+  foundation::SetHook(hooks.dialogue_label,
+                      [](int32_t index, const std::u16string& text, bool shown) { Label(true, index, text, shown); });
+  foundation::SetHook(hooks.subtitle_label,
+                      [](int32_t index, const std::u16string& text, bool shown) { Label(false, index, text, shown); });
   // The right-hand labels show the session's message lines: the sync line and
   // the scripts' display lists.
-  hooks.subtitles = [] {
+  foundation::SetHook(hooks.subtitles, [] {
     const session::TMessageLinesState& m = session::MessageLines;
     const auto count = static_cast<size_t>(std::clamp(m.count, 0, session::kMessageLineCount));
     return std::vector<std::u16string>(m.lines.begin(), m.lines.begin() + static_cast<std::ptrdiff_t>(count));
-  };
-  hooks.show_face = [](const uint32_t* pixels, int32_t width, int32_t height) {
+  });
+  foundation::SetHook(hooks.show_face, [](const uint32_t* pixels, int32_t width, int32_t height) {
     if (TXichtLayer* face = ScreensState.TextLayers.FaceLayerControl) face->ShowFace(pixels, width, height);
-  };
-  duza::DuzaHooks.timed_hint_line = [](int32_t line, bool shown, const std::u16string& text) {
+  });
+  foundation::SetHook(duza::DuzaHooks.timed_hint_line, [](int32_t line, bool shown, const std::u16string& text) {
     if (line >= 0 && line < kHintLineLayers)
       ShowOrHide(ScreensState.TextLayers.HintLineLayers[static_cast<size_t>(line)], text, shown);
-  };
-}
-
-void UnhookTopLayers() {
-  auto& hooks = map::MapDrawersHooks.anim_layer;
-  hooks.dialogue_label = nullptr;
-  hooks.subtitle_label = nullptr;
-  hooks.subtitles = nullptr;
-  hooks.show_face = nullptr;
-  duza::DuzaHooks.timed_hint_line = nullptr;
+  });
 }
 
 }  // namespace screens

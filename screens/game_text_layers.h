@@ -93,9 +93,9 @@ void FreeTopLayers();
 void ArrangeTextLayers(int32_t base);
 
 // The animation layer's hooks of the dialogue and subtitle labels and of the
-// face layer, and the scripts' timed hint lines, pointed at these layers
-// (emptied by UnhookTopLayers).
+// face layer, and the scripts' timed hint lines, pointed at these layers (the
+// game screen links' start; the module table's end empties them). Each does
+// nothing while its layer is not there.
 void HookTopLayers();
-void UnhookTopLayers();
 
 }  // namespace screens

@@ -1,5 +1,6 @@
 #include "session/command_queue.h"
 
+#include "foundation/hook_ledger.h"
 #include "foundation/pascal.h"
 #include "session/session_hooks.h"
 #include "session/synchronised/mission_state.h"
@@ -40,13 +41,11 @@ int32_t leading_tick(std::string_view line) {
 
 void InitCommandQueue() {
   ClearCommandQueue();
-  simulation::SimulationObjectsHooks.pop_due_command_line = [](std::string& line) { return PopDueCommandLine(line); };
+  foundation::SetHook(simulation::SimulationObjectsHooks.pop_due_command_line,
+                      [](std::string& line) { return PopDueCommandLine(line); });
 }
 
-void DoneCommandQueue() {
-  simulation::SimulationObjectsHooks.pop_due_command_line = nullptr;
-  ResetCommandQueue();
-}
+void DoneCommandQueue() { ResetCommandQueue(); }
 
 void ResetCommandQueue() { CommandQueueState = {}; }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "foundation/game_tables.h"
+#include "foundation/hook_ledger.h"
 #include "foundation/multi_def.h"
 #include "foundation/reg_tree.h"
 #include "session/command_record.h"
@@ -110,25 +111,19 @@ std::string hint_word_name(int32_t word) {
 }  // namespace
 
 void InitHintLinks() {
-  simulation::SimulationHooks.name_texts = [] { return &MissionFolders.name_texts; };
-  simulation::SimulationHooks.hint_lines = [] { return &MissionFolders.hints; };
-  simulation::SimulationHooks.hint_word = [](int32_t word) {
+  foundation::SetHook(simulation::SimulationHooks.name_texts, [] { return &MissionFolders.name_texts; });
+  foundation::SetHook(simulation::SimulationHooks.hint_lines, [] { return &MissionFolders.hints; });
+  foundation::SetHook(simulation::SimulationHooks.hint_word, [](int32_t word) {
     const int32_t* value = hint_word_of(word);
     return value != nullptr ? *value : 0;
-  };
-  simulation::SimulationHooks.set_hint_word = [](int32_t word, int32_t value) {
+  });
+  foundation::SetHook(simulation::SimulationHooks.set_hint_word, [](int32_t word, int32_t value) {
     int32_t* kept = hint_word_of(word);
     if (kept == nullptr) return;
     *kept = value;
-    if (foundation::TRegTree* reg = foundation::GameTables.ProfileRegTree.get()) reg->WriteInteger(hint_word_name(word), value);
-  };
-}
-
-void DoneHintLinks() {
-  simulation::SimulationHooks.name_texts = nullptr;
-  simulation::SimulationHooks.hint_lines = nullptr;
-  simulation::SimulationHooks.hint_word = nullptr;
-  simulation::SimulationHooks.set_hint_word = nullptr;
+    if (foundation::TRegTree* reg = foundation::GameTables.ProfileRegTree.get())
+      reg->WriteInteger(hint_word_name(word), value);
+  });
 }
 
 }  // namespace session

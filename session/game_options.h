@@ -49,9 +49,8 @@ void ResetSideOptionTables();
 
 // Module start: the world's hints read the hint text list and the hint words
 // of the options, and a shown hint's word is written to the profile; the
-// world's display names read the mission's name lists. Module end: those links
-// are removed.
+// world's display names read the mission's name lists. The module table's end
+// removes those links.
 void InitHintLinks();
-void DoneHintLinks();
 
 }  // namespace session

@@ -1,6 +1,7 @@
 #include "session/message_log.h"
 
 #include "foundation/game_tables.h"
+#include "foundation/hook_ledger.h"
 #include "map/model/hex_geometry.h"
 #include "map/view/map_view.h"
 #include "session/ingame_dialogs.h"
@@ -61,7 +62,6 @@ void UseMessageLogEntry(int32_t index) {
   }
 }
 
-void InitMessageLog() { simulation::SimulationObjectsHooks.add_message_log = AddMessageLog; }
-void DoneMessageLog() { simulation::SimulationObjectsHooks.add_message_log = nullptr; }
+void InitMessageLog() { foundation::SetHook(simulation::SimulationObjectsHooks.add_message_log, AddMessageLog); }
 
 }  // namespace session

@@ -47,8 +47,8 @@ void AddMessageLog(simulation::PQMUnit object, const std::u16string& text, int32
 // again, centres the view on its object or hex, selects its object.
 void UseMessageLogEntry(int32_t index);
 
-// Module start: the world logs its messages here. Module end: no longer.
+// Module start: the world logs its messages here (until the module table's end
+// empties the hook).
 void InitMessageLog();
-void DoneMessageLog();
 
 }  // namespace session

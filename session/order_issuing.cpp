@@ -6,6 +6,7 @@
 
 #include "DUZA/builtin_state.h"
 #include "foundation/game_tables.h"
+#include "foundation/hook_ledger.h"
 #include "map/drawers/map_drawers_hooks.h"
 #include "map/drawers/order_markers.h"
 #include "map/model/map_grid.h"
@@ -487,15 +488,10 @@ void mouse_double_click() {
 
 void InitOrderCode() {
   InitSelection();
-  toolkit::ToolkitHooks.reset_mouse_cursor = reset_mouse_cursor;
-  map::MapDrawersHooks.anim_layer.draw_input_marks = draw_input_marks;
+  foundation::SetHook(toolkit::ToolkitHooks.reset_mouse_cursor, reset_mouse_cursor);
+  foundation::SetHook(map::MapDrawersHooks.anim_layer.draw_input_marks, draw_input_marks);
 }
 
-void DoneOrderCode() {
-  map::MapDrawersHooks.anim_layer.draw_input_marks = nullptr;
-  toolkit::ToolkitHooks.reset_mouse_cursor = nullptr;
-  DoneSelection();
-}
 void ResetOrderCode() {
   ResetOrderInput();
   ResetSelection();

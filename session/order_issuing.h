@@ -40,7 +40,6 @@ void mouse_double_click();  // Selects the unit under the pointer with the doubl
 // cursor shows its own arrow). Module reset: the order input, the selection and
 // the placement start over (a session start).
 void InitOrderCode();
-void DoneOrderCode();
 void ResetOrderCode();
 
 }  // namespace session

@@ -12,6 +12,7 @@
 #include "foundation/archive/compression.h"
 #include "foundation/archive/data_chain.h"
 #include "foundation/errors.h"
+#include "foundation/hook_ledger.h"
 #include "foundation/path_names.h"
 #include "foundation/random_streams.h"
 #include "platform/clock.h"
@@ -301,7 +302,7 @@ void EndSessionReplay() {
 }
 
 void InitReplays() {
-  simulation::SimulationHooks.record_command_line = [](std::string_view line) {
+  foundation::SetHook(simulation::SimulationHooks.record_command_line, [](std::string_view line) {
     // Sync records belong to the peers' comparison, not to the orders.
     size_t digits = 0;
     while (digits < line.size() && is_digit(line[digits])) ++digits;
@@ -309,17 +310,12 @@ void InitReplays() {
     // Stamped with the tick that ran it: a line held back behind the queue's head
     // must replay where it ran, and the tick stream's lines carry no tick.
     ReplayState.ReplaySystem.AddLine(line.substr(digits), true);
-  };
-  simulation::SimulationHooks.replay_playing = [] {
-    return ReplayPlayingBack() || ReplayState.applying_environment;
-  };
+  });
+  foundation::SetHook(simulation::SimulationHooks.replay_playing,
+                      [] { return ReplayPlayingBack() || ReplayState.applying_environment; });
 }
 
-void DoneReplays() {
-  simulation::SimulationHooks.record_command_line = nullptr;
-  simulation::SimulationHooks.replay_playing = nullptr;
-  ResetReplays();
-}
+void DoneReplays() { ResetReplays(); }
 
 void ResetReplays() {
   ReplayState.ReplaySystem = {};

@@ -5,6 +5,7 @@
 
 #include "DUZA/builtin_state.h"
 #include "foundation/game_tables.h"
+#include "foundation/hook_ledger.h"
 #include "foundation/random_streams.h"
 #include "map/model/hex_geometry.h"
 #include "map/view/map_view.h"
@@ -548,37 +549,24 @@ void free_groups() {
 void ResetSelection() { SelectionState = TSelectionState{}; }
 
 void InitSelection() {
-  simulation::SimulationObjectsHooks.selection_leader = [] { return main_unit(); };
-  simulation::SimulationObjectsHooks.single_selected_unit = [] { return first_selected_unit(); };
-  simulation::SimulationObjectsHooks.make_selection_leader = [](PQMUnit unit) { make_main_unit(unit); };
-  simulation::SimulationObjectsHooks.choose_selection_leader = [] { choose_selection_leader(); };
+  foundation::SetHook(simulation::SimulationObjectsHooks.selection_leader, [] { return main_unit(); });
+  foundation::SetHook(simulation::SimulationObjectsHooks.single_selected_unit, [] { return first_selected_unit(); });
+  foundation::SetHook(simulation::SimulationObjectsHooks.make_selection_leader,
+                      [](PQMUnit unit) { make_main_unit(unit); });
+  foundation::SetHook(simulation::SimulationObjectsHooks.choose_selection_leader, [] { choose_selection_leader(); });
   auto& hooks = simulation::SimulationHooks;
-  hooks.set_unit_selected = [](PQMUnit unit, int32_t state) { set_unit_selected(unit, state); };
-  hooks.set_container_selected = [](PQMUnit unit, int32_t state) { set_unit_selected(unit, state); };
-  hooks.set_occupant_selected = [](PQMUnit unit, int32_t state) { set_unit_selected(unit, state); };
-  hooks.deselect_all = [] { deselect_all(); };
-  hooks.click_select_unit = [](PQMUnit unit) { click_select_unit(unit, 0, false); };
-  hooks.propagate_selection = [](PQMUnit unit) { propagate_selection(unit, false, false); };
-  hooks.fill_factory_lists = [](PQMUnit building) {
+  foundation::SetHook(hooks.set_unit_selected, [](PQMUnit unit, int32_t state) { set_unit_selected(unit, state); });
+  foundation::SetHook(hooks.set_container_selected,
+                      [](PQMUnit unit, int32_t state) { set_unit_selected(unit, state); });
+  foundation::SetHook(hooks.set_occupant_selected, [](PQMUnit unit, int32_t state) { set_unit_selected(unit, state); });
+  foundation::SetHook(hooks.deselect_all, [] { deselect_all(); });
+  foundation::SetHook(hooks.click_select_unit, [](PQMUnit unit) { click_select_unit(unit, 0, false); });
+  foundation::SetHook(hooks.propagate_selection, [](PQMUnit unit) { propagate_selection(unit, false, false); });
+  foundation::SetHook(hooks.fill_factory_lists, [](PQMUnit building) {
     // The world changed the building: its lists are built anew.
     if (FactoryChoicesState.panel_building.get() == building) FactoryChoicesState.panel_building = nullptr;
     fill_factory_lists(building);
-  };
-}
-
-void DoneSelection() {
-  simulation::SimulationObjectsHooks.selection_leader = nullptr;
-  simulation::SimulationObjectsHooks.single_selected_unit = nullptr;
-  simulation::SimulationObjectsHooks.make_selection_leader = nullptr;
-  simulation::SimulationObjectsHooks.choose_selection_leader = nullptr;
-  auto& hooks = simulation::SimulationHooks;
-  hooks.set_unit_selected = nullptr;
-  hooks.set_container_selected = nullptr;
-  hooks.set_occupant_selected = nullptr;
-  hooks.deselect_all = nullptr;
-  hooks.click_select_unit = nullptr;
-  hooks.propagate_selection = nullptr;
-  hooks.fill_factory_lists = nullptr;
+  });
 }
 
 }  // namespace session

@@ -132,8 +132,8 @@ void centre_view_on_hex(int32_t x, int32_t y);
 void free_groups();
 // Everything back to its start (a session start, tests).
 void ResetSelection();
-// Module start and end: the world's selection hooks are set and emptied.
+// Module start: the world's selection hooks are set (the module table's end
+// empties them).
 void InitSelection();
-void DoneSelection();
 
 }  // namespace session

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "foundation/game_tables.h"
+#include "foundation/hook_ledger.h"
 #include "simulation/bases.h"
 #include "simulation/objects/simulation_objects_hooks.h"
 #include "simulation/side_strength.h"
@@ -95,9 +96,8 @@ void add_loss_event(simulation::PQMUnit object, int32_t killer_side) {
 }
 
 void InitStatistics() {
-  simulation::SimulationObjectsHooks.record_side_history = [](bool initial) { RecordSideHistory(initial); };
+  foundation::SetHook(simulation::SimulationObjectsHooks.record_side_history,
+                      [](bool initial) { RecordSideHistory(initial); });
 }
-
-void DoneStatistics() { simulation::SimulationObjectsHooks.record_side_history = nullptr; }
 
 }  // namespace session

@@ -7,6 +7,7 @@
 #include "DUZA/builtin_state.h"
 #include "DUZA/script_threads.h"
 #include "foundation/game_tables.h"
+#include "foundation/hook_ledger.h"
 #include "foundation/log_channels.h"
 #include "foundation/multi_def.h"
 #include "foundation/random_streams.h"
@@ -379,21 +380,17 @@ void BindSyncRecordToSender(std::string& line, int32_t player) {
 }
 
 void InitSyncCheck() {
-  simulation::SimulationHooks.sync_slot_active = position_in_play;
-  simulation::SimulationHooks.write_desync_dump = [](int32_t) {
+  foundation::SetHook(simulation::SimulationHooks.sync_slot_active, position_in_play);
+  foundation::SetHook(simulation::SimulationHooks.write_desync_dump, [](int32_t) {
     // The state of this tick with every channel on, then the ring.
     const bool verbose = foundation::LogSwitches.verboseLog.exchange(true);
     LogSyncState();
     DumpSyncLog();
     foundation::LogSwitches.verboseLog = verbose;
-  };
+  });
 }
 
-void DoneSyncCheck() {
-  simulation::SimulationHooks.sync_slot_active = nullptr;
-  simulation::SimulationHooks.write_desync_dump = nullptr;
-  ResetSyncCheck();
-}
+void DoneSyncCheck() { ResetSyncCheck(); }
 
 void ResetSyncCheck() {
   sync_log_clear();

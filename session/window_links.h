@@ -8,6 +8,5 @@
 namespace session {
 
 void InitWindowLinks();
-void DoneWindowLinks();
 
 }  // namespace session

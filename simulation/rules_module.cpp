@@ -1,4 +1,5 @@
 #include "simulation/rules_module.h"
+#include "foundation/hook_ledger.h"
 #include "simulation/speaker_caption.h"
 
 #include "map/model/map_model_hooks.h"
@@ -17,8 +18,8 @@ namespace simulation {
 TSimulationHooks SimulationHooks;
 
 void InitWorldRules() {
-  map::MapModelHooks.step_back = StepBack;
-  SimulationObjectsHooks.object_table_reset = ResetMovementSetUpLog;
+  foundation::SetHook(map::MapModelHooks.step_back, StepBack);
+  foundation::SetHook(SimulationObjectsHooks.object_table_reset, ResetMovementSetUpLog);
 }
 
 void ResetWorldRules() {
@@ -29,10 +30,6 @@ void ResetWorldRules() {
   ResetRulesLocal();
 }
 
-void DoneWorldRules() {
-  map::MapModelHooks.step_back = nullptr;
-  SimulationObjectsHooks.object_table_reset = nullptr;
-  free_property_templates();
-}
+void DoneWorldRules() { free_property_templates(); }
 
 }  // namespace simulation

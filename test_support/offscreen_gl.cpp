@@ -1,3 +1,4 @@
+#include "engine/engine_modules.h"
 #include "test_support/offscreen_gl.h"
 
 #include <epoxy/gl.h>
@@ -25,12 +26,12 @@ OffscreenGl::OffscreenGl(int width, int height, const char* caption) {
   PinLoadedLibraries();
   graphics::SetRenderer(std::move(r));
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  graphics::InitSurfaceModule();
+  engine::StartEngineModule("surfaces and UI fonts");
   ok_ = true;
 }
 
 OffscreenGl::~OffscreenGl() {
-  graphics::DoneSurfaceModule();
+  engine::EndEngineModule("surfaces and UI fonts");
   PinLoadedLibraries();
   graphics::SetRenderer(nullptr);
   platform::ShutdownHostVideo();

@@ -1,6 +1,7 @@
 #include "toolkit/interface_definitions_hook.h"
 
 #include "foundation/archive/pak_module.h"
+#include "foundation/hook_ledger.h"
 #include "foundation/startup/engine_startup.h"
 #include "toolkit/interface_startup.h"
 #include "toolkit/missing_archive_prompt.h"
@@ -13,8 +14,8 @@ void StartUserInterface() {
   InitUserInterface();
 }
 
-void InitUserInterfaceStep() { foundation::FoundationHooks.start_user_interface = StartUserInterface; }
-
-void DoneUserInterfaceStep() { foundation::FoundationHooks.start_user_interface = nullptr; }
+void InitUserInterfaceStep() {
+  foundation::SetHook(foundation::FoundationHooks.start_user_interface, StartUserInterface);
+}
 
 }  // namespace toolkit

@@ -8,9 +8,9 @@ namespace toolkit {
 // definitions (InitUserInterface).
 void StartUserInterface();
 
-// The module start and end: StartUserInterface becomes the engine start-up's
-// interface step (foundation::FoundationHooks.start_user_interface), and leaves it.
+// The module start: StartUserInterface becomes the engine start-up's interface
+// step (foundation::FoundationHooks.start_user_interface) until the module table's
+// end empties it.
 void InitUserInterfaceStep();
-void DoneUserInterfaceStep();
 
 }  // namespace toolkit

@@ -2,6 +2,7 @@
 
 #include "foundation/archive/pak_module.h"
 #include "foundation/game_tables.h"
+#include "foundation/hook_ledger.h"
 #include "foundation/reg_tree.h"
 #include "graphics/graphics_hooks.h"
 #include "graphics/opengl/surfaces.h"
@@ -35,12 +36,11 @@ void InitUserInterface() {
   foundation::FoundationHooks.archive_missing = AskMissingArchive;
 }
 
-void InitToolkitModule() { graphics::GraphicsHooks.surface_registration = &RegisterControlSurface; }
+void InitToolkitModule() { foundation::SetHook(graphics::GraphicsHooks.surface_registration, &RegisterControlSurface); }
 
 void DoneToolkitModule() {
   FreeDialogFrames();
   FreeAllFrameParts();
-  graphics::GraphicsHooks.surface_registration = nullptr;
   ClearUIParameters();
   ClearInterfaceTemplates();
   ToolkitState.UIColorNumbers = {};

@@ -8,6 +8,7 @@
 #include "DUZA/duza_hooks.h"
 #include "DUZA/script_events.h"
 #include "DUZA/script_threads.h"
+#include "foundation/hook_ledger.h"
 #include "foundation/pascal.h"
 #include "map/drawers/weather.h"
 #include "map/model/areas.h"
@@ -61,22 +62,14 @@ void InitBuiltins() {
   RegisterFogAndAreaBuiltins();
   RegisterEnvironmentBuiltins();
   RegisterSiberiteBuiltins();
-  DuzaHooks.get_game_variable = GameVariableValue;
-  DuzaHooks.set_game_variable = StoreGameVariable;
-  DuzaHooks.find_area = FindArea;
-  DuzaHooks.mission_starting = MissionStarting;
-  simulation::SimulationHooks.script_event = RaiseDuzaEventList;
-  simulation::SimulationHooks.script_event_named = RaiseNamedEvent;
+  foundation::SetHook(DuzaHooks.get_game_variable, GameVariableValue);
+  foundation::SetHook(DuzaHooks.set_game_variable, StoreGameVariable);
+  foundation::SetHook(DuzaHooks.find_area, FindArea);
+  foundation::SetHook(DuzaHooks.mission_starting, MissionStarting);
+  foundation::SetHook(simulation::SimulationHooks.script_event, RaiseDuzaEventList);
+  foundation::SetHook(simulation::SimulationHooks.script_event_named, RaiseNamedEvent);
 }
 
-void DoneBuiltins() {
-  DuzaClearBuiltins();
-  DuzaHooks.get_game_variable = nullptr;
-  DuzaHooks.set_game_variable = nullptr;
-  DuzaHooks.find_area = nullptr;
-  DuzaHooks.mission_starting = nullptr;
-  simulation::SimulationHooks.script_event = nullptr;
-  simulation::SimulationHooks.script_event_named = nullptr;
-}
+void DoneBuiltins() { DuzaClearBuiltins(); }
 
 }  // namespace duza

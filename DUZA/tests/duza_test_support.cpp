@@ -23,8 +23,8 @@ namespace {
 // in the programs.
 class TBuiltinsEnvironment : public ::testing::Environment {
  public:
-  void SetUp() override { InitBuiltins(); }
-  void TearDown() override { DoneBuiltins(); }
+  void SetUp() override { engine::StartEngineModule("script built-ins"); }
+  void TearDown() override { engine::EndEngineModule("script built-ins"); }
 };
 
 [[maybe_unused]] ::testing::Environment* const kBuiltins =

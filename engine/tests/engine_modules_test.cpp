@@ -17,6 +17,7 @@
 #include "foundation/error_report.h"
 #include "foundation/foundation_hooks.h"
 #include "foundation/game_tables.h"
+#include "foundation/hook_ledger.h"
 #include "foundation/log_channels.h"
 #include "foundation/random_streams.h"
 #include "foundation/reg_tree.h"
@@ -237,17 +238,21 @@ TEST(EngineModules, EachHookIsSetByItsModuleStartAndEmptiedByItsEnd) {
   }
   foundation::SetCommandLine(1, argv);
   for (size_t i = 0; i < modules.size(); ++i) {
-    if (modules[i].start) modules[i].start();
+    engine::StartEngineModule(modules[i]);
     for (const THookRow& h : hooks)
       EXPECT_EQ(h.set(), row_of(h.module) <= static_cast<int>(i))
           << h.hook << " after the start of \"" << modules[i].name << "\"";
   }
+  // Every hook a start set is noted under its row, and each is set.
+  for (const foundation::THookNote& n : foundation::HookLedger.notes)
+    EXPECT_GE(row_of(n.setter), 0) << "a hook noted under \"" << n.setter << "\"";
   for (size_t i = modules.size(); i-- > 0;) {
-    if (modules[i].done) modules[i].done();
+    engine::EndEngineModule(modules[i]);
     for (const THookRow& h : hooks)
       EXPECT_EQ(h.set(), row_of(h.module) < static_cast<int>(i))
           << h.hook << " after the end of \"" << modules[i].name << "\"";
   }
+  EXPECT_TRUE(foundation::HookLedger.notes.empty()) << "hooks left set after every row's end";
   engine::ResetEngineParts({"log channels"});
   SetCommandLineArgs({});
 }

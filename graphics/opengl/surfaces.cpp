@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/hook_ledger.h"
 #include "foundation/text/language_texts.h"
 #include "foundation/archive/data_chain.h"
 #include "foundation/startup/engine_startup.h"
@@ -458,11 +459,10 @@ void InitSurfaceModule() {
   if (!DisplayState.SurfCache) DisplayState.SurfCache = std::make_unique<TSurfCache>();
   if (!DisplayState.BlankSurf) DisplayState.BlankSurf = std::make_unique<TSurf>("BlankSurf", nullptr);
   // The engine start-up loads the interface fonts through this step.
-  foundation::FoundationHooks.create_ui_fonts = CreateUIFonts;
+  foundation::SetHook(foundation::FoundationHooks.create_ui_fonts, CreateUIFonts);
 }
 
 void DoneSurfaceModule() {
-  foundation::FoundationHooks.create_ui_fonts = nullptr;
   DisplayState.SurfCache.reset();
   DisplayState.BlankSurf.reset();
   for (auto& f : DisplayState.UIFonts) f.reset();

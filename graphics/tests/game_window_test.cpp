@@ -122,11 +122,11 @@ class GameWindowGl : public ::testing::Test {
     // window's switch to 5-6-5 must not leave the pictures mapped through it.
     GraphicsState.use565 = false;
     BuildSoftwareGammaFrom(100, 0);
-    InitSurfaceModule();
+    engine::StartEngineModule("surfaces and UI fonts");
     // The subsystems above the window hand it their parts, as at their module start.
-    toolkit::InitWindowLinks();
-    session::InitWindowLinks();
-    media::InitWindowLinks();
+    engine::StartEngineModule("toolkit's window links");
+    engine::StartEngineModule("session's window links");
+    engine::StartEngineModule("media's window links");
     DisplayState.DisplaySettings.windowed = true;
     DisplayState.VirtualScreenWidth = kW;
     DisplayState.VirtualScreenHeight = kH;
@@ -139,13 +139,13 @@ class GameWindowGl : public ::testing::Test {
 
   void TearDown() override {
     ResetGameWindow();
-    DoneSurfaceModule();
+    engine::EndEngineModule("surfaces and UI fonts");
     test_support::PinLoadedLibraries();
     platform::ShutdownHostVideo();
     session::DoneMouseLayer();
-    media::DoneWindowLinks();
-    session::DoneWindowLinks();
-    toolkit::DoneWindowLinks();
+    engine::EndEngineModule("media's window links");
+    engine::EndEngineModule("session's window links");
+    engine::EndEngineModule("toolkit's window links");
     engine::ResetEngineParts({"desktop", "screen modes"});
     ResetSoftwareGamma();
     GraphicsState.use565 = false;
@@ -351,9 +351,9 @@ class GameWndProcTest : public ::testing::Test {
     ASSERT_NE(window_, nullptr) << platform::LastHostError();
     test_support::PinLoadedLibraries();
     DisplayState.GameWindow.window = window_;
-    toolkit::InitWindowLinks();
-    session::InitWindowLinks();
-    media::InitWindowLinks();
+    engine::StartEngineModule("toolkit's window links");
+    engine::StartEngineModule("session's window links");
+    engine::StartEngineModule("media's window links");
     DisplayState.DisplaySettings.windowed = true;  // one paint clears an invalidation
     desktop_ = toolkit::NewControl<RecordingDesktop>(nullptr, 0, 0, 100, 80, u"Desktop");
     toolkit::SetDesktop(std::unique_ptr<toolkit::TDXDesktop>(desktop_));
@@ -373,9 +373,9 @@ class GameWndProcTest : public ::testing::Test {
   }
   void TearDown() override {
     ResetGameWindow();
-    media::DoneWindowLinks();
-    session::DoneWindowLinks();
-    toolkit::DoneWindowLinks();
+    engine::EndEngineModule("media's window links");
+    engine::EndEngineModule("session's window links");
+    engine::EndEngineModule("toolkit's window links");
     engine::ResetEngineParts({"desktop"});
     GraphicsHooks.game_screen_keys = {};
     session::OrderInput.ReplayPlaying = 0;

@@ -54,9 +54,9 @@ class GraphicsSetsTest : public ::testing::Test {
     saved565_ = GraphicsState.use565;
     GraphicsState.use565 = true;
     saved_editor_ = foundation::ProcessState.isEditorProgram;
-    InitGraphicsSets();  // the definitions' reset sizes the picture slots
+    engine::StartEngineModule("graphics sets");  // the definitions' reset sizes the picture slots
     engine::ResetEngineParts({"definitions"});
-    DoneGraphicsSets();
+    engine::EndEngineModule("graphics sets");
     sets_at_start_ = live_picture_set_count();
   }
   void TearDown() override {

@@ -58,9 +58,9 @@ class SidePalettes : public ::testing::Test {
   void SetUp() override {
     saved565_ = GraphicsState.use565;
     GraphicsState.use565 = true;
-    InitGraphicsSets();  // the definitions' reset sizes the picture slots
+    engine::StartEngineModule("graphics sets");  // the definitions' reset sizes the picture slots
     engine::ResetEngineParts({"definitions"});
-    DoneGraphicsSets();
+    engine::EndEngineModule("graphics sets");
     simulation::Definitions.def_sides.sides[1].color = static_cast<int32_t>(kBlue);
     simulation::Definitions.def_sides.sides[2].color = 200 | 100 << 8 | 250 << 16;
     simulation::Definitions.def_sides.sides[7].color = static_cast<int32_t>(kGreen);

@@ -1,3 +1,4 @@
+#include "engine/engine_modules.h"
 #include "graphics/opengl/surfaces.h"
 
 #include <gtest/gtest.h>
@@ -55,12 +56,12 @@ class SurfaceFixture : public testing::GlFixture {
     media::InstallFontFileOpener();
     BuildSoftwareGammaFrom(0, 0);
     GraphicsState.use565 = true;
-    InitSurfaceModule();
+    engine::StartEngineModule("surfaces and UI fonts");
     font_ = std::make_unique<foundation::TDXFont>("fonts\\test");
   }
 
   void TearDown() override {
-    DoneSurfaceModule();
+    engine::EndEngineModule("surfaces and UI fonts");
     font_.reset();
     GraphicsHooks.font_file_opener = nullptr;
     ResetSoftwareGamma();

@@ -1,4 +1,5 @@
 #include "map/drawers/drawers_module.h"
+#include "foundation/hook_ledger.h"
 #include "map/drawers/map_drawers_hooks.h"
 #include "simulation/objects/world_links.h"
 
@@ -31,34 +32,32 @@ TMapDrawersHooks MapDrawersHooks;
 
 void SetMapViewDrawerHooks() {
   TMapViewDrawerHooks& h = MapViewHooks.drawers;
-  h.anim_layer_create = AnimLayerCreate;
-  h.anim_layer_destroy = AnimLayerDestroy;
-  h.anim_layer_clear = AnimLayerClear;
-  h.anim_layer_restore = AnimLayerRestore;
-  h.anim_layer_draw = AnimLayerDraw;
-  h.anim_layer_update = AnimLayerUpdate;
-  h.anim_layer_new_map = AnimLayerNewMap;
-  h.anim_layer_clear_effects = AnimLayerClearEffects;
-  h.list_explosion_sounds = ListExplosionSounds;
-  h.age_order_markers = AgeOrderMarkers;
-  h.clear_order_markers = ClearOrderMarkers;
-  h.init_crater_shapes = InitCraterShapes;
-  h.free_crater_shapes = FreeCraterShapes;
-  h.register_craters = RegisterCraters;
-  h.clear_craters = ClearCraters;
-  h.draw_person = DrawPersonObject;
-  h.draw_vehicle = DrawVehicleObject;
-  h.draw_building = DrawBuildingObject;
-  h.draw_crate = DrawCrateObject;
-  h.draw_flag = DrawFlagObject;
-  h.draw_corpse = DrawCorpseObject;
-  h.draw_env = DrawEnvObject;
-  h.refresh_screen_point = RefreshScreenPoint;
-  h.forget_skipped_object = ForgetSkippedObject;
-  h.reset_skipped_object_log = ResetSkippedObjectLog;
+  foundation::SetHook(h.anim_layer_create, AnimLayerCreate);
+  foundation::SetHook(h.anim_layer_destroy, AnimLayerDestroy);
+  foundation::SetHook(h.anim_layer_clear, AnimLayerClear);
+  foundation::SetHook(h.anim_layer_restore, AnimLayerRestore);
+  foundation::SetHook(h.anim_layer_draw, AnimLayerDraw);
+  foundation::SetHook(h.anim_layer_update, AnimLayerUpdate);
+  foundation::SetHook(h.anim_layer_new_map, AnimLayerNewMap);
+  foundation::SetHook(h.anim_layer_clear_effects, AnimLayerClearEffects);
+  foundation::SetHook(h.list_explosion_sounds, ListExplosionSounds);
+  foundation::SetHook(h.age_order_markers, AgeOrderMarkers);
+  foundation::SetHook(h.clear_order_markers, ClearOrderMarkers);
+  foundation::SetHook(h.init_crater_shapes, InitCraterShapes);
+  foundation::SetHook(h.free_crater_shapes, FreeCraterShapes);
+  foundation::SetHook(h.register_craters, RegisterCraters);
+  foundation::SetHook(h.clear_craters, ClearCraters);
+  foundation::SetHook(h.draw_person, DrawPersonObject);
+  foundation::SetHook(h.draw_vehicle, DrawVehicleObject);
+  foundation::SetHook(h.draw_building, DrawBuildingObject);
+  foundation::SetHook(h.draw_crate, DrawCrateObject);
+  foundation::SetHook(h.draw_flag, DrawFlagObject);
+  foundation::SetHook(h.draw_corpse, DrawCorpseObject);
+  foundation::SetHook(h.draw_env, DrawEnvObject);
+  foundation::SetHook(h.refresh_screen_point, RefreshScreenPoint);
+  foundation::SetHook(h.forget_skipped_object, ForgetSkippedObject);
+  foundation::SetHook(h.reset_skipped_object_log, ResetSkippedObjectLog);
 }
-
-void ClearMapViewDrawerHooks() { MapViewHooks.drawers = TMapViewDrawerHooks{}; }
 
 // The siberite sparkle follows the running contaminations: a deposit's (radius
 // 10) and a siberite explosion's (radius 20), in the impact list's order.
@@ -74,44 +73,33 @@ void CollectSiberiteSources(std::vector<TSibSource>& sources) {
 void InitMapDrawers() {
   InstallExplosionHooks();
   InstallEffectPasses();
-  simulation::SimulationHooks.show_laser_beam = UpdateLaserLink;
-  simulation::SimulationHooks.hide_laser_beam = RemoveLaserLink;
-  simulation::SimulationHooks.recolour_unit = graphics::prebarvi_objekt;
-  simulation::SimulationHooks.teleport_effect_at_hex = TeleportEffectAtHex;
-  simulation::SimulationHooks.start_explosion = [](int32_t x, int32_t y, int32_t point, int32_t type) {
-    StartExplosion(x, y, point, false, 0, 0, type);
-  };
+  foundation::SetHook(simulation::SimulationHooks.show_laser_beam, UpdateLaserLink);
+  foundation::SetHook(simulation::SimulationHooks.hide_laser_beam, RemoveLaserLink);
+  foundation::SetHook(simulation::SimulationHooks.recolour_unit, graphics::prebarvi_objekt);
+  foundation::SetHook(simulation::SimulationHooks.teleport_effect_at_hex, TeleportEffectAtHex);
+  foundation::SetHook(
+      simulation::SimulationHooks.start_explosion,
+      [](int32_t x, int32_t y, int32_t point, int32_t type) { StartExplosion(x, y, point, false, 0, 0, type); });
   // A projectile is a picture: a fault in showing it (a full pool, an attack type
   // without a picture, a missing laser set) is logged and the hit lands anyway.
-  simulation::SimulationHooks.prepare_environment_pictures = graphics::priprav_grafiku_prostredi;
-  MapDrawersHooks.collect_sib_sources = CollectSiberiteSources;
-  simulation::SimulationHooks.register_missile = [](simulation::PQMUnit shooter, int32_t flight_time, int32_t x,
-                                                    int32_t y, int32_t node, int32_t attack_type) {
-    try {
-      RegisterMissile(shooter, flight_time, x, y, node, attack_type);
-    } catch (const foundation::EAssertionFailed& e) {
-      foundation::WriteLog(13, std::string("projectile not shown: ") + e.what());
-    }
-  };
+  foundation::SetHook(simulation::SimulationHooks.prepare_environment_pictures, graphics::priprav_grafiku_prostredi);
+  foundation::SetHook(MapDrawersHooks.collect_sib_sources, CollectSiberiteSources);
+  foundation::SetHook(
+      simulation::SimulationHooks.register_missile,
+      [](simulation::PQMUnit shooter, int32_t flight_time, int32_t x, int32_t y, int32_t node, int32_t attack_type) {
+        try {
+          RegisterMissile(shooter, flight_time, x, y, node, attack_type);
+        } catch (const foundation::EAssertionFailed& e) {
+          foundation::WriteLog(13, std::string("projectile not shown: ") + e.what());
+        }
+      });
   SetMapViewDrawerHooks();
-  MapViewHooks.drawers.fog_spot_visible = UpdateCraterFogAt;
-  MapViewHooks.drawers.fog_spot_unseen = UpdateCraterFogAt2;
-  MapViewHooks.drawers.refresh_fog_spots = RefreshCraterFog;
+  foundation::SetHook(MapViewHooks.drawers.fog_spot_visible, UpdateCraterFogAt);
+  foundation::SetHook(MapViewHooks.drawers.fog_spot_unseen, UpdateCraterFogAt2);
+  foundation::SetHook(MapViewHooks.drawers.refresh_fog_spots, RefreshCraterFog);
 }
 
-void DoneMapDrawers() {
-  ClearMapViewDrawerHooks();
-  simulation::SimulationHooks.show_laser_beam = nullptr;
-  simulation::SimulationHooks.hide_laser_beam = nullptr;
-  simulation::SimulationHooks.recolour_unit = nullptr;
-  simulation::SimulationHooks.teleport_effect_at_hex = nullptr;
-  simulation::SimulationHooks.start_explosion = nullptr;
-  simulation::SimulationObjectsHooks.start_materialization = nullptr;
-  simulation::SimulationHooks.register_missile = nullptr;
-  simulation::SimulationHooks.prepare_environment_pictures = nullptr;
-  MapDrawersHooks.collect_sib_sources = nullptr;
-  RemoveEffectPasses();
-}
+void DoneMapDrawers() { RemoveEffectPasses(); }
 
 void ResetMapDrawers() {
   AnimLayerDestroy();

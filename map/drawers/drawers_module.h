@@ -20,9 +20,8 @@ void DoneMapDrawers();
 void ResetMapDrawers();
 
 // The map view's drawer hooks alone (also for tests that draw without the module
-// table), and their emptying.
+// table).
 void SetMapViewDrawerHooks();
-void ClearMapViewDrawerHooks();
 
 struct TSibSource;
 // The siberite cells' sources: the running contaminations of the impact list.

@@ -7,6 +7,7 @@
 #include "foundation/archive/data_chain.h"
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
+#include "foundation/hook_ledger.h"
 #include "foundation/log_channels.h"
 #include "graphics/layers/sets/graphics_sets.h"
 #include "map/drawers/craters.h"
@@ -188,9 +189,8 @@ void StartMaterialization(int32_t x, int32_t y, bool no_check) { StartExplosion(
 void InstallExplosionHooks() {
   // An arrival the local side may see is shown outright; one it may not is only
   // shown where the viewing side sees the hex (it is heard either way).
-  simulation::SimulationObjectsHooks.start_materialization = [](int32_t x, int32_t y, bool shown) {
-    StartMaterialization(x, y, shown);
-  };
+  foundation::SetHook(simulation::SimulationObjectsHooks.start_materialization,
+                      [](int32_t x, int32_t y, bool shown) { StartMaterialization(x, y, shown); });
 }
 
 void ExplosionTick() {

@@ -3,6 +3,7 @@
 // without ending the frame, and the release of lists when a thing leaves the map.
 #include <gtest/gtest.h>
 
+#include "foundation/hook_ledger.h"
 #include "graphics/layers/sets/graphics_sets.h"
 #include "map/drawers/building_drawer.h"
 #include "map/drawers/drawer_checks.h"
@@ -289,7 +290,10 @@ TEST_F(ObjectDrawers, BrokenObjectsAreSkippedAndLoggedOnce) {
 }
 
 TEST_F(ObjectDrawers, LeavingTheMapReleasesTheLists) {
-  SetObjectLayerWorldHooks();
+  {
+    const foundation::THookSetterScope setter("object layer's world hooks");
+    SetObjectLayerWorldHooks();
+  }
   const size_t live = LiveRegPicCount();
   simulation::PQMUnit crate = simulation::new_object_record(simulation::kKindCrate);
   crate->x = crate->y = 5;
@@ -307,7 +311,7 @@ TEST_F(ObjectDrawers, LeavingTheMapReleasesTheLists) {
   EXPECT_EQ(LiveRegPicCount(), live + 2);
   simulation::env_left_map(&element);
   EXPECT_EQ(LiveRegPicCount(), live);
-  ClearObjectLayerWorldHooks();
+  foundation::EmptyHooksSetBy("object layer's world hooks");
 }
 
 TEST_F(ObjectDrawers, MovementSetUpDrawsTheStreamOnlyInTheTick) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/errors.h"
+#include "foundation/hook_ledger.h"
 #include "map/model/hex_geometry.h"
 #include "map/tests/map_test_support.h"
 #include "map/view/fog_display.h"
@@ -189,13 +190,16 @@ TEST_F(Sectors, FogStateOfAHex) {
 
 TEST_F(Sectors, DebugOverlayShowsTheFogWhileTheViewRuns) {
   CreateMap(8, 8);
-  InitSightHooks();
+  {
+    const foundation::THookSetterScope setter("sight hooks");
+    InitSightHooks();
+  }
   Hex(3, 3).fog_code = 0x84;
   Hex(4, 3).fog_code = 1;
   simulation::FillHexDebugValues(16, 6, 0);
   EXPECT_EQ(Hex(3, 3).debug_value, 2);
   EXPECT_EQ(Hex(4, 3).debug_value, 0);
-  DoneSightHooks();
+  foundation::EmptyHooksSetBy("sight hooks");
   Hex(3, 3).fog_code = 2;
   simulation::FillHexDebugValues(16, 6, 0);
   EXPECT_EQ(Hex(3, 3).debug_value, 2);  // without the view the values stay

@@ -3,9 +3,11 @@
 // picture lists), the drawers reached by the compositor and the object layer, the
 // fog display that follows the sight counters, and the rules the line of fire
 // asks. A test that ends the engine's modules (the demo world's close) sets them
-// again.
+// again. They are noted under kWorldTestHooks (foundation/hook_ledger.h), which
+// ClearWorldTestHooks empties.
 #pragma once
 
+#include "foundation/hook_ledger.h"
 #include "map/drawers/drawers_module.h"
 #include "map/view/fog_display.h"
 #include "map/view/object_layer.h"
@@ -13,7 +15,10 @@
 
 namespace map::testing {
 
+inline constexpr char kWorldTestHooks[] = "map tests' world hooks";
+
 inline void SetWorldTestHooks() {
+  const foundation::THookSetterScope setter(kWorldTestHooks);
   SetObjectLayerWorldHooks();
   SetMapViewDrawerHooks();
   SetFogDisplayHooks();
@@ -22,9 +27,7 @@ inline void SetWorldTestHooks() {
 
 inline void ClearWorldTestHooks() {
   simulation::DoneWorldRules();
-  ClearFogDisplayHooks();
-  ClearMapViewDrawerHooks();
-  ClearObjectLayerWorldHooks();
+  foundation::EmptyHooksSetBy(kWorldTestHooks);
 }
 
 }  // namespace map::testing

@@ -1,6 +1,7 @@
 #include "map/view/fog_display.h"
 
 #include "foundation/game_tables.h"
+#include "foundation/hook_ledger.h"
 #include "graphics/layers/sets/side_palettes.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
@@ -204,43 +205,22 @@ void RedrawHexNodesIfChanged(int32_t column, int32_t row) {
 }
 
 void InitSightHooks() {
-  simulation::SimulationObjectsHooks.sight_slot = [](int32_t side) { return FogSideOf(side); };
-  simulation::SimulationObjectsHooks.fog_off = [] { return MapViewData.SeeAll != 0; };
-  simulation::SimulationHooks.hex_fog_state = HexFogState;
+  foundation::SetHook(simulation::SimulationObjectsHooks.sight_slot, [](int32_t side) { return FogSideOf(side); });
+  foundation::SetHook(simulation::SimulationObjectsHooks.fog_off, [] { return MapViewData.SeeAll != 0; });
+  foundation::SetHook(simulation::SimulationHooks.hex_fog_state, HexFogState);
   InitFogObjectHooks();
   SetFogDisplayHooks();
 }
 
 void SetFogDisplayHooks() {
   TMapModelHooks& h = MapModelHooks;
-  h.displayed_sight_slot = DisplayedSightSlot;
-  h.hex_turned_seen = HexTurnedSeen;
-  h.hex_turned_unseen = HexTurnedUnseen;
-  h.hex_explored = HexExplored;
-  h.object_sight_changed = ObjectSightChanged;
-  h.sight_recomputed = RefreshFogAllHexes;
-  h.node_grass_changed = RedrawNodeIfChanged;
-}
-
-void DoneSightHooks() {
-  simulation::SimulationObjectsHooks.sight_slot = nullptr;
-  simulation::SimulationObjectsHooks.fog_off = nullptr;
-  simulation::SimulationObjectsHooks.find_fog_object_at = nullptr;
-  simulation::SimulationObjectsHooks.find_fog_building_to_capture = nullptr;
-  simulation::SimulationHooks.crate_remembered_at = nullptr;
-  simulation::SimulationHooks.hex_fog_state = nullptr;
-  ClearFogDisplayHooks();
-}
-
-void ClearFogDisplayHooks() {
-  TMapModelHooks& h = MapModelHooks;
-  h.displayed_sight_slot = nullptr;
-  h.hex_turned_seen = nullptr;
-  h.hex_turned_unseen = nullptr;
-  h.hex_explored = nullptr;
-  h.object_sight_changed = nullptr;
-  h.sight_recomputed = nullptr;
-  h.node_grass_changed = nullptr;
+  foundation::SetHook(h.displayed_sight_slot, DisplayedSightSlot);
+  foundation::SetHook(h.hex_turned_seen, HexTurnedSeen);
+  foundation::SetHook(h.hex_turned_unseen, HexTurnedUnseen);
+  foundation::SetHook(h.hex_explored, HexExplored);
+  foundation::SetHook(h.object_sight_changed, ObjectSightChanged);
+  foundation::SetHook(h.sight_recomputed, RefreshFogAllHexes);
+  foundation::SetHook(h.node_grass_changed, RedrawNodeIfChanged);
 }
 
 }  // namespace map

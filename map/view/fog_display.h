@@ -33,13 +33,10 @@ void ResetFogAndSight();
 void RedrawHexNodesIfChanged(int32_t column, int32_t row);
 
 // Sets the world's sight_slot, fog_off and fog-object hooks and the map model's
-// display hooks (map view module start); DoneSightHooks empties them again
-// (module end).
+// display hooks (map view module start; the module table's end empties them).
 void InitSightHooks();
-void DoneSightHooks();
 // The map model's display hooks alone (also for tests that show the fog without
-// the module table), and their emptying.
+// the module table).
 void SetFogDisplayHooks();
-void ClearFogDisplayHooks();
 
 }  // namespace map

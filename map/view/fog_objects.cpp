@@ -6,6 +6,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
+#include "foundation/hook_ledger.h"
 #include "foundation/log_channels.h"
 #include "graphics/layers/palette_registry.h"
 #include "map/model/hex_geometry.h"
@@ -425,9 +426,9 @@ bool fogobj_je_videt_na_hexu_bedna(int32_t x, int32_t y, int32_t side) {
 }
 
 void InitFogObjectHooks() {
-  simulation::SimulationObjectsHooks.find_fog_object_at = FindFogObjectAt;
-  simulation::SimulationObjectsHooks.find_fog_building_to_capture = FindFogBuildingToCapture;
-  simulation::SimulationHooks.crate_remembered_at = fogobj_je_videt_na_hexu_bedna;
+  foundation::SetHook(simulation::SimulationObjectsHooks.find_fog_object_at, FindFogObjectAt);
+  foundation::SetHook(simulation::SimulationObjectsHooks.find_fog_building_to_capture, FindFogBuildingToCapture);
+  foundation::SetHook(simulation::SimulationHooks.crate_remembered_at, fogobj_je_videt_na_hexu_bedna);
 }
 
 }  // namespace map

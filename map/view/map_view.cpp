@@ -6,6 +6,7 @@
 
 #include "foundation/engine_start.h"
 #include "foundation/game_tables.h"
+#include "foundation/hook_ledger.h"
 #include "map/model/hex_geometry.h"
 #include "simulation/simulation_hooks.h"
 #include "foundation/log_channels.h"
@@ -284,21 +285,17 @@ void InitMapViewModule() {
   ClearFogObjects();
   InitSightHooks();
   // A siberite rocket's hit: the view centred on the hex.
-  simulation::SimulationHooks.centre_view_on_hex = [](int32_t x, int32_t y) {
+  foundation::SetHook(simulation::SimulationHooks.centre_view_on_hex, [](int32_t x, int32_t y) {
     if (MapModel.CurrentMap == nullptr || !hex_on_map(x, y)) return;
     auto& view = foundation::GameTables.MapView;
     const TPoint p = hex2pixel(x, y);
     view.x = p.x - view.scaledWidth / 2;
     view.y = p.y - view.scaledHeight / 2;
     NormalizeView();
-  };
+  });
 }
 
 void DoneMapViewModule() {
-  simulation::SimulationHooks.centre_view_on_hex = nullptr;
-  graphics::GraphicsHooks.hex_fill = {};
-  ClearObjectLayerWorldHooks();
-  DoneSightHooks();
   FreeMinimap();
   // A program that ends without closing its session still holds the mission's
   // animated ground; its pictures go back while the picture registers live.

@@ -6,6 +6,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
+#include "foundation/hook_ledger.h"
 #include "foundation/log_channels.h"
 #include "graphics/layers/change_list.h"
 #include "graphics/layers/layers.h"
@@ -397,17 +398,11 @@ void RemoveFlagPictures(int32_t flag) {
 }
 
 void SetObjectLayerWorldHooks() {
-  simulation::SimulationObjectsHooks.object_left_map = obj_draw_jednotka_opustila_mapu;
-  simulation::SimulationObjectsHooks.env_left_map = obj_draw_env_left_map;
-  simulation::SimulationObjectsHooks.corpse_removed = [](simulation::TCorpse* corpse) { ReleaseCorpsePictures(corpse); };
-  simulation::SimulationObjectsHooks.flag_removed = RemoveFlagPictures;
-}
-
-void ClearObjectLayerWorldHooks() {
-  simulation::SimulationObjectsHooks.object_left_map = nullptr;
-  simulation::SimulationObjectsHooks.env_left_map = nullptr;
-  simulation::SimulationObjectsHooks.corpse_removed = nullptr;
-  simulation::SimulationObjectsHooks.flag_removed = nullptr;
+  foundation::SetHook(simulation::SimulationObjectsHooks.object_left_map, obj_draw_jednotka_opustila_mapu);
+  foundation::SetHook(simulation::SimulationObjectsHooks.env_left_map, obj_draw_env_left_map);
+  foundation::SetHook(simulation::SimulationObjectsHooks.corpse_removed,
+                      [](simulation::TCorpse* corpse) { ReleaseCorpsePictures(corpse); });
+  foundation::SetHook(simulation::SimulationObjectsHooks.flag_removed, RemoveFlagPictures);
 }
 
 void ReleaseSpotPictures(TRegPicPair& lists) {

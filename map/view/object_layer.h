@@ -118,7 +118,6 @@ void obj_draw_env_left_map(simulation::tenvelement* element);
 void RemoveFlagPictures(int32_t flag);
 // The world's hooks for things leaving the map (set at the map view's start-up).
 void SetObjectLayerWorldHooks();
-void ClearObjectLayerWorldHooks();
 // Frees the lists of every object, element, flag and corpse without repainting
 // (a session's end).
 void ReleaseAllObjectPictures();

@@ -15,6 +15,7 @@
 #include "foundation/archive/pak_module.h"
 #include "foundation/archive/data_chain.h"
 #include "foundation/game_tables.h"
+#include "foundation/hook_ledger.h"
 #include "map/model/areas.h"
 #include "map/model/map_grid.h"
 #include "foundation/pascal.h"
@@ -141,7 +142,10 @@ TEST_F(UnitSoundSlots, ANewEffectEndsTheLoopBeforeItAndAllSlotsEmptyTogether) {
 // caption names the speaker with the cleaned line while the handle plays and
 // clears itself once it ends.
 TEST_F(UnitSoundSlots, ADialogueLineFeedsTheSpeakerCaptionWhileItPlays) {
-  SetMediaHooks();
+  {
+    const foundation::THookSetterScope setter("media hooks");
+    SetMediaHooks();
+  }
   simulation::reset_speaker_caption();
   const PQMUnit person = simulation::new_object_record(simulation::kKindPerson);
   simulation::enter_object(person, 2);
@@ -166,7 +170,7 @@ TEST_F(UnitSoundSlots, ADialogueLineFeedsTheSpeakerCaptionWhileItPlays) {
   simulation::update_speaker_caption();
   EXPECT_EQ(simulation::SpeakerCaption.caption, u"");
   EXPECT_EQ(simulation::SpeakerCaption.shown_speaker, 0);
-  ClearMediaHooks();
+  foundation::EmptyHooksSetBy("media hooks");
   simulation::reset_speaker_caption();
 }
 

@@ -92,13 +92,13 @@ class GameScreenGl : public ::testing::Test {
     SetNow(fakeNow);
     desktop_ = toolkit::NewControl<toolkit::TDXDesktop>(nullptr, 0, 0, kWindowWidth, kWindowHeight, u"Desktop");
     desktop_->Show();
-    InitGameScreenLinks();
+    engine::StartEngineModule("game screen links");
   }
 
   void TearDown() override {
     platform::StopManualClock();
     DestroyGameScreen();
-    DoneGameScreenLinks();
+    engine::EndEngineModule("game screen links");
     // The game screen's map window makes the object layer at the view's size;
     // the next test makes its own.
     engine::ResetEngineParts({"object layer"});

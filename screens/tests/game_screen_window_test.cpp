@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "engine/engine_modules.h"
 #include "foundation/game_tables.h"
 #include "graphics/layers/graphics_state.h"
 #include "graphics/opengl/game_window.h"
@@ -58,7 +59,7 @@ class GameScreenWindow : public ::testing::Test {
     media::Media.sounds.noSound = true;
     window_.Open(kWidth, kHeight, "game screen window");
     ASSERT_TRUE(window_.ok()) << window_.error();
-    InitGameScreenLinks();
+    engine::StartEngineModule("game screen links");
     graphics::DisplayState.VirtualScreenWidth = kWidth;
     graphics::DisplayState.VirtualScreenHeight = kHeight;
     toolkit::ToolkitState.ScreenModes[3] = {kWidth, kHeight};
@@ -72,7 +73,7 @@ class GameScreenWindow : public ::testing::Test {
     session::ResetSelection();
     session::ClearCommandQueue();
     DestroyGameScreen();
-    DoneGameScreenLinks();
+    engine::EndEngineModule("game screen links");
     window_.Close();
     graphics::DisplayState.VirtualScreenWidth = 800;
     graphics::DisplayState.VirtualScreenHeight = 600;

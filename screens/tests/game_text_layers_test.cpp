@@ -5,6 +5,7 @@
 #include "DUZA/builtin_state.h"
 #include "DUZA/builtin_table.h"
 #include "DUZA/duza_hooks.h"
+#include "foundation/hook_ledger.h"
 #include "foundation/text/dx_font.h"
 #include "foundation/text/qm_font_file.h"
 #include "graphics/layers/layers.h"
@@ -18,6 +19,15 @@
 
 namespace screens {
 namespace {
+
+// The top layers' hooks set under a name of their own, and emptied by it, as the
+// module table's row would.
+constexpr char kTopLayerHooks[] = "top layers";
+void HookTopLayersForTest() {
+  const foundation::THookSetterScope setter(kTopLayerHooks);
+  HookTopLayers();
+}
+void UnhookTopLayers() { foundation::EmptyHooksSetBy(kTopLayerHooks); }
 
 class GameTextLayers : public ::testing::Test {
  protected:
@@ -120,7 +130,7 @@ TEST_F(GameTextLayers, AWiderScreenRealignsTheSameBase) {
 }
 
 TEST_F(GameTextLayers, TheAnimationLayersLabelsAndFace) {
-  HookTopLayers();
+  HookTopLayersForTest();
   map::MapDrawersHooks.anim_layer.subtitle_label(0, u"ab", true);
   map::MapDrawersHooks.anim_layer.dialogue_label(6, u"abc", true);
   EXPECT_TRUE(Right(1).Visible);
@@ -145,7 +155,7 @@ TEST_F(GameTextLayers, TheAnimationLayersLabelsAndFace) {
 // right-hand layers, white, through the animation layer; lines beyond the
 // count and unused layers stay hidden.
 TEST_F(GameTextLayers, TheMessageLinesShowInTheRightHandLayers) {
-  HookTopLayers();
+  HookTopLayersForTest();
   session::TMessageLinesState& m = session::MessageLines;
   m.lines[0] = u"abc";
   m.lines[1] = u"^FF0000ja";
@@ -168,7 +178,7 @@ TEST_F(GameTextLayers, TheMessageLinesShowInTheRightHandLayers) {
 // The scripts' four timed hint slots: each filled slot shows its line, white,
 // for as many ticks as it holds; then the line is gone.
 TEST_F(GameTextLayers, TimedHintSlotsShowTheirLinesForTheirTicks) {
-  HookTopLayers();
+  HookTopLayersForTest();
   auto& slots = duza::DuzaBuiltinState.hints;
   slots[1] = {2, "abc"};
   slots[3] = {1, "ja"};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/engine_modules.h"
 #include "screens/game_screen.h"
 #include "screens/game_screen_links.h"
 #include "simulation/objects/world_tables.h"
@@ -7,7 +8,7 @@
 #include "screens/screens_state.h"
 
 TEST(InfoPanel, RefreshMarksForTheShownUnitsOnly) {
-  screens::InitGameScreenLinks();
+  engine::StartEngineModule("game screen links");
   simulation::TQMUnit selected, focused, other;
   screens::TInfoPanelMarks panel;
   panel.SelectedUnit = &selected;
@@ -25,6 +26,6 @@ TEST(InfoPanel, RefreshMarksForTheShownUnitsOnly) {
   simulation::InvalidateUnitInfo(&selected, false);
   EXPECT_TRUE(panel.FullRefreshRequested);  // a marked full refresh stays
   screens::ScreensState.GameScreen.MarkedInfoPanel = nullptr;
-  screens::DoneGameScreenLinks();
+  engine::EndEngineModule("game screen links");
   EXPECT_FALSE(simulation::SimulationObjectsHooks.unit_info);
 }

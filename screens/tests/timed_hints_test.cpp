@@ -6,6 +6,7 @@
 #include "DUZA/script_compiler.h"
 #include "DUZA/script_runner.h"
 #include "DUZA/script_threads.h"
+#include "engine/engine_modules.h"
 #include "foundation/errors.h"
 #include "graphics/opengl/game_window.h"
 #include "media/media_state.h"
@@ -128,11 +129,11 @@ TEST_F(TimedHints, TheSessionsRestartHintShowsOnThePanelOnce) {
   simulation::SimulationHooks.hint_lines = [&lines] { return &lines; };
   simulation::SimulationHooks.hint_word = [&word](int32_t) { return word; };
   simulation::SimulationHooks.set_hint_word = [&word](int32_t, int32_t value) { word = value; };
-  InitGameScreenLinks();
+  engine::StartEngineModule("game screen links");
   ASSERT_TRUE(session::SessionHooks.screens.show_common_hint);
   session::SessionHooks.screens.show_common_hint(session::kRestartHint);
   session::SessionHooks.screens.show_common_hint(session::kRestartHint);
-  DoneGameScreenLinks();
+  engine::EndEngineModule("game screen links");
   EXPECT_FALSE(session::SessionHooks.screens.show_common_hint);
   simulation::SimulationHooks.hint_lines = nullptr;
   simulation::SimulationHooks.hint_word = nullptr;
@@ -147,7 +148,7 @@ TEST_F(TimedHints, TheSessionsRestartHintShowsOnThePanelOnce) {
 TEST_F(TimedHints, TheDialogueLabelsShowTheWorldsSpeakerCaption) {
   simulation::reset_speaker_caption();
   const uint8_t subtitles = map::MapViewData.EffectOptions[map::kEO_Subtitles];
-  InitGameScreenLinks();
+  engine::StartEngineModule("game screen links");
   const map::TAnimLayerHooks& anim = map::MapDrawersHooks.anim_layer;
   ASSERT_TRUE(anim.dialogue_name && anim.dialogue_speech && anim.speaker && anim.speech_playing);
   EXPECT_EQ(anim.speaker(), nullptr);
@@ -160,7 +161,7 @@ TEST_F(TimedHints, TheDialogueLabelsShowTheWorldsSpeakerCaption) {
   EXPECT_FALSE(simulation::SimulationHooks.subtitles_on());
   map::MapViewData.EffectOptions[map::kEO_Subtitles] = 1;
   EXPECT_TRUE(simulation::SimulationHooks.subtitles_on());
-  DoneGameScreenLinks();
+  engine::EndEngineModule("game screen links");
   EXPECT_FALSE(map::MapDrawersHooks.anim_layer.dialogue_name);
   EXPECT_FALSE(simulation::SimulationHooks.subtitles_on);
   map::MapViewData.EffectOptions[map::kEO_Subtitles] = subtitles;
@@ -170,21 +171,21 @@ TEST_F(TimedHints, TheDialogueLabelsShowTheWorldsSpeakerCaption) {
 // A script's campaign hint reaches the hint panel through the screen's links
 // with the script's parameter as its icon, and stays until cleared.
 TEST_F(TimedHints, AScriptsCampaignHintStaysOnThePanelWithItsIcon) {
-  duza::InitBuiltins();
+  engine::StartEngineModule("script built-ins");
   session::MissionFolders.campaign_number = 1;
   session::MissionFolders.mission_number = 3;
   session::MissionFolders.hints = {u"Am03 HINT X Bridge", u"Cross the bridge.", u"---"};
-  InitGameScreenLinks();
+  engine::StartEngineModule("game screen links");
   std::string error;
   ASSERT_TRUE(duza::DuzaCompileSources({{"Main", "export r; starting r := HintSpec('bridge', 5);"}}, error)) << error;
   duza::TDuzaRunOptions options;
   options.ticks = 1;
   duza::DuzaRunTicks(options);
-  DoneGameScreenLinks();
+  engine::EndEngineModule("game screen links");
   EXPECT_FALSE(duza::BuiltinsHooks.show_hint);
   const auto variables = duza::DuzaVariableTexts();
   duza::DuzaFreeScriptState();
-  duza::DoneBuiltins();
+  engine::EndEngineModule("script built-ins");
   session::MissionFolders.campaign_number = session::MissionFolders.mission_number = 0;
   session::MissionFolders.hints.clear();
   session::ClearMessageLog();

@@ -1,6 +1,7 @@
 #include "session/synchronised/mission_state.h"
 
 #include "foundation/game_tables.h"
+#include "foundation/hook_ledger.h"
 #include "session/synchronised/session_values.h"
 #include "foundation/foundation_hooks.h"
 
@@ -14,8 +15,6 @@ TMissionState MissionState() {
   return s;
 }
 
-void InitMissionState() { foundation::FoundationHooks.report_mission = MissionState; }
-
-void DoneMissionState() { foundation::FoundationHooks.report_mission = nullptr; }
+void InitMissionState() { foundation::SetHook(foundation::FoundationHooks.report_mission, MissionState); }
 
 }  // namespace session

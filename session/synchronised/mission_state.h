@@ -17,8 +17,8 @@ using foundation::TMissionState;
 // A snapshot of the running mission's state.
 TMissionState MissionState();
 
-// The module start and end: register and withdraw the error report's mission hook.
+// The module start: registers the error report's mission hook (the module table's
+// end empties it).
 void InitMissionState();
-void DoneMissionState();
 
 }  // namespace session

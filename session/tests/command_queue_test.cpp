@@ -106,7 +106,7 @@ TEST_F(CommandQueueTest, MultiplayerHandsTheLineToTheNetwork) {
 }
 
 TEST_F(CommandQueueTest, TheWorldsDueCommandStepDrainsTheQueue) {
-  InitCommandQueue();
+  engine::StartEngineModule("command queue");
   const std::vector<std::string>& decoded = simulation::RulesLocal.trace.decoded;
   simulation::ResetRulesLocal();
   simulation::RulesLocal.trace.on = true;
@@ -119,7 +119,7 @@ TEST_F(CommandQueueTest, TheWorldsDueCommandStepDrainsTheQueue) {
   simulation::ExecuteDueCommands();
   EXPECT_EQ(decoded, (std::vector<std::string>{"000010>M a", "000011>M b"}));
   simulation::ResetRulesLocal();
-  DoneCommandQueue();
+  engine::EndEngineModule("command queue");
 }
 
 }  // namespace

@@ -39,14 +39,14 @@ TEST(GamePause, AModalDialogPausesOutsideMultiplayerAndGivesTheFlagBack) {
 }
 
 TEST(GamePause, TheWindowLinksHandTheModalPauseToTheToolkit) {
-  InitWindowLinks();
+  engine::StartEngineModule("session's window links");
   ASSERT_TRUE(toolkit::ToolkitHooks.modal_form_opened);
   ASSERT_TRUE(toolkit::ToolkitHooks.modal_form_closed);
   const bool saved = toolkit::ToolkitHooks.modal_form_opened();
   EXPECT_TRUE(LocalSession.pause_flag);
   toolkit::ToolkitHooks.modal_form_closed(saved);
   EXPECT_FALSE(LocalSession.pause_flag);
-  DoneWindowLinks();
+  engine::EndEngineModule("session's window links");
   EXPECT_FALSE(toolkit::ToolkitHooks.modal_form_opened);
   EXPECT_FALSE(toolkit::ToolkitHooks.modal_form_closed);
 }

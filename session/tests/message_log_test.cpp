@@ -51,12 +51,12 @@ TEST_F(MessageLogTest, AnotherSidesMessageIsLoggedOnlyWithStyleZero) {
   EXPECT_EQ(MessageLog.entries[0], (TDialogLog{u"spotted", 0, kLogAboutObject, -1, enemy->cislo}));
   EXPECT_EQ(MessageLog.entries[1].y, own->cislo);
   EXPECT_EQ(MessageLog.entries[2], (TDialogLog{u"place", 1, kLogAboutHex, 3, 4}));
-  // The world logs through the hook the module start sets and its end empties.
-  InitMessageLog();
+  // The world logs through the hook the module start sets and its row's end empties.
+  engine::StartEngineModule("message log");
   ASSERT_TRUE(simulation::SimulationObjectsHooks.add_message_log);
   simulation::SimulationObjectsHooks.add_message_log(nullptr, u"from the world", 0, 1, 2, 0);
   EXPECT_EQ(MessageLog.entries.back().text, u"from the world");
-  DoneMessageLog();
+  engine::EndEngineModule("message log");
   EXPECT_FALSE(simulation::SimulationObjectsHooks.add_message_log);
 }
 

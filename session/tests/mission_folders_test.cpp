@@ -1,6 +1,7 @@
 // Mission folders: names, the description and module lists written and read
 // back, damaged descriptions refused with file and line, the backups (numbered,
 // BACKUP refreshed before a save, REMOVED) and that no backup follows a link.
+#include "engine/engine_modules.h"
 #include "session/mission_folders.h"
 
 #include <gtest/gtest.h>
@@ -106,12 +107,12 @@ TEST_F(SessionFilesTest, DisplayNamesReadTheMissionsNameLists) {
   Write(P("Missions\\Names\\CharName.wri"), foundation::unisoubor_file_bytes(u"Ann Bee\r\nAnna of the Valley\r\n"));
   Write(P("Missions\\Names\\BNames.wri"), foundation::unisoubor_file_bytes(u"header\r\nvm_depot\r\n  Hill Depot\r\n"));
   LoadMission("Names", false);
-  InitHintLinks();
+  engine::StartEngineModule("hint links");
   EXPECT_EQ(simulation::character_display_name("Ann Bee"), u"Anna of the Valley");
   EXPECT_EQ(simulation::character_display_name("Carl Dee"), u"Carl Dee");
   ASSERT_TRUE(simulation::SimulationHooks.name_texts);
   EXPECT_EQ(simulation::building_display_name("vm_depot", *simulation::SimulationHooks.name_texts()), u"Hill Depot");
-  DoneHintLinks();
+  engine::EndEngineModule("hint links");
   EXPECT_EQ(simulation::character_display_name("Ann Bee"), u"Ann Bee");
 }
 

@@ -25,7 +25,7 @@ class OrderFixture : public world_test::WorldFixture {
     WorldFixture::SetUp();
     map::BuildSectors();
     engine::ResetEngineParts({"order code"});
-    InitOrderCode();
+    engine::StartEngineModule("order code");
     simulation::SimulationObjectsHooks.fog_off = [] { return true; };
     foundation::GameTables.PlayerSide = 1;
     foundation::GameTables.MapView = {0, 0, 640, 480, 640, 480};
@@ -33,7 +33,7 @@ class OrderFixture : public world_test::WorldFixture {
     engine::ResetEngineParts({"command queue"});
   }
   void TearDown() override {
-    DoneOrderCode();
+    engine::EndEngineModule("order code");
     engine::ResetEngineParts({"order code", "command queue"});
     map::FreeSectors();
     SessionValues.current_tick = 0;

@@ -27,11 +27,11 @@ class ReplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::ResetEngineModules();
-    InitReplays();
+    engine::StartEngineModule("replays");
     SessionValues.current_tick = 0;
   }
   void TearDown() override {
-    DoneReplays();
+    engine::EndEngineModule("replays");
     engine::ResetEngineModules();
     SetReplayPlayingBack(false);
     SessionValues = {};

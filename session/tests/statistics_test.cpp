@@ -69,7 +69,7 @@ TEST_F(SideHistory, EachPeriodsRecordIsFilledWhenTheNextBegins) {
 }
 
 TEST_F(SideHistory, EventsGoToTheNewestRecordAndTheWorldStepAsksThroughItsHook) {
-  session::InitStatistics();
+  engine::StartEngineModule("statistics history");
   ASSERT_TRUE(SimulationObjectsHooks.record_side_history);
   SimulationObjectsHooks.record_side_history(true);
   SimulationObjectsHooks.record_side_history(false);
@@ -77,7 +77,7 @@ TEST_F(SideHistory, EventsGoToTheNewestRecordAndTheWorldStepAsksThroughItsHook) 
   ASSERT_EQ(Statistics.history[1].size(), 2u);
   EXPECT_TRUE(Statistics.history[1][0].events.empty());
   EXPECT_EQ(Statistics.history[1][1].events, (std::vector<session::THistoryEvent>{{session::kEventLostPerson, 2}}));
-  session::DoneStatistics();
+  engine::EndEngineModule("statistics history");
   EXPECT_FALSE(SimulationObjectsHooks.record_side_history);
 }
 

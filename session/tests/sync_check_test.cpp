@@ -1,6 +1,7 @@
 // The sync check: the checksum's weights against an independent sum, the fields
 // it covers and leaves out, the records sent every 20 ticks, the ring, the vote
 // and its outcome, and the binding of a record to the position that sent it.
+#include "engine/engine_modules.h"
 #include "session/sync_check.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ class SyncCheckTest : public world_test::WorldFixture {
  protected:
   void SetUp() override {
     WorldFixture::SetUp();
-    InitSyncCheck();
+    engine::StartEngineModule("sync check");
     SessionValues.multiplayer_game = true;
     foundation::GameTables.multiplayer_flag = 1;
     SessionHooks.multiplayer.position_in_play = [this](int32_t p) { return p < positions; };
@@ -40,7 +41,7 @@ class SyncCheckTest : public world_test::WorldFixture {
     };
   }
   void TearDown() override {
-    DoneSyncCheck();
+    engine::EndEngineModule("sync check");
     SessionValues.multiplayer_game = false;
     SessionHooks.multiplayer = {};
     SessionValues.current_tick = 0;
@@ -194,12 +195,12 @@ TEST_F(SyncCheckTest, ARecordCarriesThePositionOfItsSender) {
     stream.erase(stream.begin());
     return true;
   };
-  InitSessionHooks();
+  engine::StartEngineModule("session's multiplayer hooks");
   simulation::ExecuteDueCommands();
   ASSERT_EQ(CommandDecoderState.sync_records.size(), 1u);
   EXPECT_FALSE(CommandDecoderState.sync_records[0].reported[0]);
   EXPECT_TRUE(CommandDecoderState.sync_records[0].reported[1]);
-  DoneSessionHooks();
+  engine::EndEngineModule("session's multiplayer hooks");
 }
 
 }  // namespace

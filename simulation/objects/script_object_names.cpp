@@ -1,6 +1,7 @@
 #include "simulation/objects/script_object_names.h"
 
 #include "DUZA/script_lexer.h"
+#include "foundation/hook_ledger.h"
 #include "simulation/objects/object_table.h"
 #include "DUZA/duza_hooks.h"
 
@@ -15,7 +16,6 @@ std::vector<std::pair<int32_t, std::string>> named_objects() {
   return names;
 }
 
-void InstallScriptObjectNames() { duza::DuzaHooks.named_object_source = named_objects; }
-void RemoveScriptObjectNames() { duza::DuzaHooks.named_object_source = nullptr; }
+void InstallScriptObjectNames() { foundation::SetHook(duza::DuzaHooks.named_object_source, named_objects); }
 
 }  // namespace simulation

@@ -17,9 +17,8 @@ namespace simulation {
 // in ascending object number.
 std::vector<std::pair<int32_t, std::string>> named_objects();
 
-// The world tables' module start and end: set the script core's named-object
-// source to named_objects, and empty it again.
+// The world tables' module start: sets the script core's named-object source to
+// named_objects (the module table's end empties it).
 void InstallScriptObjectNames();
-void RemoveScriptObjectNames();
 
 }  // namespace simulation

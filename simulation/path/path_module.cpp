@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/hook_ledger.h"
 #include "simulation/objects/task_nodes.h"
 #include "simulation/path/path_hooks.h"
 #include "simulation/path/path_search.h"
@@ -43,29 +44,21 @@ int32_t vehicle_heading_cost(const TSearchWork& w, int32_t x, int32_t y, int32_t
 }  // namespace
 
 void InitPathSearch() {
-  SimulationHooks.search_debug_value = SearchDebugValue;
-  SimulationHooks.last_search_find = [](char& code, PQMUnit& object) {
+  foundation::SetHook(SimulationHooks.search_debug_value, SearchDebugValue);
+  foundation::SetHook(SimulationHooks.last_search_find, [](char& code, PQMUnit& object) {
     code = PathSearch.work.foundCode;
     object = PathSearch.work.foundObject.get();
-  };
-  SimulationHooks.last_search_best_cost = [] { return PathSearch.work.bestCost; };
-  SimulationHooks.search_path_to_target = SearchPathToTarget;
-  SimulationHooks.search_path_to_goal_map = [](PQMUnit object, int32_t limit, char& found_code, PQMUnit& found_object) {
-    const int32_t plan = SearchPathToGoalMap(object, limit);
-    found_code = PathSearch.work.foundCode;
-    found_object = PathSearch.work.foundObject;
-    return plan;
-  };
-  SimulationHooks.search_dodge_path = SearchDodgePath;
-}
-
-void DonePathSearch() {
-  SimulationHooks.search_debug_value = nullptr;
-  SimulationHooks.last_search_find = nullptr;
-  SimulationHooks.last_search_best_cost = nullptr;
-  SimulationHooks.search_path_to_target = nullptr;
-  SimulationHooks.search_path_to_goal_map = nullptr;
-  SimulationHooks.search_dodge_path = nullptr;
+  });
+  foundation::SetHook(SimulationHooks.last_search_best_cost, [] { return PathSearch.work.bestCost; });
+  foundation::SetHook(SimulationHooks.search_path_to_target, SearchPathToTarget);
+  foundation::SetHook(SimulationHooks.search_path_to_goal_map,
+                      [](PQMUnit object, int32_t limit, char& found_code, PQMUnit& found_object) {
+                        const int32_t plan = SearchPathToGoalMap(object, limit);
+                        found_code = PathSearch.work.foundCode;
+                        found_object = PathSearch.work.foundObject;
+                        return plan;
+                      });
+  foundation::SetHook(SimulationHooks.search_dodge_path, SearchDodgePath);
 }
 
 void ResetPathSearch() {

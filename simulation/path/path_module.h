@@ -23,9 +23,8 @@ struct TPathSearch {
 extern TPathSearch PathSearch;
 
 // The module start sets the debug overlay's search values in the world's hooks
-// (simulation/simulation_hooks.h); the end empties them.
+// (simulation/simulation_hooks.h); the module table's end empties them.
 void InitPathSearch();
-void DonePathSearch();
 // Every grid reads as reset, the work list is empty, the fields of the last search
 // are cleared and the A* storage is set back (session reset, tests).
 void ResetPathSearch();

@@ -68,12 +68,12 @@ class MovementOnPaths : public path_test::PathFixture {
     RulesState.first_refused_object = 0;
     session::SessionValues.current_tick = 1000;
     foundation::GameTables.PlayerSide = 1;
-    InitPathSearch();
+    engine::StartEngineModule("path search");
     notices.Listen();
   }
   void TearDown() override {
     Notices::Stop();
-    DonePathSearch();
+    engine::EndEngineModule("path search");
     session::SessionValues.current_tick = 0;
     foundation::GameTables.PlayerSide = 0;
     PathFixture::TearDown();
@@ -204,12 +204,12 @@ class MovementActions : public rules_test::RulesFixture {
     RulesFixture::SetUp();
     foundation::GameTables.PlayerSide = 1;
     RulesState.SearchCredits = 20000;
-    InitPathSearch();
+    engine::StartEngineModule("path search");
     notices.Listen();
   }
   void TearDown() override {
     Notices::Stop();
-    DonePathSearch();
+    engine::EndEngineModule("path search");
     RulesState.SearchCredits = 0;
     RulesFixture::TearDown();
   }

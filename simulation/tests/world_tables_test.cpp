@@ -1,3 +1,4 @@
+#include "engine/engine_modules.h"
 #include "simulation/objects/world_tables.h"
 
 #include <gtest/gtest.h>
@@ -17,12 +18,9 @@ namespace {
 
 class WorldTablesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    InitWorldTables();
-    InstallScriptObjectNames();
-  }
+  void SetUp() override { engine::StartEngineModule("world tables"); }
   void TearDown() override {
-    RemoveScriptObjectNames();
+    engine::EndEngineModule("world tables");
     InitWorldTables();
     SimulationObjectsHooks.unit_info = nullptr;
   }

@@ -1,5 +1,6 @@
 #include "graphics/layers/sets/graphics_sets.h"
 
+#include "foundation/hook_ledger.h"
 #include "foundation/path_names.h"
 #include "simulation/objects/simulation_objects_hooks.h"
 
@@ -343,18 +344,11 @@ void FreeObjectPalettes(simulation::PQMUnit object) {
 }  // namespace
 
 void InitGraphicsSets() {
-  simulation::SimulationDefinitionsHooks.building_slots_reset = reset_building_picture_slots;
-  simulation::SimulationObjectsHooks.flag_palette_prepare = graphics::priprav_paletu_pro_vlajku;
-  simulation::SimulationObjectsHooks.flag_palette_release = graphics::uvolni_paletu_vlajky;
-  simulation::SimulationObjectsHooks.free_object_palettes = FreeObjectPalettes;
+  foundation::SetHook(simulation::SimulationDefinitionsHooks.building_slots_reset, reset_building_picture_slots);
+  foundation::SetHook(simulation::SimulationObjectsHooks.flag_palette_prepare, graphics::priprav_paletu_pro_vlajku);
+  foundation::SetHook(simulation::SimulationObjectsHooks.flag_palette_release, graphics::uvolni_paletu_vlajky);
+  foundation::SetHook(simulation::SimulationObjectsHooks.free_object_palettes, FreeObjectPalettes);
   simulation::reset_building_tables();
-}
-
-void DoneGraphicsSets() {
-  simulation::SimulationDefinitionsHooks.building_slots_reset = nullptr;
-  simulation::SimulationObjectsHooks.flag_palette_prepare = nullptr;
-  simulation::SimulationObjectsHooks.flag_palette_release = nullptr;
-  simulation::SimulationObjectsHooks.free_object_palettes = nullptr;
 }
 
 // --- Fixed loads -------------------------------------------------------------------

@@ -206,8 +206,8 @@ void priprav_grafiku_vozidla(simulation::TQMVehicle* vehicle);
 
 // Module start: registers the picture slots' reset as the definitions'
 // SimulationDefinitionsHooks.building_slots_reset and sizes the building tables (definitions and picture
-// slots) to the number of building types, all empty. The end withdraws the hook.
+// slots) to the number of building types, all empty. The module table's end
+// withdraws the hooks.
 void InitGraphicsSets();
-void DoneGraphicsSets();
 
 }  // namespace graphics

@@ -2,6 +2,7 @@
 // modes 5, 6, 14 and 15, handed to the overlay while the path module runs.
 #include <gtest/gtest.h>
 
+#include "engine/engine_modules.h"
 #include "simulation/hex_debug_values.h"
 #include "simulation/path/tests/path_test_map.h"
 #include "simulation/simulation_hooks.h"
@@ -13,7 +14,7 @@ using SearchOverlay = PathFixture;
 
 TEST_F(SearchOverlay, ShowsTheLastSearchWhileTheModuleRuns) {
   DrawMap({"#########", "#.......#", "#.S...T.#", "#.......#", "#########"});
-  InitPathSearch();
+  engine::StartEngineModule("path search");
   PQMUnit o = Person(start_, target_, 'P');
   ASSERT_GT(SearchPathToTarget(o, kTargetSearchCap), 0);
   auto value = [](int32_t mode, int32_t dir, TPoint h) {
@@ -49,7 +50,7 @@ TEST_F(SearchOverlay, ShowsTheLastSearchWhileTheModuleRuns) {
   EXPECT_EQ(value(15, 2, target_), 77);
 
   // The module's end takes the values away: the modes leave every value.
-  DonePathSearch();
+  engine::EndEngineModule("path search");
   EXPECT_FALSE(SimulationHooks.search_debug_value);
   EXPECT_EQ(value(5, 6, target_), 77);
 }
