@@ -3,11 +3,12 @@
 #include <SDL.h>
 
 #include "platform/host_window.h"
+#include "platform/platform_state.h"
 
 namespace platform {
 
 namespace {
-FakeClipboard* g_fake = nullptr;
+FakeClipboard*& g_fake = PlatformState.fakeClipboard;  // in the owner record
 }  // namespace
 
 FakeClipboard::FakeClipboard(std::string initial) : text_(std::move(initial)) { g_fake = this; }

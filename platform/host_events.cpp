@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "platform/platform_state.h"
 #include "platform/window_messages.h"
 
 namespace platform {
@@ -12,13 +13,15 @@ using namespace window_internal;
 
 namespace {
 
-std::array<bool, 256> g_keyDown{};
-uint32_t g_mouseButtons = 0;  // mk:: bits of the buttons held, as translated so far
-bool g_mouseKnown = false;    // last mouse position came from an event inside a window
-int g_mouseX = 0, g_mouseY = 0;  // screen position of the last mouse event
-bool g_breakDown = false;        // Pause went down with Ctrl: it comes up as Break too
-SDL_Cursor* g_arrowCursor = nullptr;
-SDL_Cursor* g_crossCursor = nullptr;
+// The keys, the mouse and the cursors, in the platform's owner record.
+std::array<bool, 256>& g_keyDown = PlatformState.keyDown;
+uint32_t& g_mouseButtons = PlatformState.mouseButtons;  // mk:: bits of the buttons held, as translated so far
+bool& g_mouseKnown = PlatformState.mouseKnown;    // last mouse position came from an event inside a window
+int& g_mouseX = PlatformState.mouseX;  // screen position of the last mouse event
+int& g_mouseY = PlatformState.mouseY;
+bool& g_breakDown = PlatformState.breakDown;        // Pause went down with Ctrl: it comes up as Break too
+SDL_Cursor*& g_arrowCursor = PlatformState.arrowCursor;
+SDL_Cursor*& g_crossCursor = PlatformState.crossCursor;
 
 // Virtual-key code of a host key; 0 for keys the engine has no code for.
 int VirtualKeyOf(const SDL_Keysym& key) {

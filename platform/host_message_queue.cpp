@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/platform_state.h"
 #include "platform/window_messages.h"
 
 namespace platform {
@@ -15,13 +16,14 @@ namespace window_internal {
 namespace {
 
 // One lock over the queue, the windows that accept messages and the wake-up; the
-// main thread takes it briefly and never calls out while holding it.
-std::mutex g_mutex;
-std::deque<HostMessage> g_queue;
-std::vector<HostWindow> g_open;
-bool g_wakeUp = false;
-Uint32 g_wakeEvent = 0;
-std::thread::id g_mainThread;
+// main thread takes it briefly and never calls out while holding it (all in the
+// platform's owner record).
+std::mutex& g_mutex = PlatformState.queueLock;
+std::deque<HostMessage>& g_queue = PlatformState.queue;
+std::vector<HostWindow>& g_open = PlatformState.openWindows;
+bool& g_wakeUp = PlatformState.wakeUp;
+Uint32& g_wakeEvent = PlatformState.wakeEvent;
+std::thread::id& g_mainThread = PlatformState.mainThread;
 
 uint32_t Now() { return SDL_GetTicks(); }
 

@@ -1,4 +1,5 @@
 #include "platform/host_paths.h"
+#include "platform/platform_state.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -13,8 +14,9 @@ namespace platform {
 
 namespace {
 
-std::mutex folderMutex;
-std::string folderOverride;
+// The override, in the platform's owner record.
+std::mutex& folderMutex = PlatformState.programFolderLock;
+std::string& folderOverride = PlatformState.programFolder;
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

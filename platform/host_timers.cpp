@@ -5,19 +5,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/platform_state.h"
 #include "platform/window_messages.h"
 
 namespace platform {
 namespace {
 
-struct HostTimer {
-  HostWindow window;
-  uintptr_t id;
-  uint32_t interval;
-  uint64_t due;
-};
-
-std::vector<HostTimer> g_timers;
+// The timers, in the platform's owner record.
+std::vector<HostTimer>& g_timers = PlatformState.timers;
 
 }  // namespace
 

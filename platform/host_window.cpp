@@ -8,15 +8,24 @@
 
 #include "platform/host_window_internal.h"
 #include "platform/lost_display.h"
+#include "platform/platform_state.h"
 #include "platform/window_messages.h"
 
 namespace platform {
+
+TPlatformState PlatformState;
+
+// Here, where a window's data is complete.
+TPlatformState::TPlatformState() = default;
+TPlatformState::~TPlatformState() = default;
+
 namespace {
 
-bool g_videoUp = false;
-bool g_glLibraryLoaded = false;
-std::vector<std::unique_ptr<HostWindowData>> g_windows;
-std::string g_lastError;
+// The windows and the video subsystem, in the platform's owner record.
+bool& g_videoUp = PlatformState.videoUp;
+bool& g_glLibraryLoaded = PlatformState.glLibraryLoaded;
+std::vector<std::unique_ptr<HostWindowData>>& g_windows = PlatformState.windows;
+std::string& g_lastError = PlatformState.lastError;
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/platform_hooks.h"
+#include "platform/platform_state.h"
 
 namespace platform {
 
@@ -19,7 +20,7 @@ namespace {
 using XlibIOErrorHandler = int (*)(void* display);
 using XlibSetIOErrorHandler = XlibIOErrorHandler (*)(XlibIOErrorHandler handler);
 
-std::atomic<bool> g_displayLostEnding{false};
+std::atomic<bool>& g_displayLostEnding = PlatformState.displayLostEnding;  // in the owner record
 
 // Writes all of text to standard error, without the stream's lock, which another
 // thread may hold.

@@ -1,4 +1,5 @@
 #include "platform/message_box.h"
+#include "platform/platform_state.h"
 
 #include <SDL.h>
 #include <unistd.h>
@@ -10,8 +11,9 @@ namespace platform {
 
 namespace {
 
-std::mutex handlerMutex;
-MessageBoxHandler handler;
+// The handler, in the platform's owner record.
+std::mutex& handlerMutex = PlatformState.messageBoxLock;
+MessageBoxHandler& handler = PlatformState.messageBoxHandler;
 
 bool HasDisplay() {
   const char* x = std::getenv("DISPLAY");

@@ -11,13 +11,15 @@
 #include <vector>
 
 #include "platform/host_files.h"
+#include "platform/platform_state.h"
 
 namespace platform {
 
 namespace {
 
-std::mutex rootMutex;
-std::string rootOverride;
+// The override, in the platform's owner record.
+std::mutex& rootMutex = PlatformState.registryRootLock;
+std::string& rootOverride = PlatformState.registryRoot;
 
 constexpr const char* kValuesFile = ".values";
 constexpr const char* kLockFile = ".lock";
