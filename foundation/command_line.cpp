@@ -5,11 +5,10 @@
 namespace foundation {
 
 namespace {
-std::vector<std::string>& Args() {
-  static std::vector<std::string> args;
-  return args;
-}
+std::vector<std::string>& Args() { return CommandLineState.args; }
 }  // namespace
+
+TCommandLineState CommandLineState;
 
 void SetCommandLineArgs(std::vector<std::string> args) { Args() = std::move(args); }
 

@@ -6,6 +6,12 @@
 
 namespace foundation {
 
+// The command line's owner record: the arguments the program was given.
+struct TCommandLineState {
+  std::vector<std::string> args;
+};
+extern TCommandLineState CommandLineState;
+
 void SetCommandLineArgs(std::vector<std::string> args);
 const std::vector<std::string>& CommandLineArgs();
 // ParamCount and ParamStr as the engine's command-line readers use them:

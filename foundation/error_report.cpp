@@ -25,8 +25,9 @@ TFoundationHooks FoundationHooks;
 
 namespace {
 
-std::vector<std::string> stackAddresses;
-std::string stackJoined;
+// The captured stack, in the process's owner record.
+std::vector<std::string>& stackAddresses = ProcessState.capturedStack;
+std::string& stackJoined = ProcessState.capturedStackJoined;
 
 const char* Bool(bool b) { return b ? "True" : "False"; }
 

@@ -32,17 +32,13 @@ constexpr std::array<const char*, kLogChannelCount + 1> kChannelNames = {
     "Multi1.txt", "Multi2.txt",    "Micro.txt",    "prmem.txt",      "hal_mem.txt", "duza.txt",
     "times.txt",  "grerror.txt",   "torv_paint.txt", "kovlo.txt",    "Crash.txt"};
 
-struct Channel {
-  int state = 0;  // 0 not opened yet, 1 open, -1 opening failed (silent from then on)
-  std::string name;
-  std::string buffer;
-  platform::HostFileWriter file;
-};
+using Channel = TLogChannel;
 
-std::mutex logMutex;
-std::array<Channel, kLogChannelCount + 1> channels;
-bool tickLogExists = false;
-std::vector<std::string> tickLog;
+// The channels and the tick log, in the logs' owner record.
+std::mutex& logMutex = LogSwitches.lock;
+std::array<Channel, kLogChannelCount + 1>& channels = LogSwitches.channels;
+bool& tickLogExists = LogSwitches.tickLogExists;
+std::vector<std::string>& tickLog = LogSwitches.tickLog;
 
 bool NeverWritten(int channel) { return channel == 3 || channel == 5 || channel == 6 || channel == 8; }
 bool WritesEveryLine(int channel) { return channel == 1 || channel == 2 || channel == 16; }

@@ -12,17 +12,31 @@
 // computer or user name. Sync logs of different players differ by logNumber.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/host_files.h"
 
 namespace foundation {
 
 constexpr int kLogChannelCount = 16;
 
-// The log channels' owner record: the switches every thread reads.
+// One channel: its file's name, the text not yet written and the file.
+struct TLogChannel {
+  int state = 0;  // 0 not opened yet, 1 open, -1 opening failed (silent from then on)
+  std::string name;
+  std::string buffer;
+  platform::HostFileWriter file;
+};
+
+// The log channels' owner record: the switches every thread reads, and behind one
+// lock the channels and the tick log.
 struct TLogSwitches {
   // Logging is on for the process (set by InitLogs).
   std::atomic<bool> logsOn{false};
@@ -34,6 +48,12 @@ struct TLogSwitches {
   std::atomic<int32_t> logNumber{0};
   // When not 0, sync log names start with gameNumber - 1.
   std::atomic<int32_t> gameNumber{0};
+  // The lock of the channels and the tick log.
+  std::mutex lock;
+  std::array<TLogChannel, kLogChannelCount + 1> channels;  // 1..16
+  // The tick log's lines, kept until the module's end writes them (while it exists).
+  bool tickLogExists = false;
+  std::vector<std::string> tickLog;
 };
 extern TLogSwitches LogSwitches;
 

@@ -53,7 +53,8 @@ constexpr auto kIRCHostName = Scrambled("irc.quel.invalid");
 constexpr auto kMasterHost1 = Scrambled("master1.quel.invalid");
 constexpr auto kMasterHost2 = Scrambled("master2.quel.invalid");
 
-std::unique_ptr<TENDE> unscrambler;
+// The unscrambler, in the process's owner record (made by the module's start).
+std::unique_ptr<TENDE>& unscrambler = ProcessState.unscrambler;
 
 [[noreturn]] void ThrowNotFloat(std::string_view s) {
   throw EConvertError("'" + std::string(s) + "' is not a valid floating point value");

@@ -28,10 +28,16 @@ std::string FormatHeapStatus(uint64_t allocated, uint64_t committed);
 
 // --- Values set by the module initialisation ---
 
+class TENDE;
+
 // The process's owner record: which program runs, its version and title texts, the
-// default service addresses, the language folders, the profile and video folders
-// and the developer switches, and the start-up's object.
+// default service addresses and their unscrambler, the language folders, the
+// profile and video folders, the developer switches, the start-up's object and the
+// error report's captured stack.
 struct TProcessState {
+  // The error report's captured stack: its addresses, and them joined with ";".
+  std::vector<std::string> capturedStack;
+  std::string capturedStackJoined;
   // "#" + code of the primary and the secondary language, or empty: the language
   // sub-folder the data chain looks in (Texts\#GER\Texts.bin).
   std::string langFolder;
@@ -80,6 +86,8 @@ struct TProcessState {
   std::unique_ptr<TM> TMObject;
   // Set by GlobalInit, cleared by its end (DoneGlobalInit).
   bool globalInitDone = false;
+  // The unscrambler of the built-in service defaults, made by the module's start.
+  std::unique_ptr<TENDE> unscrambler;
 };
 extern TProcessState ProcessState;
 

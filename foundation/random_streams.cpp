@@ -8,7 +8,7 @@ namespace foundation {
 TRandomState RandomState;
 
 namespace {
-int currentStream = 1;
+int& currentStream = RandomState.CurrentStream;  // in the owner record
 }
 
 int32_t Random(int32_t n) {

@@ -31,6 +31,8 @@ struct TRandomState {
   // The stream seeds, indexed 1..22 (slot 0 unused). Saved games, replays, the
   // multiplayer start, the sync log, scripts and the editor read and write it.
   std::array<int32_t, kRandomStreamCount + 1> RandomStreams{};
+  // The stream selected (1..22) whose seed the process generator holds.
+  int CurrentStream = 1;
 };
 extern TRandomState RandomState;
 

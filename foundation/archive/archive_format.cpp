@@ -26,10 +26,13 @@ bool IsAlphaNumeric(uint8_t c) {
 // archives uses it.
 constexpr uint32_t kKeystreamSeed = 0x5A17C0DEu;
 
-std::array<uint8_t, kPakKeystreamLength> keystream{};
-bool keystreamReady = false;
+// The keystream, in the archives' owner record.
+std::array<uint8_t, kPakKeystreamLength>& keystream = ArchiveState.keystream;
+bool& keystreamReady = ArchiveState.keystreamReady;
 
 }  // namespace
+
+TArchiveState ArchiveState;
 
 // --- Entries and tail -------------------------------------------------------
 

@@ -15,10 +15,12 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace foundation {
@@ -149,5 +151,16 @@ void BuildPakKeystream();
 bool PakKeystreamReady();
 // XORs byte k of the member with keystream byte k mod 5789 (its own inverse).
 void ApplyPakKeystream(std::span<uint8_t> data);
+
+// The archives' owner record: the keystream that InitPPak builds, and the paks
+// open, by item name, with the bytes read from them (the pak registry,
+// pak_module.h; its lock is PakRegistryLock there).
+struct TArchiveState {
+  std::array<uint8_t, kPakKeystreamLength> keystream{};
+  bool keystreamReady = false;
+  std::vector<std::pair<std::string, TPak*>> paks;
+  std::atomic<uint64_t> bytesRead{0};
+};
+extern TArchiveState ArchiveState;
 
 }  // namespace foundation

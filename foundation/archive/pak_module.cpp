@@ -42,8 +42,9 @@ TMutex& RegistryMutex() {
 struct RegistryLock {
   TMutexLock lock{RegistryMutex()};
 };
-std::vector<std::pair<std::string, TPak*>> registry;
-std::atomic<uint64_t> bytesRead{0};
+// The registry, in the archives' owner record.
+std::vector<std::pair<std::string, TPak*>>& registry = ArchiveState.paks;
+std::atomic<uint64_t>& bytesRead = ArchiveState.bytesRead;
 
 // The language code of an argument "#<code>" (upper case), or empty.
 std::string LanguageSwitch(const std::string& text) {
