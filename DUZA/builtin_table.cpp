@@ -23,11 +23,9 @@ constexpr TDuzaBuiltinName kNames[kDuzaBuiltinCount + 1] = {
 #include "DUZA/builtin_names.inc"
 };
 
-std::array<TDuzaBuiltinHandler, kDuzaBuiltinCount + 1>& Handlers() {
-  static std::array<TDuzaBuiltinHandler, kDuzaBuiltinCount + 1> handlers{};
-  return handlers;
-}
+std::array<TDuzaBuiltinHandler, kDuzaBuiltinCount + 1>& Handlers() { return DuzaBuiltinTable.handlers; }
 
+// A constant cache: the names never change, so the index is built once.
 const std::unordered_map<std::string, int32_t>& Index() {
   static const auto index = [] {
     std::unordered_map<std::string, int32_t> m;
@@ -41,6 +39,7 @@ const std::unordered_map<std::string, int32_t>& Index() {
 }  // namespace
 
 TDuzaBuiltinState DuzaBuiltinState;
+TDuzaBuiltinTable DuzaBuiltinTable;
 TDuzaHooks DuzaHooks;
 
 const TDuzaBuiltinName& DuzaBuiltinName(int32_t number) {

@@ -12,6 +12,7 @@
 // failure reaches the caller as "DUZA function "<name>" : <message>".
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -57,6 +58,13 @@ using TDuzaBuiltinHandler = void (*)(TDuzaBuiltinCall&);
 // at their module start); DuzaClearBuiltins takes every handler out again.
 void DuzaRegisterBuiltin(int32_t number, TDuzaBuiltinHandler handler);
 void DuzaClearBuiltins();
+// The built-in table's owner record: the handler of each number 1..568 (nil while
+// not installed). The built-ins' module start fills it and its end empties it; no
+// reset touches it.
+struct TDuzaBuiltinTable {
+  std::array<TDuzaBuiltinHandler, kDuzaBuiltinCount + 1> handlers{};
+};
+extern TDuzaBuiltinTable DuzaBuiltinTable;
 bool DuzaBuiltinAvailable(int32_t number);
 
 // Runs built-in number for the thread; nothing for a number outside 1..568.

@@ -47,6 +47,7 @@ const char* DuzaQmVarName(int32_t number) {
 }
 
 int32_t DuzaFindQmVar(std::string_view name) {
+  // A constant cache: the variable names never change, so the index is built once.
   static const auto index = [] {
     std::unordered_map<std::string, int32_t> m;
     for (int32_t i = 1; i <= kDuzaQmVarCount; ++i) m.emplace(DuzaLowerName(kVars[i].name), i);

@@ -12,6 +12,7 @@ constexpr TDuzaConstant kConstants[kDuzaConstantCount] = {
 #include "DUZA/script_constant_names.inc"
 };
 
+// A constant cache: the constants never change, so the index is built once.
 const std::unordered_map<std::string, int32_t>& ConstantIndex() {
   static const auto index = [] {
     std::unordered_map<std::string, int32_t> m;

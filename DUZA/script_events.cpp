@@ -20,6 +20,7 @@ const TDuzaEventInfo& DuzaEventInfo(int32_t event) {
 }
 
 int32_t DuzaFindEvent(std::string_view name) {
+  // A constant cache: the event names never change, so the index is built once.
   static const auto index = [] {
     std::unordered_map<std::string, int32_t> m;
     for (int32_t i = 1; i <= kDuzaEventCount; ++i) m.emplace(DuzaLowerName(kEvents[i].name), i);

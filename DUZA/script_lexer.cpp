@@ -45,6 +45,7 @@ struct KeywordTables {
     }
   }
 };
+// A constant cache: the keywords never change, so the tables are built once.
 const KeywordTables& Keywords() {
   static const KeywordTables tables;
   return tables;
@@ -214,6 +215,7 @@ struct FixedName {
   int32_t kind;
   int32_t value;
 };
+// A constant cache: the names never change, so the table is built once.
 const std::unordered_map<std::string, FixedName>& FixedNames() {
   static const auto table = [] {
     std::unordered_map<std::string, FixedName> m;

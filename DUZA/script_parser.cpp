@@ -225,6 +225,7 @@ struct Level {
   std::vector<std::pair<int32_t, int32_t>> binary;  // token, instruction
   int32_t unaryToken = -1, unaryOp = 0;
 };
+// A constant table, built once.
 const std::vector<Level>& Levels() {
   static const std::vector<Level> levels = {
       {{{K_OR, OR}, {K_XOR, XOR}}},

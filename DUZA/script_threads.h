@@ -125,6 +125,9 @@ constexpr int64_t kDefaultInstructionBudget = 20'000'000;
 struct TDuzaMachine {
   // The code position of the last script instruction executed.
   int32_t lastDuza = 0;
+  // Units of the values' work (comparisons, copies of long texts and lists)
+  // counted since the machine last took them (DuzaTakeValueWork).
+  int64_t valueWork = 0;
   // Set once the user chose to ignore further list-range errors.
   bool DuzaListRangeIgnored = false;
   // True when some breakpoint is set (the run loop then tests each position).

@@ -7,6 +7,7 @@
 #include <numeric>
 #include <utility>
 
+#include "DUZA/script_threads.h"
 #include "foundation/pascal.h"
 #include "foundation/process_helpers.h"
 
@@ -14,8 +15,9 @@ namespace duza {
 
 namespace {
 
-// Units of work counted since the machine last took them (see the banner).
-int64_t valueWork = 0;
+// Units of work counted since the machine last took them (see the banner), in the
+// machine's owner record.
+int64_t& valueWork = DuzaMachine.valueWork;
 
 void AddWork(int64_t units) { valueWork += units; }
 int64_t TextUnits(size_t bytes) { return static_cast<int64_t>(bytes) / kDuzaTextBytesPerWorkUnit; }
@@ -503,7 +505,7 @@ int CompareStep(const TDuzaVar& a, const TDuzaVar& b) {
       if (a.scope != b.scope) return Sign(a.scope, b.scope);
       return Sign(a.word, b.word);
     case kVarString: {
-      static const std::string empty;
+      static constexpr std::string empty;
       const std::string& y = b.tag == kVarString ? b.str->bytes : empty;
       AddWork(TextUnits(std::min(a.str->bytes.size(), y.size())));
       return CompareBytes(a.str->bytes, y);
