@@ -178,19 +178,13 @@ int64_t CeilUp(double x) {
 
 namespace {
 
-struct SoftwareGamma {
-  bool built = false;
-  int32_t gamma = 100;
-  uint8_t channel[256] = {};
-  std::unique_ptr<uint16_t[]> table;
-};
-
-SoftwareGamma gamma_state;
+// The gamma, in the graphics' owner record.
+TSoftwareGamma& gamma_state = GraphicsState.software_gamma;
 
 }  // namespace
 
 void BuildSoftwareGammaFrom(int32_t gamma, int32_t type) {
-  SoftwareGamma& s = gamma_state;
+  TSoftwareGamma& s = gamma_state;
   s.gamma = gamma;
   for (int i = 0; i < 256; ++i) {
     // Each channel is held to 0..255 both ways: a negative gamma darkens to 0, a

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "graphics/layers/rect.h"
 
@@ -102,5 +103,14 @@ void ShrinkLayerRect(int32_t factor, const TRect& rect, const layer16* source,
                      layer16* destination);
 // The true box average for any factor (the layer-image widget's scaling).
 void ShrinkLayerByShift(int32_t factor, const layer16* source, layer16* destination);
+
+// The software gamma: the built table of every 16-bit colour through the gamma,
+// and the per-channel table it was made from.
+struct TSoftwareGamma {
+  bool built = false;
+  int32_t gamma = 100;
+  uint8_t channel[256] = {};
+  std::unique_ptr<uint16_t[]> table;
+};
 
 }  // namespace graphics

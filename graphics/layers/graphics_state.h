@@ -1,7 +1,8 @@
 // The graphics' owner record: the colour maps and the 5-6-5 switch, the change
 // and clip lists with their bounds, the colour profiles, the side, projectile,
-// flag and grass palettes, the terrain textures, the picture counters and the
-// rectangle pools.
+// flag and grass palettes, the registered palettes, the terrain textures and the
+// hex fill, the software gamma, the vehicle portraits' layer, the picture counters
+// and the rectangle pools.
 #pragma once
 
 #include <functional>
@@ -10,7 +11,9 @@
 
 #include "graphics/layers/change_list.h"
 #include "graphics/layers/colour_profiles.h"
+#include "graphics/layers/colour_utils.h"
 #include "graphics/layers/layers.h"
+#include "graphics/layers/palette_registry.h"
 #include "graphics/layers/rect_pools.h"
 #include "graphics/layers/terrain_textures.h"
 
@@ -58,6 +61,16 @@ struct TGraphicsState {
   bool pic_show_hidden = false;
   // The map view's rectangles to redraw (graphics/layers/rect_pools.h).
   TRectPools rect_pools;
+  // The terrain textures by slot 1..1023 (slot 0 unused), and the layer and
+  // texture the hex fill draws with.
+  std::array<std::unique_ptr<TTexture>, kTextureSlots> textures;
+  layer16* hex_fill_layer = nullptr;
+  const TTexture* hex_fill_texture = nullptr;
+  // The layer the vehicle portraits are drawn in, nil until made.
+  layer16* portrait_layer = nullptr;
+  TSoftwareGamma software_gamma;
+  // The registered palettes (palette_registry.h), in registration order.
+  std::vector<std::unique_ptr<RegisteredPalette>> palettes;
 };
 extern TGraphicsState GraphicsState;
 

@@ -7,12 +7,14 @@
 
 #include "graphics/layers/colour_profiles.h"
 #include "graphics/layers/colour_utils.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace graphics {
 
 namespace {
 
-std::vector<std::unique_ptr<RegisteredPalette>> registry;
+// The palettes, in the graphics' owner record.
+std::vector<std::unique_ptr<RegisteredPalette>>& registry = GraphicsState.palettes;
 
 void ResetWorkingColours(RegisteredPalette& e) {
   for (int i = 0; i < 256; ++i) {

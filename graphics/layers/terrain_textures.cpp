@@ -26,10 +26,10 @@ namespace {
 constexpr std::string_view kMaskFile = "textures\\dummy.dat";
 constexpr int32_t kNoLevel = -10000;
 
-std::array<std::unique_ptr<TTexture>, kTextureSlots> textures;
-
-layer16* fill_layer = nullptr;
-const TTexture* current_texture = nullptr;
+// The textures and the fill's target, in the graphics' owner record.
+std::array<std::unique_ptr<TTexture>, kTextureSlots>& textures = GraphicsState.textures;
+layer16*& fill_layer = GraphicsState.hex_fill_layer;
+const TTexture*& current_texture = GraphicsState.hex_fill_texture;
 
 // Stores a new texture in the lowest free slot from 1; 0 when the table is full.
 int32_t Store(std::unique_ptr<TTexture> texture) {

@@ -27,17 +27,26 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "graphics/graphics_hooks.h"
 #include "graphics/opengl/picture_adjustment.h"
 #include "graphics/opengl/surfaces.h"
 #include "platform/host_window.h"
 
+namespace foundation {
+class TMutex;
+}
+
 namespace graphics {
 
 class TSurf;
 class TOGL;
+class TOGL_Font_Manager;
+class THiRes_StopWatch;
+class THiRes_Timer;
 class TOGL_PBuffer;
+class TTickTimerSystem;
 
 // Key hooks of GameWindowCreate: the key code (which the hook may change) and the
 // shift state (bit 0 Shift, bit 1 Alt, bit 2 Ctrl).
@@ -97,12 +106,36 @@ struct TGameWindowState {
   TPictureAdjustment pictureAdjustment;
 };
 
-// The display's owner record: the window's settings and state, the virtual screen,
-// the primary, back and mouse surfaces, the pictures every screen shares, the
-// interface fonts and colours, and the surfaces alive.
+// The software cursor's conversion buffer and switches.
+struct TSoftwareCursorState {
+  std::vector<uint32_t> conversion;  // 64 x 64 texels, made on first use and kept
+  bool hidden = false;
+  bool hidden_in_frame = false;
+  bool remembered_hidden = false;
+};
+
+// The display's owner record: the window's settings and state, the renderer, the
+// virtual screen, the primary, back and mouse surfaces, the pictures every screen
+// shares, the interface fonts and colours, the surfaces alive, the software
+// cursor, the font manager and the process's timers.
 struct TDisplayState {
   // The renderer of the main window; nil before it is made and after it ends.
   TOGL* OGL = nullptr;
+  // The renderer made last, which OGL names (kept until the next one replaces it).
+  foundation::GlobalOwner<TOGL> Renderer;
+  // The tick timers of the frame step, made on first use.
+  foundation::GlobalOwner<TTickTimerSystem> TickTimers;
+  // The OpenGL fonts, made on first use, and the generation that a release of
+  // every font starts.
+  foundation::GlobalOwner<TOGL_Font_Manager> FontManager;
+  uint64_t FontGeneration = 1;
+  // The lock of the surfaces' loading (made by the module's start).
+  foundation::GlobalOwner<foundation::TMutex> SurfaceLock;
+  TSoftwareCursorState SoftwareCursor;
+  // The process-wide timer and stop watch, made on first use (the timer reads the
+  // counter when made).
+  foundation::GlobalOwner<THiRes_Timer> ProcessTimer;
+  foundation::GlobalOwner<THiRes_StopWatch> ProcessStopWatch;
   // The interface type 1..9 (0: the default columns); (type - 1) mod 3 + 1 is the nation style.
   int32_t UIType = 1;
   TUIColorTable UIColorTable;

@@ -1,7 +1,10 @@
 #include "graphics/opengl/hires_timers.h"
 
+#include <memory>
+
 #include "foundation/pascal.h"
 #include "graphics/graphics_hooks.h"
+#include "graphics/opengl/game_window.h"
 #include "platform/clock.h"
 
 namespace graphics {
@@ -69,13 +72,13 @@ void T03_SimpleTimer::Restart() {
 }
 
 THiRes_Timer& ProcessTimer() {
-  static THiRes_Timer timer;
-  return timer;
+  if (!DisplayState.ProcessTimer) DisplayState.ProcessTimer = std::make_unique<THiRes_Timer>();
+  return *DisplayState.ProcessTimer;
 }
 
 THiRes_StopWatch& ProcessStopWatch() {
-  static THiRes_StopWatch watch;
-  return watch;
+  if (!DisplayState.ProcessStopWatch) DisplayState.ProcessStopWatch = std::make_unique<THiRes_StopWatch>();
+  return *DisplayState.ProcessStopWatch;
 }
 
 }  // namespace graphics

@@ -12,6 +12,7 @@
 #include "foundation/text/qm_font_file.h"
 #include "graphics/graphics_hooks.h"
 #include "graphics/opengl/dff_file.h"
+#include "graphics/opengl/game_window.h"
 #include "graphics/opengl/ogl_renderer.h"
 #include "platform/host_files.h"
 #include "platform/host_paths.h"
@@ -24,12 +25,7 @@ constexpr double kScaleTolerance = 0.0001;
 
 int32_t CeilInt(double v) { return static_cast<int32_t>(std::ceil(v)); }
 
-uint64_t g_fontGeneration = 1;
-
-std::unique_ptr<TOGL_Font_Manager>& ManagerHolder() {
-  static std::unique_ptr<TOGL_Font_Manager> manager;
-  return manager;
-}
+foundation::GlobalOwner<TOGL_Font_Manager>& ManagerHolder() { return DisplayState.FontManager; }
 
 TOGL_Font_Base* LoadDistanceFieldFont(const std::string& fileName, std::span<const uint8_t> data, double scale) {
   std::optional<DffFontData> file = ReadDff(data, fileName);
@@ -334,10 +330,10 @@ TOGL_Font_Manager::~TOGL_Font_Manager() { ReleaseAll(); }
 
 void TOGL_Font_Manager::AddLoader(TFontLoaderRecord record) { loaders.push_back(std::move(record)); }
 
-uint64_t FontGeneration() { return g_fontGeneration; }
+uint64_t FontGeneration() { return DisplayState.FontGeneration; }
 
 void TOGL_Font_Manager::ReleaseAll() {
-  ++g_fontGeneration;
+  ++DisplayState.FontGeneration;
   std::vector<TOGL_Font_Base*> list;
   list.swap(fonts);
   for (TOGL_Font_Base* font : list) font->Release(false);

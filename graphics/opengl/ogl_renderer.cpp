@@ -49,7 +49,6 @@ void DrainGLErrors() {
 // Floats per attribute of the vertex format mask, in bit order.
 constexpr int kAttributeFloats[8] = {3, 2, 2, 2, 2, 3, 4, 3};
 
-std::unique_ptr<TOGL> g_renderer;
 
 }  // namespace
 
@@ -485,8 +484,8 @@ uint32_t TOGL::MakeTexture565Linear(int width, int height, bool clamp, bool flip
 // --- The process-wide renderer and the utility functions ---
 
 void SetRenderer(std::unique_ptr<TOGL> renderer) {
-  g_renderer = std::move(renderer);
-  DisplayState.OGL = g_renderer.get();
+  DisplayState.Renderer = std::move(renderer);
+  DisplayState.OGL = DisplayState.Renderer.get();
 }
 
 TOGL& Renderer() {

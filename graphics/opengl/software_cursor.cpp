@@ -17,10 +17,11 @@ namespace {
 constexpr const char* kCursorPictures[3] = {"sipka2", "sipka_hodiny", "sipka_dead"};
 constexpr size_t kCursorPixels = static_cast<size_t>(kCursorSize) * kCursorSize;
 
-std::vector<uint32_t> g_conversion;  // 64 x 64 texels, made on first use and kept
-bool g_hidden = false;
-bool g_hiddenInFrame = false;
-bool g_rememberedHidden = false;
+// The cursor's buffer and switches, in the display's owner record.
+std::vector<uint32_t>& g_conversion = DisplayState.SoftwareCursor.conversion;
+bool& g_hidden = DisplayState.SoftwareCursor.hidden;
+bool& g_hiddenInFrame = DisplayState.SoftwareCursor.hidden_in_frame;
+bool& g_rememberedHidden = DisplayState.SoftwareCursor.remembered_hidden;
 
 // A blank 64 x 64 texture in MouseSurf when it has none yet.
 TOGL_Surface* EnsureCursorSurface() {

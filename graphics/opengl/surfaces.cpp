@@ -32,10 +32,7 @@ namespace {
 
 constexpr int kSurfaceLogChannel = 2;
 
-std::unique_ptr<foundation::TMutex>& SurfaceMutex() {
-  static std::unique_ptr<foundation::TMutex> mutex;
-  return mutex;
-}
+foundation::GlobalOwner<foundation::TMutex>& SurfaceMutex() { return DisplayState.SurfaceLock; }
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\n'; }
 

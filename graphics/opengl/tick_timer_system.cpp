@@ -4,12 +4,12 @@
 
 #include "foundation/log_channels.h"
 #include "foundation/pascal.h"
+#include "graphics/opengl/game_window.h"
 
 namespace graphics {
 
 namespace {
 
-std::unique_ptr<TTickTimerSystem> g_tickTimers;
 
 // n in decimal with at least `digits` digits; the sign stays in front.
 std::string Padded(int n, int digits) {
@@ -38,11 +38,11 @@ int TTickTimerSystem::Tick(bool skip) {
 }
 
 TTickTimerSystem& TickTimerSystem() {
-  if (!g_tickTimers) g_tickTimers = std::make_unique<TTickTimerSystem>();
-  return *g_tickTimers;
+  if (!DisplayState.TickTimers) DisplayState.TickTimers = std::make_unique<TTickTimerSystem>();
+  return *DisplayState.TickTimers;
 }
 
-void ResetTickTimerSystem() { g_tickTimers = std::make_unique<TTickTimerSystem>(); }
+void ResetTickTimerSystem() { DisplayState.TickTimers = std::make_unique<TTickTimerSystem>(); }
 
 std::string FormatStatusLine(const TStatusFigures& f) {
   std::string line = "FPS: " + Padded(f.fps, 4) + " AFPS: " + Padded(f.averageFps, 4) + " TPS: " + Padded(f.tps, 4);

@@ -44,14 +44,13 @@ PPicSet LoadSet(std::string_view file, std::string_view fst = {}) {
   return std::make_unique<TPicSet>(file, false, fst);
 }
 
-// The sets live as long as the process: free_all_graphics empties them, the
-// owner is never reset, and a process end leaves them (see GlobalOwner).
-foundation::GlobalOwner<TGraphicsSets> setsOwner;
-
+// The sets live as long as the process: free_all_graphics empties them, and a
+// process end leaves them where they are (what their destructors would use may be
+// gone by then), reachable through GraphicsSets.
 TGraphicsSets& MakeSets() {
-  setsOwner = std::make_unique<TGraphicsSets>();
-  setsOwner->buildings.resize(static_cast<size_t>(simulation::Definitions.building_type_count) + 1);
-  return *setsOwner;
+  TGraphicsSets* sets = new TGraphicsSets;
+  sets->buildings.resize(static_cast<size_t>(simulation::Definitions.building_type_count) + 1);
+  return *sets;
 }
 
 void FreeSet(PPicSet& set) { set.reset(); }
@@ -241,7 +240,7 @@ void LoadProjectile(std::string_view name) {
   }
 }
 
-const std::string_view kBoxNames[7] = {"opicak-box", "u-m-eng-box", "u-f-eng-box", "a-m-eng-box",
+constexpr std::string_view kBoxNames[7] = {"opicak-box", "u-m-eng-box", "u-f-eng-box", "a-m-eng-box",
                                        "a-f-eng-box", "r-m-eng-box", "r-f-eng-box"};
 
 }  // namespace

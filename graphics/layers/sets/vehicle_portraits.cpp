@@ -24,7 +24,8 @@ namespace graphics {
 
 namespace {
 
-layer16* work_layer = nullptr;
+// The portraits' work layer, in the graphics' owner record.
+layer16*& work_layer = GraphicsState.portrait_layer;
 
 constexpr int32_t kOriginX = 100, kOriginY = 100, kDepth = 34, kPicture = 20;
 constexpr int32_t kWidth = 200, kHeight = 150;
