@@ -20,12 +20,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <vector>
 
 #include "foundation/rect.h"
 #include "map/model/areas.h"
 #include "map/model/editor_map_settings.h"
+#include "map/model/seeing_sources.h"
 #include "map/model/sight_reach_memo.h"
 #include "map/model/wind.h"
 #include "simulation/objects/hex_geometry.h"
@@ -203,8 +205,16 @@ struct TNodeKindsMemo {
   std::vector<uint8_t> kinds;     // node row by node row, each over its node range
 };
 
+// A see area (sight.h): its detection level and, per vision slot, whether it was
+// found.
+constexpr int32_t kMaxSeeAreas = 255;
+struct TSeeArea {
+  int8_t level = 0;  // detection level 1 or 2; 0 an unused number
+  std::array<uint8_t, kVisionSlots> found{};
+};
+
 // The map model's owner record: the current map with its row tables, the areas,
-// the wind and the editor's map settings.
+// the wind, the see areas, the seeing sources and the editor's map settings.
 struct TMapModel {
   // The area table: Areas[n - 1] is area n.
   std::array<std::unique_ptr<tarea>, kMaxAreas> Areas;
@@ -238,6 +248,9 @@ struct TMapModel {
   TSightReachMemo SightReach;
   // The node kinds of the last map size made.
   TNodeKindsMemo NodeKinds;
+  // The see areas 1..255 (slot 0 unused) and the seeing sources, newest first.
+  std::array<TSeeArea, kMaxSeeAreas + 1> SeeAreas{};
+  std::list<TSeeingSource> SeeingSources;
 };
 extern TMapModel MapModel;
 

@@ -5,6 +5,7 @@
 #include "map/model/heights.h"
 #include "map/model/map_grid.h"
 #include "map/model/map_storage_reuse.h"
+#include "map/model/sight.h"
 #include "map/model/sight_reach_memo.h"
 
 namespace map {
@@ -20,6 +21,7 @@ void ResetMapModel() {
   MapModel.MapSmallVersion = false;
   ClearSightReachMemo();
   MapModel.NodeKinds = TNodeKindsMemo{};
+  ResetSight();
 }
 
 }  // namespace map

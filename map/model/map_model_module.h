@@ -9,8 +9,9 @@
 
 namespace map {
 
-// Frees the current map and its areas, empties the height point list and
-// restores the editor's map settings.
+// Frees the current map and its areas, empties the height point list, restores
+// the editor's map settings and starts the sight's slots, see areas and seeing
+// sources over.
 void ResetMapModel();
 
 }  // namespace map

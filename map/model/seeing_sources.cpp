@@ -10,7 +10,8 @@ namespace map {
 
 namespace {
 
-std::list<TSeeingSource> sources;
+// The sources, in the map model's owner record.
+std::list<TSeeingSource>& sources = MapModel.SeeingSources;
 
 bool ServesAll(const TSeeingSource& s) { return (static_cast<uint8_t>(s.side) & 0x80) != 0; }
 

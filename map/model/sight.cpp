@@ -44,7 +44,8 @@ constexpr int32_t kSeeAreaFoundLevel1 = 24;
 constexpr int32_t kSeeAreaText = 382;
 constexpr int32_t kSeeAreaHintMs = 30000;
 
-std::array<TSeeArea, kMaxSeeAreas + 1> see_areas{};
+// The see areas, in the map model's owner record.
+std::array<TSeeArea, kMaxSeeAreas + 1>& see_areas = MapModel.SeeAreas;
 
 bool OnMap(int32_t column, int32_t row) {
   const TMapGrid* g = MapModel.CurrentMap;
@@ -381,6 +382,7 @@ void MarkCellSeen(THexCell& cell, int32_t& word, size_t slot) {
 // The last ring holding a hex within distance of its centre: no hex of a later
 // ring is nearer. Built once from the ring table: the nearest hex of every ring
 // from n outward.
+// A constant cache.
 int32_t LastRingWithin(int64_t distance) {
   static const std::array<int32_t, kSightRings + 2> nearest_from = [] {
     std::array<int32_t, kSightRings + 2> nearest{};

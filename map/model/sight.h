@@ -48,7 +48,6 @@ namespace map {
 
 constexpr int32_t kNearSight = 256;
 constexpr int32_t kLastingOffset = -16384;  // kept by RecomputeSight below -8192
-constexpr int32_t kMaxSeeAreas = 255;
 
 // The explored bit of each slot in a hex's explored byte (slot 0 has none).
 inline constexpr std::array<uint8_t, kVisionSlots> ExploredBit{0, 2, 4, 8, 16, 32, 64, 128, 1};
@@ -62,11 +61,7 @@ void SetFogSide(int32_t side, int32_t slot);
 int32_t FogSideOf(int32_t side);
 void ResetFogSides();
 
-// --- See areas ----------------------------------------------------------------------------
-struct TSeeArea {
-  int8_t level = 0;  // detection level 1 or 2; 0 an unused number
-  std::array<uint8_t, kVisionSlots> found{};
-};
+// --- See areas (TSeeArea: map_grid.h) ------------------------------------------------------
 // Area 1..255; a number outside or a level outside 0..2 is refused with
 // ERangeError and nothing changes. Defining an area clears its found flags.
 void SetSeeArea(int32_t number, int32_t level);

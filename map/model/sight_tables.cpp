@@ -57,6 +57,7 @@ struct TSightTables {
   }
 };
 
+// A constant cache: the tables are a pure function of the hex geometry.
 const TSightTables& Tables() {
   static const TSightTables tables;
   return tables;
