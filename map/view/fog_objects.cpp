@@ -15,6 +15,7 @@
 #include "map/view/object_layer.h"
 #include "map/view/picture_registration.h"
 #include "map/model/sight.h"
+#include "map/view/view_frame.h"
 #include "session/local/view_state.h"
 #include "simulation/definitions/def_buildings.h"
 #include "simulation/objects/hex_geometry.h"
@@ -36,11 +37,10 @@ namespace {
 constexpr const char* kUnit = "U_fogobj";
 constexpr int32_t kLogChannel = 13;
 
-std::array<std::unique_ptr<TFogObject>, kMaxFogObjects + 1> table;
-int32_t count = 0;
-
-// The one crate record the crate drawer reads for a crate fog object.
-simulation::TQMUnit fog_crate;
+// The table, in the map view's owner record.
+std::array<std::unique_ptr<TFogObject>, kMaxFogObjects + 1>& table = MapViewData.FogObjects.table;
+int32_t& count = MapViewData.FogObjects.count;
+simulation::TQMUnit& fog_crate = MapViewData.FogObjects.crate;
 
 
 // A check the sight transitions can reach: written to the log instead of thrown,

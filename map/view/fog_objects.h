@@ -17,6 +17,7 @@
 // player's input.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -114,5 +115,13 @@ bool fogobj_je_videt_na_hexu_bedna(int32_t x, int32_t y, int32_t side);
 
 // Sets the world's fog-object queries (map view module start).
 void InitFogObjectHooks();
+
+// The fog objects (entries 0..count-1) and the one crate record the crate drawer
+// reads for a crate fog object, part of the map view's owner record.
+struct TFogObjectTable {
+  std::array<std::unique_ptr<TFogObject>, kMaxFogObjects + 1> table;
+  int32_t count = 0;
+  simulation::TQMUnit crate;
+};
 
 }  // namespace map

@@ -7,6 +7,7 @@
 #include "foundation/pascal.h"
 #include "map/model/map_grid.h"
 #include "map/view/screen_sectors.h"
+#include "map/view/view_frame.h"
 
 namespace map {
 
@@ -17,7 +18,8 @@ constexpr const char* kCurveUnit = "U_TriDraw";
 constexpr int32_t kMaskTop = -20;
 constexpr int32_t kMaskBottom = 20;  // the last row
 
-std::vector<TFogShape> shapes;
+// The shapes, in the map view's owner record.
+std::vector<TFogShape>& shapes = MapViewData.FogShapes;
 
 // mid(u, v) = u + (v - u) div 2, the division rounding to zero.
 int32_t Mid(int32_t u, int32_t v) { return u + (v - u) / 2; }

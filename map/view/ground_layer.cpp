@@ -48,10 +48,11 @@ constexpr const char* kGroundLayerUnit = "U_ground";
 constexpr int32_t kGroundDepth = 32;
 constexpr int32_t kFogSplitArea = 150 * 150;
 
-bool generated_by_switch = false;
-bool sections_requested = false;
-std::string sections_name;
-std::vector<uint8_t> fog_mask;
+// The switches and the mask, in the map view's owner record.
+bool& generated_by_switch = MapViewData.Ground.generated_by_switch;
+bool& sections_requested = MapViewData.Ground.sections_requested;
+std::string& sections_name = MapViewData.Ground.sections_name;
+std::vector<uint8_t>& fog_mask = MapViewData.Ground.fog_mask;
 
 TRect ViewRect() { return foundation::GetViewRect(); }
 

@@ -7,6 +7,7 @@
 #include "graphics/layers/colour_utils.h"
 #include "graphics/layers/layers.h"
 #include "graphics/opengl/surfaces.h"
+#include "map/view/view_frame.h"
 
 namespace map {
 
@@ -14,8 +15,9 @@ namespace {
 
 constexpr const char* kLayerTextUnit = "U_textout";
 
-foundation::TDXFont* text_font = nullptr;
-uint16_t current_colour = 0;
+// The font and colour, in the map view's owner record.
+foundation::TDXFont*& text_font = MapViewData.LayerText.font;
+uint16_t& current_colour = MapViewData.LayerText.colour;
 
 // The glyph a character draws with: the entry its code redirects to.
 const foundation::TDXFont::Glyph& GlyphFor(char16_t c) {

@@ -53,4 +53,10 @@ void DarkenRect(graphics::layer16* layer, const TRect& rect);
 void DarkenCopy(const graphics::layer16* source, graphics::layer16* target, const TRect& source_rect,
                 const TRect& target_rect);
 
+// The font and the current colour, part of the map view's owner record.
+struct TLayerTextState {
+  foundation::TDXFont* font = nullptr;
+  uint16_t colour = 0;
+};
+
 }  // namespace map

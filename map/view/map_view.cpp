@@ -68,9 +68,10 @@ constexpr TEffectKey kEffectKeys[] = {
     {kEO_Subtitles, "EO_Subtitles", true},
 };
 
-int64_t drawing_total_ms = 0;
-int64_t simulation_total_ms = 0;
-int64_t measured_ticks = 0;
+// The measured times, in the map view's owner record.
+int64_t& drawing_total_ms = MapViewData.MapViewState.drawing_total_ms;
+int64_t& simulation_total_ms = MapViewData.MapViewState.simulation_total_ms;
+int64_t& measured_ticks = MapViewData.MapViewState.measured_ticks;
 
 bool EditorGameMode() { return MapViewHooks.editor.game_mode && MapViewHooks.editor.game_mode(); }
 
@@ -313,6 +314,14 @@ void ResetMapView() {
   MapViewData.WaveSettings = TWaveSettings{};
   FreeSectors();
   FreeFogShapes();
+  FreeTerrainSections();
+  ClearFogObjects();
+  MapViewData.TerrainSections = TTerrainSections{};
+  MapViewData.SectionPairs = TSectionPairTables{};
+  MapViewData.Ground = TGroundLayerState{};
+  MapViewData.FogObjects.crate = simulation::TQMUnit{};
+  MapViewData.LayerText = TLayerTextState{};
+  MapViewData.WavesUnusable = false;
   MapViewData.SeeAll = 0;
 }
 

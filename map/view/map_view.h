@@ -59,7 +59,8 @@ void LoadEffectOptions();
 void InitMapViewModule();
 void DoneMapViewModule();
 // Module reset: frees the ground, the animated ground, the water, the screen
-// sectors and the fog shapes, and clears the view's switches.
+// sectors, the fog shapes, the terrain sections and the fog objects, and clears
+// the view's switches, the ground's loading state and the layer text.
 void ResetMapView();
 // The view at a new view size and scale.
 void InitMapView();

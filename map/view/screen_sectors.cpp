@@ -6,6 +6,7 @@
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "map/view/fog_shapes.h"
+#include "map/view/view_frame.h"
 
 namespace map {
 
@@ -16,17 +17,10 @@ constexpr uint8_t kChangedBit = 128;
 constexpr int32_t kEdgeBit = 16;
 constexpr int32_t kSearchLimit = 80000;
 
-struct TSectorGrid {
-  int32_t origin_x = 0;
-  int32_t origin_y = 0;
-  int32_t columns = 0;
-  int32_t rows = 0;
-  std::vector<TScreenSector> sectors;  // row by row
-};
-
-bool grid_exists = false;
-TSectorGrid grid;
-std::vector<TSectorHex> dirty_stack;
+// The grid, in the map view's owner record.
+TSectorGrid& grid = MapViewData.Sectors;
+bool& grid_exists = MapViewData.Sectors.exists;
+std::vector<TSectorHex>& dirty_stack = MapViewData.Sectors.dirty_stack;
 
 // Neighbour bit of the sector at (dc, dr) from a hex's home sector; 0 when not
 // adjacent (or the home itself).

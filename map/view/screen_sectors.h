@@ -115,4 +115,16 @@ bool SectorHexAt(int32_t x, int32_t y, int32_t& column, int32_t& row);
 void SaveSectors();
 void LoadSectors();
 
+// The sector grid and the stack of sectors to repaint, part of the map view's
+// owner record.
+struct TSectorGrid {
+  bool exists = false;
+  int32_t origin_x = 0;
+  int32_t origin_y = 0;
+  int32_t columns = 0;
+  int32_t rows = 0;
+  std::vector<TScreenSector> sectors;  // row by row
+  std::vector<TSectorHex> dirty_stack;
+};
+
 }  // namespace map

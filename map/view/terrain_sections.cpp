@@ -17,6 +17,7 @@
 #include "map/view/file_io.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/terrain_sections_file.h"
+#include "map/view/view_frame.h"
 #include "map/view/water.h"
 #include "graphics/layers/graphics_state.h"
 #include "simulation/definitions/game_ids.h"
@@ -27,18 +28,8 @@ namespace {
 
 constexpr const char* kTerrainSectionsUnit = "U_grsec";
 
-struct TSections {
-  int32_t columns = 0;
-  int32_t rows = 0;
-  std::vector<TSectionRecord> table;  // empty: no sections
-  bool loaded = false;
-  uint16_t* palette = nullptr;
-  graphics::layer16* override_picture = nullptr;
-  std::string override_name;
-  std::string error;
-  int64_t bytes = 0;
-};
-TSections sections;
+// The sections, in the map view's owner record.
+TTerrainSections& sections = MapViewData.TerrainSections;
 
 // The section drawn at (i, j), following a kind-4 reference; nil outside the grid.
 const TSectionRecord* SectionAt(int32_t i, int32_t j) {
@@ -74,18 +65,10 @@ void Fail(const std::string& text) {
 
 inline uint16_t PlaneDepth(uint8_t b) { return static_cast<uint16_t>(((b * 257) & 0xC03F) + 32); }
 
-// The palette's colours two pixels at a time: two[b0 + 256 b1] holds the colours of
-// the index bytes b0, b1 as they lie in memory (this code runs on little-endian
-// machines only), doubled[b] the colour of b twice. Rebuilt whenever the palette's
-// colours differ from those they were made of (a colour profile may change them).
+// The palette's pair tables (this code runs on little-endian machines only), in
+// the map view's owner record.
 static_assert(std::endian::native == std::endian::little);
-struct PairTables {
-  std::vector<uint32_t> two = std::vector<uint32_t>(65536);
-  std::array<uint32_t, 256> doubled{};
-  std::array<uint16_t, 256> made_of{};
-  bool valid = false;
-};
-PairTables pairs;
+TSectionPairTables& pairs = MapViewData.SectionPairs;
 
 void EnsurePairTables(const uint16_t* palette) {
   if (pairs.valid && std::memcmp(pairs.made_of.data(), palette, sizeof pairs.made_of) == 0) return;
@@ -97,7 +80,8 @@ void EnsurePairTables(const uint16_t* palette) {
   pairs.valid = true;
 }
 
-// The depths of two height-plane bytes as they lie in memory, made once.
+// The depths of two height-plane bytes as they lie in memory: a constant cache, made
+// once.
 const uint32_t* PlanePairs() {
   static const std::vector<uint32_t> table = [] {
     std::vector<uint32_t> t(65536);

@@ -15,11 +15,14 @@
 // error is noted on the graphics error channel.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/rect.h"
+#include "map/model/terrain_sections_file.h"
 
 namespace graphics {
 struct layer16;
@@ -53,5 +56,29 @@ int64_t TerrainSectionBytes();  // The bytes the sections take.
 const uint16_t* TerrainPalette();
 int32_t TerrainSectionColumns();
 int32_t TerrainSectionRows();
+
+// The loaded sections, part of the map view's owner record.
+struct TTerrainSections {
+  int32_t columns = 0;
+  int32_t rows = 0;
+  std::vector<TSectionRecord> table;  // empty: no sections
+  bool loaded = false;
+  uint16_t* palette = nullptr;
+  graphics::layer16* override_picture = nullptr;
+  std::string override_name;
+  std::string error;
+  int64_t bytes = 0;
+};
+
+// The palette's colours two pixels at a time: two[b0 + 256 b1] holds the colours of
+// the index bytes b0, b1 as they lie in memory (little-endian machines only),
+// doubled[b] the colour of b twice. Rebuilt whenever the palette's colours differ
+// from those they were made of (a colour profile may change them).
+struct TSectionPairTables {
+  std::vector<uint32_t> two = std::vector<uint32_t>(65536);
+  std::array<uint32_t, 256> doubled{};
+  std::array<uint16_t, 256> made_of{};
+  bool valid = false;
+};
 
 }  // namespace map

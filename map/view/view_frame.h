@@ -10,9 +10,14 @@
 #include "map/view/anim_ground.h"
 #include "map/view/colour_tables.h"
 #include "map/view/effect_options.h"
+#include "map/view/fog_objects.h"
+#include "map/view/fog_shapes.h"
 #include "map/view/ground_layer.h"
+#include "map/view/layer_text.h"
 #include "map/view/minimap.h"
 #include "map/view/object_layer.h"
+#include "map/view/screen_sectors.h"
+#include "map/view/terrain_sections.h"
 #include "map/view/visibility_mode.h"
 #include "map/view/water.h"
 
@@ -40,21 +45,36 @@ struct TMapViewState {
   int32_t first_column = 0, first_row = 0, visible_columns = 0, visible_rows = 0;
   int32_t view_pixels = 0;
   int32_t marker_steps = 0;        // order-marker ageing steps of the last frame
+  // The drawing and simulation times measured so far, in ms, and their ticks.
+  int64_t drawing_total_ms = 0;
+  int64_t simulation_total_ms = 0;
+  int64_t measured_ticks = 0;
 };
 // The map view's owner record: the animation time and the compositor's state, the
-// ground and water layers with the waves, the animated ground, the minimap, the
-// effect options, the see-all switch, the z-buffer colours and the object layer.
+// ground and water layers with the waves, the terrain sections, the screen
+// sectors, the fog's shapes and objects, the animated ground, the minimap, the
+// layer text, the effect options, the see-all switch, the z-buffer colours and
+// the object layer.
 struct TMapViewData {
   std::vector<TWavePath> WavePaths;
   std::array<TWaveAnim, kWaveSlots + 1> WaveAnims{};  // slots 1..100
   int32_t WaveAnimCount = 0;  // active slots 1..count
   TWaveSettings WaveSettings;
+  // No usable wave segment turned up; cleared when the paths change.
+  bool WavesUnusable = false;
   // The editor's water map ("waterimage (load)"), or nil.
   graphics::layer16* WaterMap = nullptr;
   graphics::layer16* GroundLayer = nullptr;
   graphics::layer256* GroundPicture = nullptr;
   // The ground picture is drawn where no sections are loaded.
   bool GroundPictureMode = false;
+  TGroundLayerState Ground;
+  TTerrainSections TerrainSections;
+  TSectionPairTables SectionPairs;
+  TSectorGrid Sectors;
+  std::vector<TFogShape> FogShapes;
+  TFogObjectTable FogObjects;
+  TLayerTextState LayerText;
   TMinimapState MinimapState;
   uint8_t SeeAll = 0;
   uint16_t ZBufferColours[65536];

@@ -33,8 +33,9 @@ constexpr const char* kWaterUnit = "UWater";
 constexpr const char* kTooManyWaves = "prilis mnoho vlnek!!";
 // Segments drawn before StartWaveAnim gives up.
 constexpr int32_t kMaxSegmentDraws = 1000;
-// Set when no usable segment turned up; cleared when the paths change.
-bool waves_unusable = false;
+// Set when no usable segment turned up; cleared when the paths change (in the map
+// view's owner record).
+bool& waves_unusable = MapViewData.WavesUnusable;
 
 bool InsideMap(int32_t x, int32_t y) {
   if (MapModel.CurrentMap == nullptr) return true;
