@@ -102,6 +102,13 @@ struct TViewObject {
 // is the pass's one collection over the windows of all its per-hex passes, so the
 // hex cells are read once a frame; otherwise w's hexes are read now.
 const std::vector<TViewObject>& ViewObjectsCovering(const THexWindow& w);
+// The draw pass's collection of the objects of a window over all its passes' windows
+// (rows first_row .. + rows, columns shift .. shift + columns), while active.
+struct TFrameCollection {
+  bool active = false;
+  THexWindow window;
+  std::vector<TViewObject> objects;
+};
 // The draw pass's collection: made on construction, dropped on destruction.
 class TViewObjectsOfFrame {
  public:

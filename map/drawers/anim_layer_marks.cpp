@@ -11,6 +11,7 @@
 #include "graphics/layers/sets/graphics_sets.h"
 #include "graphics/pictures/picture_sets.h"
 #include "map/drawers/anim_layer.h"
+#include "map/drawers/drawers_state.h"
 #include "map/drawers/map_drawers_hooks.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
@@ -38,7 +39,8 @@ using simulation::PQMUnit;
 
 namespace {
 
-std::set<std::string> reported_faults;
+// The faults logged, in the drawers' owner record.
+std::set<std::string>& reported_faults = DrawersState.DrawFaults;
 
 constexpr int32_t kEnemyFrames = 22;
 

@@ -12,6 +12,7 @@
 #include "graphics/pictures/picture_sets.h"
 #include "map/drawers/anim_layer.h"
 #include "map/drawers/anim_layer_marks.h"
+#include "map/drawers/drawers_state.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "map/view/view_frame.h"
@@ -31,12 +32,8 @@ using simulation::PQMUnit;
 
 namespace {
 
-struct TPlaceSlot {
-  graphics::PPicSet set;
-  uint16_t* palette = nullptr;
-  bool tried = false;
-};
-std::map<int32_t, TPlaceSlot> place_pictures;
+// The place pictures, in the drawers' owner record.
+std::map<int32_t, TPlaceSlot>& place_pictures = DrawersState.PlacePictures;
 
 TPoint ViewPoint(PQMUnit object) {
   return {object->draw_x - foundation::GameTables.MapView.x, object->draw_y - foundation::GameTables.MapView.y};

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace graphics {
@@ -29,5 +30,11 @@ int32_t EchoLetterFrame(char letter);
 const graphics::TPicSet* PlacePicture(int32_t type, const uint16_t*& palette);
 // Frees the place pictures (the layer is destroyed).
 void FreePlacePictures();
+// A building type's place picture and palette, once its loading was tried.
+struct TPlaceSlot {
+  std::unique_ptr<graphics::TPicSet> set;
+  uint16_t* palette = nullptr;
+  bool tried = false;
+};
 
 }  // namespace map

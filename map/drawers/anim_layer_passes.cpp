@@ -156,13 +156,9 @@ void CollectAnchored(const THexWindow& w, std::vector<TViewObject>& out) {
 constexpr int32_t kEffectsWindow[4] = {10, 10, 15, 15};
 constexpr int32_t kOverlaysWindow[4] = {2, 5, 13, 9};
 
-struct TFrameCollection {
-  bool active = false;
-  THexWindow window;  // rows first_row .. + rows, columns shift .. shift + columns
-  std::vector<TViewObject> objects;
-};
-TFrameCollection frame_objects;
-std::vector<TViewObject> scratch_objects;
+// The collections, in the drawers' owner record.
+TFrameCollection& frame_objects = DrawersState.FrameObjects;
+std::vector<TViewObject>& scratch_objects = DrawersState.ScratchObjects;
 
 bool Covers(const THexWindow& outer, const THexWindow& w) {
   return w.first_row >= outer.first_row && w.first_row + w.rows <= outer.first_row + outer.rows &&

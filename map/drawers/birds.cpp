@@ -30,10 +30,9 @@ constexpr int32_t kMinHeight = 100000, kMaxHeight = 200000;
 constexpr int32_t kMinSpeed = 2000, kMaxSpeed = 3500;
 constexpr int32_t kFogMemoryTicks = 30;
 
-TBirdSettings settings;
-std::array<int32_t, 360> step_x{};
-std::array<int32_t, 360> step_y{};
-std::array<graphics::TGrSlot, 3> pictures;  // kinds 1 and 2
+// The settings and the pictures of kinds 1 and 2, in the drawers' owner record.
+TBirdSettings& settings = DrawersState.BirdSettings;
+std::array<graphics::TGrSlot, 3>& pictures = DrawersState.BirdPictures;
 
 int32_t BirdDraw(int32_t n) { return VisualRandom(9, n); }
 
@@ -49,14 +48,24 @@ bool AreaEmpty() {
 
 int32_t BirdTick() { return session::SessionValues.current_tick; }
 
-void BuildStepTables() {
-  const double pi = 3.14159265358979323846;
-  const double s = std::sin(48.5 * pi / 180);
-  for (int32_t h = 0; h < 360; ++h) {
-    const double a = (h + 30) * pi / 180;
-    step_x[static_cast<size_t>(h)] = static_cast<int32_t>(foundation::Round(1000 * std::sin(a)));
-    step_y[static_cast<size_t>(h)] = static_cast<int32_t>(foundation::Round(1000 * s * std::cos(a)));
-  }
+// The step tables, one entry a degree of heading. They are a pure function of the
+// constants here, so they are a constant cache built on first use, not state.
+struct TBirdSteps {
+  std::array<int32_t, 360> x{}, y{};
+};
+const TBirdSteps& Steps() {
+  static const TBirdSteps steps = [] {
+    TBirdSteps t;
+    const double pi = 3.14159265358979323846;
+    const double s = std::sin(48.5 * pi / 180);
+    for (int32_t h = 0; h < 360; ++h) {
+      const double a = (h + 30) * pi / 180;
+      t.x[static_cast<size_t>(h)] = static_cast<int32_t>(foundation::Round(1000 * std::sin(a)));
+      t.y[static_cast<size_t>(h)] = static_cast<int32_t>(foundation::Round(1000 * s * std::cos(a)));
+    }
+    return t;
+  }();
+  return steps;
 }
 
 void ChooseManoeuvre(TBird& b) {
@@ -114,8 +123,8 @@ void AdvanceManoeuvre(TBird& b) {
 
 }  // namespace
 
-int32_t BirdStepX(int32_t heading) { return step_x.at(static_cast<size_t>(heading)); }
-int32_t BirdStepY(int32_t heading) { return step_y.at(static_cast<size_t>(heading)); }
+int32_t BirdStepX(int32_t heading) { return Steps().x.at(static_cast<size_t>(heading)); }
+int32_t BirdStepY(int32_t heading) { return Steps().y.at(static_cast<size_t>(heading)); }
 
 graphics::TGrSlot& BirdPictures(int32_t kind) {
   if (kind < 1 || kind > 2) throw foundation::ERangeError();
@@ -123,7 +132,6 @@ graphics::TGrSlot& BirdPictures(int32_t kind) {
 }
 
 void InitBirds() {
-  BuildStepTables();
   DrawersState.BirdCount = 0;
   DrawersState.BirdArea = foundation::TRect{0, 0, -1, -1};
   for (int32_t kind = 1; kind <= 2; ++kind) {
@@ -221,8 +229,8 @@ void StepBird(int32_t n) {
   AdvanceManoeuvre(b);
   b.height = std::clamp(b.height + b.height_change, kMinHeight, kMaxHeight);
   b.speed = std::clamp(b.speed + b.speed_change, kMinSpeed, kMaxSpeed);
-  b.x += step_x[static_cast<size_t>(b.heading)] * b.speed / 1000;
-  b.y -= step_y[static_cast<size_t>(b.heading)] * b.speed / 1000;
+  b.x += Steps().x[static_cast<size_t>(b.heading)] * b.speed / 1000;
+  b.y -= Steps().y[static_cast<size_t>(b.heading)] * b.speed / 1000;
   const foundation::TRect& a = DrawersState.BirdArea;
   if (b.x < (a.Left - 56) * 1000 || b.x > (a.Right + 56) * 1000 || b.y < (a.Top - 96) * 1000 ||
       b.y > (a.Bottom + 384) * 1000) {

@@ -48,12 +48,11 @@ struct TBird {
 constexpr int32_t kBirdLeft = 99;
 
 
-// Step tables, 360 entries each, built by InitBirds.
+// Step tables, 360 entries each.
 int32_t BirdStepX(int32_t heading);
 int32_t BirdStepY(int32_t heading);
 
-// Builds the step tables, empties the table and the area and loads the pictures
-// of both kinds.
+// Empties the table and the area and loads the pictures of both kinds.
 void InitBirds();
 // Empties the table, resets the settings and frees the pictures and palettes.
 void FreeBirds();

@@ -407,9 +407,13 @@ std::array<std::array<TFiringPortList, 6>, kFiringRows> MakePorts() {
   return rows;
 }
 
+// The ports, in the drawers' owner record, made on first use.
 std::array<std::array<TFiringPortList, 6>, kFiringRows>& Ports() {
-  static std::array<std::array<TFiringPortList, 6>, kFiringRows> ports = MakePorts();
-  return ports;
+  if (!DrawersState.FiringPortsMade) {
+    DrawersState.FiringPorts = MakePorts();
+    DrawersState.FiringPortsMade = true;
+  }
+  return DrawersState.FiringPorts;
 }
 
 }  // namespace

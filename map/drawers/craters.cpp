@@ -5,6 +5,7 @@
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
 #include "graphics/layers/sets/graphics_sets.h"
+#include "map/drawers/drawers_state.h"
 #include "map/model/map_grid.h"
 #include "map/view/visibility_mode.h"
 #include "map/model/visual_random.h"
@@ -26,11 +27,12 @@ constexpr int32_t kCraterDepth = -34;
 constexpr int32_t kSmallCraterBuilding = 26;
 constexpr int32_t kLargeCraterBuilding = 4;
 
-std::array<TCrater, kMaxCraters> craters;
-std::array<simulation::tshape, kCraterKinds + 1> kind_shapes;  // 1..4
-int32_t serial_counter = 0;
-int32_t walk_slot = -1;
-int32_t save_slot = -1;
+// The craters and their counters, in the drawers' owner record.
+std::array<TCrater, kMaxCraters>& craters = DrawersState.Craters;
+std::array<simulation::tshape, kCraterKinds + 1>& kind_shapes = DrawersState.CraterShapes;  // 1..4
+int32_t& serial_counter = DrawersState.CraterSerial;
+int32_t& walk_slot = DrawersState.CraterWalkSlot;
+int32_t& save_slot = DrawersState.CraterSaveSlot;
 
 const graphics::TPicSet* KindSet(int32_t kind) {
   const graphics::TGrSlot& slot = graphics::GraphicsSets.craters[static_cast<size_t>(kind - 1)];

@@ -5,13 +5,15 @@
 
 #include "foundation/log_channels.h"
 #include "graphics/pictures/picture_sets.h"
+#include "map/drawers/drawers_state.h"
 
 namespace map {
 
 namespace {
 
-std::set<const void*> logged_owners;
-int32_t logged_count = 0;
+// The objects logged and their count, in the drawers' owner record.
+std::set<const void*>& logged_owners = DrawersState.SkippedObjects;
+int32_t& logged_count = DrawersState.SkippedObjectCount;
 
 }  // namespace
 

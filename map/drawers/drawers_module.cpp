@@ -1,15 +1,16 @@
 #include "map/drawers/drawers_module.h"
-#include "foundation/hook_ledger.h"
 #include "map/drawers/map_drawers_hooks.h"
 #include "simulation/objects/world_links.h"
 
 #include "foundation/errors.h"
+#include "foundation/hook_ledger.h"
 #include "foundation/log_channels.h"
 #include "graphics/layers/sets/graphics_sets.h"
 #include "graphics/layers/sets/side_palettes.h"
 #include "map/drawers/anim_layer.h"
 #include "map/drawers/craters.h"
 #include "map/drawers/drawer_checks.h"
+#include "map/drawers/drawers_state.h"
 #include "map/drawers/effect_cells.h"
 #include "map/drawers/effect_passes.h"
 #include "map/drawers/explosions.h"
@@ -102,12 +103,16 @@ void InitMapDrawers() {
 void DoneMapDrawers() { RemoveEffectPasses(); }
 
 void ResetMapDrawers() {
+  // What gives pictures back goes first: the layer (with the effects' picture
+  // sets, the birds, the weather, the talking face and the place pictures) and
+  // the craters' picture lists.
   AnimLayerDestroy();
   ClearCraters();
-  ClearMissiles();
-  ClearExplosions();
-  ClearLasers();
-  ClearLapsers();
+  // Then the whole record starts over, but for the effect passes the module's
+  // start put in.
+  std::array<TAnimEffectPass, kAnimEffectCount> passes = std::move(DrawersState.AnimLayerEffects);
+  DrawersState = TDrawersState{};
+  DrawersState.AnimLayerEffects = std::move(passes);
 }
 
 }  // namespace map

@@ -14,9 +14,10 @@ namespace map {
 
 void InitMapDrawers();
 void DoneMapDrawers();
-// The module's reset: the animation layer goes, and the effects a game state
-// holds (craters, missiles, explosions, laser shots, time-lapser cells) are
-// emptied, so that no effect of one game reaches the next.
+// The module's reset: the animation layer goes with the pictures it holds, the
+// craters give back theirs, and the drawers' whole owner record (drawers_state.h)
+// starts over but for the effect passes, so that no effect of one game reaches
+// the next.
 void ResetMapDrawers();
 
 // The map view's drawer hooks alone (also for tests that draw without the module

@@ -6,6 +6,7 @@
 #include "foundation/game_tables.h"
 #include "graphics/layers/sets/graphics_sets.h"
 #include "map/drawers/anim_layer.h"
+#include "map/drawers/drawers_state.h"
 #include "map/drawers/map_drawers_hooks.h"
 #include "map/drawers/map_effect_common.h"
 #include "map/model/hex_geometry.h"
@@ -23,9 +24,10 @@ constexpr int32_t kSourceReach = 100;       // hexes
 constexpr int32_t kSibLifeStep = 10;
 constexpr int32_t kLapserLifeStep = 4;
 
-std::vector<TEffectCell> sib_cells;
-std::vector<TEffectCell> lapser_cells;
-std::vector<TSibSource> sib_sources;
+// The cells and the sources, in the drawers' owner record.
+std::vector<TEffectCell>& sib_cells = DrawersState.SibCells;
+std::vector<TEffectCell>& lapser_cells = DrawersState.LapserCells;
+std::vector<TSibSource>& sib_sources = DrawersState.SibSources;
 
 int32_t EffectDraw(int32_t n) { return VisualRandom(17, n); }
 

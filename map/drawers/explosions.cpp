@@ -12,6 +12,7 @@
 #include "graphics/layers/sets/graphics_sets.h"
 #include "map/drawers/craters.h"
 #include "map/drawers/anim_layer.h"
+#include "map/drawers/drawers_state.h"
 #include "map/drawers/map_drawers_hooks.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
@@ -65,9 +66,10 @@ constexpr std::array<TExplosionType, kExplosionTypes + 1> kTypes{{
     {"MortarHit", true, 13, 13, 0, 0, 0, 0},
 }};
 
-std::array<TExplosion, kExplosionSlots> slots;
-int32_t save_cursor = 0;
-std::array<std::vector<std::string>, kExplosionTypes + 1> sounds;
+// The slots, the saving cursor and the sound files, in the drawers' owner record.
+std::array<TExplosion, kExplosionSlots>& slots = DrawersState.Explosions;
+int32_t& save_cursor = DrawersState.ExplosionSaveCursor;
+std::array<std::vector<std::string>, kExplosionTypes + 1>& sounds = DrawersState.ExplosionSounds;
 
 int32_t ExplosionFrameTick() { return session::SessionValues.current_tick; }
 
@@ -250,7 +252,7 @@ void ListExplosionSounds() {
 }
 
 const std::vector<std::string>& ExplosionSounds(int32_t type) {
-  static const std::vector<std::string> none;
+  static constexpr std::vector<std::string> none;
   return type >= 1 && type <= kExplosionTypes ? sounds[static_cast<size_t>(type)] : none;
 }
 

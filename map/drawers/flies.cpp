@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "map/drawers/drawers_state.h"
 #include "map/model/visual_random.h"
 #include "session/synchronised/mission_state.h"
 #include "session/synchronised/session_values.h"
@@ -14,8 +15,9 @@ namespace {
 constexpr int32_t kStray = 50;  // pixels outside the rectangle before a fly turns back
 constexpr double kVertical = 0.8;
 
-std::array<TFly, kFlies + 1> flies;
-foundation::TRect area{0, 0, 0, 0};
+// The flies and their rectangle, in the drawers' owner record.
+std::array<TFly, kFlies + 1>& flies = DrawersState.Flies;
+foundation::TRect& area = DrawersState.FlyArea;
 
 int32_t FlyDraw(int32_t n) { return VisualRandom(10, n); }
 

@@ -8,6 +8,7 @@
 #include "foundation/log_channels.h"
 #include "graphics/layers/sets/graphics_sets.h"
 #include "map/drawers/anim_layer.h"
+#include "map/drawers/drawers_state.h"
 #include "map/drawers/laser_shots.h"
 #include "map/drawers/object_drawing.h"
 #include "map/model/hex_geometry.h"
@@ -23,8 +24,9 @@ namespace {
 
 constexpr char kLaserBeamsUnit[] = "U_DLaser";
 
-std::array<TLaserBeam, kMaxLaserBeams> beams;
-int32_t beam_count = 0;
+// The beams, in the drawers' owner record.
+std::array<TLaserBeam, kMaxLaserBeams>& beams = DrawersState.LaserBeams;
+int32_t& beam_count = DrawersState.LaserBeamCount;
 
 int16_t Clamp16(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, -32768, 32767)); }
 

@@ -11,6 +11,7 @@
 #include "graphics/layers/graphics_files.h"
 #include "graphics/pictures/picture_sets.h"
 #include "map/drawers/anim_layer.h"
+#include "map/drawers/drawers_state.h"
 #include "map/drawers/object_drawing.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
@@ -27,13 +28,10 @@ namespace {
 constexpr char kLaserShotsUnit[] = "U_laser";
 constexpr int32_t kCrazy = 100000;
 
-std::array<TLaserShot, kMaxLaserShots> shots;
-int32_t shot_count = 0;
-
-struct TLaserSets {
-  std::unique_ptr<graphics::TPicSet> segments, end;
-};
-std::vector<TLaserSets> laser_sets;  // kind k at k - 1
+// The shots and the kinds' sets, in the drawers' owner record.
+std::array<TLaserShot, kMaxLaserShots>& shots = DrawersState.LaserShots;
+int32_t& shot_count = DrawersState.LaserShotCount;
+std::vector<TLaserSets>& laser_sets = DrawersState.LaserSets;  // kind k at k - 1
 
 std::string SetName(std::string_view stem, int32_t kind) {
   return "efects\\lasers\\" + std::string(stem) + foundation::IntToStr(kind) + ".gma";

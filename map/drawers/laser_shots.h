@@ -22,6 +22,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,9 @@ struct TShotOrigin {
 TShotOrigin ShotOriginOf(simulation::PQMUnit object);
 
 // The laser picture sets: loaded at the animation layer's creation, freed at its end.
+struct TLaserSets {
+  std::unique_ptr<graphics::TPicSet> segments, end;
+};
 void LoadLaserSets();
 void FreeLaserSets();
 int32_t LaserKindCount();

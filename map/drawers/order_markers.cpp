@@ -6,6 +6,7 @@
 #include "foundation/game_tables.h"
 #include "graphics/layers/sets/graphics_sets.h"
 #include "map/drawers/anim_layer.h"
+#include "map/drawers/drawers_state.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 
@@ -13,8 +14,9 @@ namespace map {
 
 namespace {
 
-std::array<TOrderMarker, kMaxOrderMarkers + 1> markers;  // 1..100
-int32_t top = 0;
+// The markers, in the drawers' owner record.
+std::array<TOrderMarker, kMaxOrderMarkers + 1>& markers = DrawersState.OrderMarkers;  // 1..100
+int32_t& top = DrawersState.OrderMarkerTop;
 
 const graphics::TPicSet* MarkerKindSet(int32_t kind) {
   return graphics::GraphicsSets.click_marks[static_cast<size_t>(foundation::RangeChecked(kind, 1, 3) - 1)].get();

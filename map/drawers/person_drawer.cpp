@@ -15,6 +15,7 @@
 #include "graphics/pictures/picture_sets.h"
 #include "map/drawers/animal_drawer.h"
 #include "map/drawers/drawer_checks.h"
+#include "map/drawers/drawers_state.h"
 #include "map/drawers/object_drawing.h"
 #include "map/drawers/person_frames.h"
 #include "map/drawers/vehicle_drawer.h"
@@ -38,9 +39,9 @@ using simulation::TQMVehicle;
 
 namespace {
 
-// The log lines written, by object and text.
-std::set<std::pair<const void*, std::string>> reported;
-int32_t report_count = 0;
+// The log lines written, by object and text, in the drawers' owner record.
+std::set<std::pair<const void*, std::string>>& reported = DrawersState.PersonReports;
+int32_t& report_count = DrawersState.PersonReportCount;
 
 // Water under the screen point: the depth of the ground's water there (the low
 // bits of a water-marked ground depth above the plain ground's 32), 0 on land or
@@ -496,7 +497,7 @@ void DrawPersonClass(TQMHuman* p, TRegPic* list) {
 
 namespace {
 
-std::set<uint32_t> skipped;  // people (by serial) whose refusal was logged
+std::set<uint32_t>& skipped = DrawersState.RefusedPeople;  // people (by serial) whose refusal was logged
 
 void LogSkipped(const TQMHuman& p, const std::string& what, const std::exception& e) {
   if (skipped.insert(p.serial).second) {

@@ -155,6 +155,7 @@ constexpr const char* kSequenceText[81] = {
     "7 9 10 11 12 12 11 12 10 8",                  // 80
 };
 
+// The sequences read from the text above: a constant cache, built on first use.
 const std::array<TAnimSequence, 81>& Sequences() {
   static const std::array<TAnimSequence, 81> table = [] {
     std::array<TAnimSequence, 81> t{};

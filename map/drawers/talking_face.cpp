@@ -5,6 +5,7 @@
 
 #include "foundation/random_streams.h"
 #include "graphics/layers/colour_utils.h"
+#include "map/drawers/drawers_state.h"
 #include "map/drawers/map_drawers_hooks.h"
 #include "map/drawers/anim_layer_marks.h"
 #include "map/drawers/subtitles.h"
@@ -18,9 +19,10 @@ constexpr int kFaceStream = 18;
 
 int32_t R(int32_t n) { return foundation::RandStream(kFaceStream, n); }
 
-std::vector<uint16_t> face16;
-std::vector<uint32_t> face32;
-bool face_shown = false;
+// The face's pictures, in the drawers' owner record.
+std::vector<uint16_t>& face16 = DrawersState.Face16;
+std::vector<uint32_t>& face32 = DrawersState.Face32;
+bool& face_shown = DrawersState.FaceShown;
 
 void HideFace() {
   if (MapDrawersHooks.anim_layer.show_face && face_shown) MapDrawersHooks.anim_layer.show_face(nullptr, 0, 0);

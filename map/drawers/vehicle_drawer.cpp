@@ -44,9 +44,10 @@ namespace {
 constexpr char kVehicleDrawerUnit[] = "U_objdraw_auto";
 constexpr int32_t kBaseDepth = 34;
 
-bool tables_ready = false;
-// The objects (by serial) whose failure was logged already.
-std::set<uint32_t> logged_failures;
+// The tables' state and the objects (by serial) whose failure was logged already,
+// in the drawers' owner record.
+bool& tables_ready = DrawersState.VehicleTablesReady;
+std::set<uint32_t>& logged_failures = DrawersState.VehicleFailures;
 
 int32_t VehicleTick() { return session::SessionValues.current_tick; }
 int32_t FrameCounter() { return MapViewData.MapViewState.view_frame_counter; }

@@ -4,6 +4,7 @@
 #include "foundation/game_tables.h"
 #include "graphics/layers/sets/graphics_sets.h"
 #include "map/drawers/anim_layer.h"
+#include "map/drawers/drawers_state.h"
 #include "map/drawers/map_effect_common.h"
 #include "map/model/hex_geometry.h"
 
@@ -12,7 +13,8 @@ namespace map {
 namespace {
 
 constexpr const char* kWarpsUnit = "U_warp";
-std::vector<TWarp> warps;
+// The warps, in the drawers' owner record.
+std::vector<TWarp>& warps = DrawersState.Warps;
 
 }  // namespace
 

@@ -22,8 +22,9 @@ namespace {
 constexpr long double kAmountStep = 0.1L;
 constexpr int32_t kParticleDepth = -128;
 
-std::unique_ptr<TWeather> weather;
-bool seed_taken = false;
+// The weather, in the drawers' owner record.
+std::unique_ptr<TWeather>& weather = DrawersState.Weather;
+bool& seed_taken = DrawersState.WeatherSeedTaken;
 
 // Loads a kind's pictures: base + ".gmz" and its palette, registered as kind 9,
 // index 1, sub-index 0 (rain) or 1 (snow).
