@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "media/ascii_video.h"
 
@@ -17,12 +18,15 @@ namespace media {
 
 class TOALSoundSystem;
 class TOGL_Video_Manager;
+class TVQZ_TheoraVideoManager;
 
 // The module's players.
 struct TMediaPlayers {
   std::unique_ptr<TOALSoundSystem> openAL;      // the one OpenAL player
   std::unique_ptr<TOGL_Video_Manager> videos;  // the one video manager
   TAsciiGlyphs asciiGlyphs;                    // the glyphs every text-mode video shares
+  std::unique_ptr<TVQZ_TheoraVideoManager> theora;  // the Theora videos playing, made on first use
+  std::string gameRoot;                        // the program folder, set by InitVideoPaths
 };
 
 void InitMediaModule();

@@ -26,6 +26,7 @@ struct TTheoraColourTables {
   std::array<int32_t, 256> luma{}, redFromCr{}, blueFromCb{};
   std::vector<int32_t> greenFromCrCb;  // [cr * 256 + cb]
 };
+// A constant cache: the conversion tables, made once.
 TTheoraColourTables& ColourTables() {
   static TTheoraColourTables tables;
   return tables;
@@ -33,13 +34,6 @@ TTheoraColourTables& ColourTables() {
 
 int32_t Rounded(double v) { return static_cast<int32_t>(foundation::Round(v)); }
 
-struct TTheoraRegistryOwner {
-  std::unique_ptr<TVQZ_TheoraVideoManager> registry;
-};
-TTheoraRegistryOwner& RegistryOwner() {
-  static TTheoraRegistryOwner owner;
-  return owner;
-}
 
 }  // namespace
 
@@ -309,11 +303,11 @@ void TVQZ_TheoraVideoManager::Remove(TVQZ_TheoraVideo* video) {
 }
 
 TVQZ_TheoraVideoManager& TheoraRegistry() {
-  TTheoraRegistryOwner& owner = RegistryOwner();
-  if (!owner.registry) owner.registry = std::make_unique<TVQZ_TheoraVideoManager>();
-  return *owner.registry;
+  std::unique_ptr<TVQZ_TheoraVideoManager>& registry = Media.players.theora;
+  if (!registry) registry = std::make_unique<TVQZ_TheoraVideoManager>();
+  return *registry;
 }
 
-void FreeTheoraRegistry() { RegistryOwner().registry.reset(); }
+void FreeTheoraRegistry() { Media.players.theora.reset(); }
 
 }  // namespace media

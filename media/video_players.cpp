@@ -32,11 +32,8 @@ namespace media {
 
 namespace {
 
-// The program folder, set by InitVideoPaths.
-std::string& GameRootValue() {
-  static std::string root;
-  return root;
-}
+// The program folder, set by InitVideoPaths (in the media's owner record).
+std::string& GameRootValue() { return Media.players.gameRoot; }
 
 // Whether textures can be made: a renderer with its context.
 bool HaveRenderer() { return graphics::DisplayState.OGL != nullptr && graphics::DisplayState.OGL->initialised(); }

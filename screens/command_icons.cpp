@@ -402,6 +402,7 @@ TCommandIconsState::TCommandIconsState() {
 
 void ResetCommandIcons() { ScreensState.CommandIcons = TCommandIconsState(); }
 
+// A constant cache: the menus are built once from the constant icon table.
 const std::array<TCommandMenu, kMenuCount>& CommandMenus() {
   static const std::array<TCommandMenu, kMenuCount> menus = BuildMenus();
   return menus;

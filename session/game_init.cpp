@@ -4,6 +4,7 @@
 #include "session/campaign_structure.h"
 #include "session/command_queue.h"
 #include "session/ingame_dialogs.h"
+#include "session/session_flow.h"
 #include "session/game_options.h"
 
 #include "simulation/definitions/definition_files.h"
@@ -13,8 +14,9 @@ namespace session {
 
 namespace {
 
-bool engine_started = false;
-uint8_t started_mode = 0;
+// Whether and how the definitions were loaded, in the session flow's owner record.
+bool& engine_started = SessionFlow.engine_started;
+uint8_t& started_mode = SessionFlow.started_mode;
 
 }  // namespace
 

@@ -38,7 +38,7 @@ void init_dialog_buttons() {
 }
 
 const std::vector<std::u16string>& standard_answers(int32_t list) {
-  static const std::vector<std::u16string> none;
+  static constexpr std::vector<std::u16string> none;
   if (list < 1 || list > kStandardAnswerLists) return none;
   return InGameDialogs.answers[static_cast<size_t>(list)];
 }

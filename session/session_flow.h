@@ -57,6 +57,10 @@ struct TSessionFlowState {
   bool played_from_save = false;
   // The tick of the editor's last autosave.
   int32_t last_autosave_tick = 0;
+  // The game's definitions were loaded by game_init (and not yet released by
+  // game_done), in the game-init mode then current.
+  bool engine_started = false;
+  uint8_t started_mode = 0;
 };
 extern TSessionFlowState SessionFlow;
 

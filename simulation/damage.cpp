@@ -24,6 +24,7 @@
 #include "simulation/objects/task_nodes.h"
 #include "simulation/upgrades.h"
 #include "simulation/world_services.h"
+#include "simulation/world_step.h"
 
 namespace simulation {
 
@@ -33,7 +34,8 @@ constexpr const char* kWoundsUnit = "uwounds";
 constexpr int32_t kRedLine = 250;
 constexpr int32_t kPainEvent = 7;
 
-bool barks_muted = false;
+// Hits make no barks while set (in the rules' local record).
+bool& barks_muted = RulesLocal.barks_muted;
 
 bool stunning_attack(const TQMUnit* attacker) {
   const TQMHuman* p = person_part(attacker);

@@ -443,7 +443,7 @@ void UnregisterEnvElement(tenvelement* element) {
 }
 
 const tshape& env_shape(const tenvelement& element) {
-  static const tshape kNone;
+  static constexpr tshape kNone;
   if (element.type < 1 || element.type > kMaxEnviroments || element.variant < 1 || element.variant > kMaxEnvPictures)
     return kNone;
   return Definitions.def_enviroments.types[element.type].shapes[element.variant];

@@ -6,12 +6,14 @@
 #include "simulation/movement_data.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/simulation_hooks.h"
+#include "simulation/world_step.h"
 
 namespace simulation {
 
 namespace {
 
-int32_t last_mode = 0;
+// The last overlay mode, in the rules' local record.
+int32_t& last_mode = RulesLocal.hex_debug_mode;
 
 // The value of one hex, or false to leave it as it was.
 bool debug_value_of(int32_t mode, int32_t dir, int32_t viewing_side, int32_t col, int32_t row, int32_t& value) {

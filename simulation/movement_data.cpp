@@ -18,6 +18,7 @@
 #include "simulation/map_bounds.h"
 #include "simulation/objects/movement_cost_tables.h"
 #include "simulation/definitions/definitions.h"
+#include "simulation/world_step.h"
 
 namespace simulation {
 
@@ -147,9 +148,9 @@ void update_costs(int32_t col, int32_t row, int32_t first_dir, int32_t last_dir)
 }
 
 // The packed values of every hex of the grid with a margin of one hex all round
-// (0 off the map), for the whole-map cost pass.
+// (0 off the map), for the whole-map cost pass, in the rules' owner record.
 constexpr int32_t kPackedColumns = map::kHexRowCells + 2;
-std::vector<uint32_t> packed_hexes;
+std::vector<uint32_t>& packed_hexes = RulesState.packed_hexes;
 
 uint32_t& packed_at(int32_t col, int32_t row) {
   return packed_hexes[static_cast<size_t>(row + 1) * kPackedColumns + static_cast<size_t>(col + 1)];

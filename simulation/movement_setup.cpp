@@ -13,13 +13,15 @@
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/objects/object_table.h"
+#include "simulation/world_step.h"
 
 namespace simulation {
 
 namespace {
 
-// The objects (by serial) whose failed set-up was logged already.
-std::set<uint32_t> logged_failures;
+// The objects (by serial) whose failed set-up was logged already, in the rules'
+// local record.
+std::set<uint32_t>& logged_failures = RulesLocal.logged_setup_failures;
 
 int32_t Step(int32_t heading, bool column) {
   const size_t d = static_cast<size_t>(WrapHexDir(heading));

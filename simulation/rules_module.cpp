@@ -28,6 +28,8 @@ void ResetWorldRules() {
   BlastAreaState = {};
   reset_speaker_caption();
   ResetRulesLocal();
+  RulesState.arriving_people.clear();
+  RulesState.packed_hexes.clear();
 }
 
 void DoneWorldRules() { free_property_templates(); }

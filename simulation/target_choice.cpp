@@ -107,6 +107,7 @@ struct TStepDistances {
   std::array<int32_t, 2 * map::kSightRings + 1> longest{};
 };
 
+// A constant cache: the sight table's distances never change, so it is built once.
 const TStepDistances& step_distances() {
   static const TStepDistances table = [] {
     TStepDistances t;

@@ -90,7 +90,7 @@ int32_t time_shift_slow(int32_t x, int32_t y, int32_t slow) {
 }  // namespace
 
 const std::vector<TTimeShiftEffect>& time_shift_effects() {
-  static const std::vector<TTimeShiftEffect> none;
+  static constexpr std::vector<TTimeShiftEffect> none;
   return none;
 }
 

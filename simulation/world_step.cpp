@@ -220,9 +220,8 @@ void weapon_fields(PQMUnit o) {
   foundation::PrefetchLine(&o->step_disabled);
 }
 
-// Unplaced people whose arrival may be due, noted by the status pass so that the
-// arriving-people pass need not walk the whole table again.
-std::vector<int32_t> arriving_people;
+// The unplaced people whose arrival may be due, in the rules' owner record.
+std::vector<int32_t>& arriving_people = RulesState.arriving_people;
 
 bool arrival_due_soon(const TQMUnit* o) {
   return o->arrival_tick >= now() && o->arrival_tick <= now() + Definitions.game_constants.prediction_duration;

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,12 @@ struct TRulesState {
   // Some object carries a double laser (set by the status pass).
   bool double_lasers_present = false;
   std::array<TSideStatus, kSideCount> SideStatus{};
+  // Unplaced people whose arrival may be due, noted by the status pass so that the
+  // arriving-people pass need not walk the whole table again.
+  std::vector<int32_t> arriving_people;
+  // The packed values of every hex of the grid with a margin of one hex all round
+  // (0 off the map), for the whole-map cost pass.
+  std::vector<uint32_t> packed_hexes;
 };
 extern TRulesState RulesState;
 
@@ -106,6 +113,12 @@ struct TRulesLocalState {
   bool moves_under_way = false;
   TLocalArrivalView LocalArrivalView;
   TWorldStepTrace trace;
+  // The objects (by serial) whose failed movement set-up was logged already.
+  std::set<uint32_t> logged_setup_failures;
+  // The mode of the editor's last hex debug overlay.
+  int32_t hex_debug_mode = 0;
+  // Set while an impact's effect runs: its hits make no barks.
+  bool barks_muted = false;
 };
 extern TRulesLocalState RulesLocal;
 

@@ -14,10 +14,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "toolkit/control.h"
 #include "toolkit/dialog_frames.h"
 #include "toolkit/event_routing.h"
+#include "toolkit/frame_parts.h"
 #include "toolkit/interface_parameters.h"
 #include "toolkit/interface_startup.h"
 #include "toolkit/interface_templates.h"
@@ -89,7 +95,8 @@ bool ActiveFormInModalLoop();
 
 // The toolkit's owner record: the control tree's root, focus, hover and forms, the
 // mouse and key routing state, the interface templates, parameters and colours, the
-// dialog frame pictures, the screen modes and the quit request.
+// dialog frame pictures and frame parts, the screen modes, the quit request, the
+// service replies waiting to be shown and the desktop the main window made.
 struct TToolkitState {
   TDXDesktop* Desktop = nullptr;  // the root control
   TDXControl* FocusedControl = nullptr;  // receives the keys first
@@ -129,6 +136,13 @@ struct TToolkitState {
   TPassHook PendingPassHook;
   // The screen mode in use (1..3), set by SetScreenMode.
   uint8_t ScreenMode = 1;
+  // The frame parts built, by key (frame_parts.h).
+  std::map<std::string, std::vector<TImg>> FrameParts;
+  // The online services' replies waiting for the message loop (any thread adds).
+  std::mutex ServiceMessageLock;
+  std::vector<std::string> ServiceMessages;
+  // The desktop the main window made (what Desktop names); freed with the window.
+  std::unique_ptr<TDXDesktop> OwnedDesktop;
 };
 extern TToolkitState ToolkitState;
 

@@ -10,16 +10,15 @@
 #include "graphics/opengl/game_window.h"
 #include "graphics/opengl/ogl_renderer.h"
 #include "graphics/opengl/surfaces.h"
+#include "toolkit/desktop.h"
 #include "toolkit/images.h"
 
 namespace toolkit {
 
 namespace {
 
-std::map<std::string, std::vector<TImg>>& Cache() {
-  static std::map<std::string, std::vector<TImg>> cache;
-  return cache;
-}
+// The parts built, in the toolkit's owner record.
+std::map<std::string, std::vector<TImg>>& Cache() { return ToolkitState.FrameParts; }
 
 bool IsCorner(std::string_view p) {
   return p == "Left top" || p == "Right top" || p == "Left bottom" || p == "Right bottom";

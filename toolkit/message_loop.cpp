@@ -48,8 +48,9 @@ void RaiseWorkerError() {
 
 TDXForm* GameScreen() { return ToolkitHooks.game_screen ? ToolkitHooks.game_screen() : nullptr; }
 
-std::mutex g_serviceMutex;
-std::vector<std::string> g_serviceMessages;
+// The replies, in the toolkit's owner record.
+std::mutex& g_serviceMutex = ToolkitState.ServiceMessageLock;
+std::vector<std::string>& g_serviceMessages = ToolkitState.ServiceMessages;
 
 void ShowServiceMessages() {
   for (const std::string& text : TakeServiceMessages()) {

@@ -10,7 +10,8 @@
 namespace toolkit {
 
 namespace {
-std::unique_ptr<TDXDesktop> g_desktop;  // what toolkit::ToolkitState.Desktop names
+// What toolkit::ToolkitState.Desktop names, in the toolkit's owner record.
+std::unique_ptr<TDXDesktop>& g_desktop = ToolkitState.OwnedDesktop;
 }  // namespace
 
 void SetDesktop(std::unique_ptr<TDXDesktop> desktop) {

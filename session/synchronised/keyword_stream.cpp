@@ -39,7 +39,8 @@ bool less_ignoring_case(std::string_view a, std::string_view b) {
   return a.size() < b.size();
 }
 
-// The keyword numbers ordered by their words, ignoring case.
+// The keyword numbers ordered by their words, ignoring case: a constant cache,
+// built once.
 const std::array<uint8_t, kKeywordCount>& sorted_keywords() {
   static const std::array<uint8_t, kKeywordCount> sorted = [] {
     std::array<uint8_t, kKeywordCount> s{};

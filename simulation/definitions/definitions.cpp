@@ -91,7 +91,7 @@ void reset_definitions() {
   Definitions.def_max_wheels = Definitions.def_max_chassis = Definitions.def_max_engines =
       Definitions.def_max_controls = Definitions.def_max_weapons = 0;
   // The environment table is large (400 pictures a type): its entries are copied
-  // from one fresh entry, which keeps their lists' memory.
+  // from one fresh entry, which keeps their lists' memory (a constant).
   static const tdefenviroment fresh_enviroment;
   Definitions.def_enviroments.enviroment_label.clear();
   Definitions.def_enviroments.enviroment_symbol.clear();

@@ -11,14 +11,6 @@ namespace simulation {
 
 TSimulationObjectsHooks SimulationObjectsHooks;
 
-namespace {
-
-// The serial of the next record; 0 is never handed out, so an empty reference
-// never matches a record.
-uint32_t next_serial = 1;
-
-}  // namespace
-
 TObjectRef& TObjectRef::operator=(PQMUnit object) {
   if (object == nullptr) {
     number = 0;
@@ -51,13 +43,13 @@ PQMUnit new_object_record(uint8_t kind) {
     default: foundation::AssertFail("Unknown object kind " + foundation::IntToStr(kind), "UQMUnit", __LINE__);
   }
   object->kind = kind;
-  object->serial = next_serial++;
+  object->serial = WorldState.NextSerial++;
   return object;
 }
 
-uint32_t next_object_serial() { return next_serial; }
+uint32_t next_object_serial() { return WorldState.NextSerial; }
 
-void set_next_object_serial(uint32_t serial) { next_serial = serial; }
+void set_next_object_serial(uint32_t serial) { WorldState.NextSerial = serial; }
 
 void free_object_record(PQMUnit object) {
   if (object == nullptr) return;
@@ -134,7 +126,7 @@ void reset_object_table() {
     WorldState.ArrivalList.pop_front();
     free_object_record(object);
   }
-  next_serial = 1;
+  WorldState.NextSerial = 1;
   // Serials start again, and so does the rules' memory by serial.
   if (SimulationObjectsHooks.object_table_reset) SimulationObjectsHooks.object_table_reset();
   WorldState.BattleFlags = {};

@@ -506,6 +506,9 @@ struct TWorldState {
   TQMBuilding BlankBuilding;  // the same for buildings
   THumanCostTable HumanCostTable{};  // the move costs of people
   TVehicleCostTable VehicleCostTable{};  // the move costs of vehicles by movement type
+  // The serial of the next record; 0 is never handed out, so an empty reference
+  // never matches a record.
+  uint32_t NextSerial = 1;
 };
 extern TWorldState WorldState;
 
