@@ -30,7 +30,30 @@ import sys
 
 # The constant caches: a pattern of the demangled name, and why the object holds
 # nothing a session can change.
+A = r"\(anonymous namespace\)::"
 CONSTANT_CACHES = [
+    (r"duza::" + A + r"FixedNames\(\)::table", "the script language's fixed names, from constant tables"),
+    (r"duza::" + A + r"ConstantIndex\(\)::index", "the script constants' index, from a constant table"),
+    (r"duza::" + A + r"Index\(\)::index", "the built-ins' index, from a constant table"),
+    (r"duza::" + A + r"Levels\(\)::levels", "the operators' precedence levels, a constant table"),
+    (r"duza::" + A + r"Keywords\(\)::tables", "the keywords and their prefixes, from a constant table"),
+    (r"duza::DuzaFindEvent\(.*\)::index", "the events' index, from a constant table"),
+    (r"duza::DuzaFindQmVar\(.*\)::index", "the game variables' index, from a constant table"),
+    (r"foundation::GlyphPages<.*>::EmptyPage\(\)::empty", "the empty glyph page every directory starts with"),
+    (r"session::" + A + r"sorted_keywords\(\)::sorted", "the save file keywords in order, from a constant table"),
+    (r"session::" + A + r"kAlikeWeaponGroups", "a constant table"),
+    (r"session::" + A + r"kAnswerTexts", "a constant table"),
+    (r"simulation::" + A + r"kMicroSections", "a constant table"),
+    (r"simulation::reset_definitions\(\)::fresh_enviroment", "the blank environment entry, a constant"),
+    (r"simulation::" + A + r"step_distances\(\)::table", "from the constant sight table"),
+    (r"map::" + A + r"LastRingWithin\(long\)::nearest_from", "from the constant sight rings"),
+    (r"map::" + A + r"Tables\(\)::tables", "the sight tables, a pure function of the hex geometry"),
+    (r"map::" + A + r"PlanePairs\(\)::table", "the height planes' depths, a pure function of constants"),
+    (r"map::" + A + r"Sequences\(\)::table", "the people's animation sequences, from constant text"),
+    (r"map::" + A + r"Steps\(\)::steps", "the birds' step tables, a pure function of constants"),
+    (r"media::" + A + r"ColourTables\(\)::tables", "the Theora colour conversion, a pure function of constants"),
+    (r"screens::CommandMenus\(\)::menus", "the command menus, from the constant icon table"),
+    (r"engine::" + A + r"kModules", "the module table, a constant table"),
 ]
 
 WRITABLE = re.compile(r"^\.(bss|data|tbss|tdata)(\.|$)")
