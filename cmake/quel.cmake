@@ -13,7 +13,7 @@ set(QUEL_ENGINE_ORDER
   quel_foundation_startup quel_session_synchronised quel_duza
   quel_simulation_objects quel_simulation_definitions quel_graphics_layers quel_graphics_pictures
   quel_graphics_layers_sets quel_graphics_opengl quel_toolkit quel_map_model
-  quel_simulation quel_simulation_path quel_session_local quel_map_view quel_map_drawers quel_media quel_session
+  quel_simulation quel_simulation_path quel_session_local quel_map_view quel_map_drawers quel_media quel_session quel_macros
   quel_duza_builtins quel_screens_faces quel_screens quel_engine_modules)
 
 # The sources of a folder: every .cpp and .c below it, without tests/ folders,

@@ -30,6 +30,7 @@
 #include "graphics/layers/rect_pools.h"
 #include "graphics/opengl/surfaces.h"
 #include "graphics/pictures/picture_sets.h"
+#include "macros/macros_module.h"
 #include "map/drawers/anim_layer.h"
 #include "map/drawers/drawers_module.h"
 #include "map/model/map_model_module.h"
@@ -156,7 +157,7 @@ void ResetToolkitTables() {
   toolkit::ResetScreenModes();
 }
 
-const std::array<TEngineModule, 51> kModules{{
+const std::array<TEngineModule, 52> kModules{{
     {"process helpers", foundation::InitProcessHelpers, nullptr, nullptr},
     {"registry trees", foundation::InitRegistryTrees, foundation::DoneRegistryTrees, nullptr},
     {"log channels", foundation::InitLogs, foundation::DoneLogs, foundation::ResetLogChannels},
@@ -198,6 +199,7 @@ const std::array<TEngineModule, 51> kModules{{
     {"campaign structure", nullptr, nullptr, session::ResetCampaign},
     {"campaign data", nullptr, nullptr, session::ResetCampaignData},
     {"in-game dialogs", nullptr, nullptr, session::ResetInGameDialogs},
+    {"computer-player macros", macros::InitMacros, macros::DoneMacros, macros::ResetMacros},
     {"script report", duza::InitScriptReport, nullptr, nullptr},
     {"script machine", nullptr, nullptr, ResetScriptMachine},
     {"script built-ins", duza::InitBuiltins, duza::DoneBuiltins, ResetBuiltinState},

@@ -11,6 +11,7 @@
 #include "foundation/game_tables.h"
 #include "foundation/pascal.h"
 #include "graphics/graphics_hooks.h"
+#include "macros/macro_slots.h"
 #include "screens/dialog_forms.h"
 #include "session/hover_pass.h"
 #include "session/order_input.h"
@@ -36,6 +37,7 @@ struct TTestTrace {
   // Nothing is printed before the scripts' first popup.
   std::string objectives = "objectives hidden";
   int32_t tick_tens = -1;  // the tick's tens last printed
+  std::string macros;
 };
 
 void SayTrace(const std::string& line) {
@@ -47,6 +49,26 @@ void SayIfChanged(std::string& last, std::string line) {
   if (line == last) return;
   last = std::move(line);
   SayTrace(last);
+}
+
+// The computer players' live macros, slot by slot: each kind's name and number,
+// with what a registry sees, whether an attack fights yet, a move's front
+// waypoint and a patrol's walkers.
+std::string MacrosLine() {
+  static constexpr const char* kNames[] = {"free", "base", "move", "registry", "defend", "attack",
+                                           "patrol", "skirmish", "custom", "repair", "withdraw"};
+  std::string line = "macros";
+  for (int32_t i = 0; i < macros::Macros.used_count; ++i) {
+    const macros::TMcSlot& slot = macros::McSlot(i);
+    if (slot.kind == macros::kMcFree || slot.kind > macros::kMcLastKind) continue;
+    line += std::string(" ") + kNames[slot.kind] + " " + std::to_string(slot.id);
+    if (slot.registry) line += " sees " + std::to_string(slot.registry->registered.size());
+    if (slot.attack) line += slot.attack->first_phase != 0 ? " roaming" : " fighting";
+    if (slot.kind == macros::kMcMove) line += " waypoint " + std::to_string(slot.front_waypoint);
+    if (slot.patrol) line += " walkers " + std::to_string(slot.patrol->members.size());
+    line += ",";
+  }
+  return line;
 }
 
 void TraceFrame(TTestTrace& trace) {
@@ -69,6 +91,7 @@ void TraceFrame(TTestTrace& trace) {
   }
   const screens::TDialogForm* popup = screens::DialogFormsState.popup.get();
   SayIfChanged(trace.objectives, popup && popup->Visible ? "objectives shown" : "objectives hidden");
+  SayIfChanged(trace.macros, MacrosLine());
   const session::TOrderInput& in = session::OrderInput;
   int32_t x = 0, y = 0;
   if (session::hex_at_screen(in.mouse_x, in.mouse_y, x, y)) {

@@ -1,4 +1,5 @@
 #include "session/game_state_file.h"
+#include "session/session_hooks.h"
 
 #include <algorithm>
 #include <bit>
@@ -236,6 +237,8 @@ void clear_loaded_state() {
   map::ClearLasers();
   simulation::clear_impacts();
   ClearSideHistory();
+  // The macros go with the world they refer to.
+  if (SessionHooks.macros.clear_all) SessionHooks.macros.clear_all();
   simulation::ClearWorld();
   map::ClearCraters();
   simulation::reset_tech_states();

@@ -66,6 +66,11 @@ void GameTick() {
   }
   note("scripts");
   duza::DuzaSchedulerTick();
+  // 3. The computer players' macros, unless a dialogue holds the world.
+  if (!script.stop_action && SessionHooks.macros.tick_all) {
+    note("macros");
+    SessionHooks.macros.tick_all();
+  }
   int16_t& hold = media::Media.music.firstTickCountdown;
   if (hold > 0 && --hold == 0) {
     note("music forced");

@@ -3,8 +3,8 @@
 // GameTick runs one fixed simulation tick, in this order:
 //   1. the game options (ticks 1, 11, ..., 91 only)
 //   2. the script scheduler
-//   3. (the computer players' macro tick, not while stop_action, joins here
-//      with its module)
+//   3. the computer players' macro tick (not while stop_action; through the
+//      macros' hook, session_hooks.h)
 //   4. the music hold countdown (a countdown reaching 0 forces a music update)
 //   5. a stale dialogue skip is cleared (neither ingame_video nor stop_action)
 //   6. the mission-end check; a mission that ends here ends the tick
@@ -33,7 +33,7 @@
 namespace session {
 
 // The names of the steps run, in order, while on is set (no program sets it):
-// "options", "scripts", "music forced", "mission end", "commands", "wind",
+// "options", "scripts", "macros", "music forced", "mission end", "commands", "wind",
 // "hover", "world", "charges", "impacts", "health", "corpses", "animation",
 // "contacts", "seeing", "sounds", "destroyed", "messages", "sync", "vote" and,
 // of the frame step, "draw".

@@ -137,6 +137,7 @@ void NewGameSession() {
   ClearMessageLog();
   SessionFlow.played_from_save = false;
   SavedGames.saved_and_loaded = false;
+  if (SessionHooks.macros.clear_all) SessionHooks.macros.clear_all();
   duza::PrepareToRun();
 }
 
@@ -359,6 +360,7 @@ void EndGameSession() {
   media::StopAllSounds();
   SessionValues.session_running = false;
   duza::DuzaFreeScriptState();
+  if (SessionHooks.macros.close_all) SessionHooks.macros.close_all();
   simulation::ClearWorld();
   map::ClearFogObjects();
   map::FreeSectors();

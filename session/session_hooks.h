@@ -9,6 +9,9 @@
 // only while the multiplayer flag is set, and an empty hook answers as a
 // single-player game.
 //
+// The macros' part: the computer players' macros run in the tick and are saved
+// with the game; their module sets these hooks at its start.
+//
 // The screens' part: the dialogs and screens that the session flow, the
 // mission-end check and the loading steps show; the game screens set them at
 // their start and empty them at their end.
@@ -26,6 +29,7 @@ struct TQMUnit;
 namespace session {
 struct TQueryRequest;
 struct TObjectivesRequest;
+class savestream;
 }  // namespace session
 
 namespace session {
@@ -118,10 +122,26 @@ struct TSessionScreenHooks {
   std::function<uint8_t()> keyboard_shift;
 };
 
+// What the session asks of the computer players' macros above it: their tick,
+// their start and end with a session, and their section of the game-state file.
+struct TSessionMacroHooks {
+  // Every live macro once, in the manager's order. Empty: no macro runs.
+  std::function<void()> tick_all;
+  // Every slot forgotten (a new session, a game state read). Empty: nothing.
+  std::function<void()> clear_all;
+  // Every live macro ended without events (the end of a session). Empty: nothing.
+  std::function<void()> close_all;
+  // The MC_COMMANDS section, written whole, or read after its keyword. Empty:
+  // the section is written empty and a file with macros in it is refused.
+  std::function<void(savestream& s)> write_section;
+  std::function<void(savestream& s)> read_section;
+};
+
 // The session's hook record.
 struct TSessionHooks {
   TSessionMultiplayerHooks multiplayer;  // set by the multiplayer module
   TSessionScreenHooks screens;  // set by the game screens
+  TSessionMacroHooks macros;  // set by the computer-player macros
 };
 extern TSessionHooks SessionHooks;
 

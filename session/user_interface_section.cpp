@@ -1,5 +1,7 @@
 #include "session/user_interface_section.h"
 
+#include "session/session_hooks.h"
+
 #include <string>
 
 #include "foundation/game_tables.h"
@@ -104,12 +106,14 @@ void ReadUserInterfaceSection(savestream& s) {
 }
 
 void WriteMacroSection(savestream& s) {
+  if (SessionHooks.macros.write_section) return SessionHooks.macros.write_section(s);
   s.sl_write_keyword_ln(kw::MC_COMMANDS);
   s.sl_write_keyword_ln(kw::END_OF_MC_COMMANDS);
   s.sl_write_eoln();
 }
 
 void ReadMacroSection(savestream& s) {
+  if (SessionHooks.macros.read_section) return SessionHooks.macros.read_section(s);
   const int k = s.sl_read_keyword();
   if (k == static_cast<int>(kw::IDENT)) s.sl_error("Computer-player macros are not kept by this program");
   if (k != static_cast<int>(kw::END_OF_MC_COMMANDS)) s.sl_error_foreign_keyword(k);

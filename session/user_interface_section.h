@@ -25,9 +25,10 @@ void WriteUserInterfaceSection(savestream& s);
 // Reads the section after its USER_INTERFACE keyword, up to END_OF_USER_INTERFACE.
 void ReadUserInterfaceSection(savestream& s);
 
-// MC_COMMANDS holds the computer-player macros' slots. This program has no
-// macros yet: the section is written empty, and a file with slots in it is
-// refused rather than read into nothing.
+// MC_COMMANDS holds the computer-player macros' slots: the macros write and read
+// it through the session's hooks (session_hooks.h). Without them the section is
+// written empty, and a file with slots in it is refused rather than read into
+// nothing.
 void WriteMacroSection(savestream& s);
 void ReadMacroSection(savestream& s);
 

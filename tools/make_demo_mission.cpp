@@ -7,6 +7,12 @@
 // written files are read back before the tool ends, so a mission that does not
 // load fails the build.
 //
+// Beside it the mission "Valley Raid": the same valley, script and texts, with the
+// computer players' macros at work in its map: side 3's band attacks what its
+// registry sees around the fight and withdraws its wounded, side 2 keeps its
+// base (builders, a power plant and research), moves its vehicles to the base
+// and patrols it (Missions\ValleyRaid\).
+//
 //   make_demo_mission <demo program folder>
 //
 // Exit codes: 0 written; 1 the world could not be built or the mission did not
@@ -36,6 +42,16 @@
 #include "simulation/world_digest.h"
 #include "simulation/world_step.h"
 #include "DUZA/script_threads.h"
+#include "DUZA/script_values.h"
+#include "macros/attack_macro.h"
+#include "macros/base_macro.h"
+#include "macros/macro_constants.h"
+#include "macros/macro_slots.h"
+#include "macros/move_macro.h"
+#include "macros/patrol_macro.h"
+#include "macros/registry_macro.h"
+#include "macros/withdraw_macro.h"
+#include "simulation/definitions/game_ids.h"
 #include "tools/demo_map.h"
 #include "tools/demo_scene.h"
 #include "tools/demo_script.h"
@@ -126,6 +142,106 @@ void WriteHost(const std::filesystem::path& path, const std::string& text) {
     throw std::runtime_error("cannot write " + path.string());
 }
 
+// Script values for the macros' creators.
+duza::TDuzaVar IntList(const std::vector<int32_t>& values) {
+  duza::TDuzaVar v = duza::TDuzaVar::EmptyList();
+  for (const int32_t x : values) duza::list_append_int(v, x);
+  return v;
+}
+duza::TDuzaVar Pair(int32_t key, const duza::TDuzaVar& value) {
+  duza::TDuzaVar v = duza::TDuzaVar::EmptyList();
+  duza::list_append_int(v, key);
+  duza::list_append_var(v, value);
+  return v;
+}
+duza::TDuzaVar ListOf(const std::vector<duza::TDuzaVar>& items) {
+  duza::TDuzaVar v = duza::TDuzaVar::EmptyList();
+  for (const duza::TDuzaVar& item : items) duza::list_append_var(v, item);
+  return v;
+}
+
+// The people and vehicles of a side on the map, by number; of one class when
+// class_ is not 0 (people only then).
+std::vector<int32_t> SideUnits(int32_t side, int32_t class_ = 0, bool vehicles = true) {
+  std::vector<int32_t> numbers;
+  simulation::for_each_table_object([&](simulation::PQMUnit o) {
+    if (o->side != side || o->placed == 0) return;
+    if (const simulation::TQMHuman* p = simulation::person_part(o)) {
+      if (class_ == 0 || p->class_ == class_) numbers.push_back(o->cislo);
+    } else if (vehicles && class_ == 0 && simulation::is_vehicle(o)) {
+      numbers.push_back(o->cislo);
+    }
+  });
+  return numbers;
+}
+
+// The macros of the raid, made by the manager on the valley's world.
+void StartRaidMacros(const demo::TDemoBaseWork& korrians) {
+  using namespace macros;
+  const auto require = [](int32_t number, const char* what) {
+    if (number < 1) throw std::runtime_error(std::string("the raid's ") + what + " macro was not made");
+    return number;
+  };
+  // Side 3 registers the enemies around the fight and attacks them; its badly
+  // wounded withdraw to the valley's south-west corner.
+  const int32_t band_registry = require(
+      McRegistryCreate(kFightSide, ListOf({Pair(kRegAreaToGuard, IntList({kFightColumn, kFightRow, 10})),
+                                           duza::TDuzaVar::Int(kRegIgnoreFog)})),
+      "band registry");
+  const std::vector<int32_t> band = SideUnits(kFightSide);
+  require(McAttackCreate(5, band_registry, IntList(band), ListOf({Pair(kOptRetreatLivesPeople, duza::TDuzaVar::Int(300)),
+                                                                  Pair(kOptOutOfFuel, duza::TDuzaVar::Int(100))})),
+          "attack");
+  require(McWithdrawCreate(8, 0, IntList(band),
+                           ListOf({Pair(kWithdrawPeoplePlace, IntList({kFightColumn - 12, kFightRow + 4, 3}))})),
+          "withdraw");
+  // Side 2 keeps its base: its engineer and scientist of the scene build one
+  // more power plant at the base's site and research in its laboratory; its
+  // soldier and mechanic walk to the base and then patrol its surroundings
+  // (the patrol, less important, remembers them until the move lets them go).
+  const auto one = [&](int32_t class_) {
+    const std::vector<int32_t> found = SideUnits(korrians.side, class_, false);
+    if (found.empty()) throw std::runtime_error("side 2 has no person of class " + std::to_string(class_));
+    return found.front();
+  };
+  const simulation::PQMUnit lab = simulation::object_by_number(korrians.lab);
+  if (lab == nullptr) throw std::runtime_error("side 2 has no laboratory");
+  require(McBaseCreate(4, IntList({one(simulation::kClassEngineer), one(simulation::kClassScientist)}),
+                       ListOf({IntList({simulation::kBuildingSiberitePower, korrians.site_x, korrians.site_y, -1}),
+                               IntList({simulation::kBuildingLab, lab->x, lab->y, -1})}),
+                       IntList({6}), ListOf({IntList({kBaseContinue, 1})})),
+          "base");
+  const std::vector<int32_t> walkers = {one(simulation::kClassSoldier), one(simulation::kClassMechanic)};
+  require(McMoveCreate(2, IntList(walkers),
+                       ListOf({IntList({kSceneColumn + 14, kSceneRow + 8}),
+                               IntList({kOtherBaseColumn - 6, kOtherBaseRow - 4})}),
+                       ListOf({IntList({kMoveWait, 1})})),
+          "move");
+  const int32_t base_registry = require(
+      McRegistryCreate(korrians.side, ListOf({Pair(kRegAreaToGuard, IntList({kOtherBaseColumn, kOtherBaseRow, 8}))})),
+      "base registry");
+  require(McPatrolCreate(1, base_registry, IntList(walkers), IntList({})), "patrol");
+}
+
+void WriteRaidMission(const std::string& program_folder, const demo::TDemoBaseWork& korrians,
+                      const std::vector<demo::TDemoBaseWork>& bases) {
+  StartRaidMacros(korrians);
+  duza::DuzaMachine.ScriptModuleLists.modules = {std::string("+") + demo::kDemoScriptModule};
+  session::save_mission("ValleyRaid", false);
+  const std::filesystem::path folder = std::filesystem::path(program_folder) / "Missions" / "ValleyRaid";
+  WriteHost(folder / (std::string(demo::kDemoScriptModule) + ".src"), demo::DemoMissionScript(bases));
+  WriteHost(folder / "texts.txt", demo::DemoMissionTexts());
+  // The macros must read back as they were written.
+  const std::vector<uint8_t> nodes = ReadHost(folder / "nodes.bin");
+  ReleasePalettes();
+  session::RestoreGameState({"map.txt", ReadHost(folder / "map.txt"), nodes});
+  int32_t live = 0;
+  for (const macros::TMcSlot& slot : macros::Macros.slots) live += slot.kind != macros::kMcFree ? 1 : 0;
+  if (live != 7) throw std::runtime_error("the raid's map read back " + std::to_string(live) + " macros, not 7");
+  ReleasePalettes();
+  std::printf("make_demo_mission: 7 macros at work in Missions\\ValleyRaid\\\n");
+}
+
 void WriteMission(const std::string& program_folder) {
   map::SetTerrainSections(demo::kDemoSectionsFile);
   map::CreateAnimGround(0, demo::kDemoSpringFile, demo::kDemoSpringX, demo::kDemoSpringY);
@@ -163,6 +279,7 @@ void WriteMission(const std::string& program_folder) {
   ReleasePalettes();
   session::RestoreGameState({"map.txt", ReadHost(folder / "map.txt"), nodes});
   if (simulation::WorldStateDigest() != binary) throw std::runtime_error("map.txt and map.bin2 differ");
+  WriteRaidMission(program_folder, bases[1], bases);
   ReleasePalettes();
   std::printf("make_demo_mission: %d people, %d vehicles, %d buildings in %s\n", placed.people, placed.vehicles,
               placed.buildings, kMissionFolder);

@@ -33,6 +33,7 @@
 #include "simulation/objects/simulation_objects_hooks.h"
 #include "simulation/objects/object_table.h"
 #include "simulation/objects/world_tables.h"
+#include "simulation/path/path_hooks.h"
 #include "simulation/simulation_hooks.h"
 #include "test_support/program_folder.h"
 #include "toolkit/toolkit_hooks.h"
@@ -90,6 +91,16 @@ std::vector<THookRow> HookTable() {
       QUEL_HOOK_ROW(platform::PlatformHooks.display_lost, "log channels"),
       QUEL_HOOK_ROW(duza::DuzaHooks.named_object_source, "world tables"),
       QUEL_HOOK_ROW(map::MapModelHooks.step_back, "world rules"),
+      QUEL_HOOK_ROW(session::SessionHooks.macros.tick_all, "computer-player macros"),
+      QUEL_HOOK_ROW(session::SessionHooks.macros.clear_all, "computer-player macros"),
+      QUEL_HOOK_ROW(session::SessionHooks.macros.close_all, "computer-player macros"),
+      QUEL_HOOK_ROW(session::SessionHooks.macros.write_section, "computer-player macros"),
+      QUEL_HOOK_ROW(session::SessionHooks.macros.read_section, "computer-player macros"),
+      QUEL_HOOK_ROW(simulation::SimulationHooks.mc_move_blocked, "computer-player macros"),
+      QUEL_HOOK_ROW(simulation::SimulationHooks.mc_move_record_stuck, "computer-player macros"),
+      QUEL_HOOK_ROW(simulation::SimulationHooks.mc_report_captured_vehicle, "computer-player macros"),
+      QUEL_HOOK_ROW(simulation::PathHooks.macro_slot_kind, "computer-player macros"),
+      QUEL_HOOK_ROW(duza::DuzaHooks.macro_running, "computer-player macros"),
       QUEL_HOOK_ROW(simulation::SimulationObjectsHooks.object_table_reset, "world rules"),
       QUEL_HOOK_ROW(simulation::SimulationHooks.search_debug_value, "path search"),
       QUEL_HOOK_ROW(simulation::SimulationHooks.last_search_find, "path search"),

@@ -787,3 +787,56 @@ TEST_F(RealWindow, APersonSelectedByAClickWalksToTheRightClickedHex) {
 }
 
 }  // namespace
+
+// The raid: the computer players' macros of the mission's map at work in the
+// game. Only the raid mission is offered in the skirmish list; the trace's
+// macros line says what the macros do from the world the session steps: side
+// 3's band fights what its registry sees, side 2's walkers reach the base,
+// where their move ends and the patrol that remembered them takes them over.
+// The game screen is kept in the build folder; "Quit game" ends with code 0.
+class RaidWindow : public RealWindow {
+ protected:
+  // The last macros line of the trace; empty before the first.
+  std::string LastMacros() const {
+    std::string last;
+    std::ifstream in(root_ / "stdout.txt");
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("QuelOGL: macros", 0) == 0) last = line;
+    return last;
+  }
+};
+
+TEST_F(RaidWindow, TheComputerPlayersFightMoveAndPatrol) {
+  MakeProgramFolder();
+  fs::remove_all(root_ / "program" / "Missions" / "_skirmish" / "DemoValley");
+  Start();
+  const Window window = FindGameWindow();
+  ASSERT_NE(window, 0u) << "no window named " << kCaption;
+  Capture shot;
+  ASSERT_TRUE(WaitFor([&] {
+    shot = Grab(display_, window, kWidth, kHeight);
+    return MenuShown(shot);
+  }, std::chrono::seconds(20))) << "no main menu";
+  StartSkirmish(window, kMenuLeft, kMenuTop);
+  // The seven macros of the map, the band already fighting.
+  ASSERT_TRUE(WaitFor([&] {
+    const std::string line = LastMacros();
+    return line.find("attack") != std::string::npos && line.find("fighting") != std::string::npos &&
+           line.find(" base ") != std::string::npos && line.find(" move ") != std::string::npos;
+  }, std::chrono::seconds(30))) << "the macros did not go to work: " << LastMacros();
+  // The walkers arrive: the move ends, the patrol walks with both of them.
+  EXPECT_TRUE(WaitFor([&] {
+    const std::string line = LastMacros();
+    return line.find(" move ") == std::string::npos && line.find("walkers 2") != std::string::npos;
+  }, std::chrono::seconds(150))) << "the walkers did not reach the base: " << LastMacros();
+  shot = Grab(display_, window, kWidth, kHeight);
+  SaveCapture(shot, fs::path(std::getenv("QUEL_DEMO_DIR")).parent_path() / "raid_snapshot.tga");
+  // Quit: the file menu's "Quit game" and Yes.
+  const int entryX = 400, entryY = 126 + 12 + 5 * 24 + 12;
+  const int yesX = (kWidth - 216) / 2 + 14 + 40, yesY = (kHeight - 96) / 2 + 66 + 12;
+  Key(XK_Escape);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Click(window, entryX, entryY);
+  Click(window, yesX, yesY);
+  EXPECT_EQ(WaitForExit(std::chrono::seconds(15)), 0);
+}

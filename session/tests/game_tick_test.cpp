@@ -24,6 +24,7 @@
 #include "media/music_control.h"
 #include "platform/clock.h"
 #include "session/local/local_state.h"
+#include "session/session_hooks.h"
 #include "session/synchronised/mission_state.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/combat_state.h"
@@ -106,6 +107,21 @@ TEST_F(GameTickTest, ADialogueHoldsTheWorldButNotScriptsOrCommands) {
     EXPECT_EQ(Tick(), (std::vector<std::string>{"scripts", "commands", "messages", "sync", "vote"}));
   }
   EXPECT_EQ(SessionValues.current_tick, 40);
+}
+
+TEST_F(GameTickTest, TheMacrosRunAfterTheScriptsUnlessADialogueHoldsTheWorld) {
+  int32_t runs = 0;
+  SessionHooks.macros.tick_all = [&runs] { ++runs; };
+  SessionValues.current_tick = 42;  // no options in this tick or the next
+  const std::vector<std::string> steps = Tick();
+  ASSERT_GE(steps.size(), 3u);
+  EXPECT_EQ(steps[0], "scripts");
+  EXPECT_EQ(steps[1], "macros");
+  EXPECT_EQ(steps[2], "commands");
+  duza::DuzaBuiltinState.stop_action = true;
+  EXPECT_EQ(Tick(), (std::vector<std::string>{"scripts", "commands", "messages", "sync", "vote"}));
+  EXPECT_EQ(runs, 1);
+  SessionHooks.macros.tick_all = nullptr;
 }
 
 TEST_F(GameTickTest, AMissionThatEndsRunsNoCommandsAndNoWorld) {
