@@ -19,6 +19,7 @@
 #include "editor/core/start_options.h"
 #include "editor/core/terrain_refresh.h"
 #include "editor/edit_view_panel.h"
+#include "editor/unit_panel_window.h"
 #include "foundation/archive/data_chain.h"
 #include "foundation/mod_state.h"
 #include "foundation/process_helpers.h"
@@ -102,6 +103,7 @@ TFEdMain::TFEdMain() {
   BuildMenus();
   BuildToolBars();
   BuildStatusBar();
+  BuildPageControl();
   WireTools();
   frame_timer_.setInterval(kEditFrameMs);
   connect(&frame_timer_, &QTimer::timeout, this, [this] { machine_->AppIdle(); });
@@ -199,6 +201,8 @@ bool TFEdMain::Start() {
   UpdateCaption();
   UpdateMainMenuVisibility();
   panel_->UpdateScrollBars();
+  units_tab_->Reload();
+  unit_list_tab_->Refresh();
   machine_->ResumeGameTimer();
   frame_timer_.start();
   ViewImage()->DrawFrame();

@@ -23,6 +23,7 @@
 
 #include "editor/core/game_loop.h"
 #include "editor/core/mouse_tools.h"
+#include "editor/core/unit_panel.h"
 #include "editor/game_mode_window.h"
 
 class QAction;
@@ -30,11 +31,14 @@ class QActionGroup;
 class QComboBox;
 class QLabel;
 class QMenu;
+class QTabWidget;
 
 namespace editor {
 
 class TGameImage;
 class TScreenPanel;
+class TUnitListTab;
+class TUnitPanelTab;
 
 // The editor's main window (see above).
 class TFEdMain : public QMainWindow {
@@ -63,6 +67,12 @@ class TFEdMain : public QMainWindow {
   QAction* ToolAction(int32_t tool) const { return tool_actions_.at(static_cast<size_t>(tool - 1)); }
   QAction* GameModeAction() const { return game_mode_action_; }
   const TEditorGameWindow& GameWindow() const { return game_window_; }  // The game-mode window.
+  TUnitPanel& UnitPanel() { return unit_panel_; }  // The unit panel's state.
+  TUnitPanelTab* UnitsTab() const { return units_tab_; }
+  TUnitListTab* UnitListTab() const { return unit_list_tab_; }
+  QTabWidget* PageControl() const { return page_control_; }  // `PageControl`: the tabs beside the view.
+  // "Focus": the view centred on the hex.
+  void CentreViewOnHex(int32_t column, int32_t row);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -71,6 +81,10 @@ class TFEdMain : public QMainWindow {
   void BuildMenus();
   void BuildToolBars();
   void BuildStatusBar();
+  // The tabs beside the view (`PageControl`): the unit panel and the unit list.
+  void BuildPageControl();
+  // Objects were made, changed or removed: the unit list and the view.
+  void UnitsChanged();
   void WireTools();
   // Sets the game loop's hooks into this window.
   void SetLoopHooks();
@@ -88,6 +102,10 @@ class TFEdMain : public QMainWindow {
   void SelectedHexesEdited(bool heights);
 
   TMouseTools tools_;
+  TUnitPanel unit_panel_;
+  QTabWidget* page_control_ = nullptr;
+  TUnitPanelTab* units_tab_ = nullptr;
+  TUnitListTab* unit_list_tab_ = nullptr;
   TEditorGameWindow game_window_;
   std::unique_ptr<TEditorModeMachine> machine_;
   uint8_t mission_fog_ = 0;  // the map's fog choice, which game mode runs with

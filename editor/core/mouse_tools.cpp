@@ -172,9 +172,12 @@ void TMouseTools::EditorMouseDown(int32_t button, uint32_t shift, int32_t x, int
       Emit(EditorCoreHooks.tools.overlay_changed);
       break;
     case kToolCreateUnit:
-      if (button == kButtonRight && (shift & (kShiftKey | kAltKey)) == 0 && hex.found &&
-          MarkUnitRanges(range_unit, (shift & kCtrlKey) != 0, hex.column, hex.row))
-        Emit(EditorCoreHooks.tools.overlay_changed);
+      if (button == kButtonRight && (shift & (kShiftKey | kAltKey)) == 0) {
+        if (hex.found && MarkUnitRanges(range_unit, (shift & kCtrlKey) != 0, hex.column, hex.row))
+          Emit(EditorCoreHooks.tools.overlay_changed);
+      } else if (hex.found && unit_tool && unit_tool(button == kButtonRight ? 1 : 0, shift, hex.column, hex.row)) {
+        Emit(EditorCoreHooks.tools.units_changed);
+      }
       break;
     case kToolRaiseHex:
       if (hex.found) StepHeight(hex.column, hex.row, 1, true);
@@ -265,6 +268,9 @@ void TMouseTools::EditorMouseMove(uint32_t shift, int32_t x, int32_t y) {
     case kToolGrass:
       grass_shift_ = shift;
       grass_pixel_ = {x, y};
+      break;
+    case kToolCreateUnit:
+      if (unit_tool && unit_tool(0, shift, hex.column, hex.row)) Emit(EditorCoreHooks.tools.units_changed);
       break;
     default: break;
   }

@@ -24,6 +24,11 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QStatusBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 
 #include "editor/core/edit_view.h"
@@ -33,6 +38,7 @@
 #include "editor/edit_view_panel.h"
 #include "editor/main_window.h"
 #include "editor/mod_dialogs.h"
+#include "editor/unit_panel_window.h"
 #include "engine/engine_modules.h"
 #include "foundation/archive/data_chain.h"
 #include "foundation/engine_start.h"
@@ -48,8 +54,25 @@
 #include "map/model/map_grid.h"
 #include "session/game_init.h"
 #include "session/synchronised/session_values.h"
+#include "simulation/objects/object_parts.h"
 #include "test_support/program_folder.h"
 #include "tools/demo_map.h"
+
+// The X server's headers last: their macros clash with names above.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#undef None
+#undef Bool
+#undef Status
+#undef KeyPress
+#undef KeyRelease
+#undef FocusIn
+#undef FocusOut
+#undef Expose
+#undef Unsorted
+#undef Always
+#undef Success
 
 namespace editor {
 namespace {
@@ -108,6 +131,45 @@ class EditorWindow : public ::testing::Test {
     return QPoint(p.x - foundation::GameTables.MapView.x, p.y - foundation::GameTables.MapView.y);
   }
   std::unique_ptr<test_support::TempProgramFolder> folder_;
+};
+
+// The X server's own input (XTEST): the pointer moved to a widget's point, the
+// buttons and Shift pressed there, as a user's hand would.
+class TXTestHand {
+ public:
+  TXTestHand() : display_(XOpenDisplay(nullptr)) {}
+  ~TXTestHand() {
+    if (display_ != nullptr) XCloseDisplay(display_);
+  }
+  bool Open() const { return display_ != nullptr; }
+  // A click of button (1 left, 3 right) at the widget's point, with Shift held
+  // when shift is set; the events are handled before it returns.
+  void Click(QWidget* widget, QPoint at, int button = 1, bool shift = false) {
+    const QPoint global = widget->mapToGlobal(at);
+    XWarpPointer(display_, 0, DefaultRootWindow(display_), 0, 0, 0, 0, global.x(), global.y());
+    Flush();
+    const KeyCode shift_key = XKeysymToKeycode(display_, XK_Shift_L);
+    if (shift) {
+      XTestFakeKeyEvent(display_, shift_key, True, 0);
+      Flush();
+    }
+    XTestFakeButtonEvent(display_, static_cast<unsigned>(button), True, 0);
+    Flush();
+    XTestFakeButtonEvent(display_, static_cast<unsigned>(button), False, 0);
+    Flush();
+    if (shift) {
+      XTestFakeKeyEvent(display_, shift_key, False, 0);
+      Flush();
+    }
+  }
+
+ private:
+  // The events sent and handled by the window's own event loop.
+  void Flush() {
+    XSync(display_, False);
+    QTest::qWait(30);
+  }
+  Display* display_;
 };
 
 // Every hex's height level, rows then columns.
@@ -215,6 +277,66 @@ TEST_F(EditorWindow, GameModeRunsTheDemoMissionAndComesBackToTheSameMap) {
   EXPECT_EQ(map::MapModel.CurrentMap->width, demo::kDemoMapWidth);
   window.close();
   EXPECT_FALSE(window.GameWindow().IsOpen());
+}
+
+TEST_F(EditorWindow, UnitPanelPlacesAVehicleAndModifiesIt) {
+  TXTestHand hand;
+  ASSERT_TRUE(hand.Open());
+  TFEdMain window;
+  window.start_map = BuildDemoStartMap;
+  window.resize(1200, 900);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(window.Start());
+  window.activateWindow();
+  QTest::qWait(100);
+  TUnitPanelTab* units = window.UnitsTab();
+  ASSERT_TRUE(units->isVisible()) << "the Units tab is beside the view";
+  // The vehicle page, by a click on its tab.
+  QTabBar* pages = units->Pages()->tabBar();
+  hand.Click(pages, pages->tabRect(1).center());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return units->Pages()->currentIndex() == 1; }, 5000));
+  EXPECT_EQ(window.UnitPanel().values.page, TUnitPage::Vehicle);
+  ASSERT_GT(window.UnitPanel().values.chassis, 0) << "the nation's first chassis is chosen";
+  units->findChild<QSpinBox*>("SEdFuel")->setValue(60);
+
+  // Shift and a click with the unit tool create the vehicle at the hex.
+  const int32_t c = 14, r = 12;
+  window.ToolAction(kToolCreateUnit)->trigger();
+  TGameImage* image = window.ViewImage();
+  ASSERT_EQ(map::Hex(c, r).occupant, nullptr);
+  hand.Click(image, ViewPixel(c, r), 1, true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return map::Hex(c, r).occupant != nullptr; }, 5000)) << "no vehicle at the hex";
+  simulation::PQMUnit vehicle = map::Hex(c, r).occupant;
+  ASSERT_TRUE(simulation::is_vehicle(vehicle));
+  const int32_t number = vehicle->cislo;
+  EXPECT_EQ(simulation::vehicle_part(vehicle)->chassis, window.UnitPanel().values.chassis);
+  QTableWidget* list = window.UnitListTab()->Grid();
+  bool listed = false;
+  for (int row = 0; row < list->rowCount(); ++row)
+    listed = listed || (list->item(row, 0)->text() == QString::number(number) && list->item(row, 4)->text() == "vehicle");
+  EXPECT_TRUE(listed) << "the unit list shows the new vehicle";
+  QTest::qWait(100);
+  window.grab().save(QString::fromStdString((StartFolder() / "editor_unit_panel.png").string()));
+
+  // A plain click picks it into the panel; Modify replaces it under its number.
+  hand.Click(image, ViewPixel(c, r));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.UnitPanel().Editing(); }, 5000));
+  ASSERT_TRUE(units->ModifyButton()->isVisible());
+  EXPECT_EQ(window.UnitPanel().values.fuel, 60);
+  units->findChild<QSpinBox*>("SEdHitpoints")->setValue(400);
+  hand.Click(units->ModifyButton(), units->ModifyButton()->rect().center());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.UnitPanel().Editing(); }, 5000));
+  vehicle = map::Hex(c, r).occupant;
+  ASSERT_NE(vehicle, nullptr);
+  EXPECT_EQ(vehicle->cislo, number) << "Modify keeps the number";
+  EXPECT_EQ(vehicle->health, 400);
+
+  // Alt would remove it; here the Delete Unit tool does.
+  window.ToolAction(kToolDeleteUnit)->trigger();
+  hand.Click(image, ViewPixel(c, r));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return map::Hex(c, r).occupant == nullptr; }, 5000));
+  window.close();
 }
 
 TEST_F(EditorWindow, ModWindowsListAndCreateMods) {
