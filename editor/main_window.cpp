@@ -201,8 +201,7 @@ bool TFEdMain::Start() {
   UpdateCaption();
   UpdateMainMenuVisibility();
   panel_->UpdateScrollBars();
-  units_tab_->Reload();
-  unit_list_tab_->Refresh();
+  ReloadTabs();
   machine_->ResumeGameTimer();
   frame_timer_.start();
   ViewImage()->DrawFrame();
@@ -358,7 +357,8 @@ void TFEdMain::BuildMenus() {
   QMenu* mission = bar->addMenu("Missio&n");
   AddLaterItems(mission, {"&Technologies", "&Attitudes", "Colour &Profiles"});
   QMenu* windows = bar->addMenu("&Windows");
-  AddLaterItems(windows, {"&Grass Filter", "Minimap Visible", "&Configs Visible", "&Develop Visible",
+  grass_filter_action_ = windows->addAction("&Grass Filter");
+  AddLaterItems(windows, {"Minimap Visible", "&Configs Visible", "&Develop Visible",
                           "Open DUZA &Editor", "De&bug Visible"});
   edit_mode_menus_ = {edit, selection, tools, layers, areas, modify, view, mission, windows};
 

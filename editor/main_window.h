@@ -37,6 +37,8 @@ namespace editor {
 
 class TGameImage;
 class TScreenPanel;
+class TFGrassFilter;
+class TGrassTab;
 class TUnitListTab;
 class TUnitPanelTab;
 
@@ -71,6 +73,9 @@ class TFEdMain : public QMainWindow {
   TUnitPanelTab* UnitsTab() const { return units_tab_; }
   TUnitListTab* UnitListTab() const { return unit_list_tab_; }
   QTabWidget* PageControl() const { return page_control_; }  // `PageControl`: the tabs beside the view.
+  TGrassTab* GrassTab() const { return grass_tab_; }  // `TabGrass`
+  TFGrassFilter* GrassFilterWindow() const { return grass_filter_; }  // `TFGrassFilter`
+  QAction* GrassFilterAction() const { return grass_filter_action_; }  // Windows, "&Grass Filter"
   // "Focus": the view centred on the hex.
   void CentreViewOnHex(int32_t column, int32_t row);
 
@@ -85,6 +90,8 @@ class TFEdMain : public QMainWindow {
   void BuildPageControl();
   // Objects were made, changed or removed: the unit list and the view.
   void UnitsChanged();
+  // The tabs' lists again from the game data (a map was started).
+  void ReloadTabs();
   void WireTools();
   // Sets the game loop's hooks into this window.
   void SetLoopHooks();
@@ -106,6 +113,9 @@ class TFEdMain : public QMainWindow {
   QTabWidget* page_control_ = nullptr;
   TUnitPanelTab* units_tab_ = nullptr;
   TUnitListTab* unit_list_tab_ = nullptr;
+  TGrassTab* grass_tab_ = nullptr;
+  TFGrassFilter* grass_filter_ = nullptr;
+  QAction* grass_filter_action_ = nullptr;
   TEditorGameWindow game_window_;
   std::unique_ptr<TEditorModeMachine> machine_;
   uint8_t mission_fog_ = 0;  // the map's fog choice, which game mode runs with

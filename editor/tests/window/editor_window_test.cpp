@@ -24,7 +24,11 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QStatusBar>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -38,6 +42,7 @@
 #include "editor/edit_view_panel.h"
 #include "editor/main_window.h"
 #include "editor/mod_dialogs.h"
+#include "editor/grass_windows.h"
 #include "editor/unit_panel_window.h"
 #include "engine/engine_modules.h"
 #include "foundation/archive/data_chain.h"
@@ -336,6 +341,101 @@ TEST_F(EditorWindow, UnitPanelPlacesAVehicleAndModifiesIt) {
   window.ToolAction(kToolDeleteUnit)->trigger();
   hand.Click(image, ViewPixel(c, r));
   ASSERT_TRUE(QTest::qWaitFor([&] { return map::Hex(c, r).occupant == nullptr; }, 5000));
+  window.close();
+}
+
+// A menu item of the main window's menu bar by its captions, walked with clicks.
+void ClickMenuItem(TXTestHand& hand, QMainWindow& window, const QString& menu_caption, const QString& item_caption) {
+  QMenuBar* bar = window.menuBar();
+  QMenu* menu = nullptr;
+  for (QAction* a : bar->actions())
+    if (a->text() == menu_caption) menu = a->menu();
+  ASSERT_NE(menu, nullptr) << menu_caption.toStdString();
+  hand.Click(bar, bar->actionGeometry(menu->menuAction()).center());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 5000)) << "the menu did not open";
+  QAction* item = nullptr;
+  for (QAction* a : menu->actions())
+    if (a->text() == item_caption) item = a;
+  ASSERT_NE(item, nullptr) << item_caption.toStdString();
+  ASSERT_TRUE(item->isEnabled()) << item_caption.toStdString();
+  hand.Click(menu, menu->actionGeometry(item).center());
+}
+
+TEST_F(EditorWindow, GrassTabPaintsAndTheFilterWindowGrowsTheSelection) {
+  TXTestHand hand;
+  ASSERT_TRUE(hand.Open());
+  TFEdMain window;
+  window.start_map = BuildDemoStartMap;
+  window.resize(1200, 900);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(window.Start());
+  window.activateWindow();
+  QTest::qWait(100);
+  // The Grass tab: its grass kinds, the kind's picture read from the demo's
+  // picture set and palette.
+  QTabBar* tabs = window.PageControl()->tabBar();
+  hand.Click(tabs, tabs->tabRect(2).center());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.PageControl()->currentWidget() == window.GrassTab(); }, 5000));
+  TGrassTab* grass = window.GrassTab();
+  ASSERT_GE(grass->GrassType()->count(), 1);
+  ASSERT_FALSE(grass->KindPicture()->pixmap().isNull()) << grass->KindPicture()->toolTip().toStdString();
+  // The brush window: kind 2 would join; the demo has one kind, so the brush stays empty.
+  // The window is modal: a timer closes it once it shows, as its Close button would.
+  bool brush_shown = false;
+  QTimer closer;
+  closer.setInterval(50);
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (auto* brush = dynamic_cast<TFGrassBrush*>(QApplication::activeModalWidget())) {
+      brush_shown = true;
+      brush->accept();
+    }
+  });
+  closer.start();
+  hand.Click(grass->EditBrushButton(), grass->EditBrushButton()->rect().center());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return brush_shown; }, 5000)) << "Edit brush opened no brush window";
+  closer.stop();
+  EXPECT_TRUE(grass->BrushLabel()->text().isEmpty());
+
+  // The grass tool with Shift grows grass around the pressed pixel.
+  window.findChild<QSpinBox*>("SEdGrassStr")->setValue(40);
+  window.ToolAction(kToolGrass)->trigger();
+  const int32_t c = 16, r = 14;
+  const map::TPoint centre = map::hex2node(c, r);
+  for (int32_t nc = centre.x - 3; nc <= centre.x + 3; ++nc)
+    for (int32_t nr = centre.y - 3; nr <= centre.y + 3; ++nr) map::Node(nc, nr).grass_amount = 0;
+  hand.Click(window.ViewImage(), ViewPixel(c, r), 1, true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (map::Node(centre.x, centre.y).grass_amount & 15) > 0; }, 5000))
+      << "the grass tool grew no grass";
+
+  // The filter window from the Windows menu; Apply generates grass on the selected hex.
+  window.ToolAction(kToolSelection)->trigger();
+  const int32_t sc = 20, sr = 8;
+  hand.Click(window.ViewImage(), ViewPixel(sc, sr));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (map::Hex(sc, sr).selection & 1) != 0; }, 5000));
+  const map::TPoint selected = map::hex2node(sc, sr);
+  map::Node(selected.x, selected.y).grass_amount = 0;
+  ClickMenuItem(hand, window, "&Windows", "&Grass Filter");
+  TFGrassFilter* filter = window.GrassFilterWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return filter->isVisible(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.Tools().CurrentTool() == kToolGrass; }, 5000))
+      << "activating the filter window selects the grass tool";
+  EXPECT_EQ(filter->Name()->text().toStdString(), "Default");
+  filter->Slopes()->selectAll();  // every slope class, as Ctrl+A in the list does
+  hand.Click(filter->From(), filter->From()->rect().center());
+  filter->From()->selectAll();
+  QTest::keyClicks(filter->From(), "12");
+  EXPECT_EQ(filter->Filter().cells[1][0].min, 12);
+  EXPECT_EQ(filter->Filter().cells[1][4].min, 12);
+  QPushButton* apply = filter->findChild<QPushButton*>("ButApply");
+  hand.Click(apply, apply->rect().center());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (map::Node(selected.x, selected.y).grass_amount & 15) >= 12; }, 5000))
+      << "Apply grew no grass on the selected hex";
+  EXPECT_EQ(window.UndoAction()->text().toStdString(), "&Undo Apply Grass Filter");
+  QTest::qWait(100);
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    screen->grabWindow(0).save(QString::fromStdString((StartFolder() / "editor_grass.png").string()));
+  filter->close();
   window.close();
 }
 

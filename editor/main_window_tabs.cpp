@@ -1,11 +1,13 @@
-// The main window's unit tabs: the unit panel and the unit list beside the view,
-// bound to the unit tool and to the view.
+// The main window's tabs beside the view (the unit panel, the unit list and the
+// grass tab) and the grass filter window, bound to the tools and to the view.
+#include <QAction>
 #include <QDockWidget>
 #include <QTabWidget>
 
 #include "editor/core/edit_view.h"
 #include "editor/core/editor_core_hooks.h"
 #include "editor/edit_view_panel.h"
+#include "editor/grass_windows.h"
 #include "editor/main_window.h"
 #include "editor/unit_panel_window.h"
 #include "foundation/game_tables.h"
@@ -24,8 +26,30 @@ void TFEdMain::BuildPageControl() {
   page_control_->setObjectName("PageControl");
   units_tab_ = new TUnitPanelTab(unit_panel_, page_control_);
   unit_list_tab_ = new TUnitListTab(unit_panel_, page_control_);
+  grass_tab_ = new TGrassTab(tools_.grass, page_control_);
   page_control_->addTab(units_tab_, "Units");
   page_control_->addTab(unit_list_tab_, "Unit List");
+  page_control_->addTab(grass_tab_, "Grass");
+  connect(page_control_, &QTabWidget::currentChanged, this, [this] {
+    if (page_control_->currentWidget() == grass_tab_) grass_tab_->RefreshGrassSettings();
+  });
+
+  // The grass filter window, from the Windows menu; it stays on top.
+  grass_filter_ = new TFGrassFilter(tools_.undo, this);
+  grass_filter_->activated = [this] {
+    tools_.ToolHandClick(kToolGrass);
+    UpdateMenus();
+  };
+  grass_filter_->grass_changed = [this] {
+    map::RequestViewRedraw();
+    ViewImage()->DrawFrame();
+    UpdateMenus();
+  };
+  connect(grass_filter_action_, &QAction::triggered, this, [this] {
+    grass_filter_->show();
+    grass_filter_->raise();
+    grass_filter_->activateWindow();
+  });
   dock->setWidget(page_control_);
   addDockWidget(Qt::RightDockWidgetArea, dock);
 
@@ -49,6 +73,12 @@ void TFEdMain::BuildPageControl() {
   };
   EditorCoreHooks.tools.units_changed = [this] { UnitsChanged(); };
   units_tab_->values_shown = [this] { tools_.range_unit = RangeUnitOfPanel(unit_panel_.values); };
+}
+
+void TFEdMain::ReloadTabs() {
+  units_tab_->Reload();
+  unit_list_tab_->Refresh();
+  grass_tab_->FillGrassTypes();
 }
 
 void TFEdMain::UnitsChanged() {
