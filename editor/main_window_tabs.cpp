@@ -53,7 +53,6 @@ void TFEdMain::BuildPageControl() {
   dock->setWidget(page_control_);
   addDockWidget(Qt::RightDockWidgetArea, dock);
 
-  unit_panel_.events.materialize = [](int32_t x, int32_t y) { map::StartMaterialization(x, y, false); };
   const auto focus = [this](int32_t column, int32_t row) { CentreViewOnHex(column, row); };
   units_tab_->focus_hex = focus;
   unit_list_tab_->focus_hex = focus;
@@ -65,7 +64,7 @@ void TFEdMain::BuildPageControl() {
   };
   // The unit tool creates, picks, turns and removes through the panel; the
   // range marks take the panel's current unit.
-  tools_.unit_tool = [this](int32_t button, uint32_t shift, int32_t column, int32_t row) {
+  EditorCoreHooks.tools.unit_tool = [this](int32_t button, uint32_t shift, int32_t column, int32_t row) {
     const bool changed = unit_panel_.UnitToolAt(button, shift, column, row);
     units_tab_->ShowValues();
     if (unit_panel_.Editing()) page_control_->setCurrentWidget(units_tab_);

@@ -69,6 +69,19 @@ struct TToolEvents {
   std::function<void(int32_t column, int32_t row)> show_hex_info;
   // Menus refreshed (`MenuRefreshHook`).
   std::function<void()> menu_refresh;
+  // The unit tool at a hex (button 0 left, 1 right; drags pass 0): the unit
+  // panel's create, pick, turn and remove. True when the units changed; empty:
+  // the unit tool only marks ranges.
+  std::function<bool(int32_t button, uint32_t shift, int32_t column, int32_t row)> unit_tool;
+};
+
+// The unit panel's part: what its commands leave to the window; each empty
+// member does nothing.
+struct TUnitPanelHooks {
+  // A command-log line (written only while the command log records).
+  std::function<void(const std::string& line)> command_log;
+  // A non-empty identifier was given: the script name lookup is rebuilt.
+  std::function<void()> identifiers_changed;
 };
 
 // The undo history's part: what runs after a restore, besides the map model's
@@ -90,6 +103,7 @@ struct TEditorCoreHooks {
   TGameLoopHooks loop;   // set by the main window
   TToolEvents tools;     // set by the main window
   TUndoRefresh undo;     // set by the main window
+  TUnitPanelHooks unit_panel;  // set by the main window
   // The selection operations' part: heights (true) or only ground kinds and
   // water (false) changed; the terrain is recomputed (with the step limits after
   // height changes), the ground picture and the view redrawn. Empty: nothing,

@@ -175,7 +175,8 @@ void TMouseTools::EditorMouseDown(int32_t button, uint32_t shift, int32_t x, int
       if (button == kButtonRight && (shift & (kShiftKey | kAltKey)) == 0) {
         if (hex.found && MarkUnitRanges(range_unit, (shift & kCtrlKey) != 0, hex.column, hex.row))
           Emit(EditorCoreHooks.tools.overlay_changed);
-      } else if (hex.found && unit_tool && unit_tool(button == kButtonRight ? 1 : 0, shift, hex.column, hex.row)) {
+      } else if (hex.found && EditorCoreHooks.tools.unit_tool &&
+                 EditorCoreHooks.tools.unit_tool(button == kButtonRight ? 1 : 0, shift, hex.column, hex.row)) {
         Emit(EditorCoreHooks.tools.units_changed);
       }
       break;
@@ -270,7 +271,8 @@ void TMouseTools::EditorMouseMove(uint32_t shift, int32_t x, int32_t y) {
       grass_pixel_ = {x, y};
       break;
     case kToolCreateUnit:
-      if (unit_tool && unit_tool(0, shift, hex.column, hex.row)) Emit(EditorCoreHooks.tools.units_changed);
+      if (EditorCoreHooks.tools.unit_tool && EditorCoreHooks.tools.unit_tool(0, shift, hex.column, hex.row))
+        Emit(EditorCoreHooks.tools.units_changed);
       break;
     default: break;
   }

@@ -106,10 +106,6 @@ class TMouseTools {
   TUndoHistory undo;
   TMapSelection selection{undo};
   TRangeUnit range_unit;  // the unit panel's current unit
-  // The unit tool at a hex (button 0 left, 1 right; drags pass 0): the unit
-  // panel's create, pick, turn and remove. True when the units changed; empty:
-  // the unit tool only marks ranges.
-  std::function<bool(int32_t button, uint32_t shift, int32_t column, int32_t row)> unit_tool;
   // The Wand tab's check boxes.
   bool wand_all_hexes = false;
   bool wand_check_height = true;

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "editor/core/editor_core_hooks.h"
 #include "editor/core/map_object_tools.h"
 #include "editor/core/resource_sources.h"
 #include "foundation/pascal.h"
 #include "foundation/random_streams.h"
+#include "map/drawers/explosions.h"
 #include "map/model/map_grid.h"
 #include "session/mission_folders.h"
 #include "session/synchronised/session_values.h"
@@ -329,7 +331,7 @@ PQMUnit TUnitPanel::CreateOne() {
   head.nation = s.nation;
   head.hp = s.hit_points;
   const auto log = [&](const std::string& line) {
-    if (events.command_log) events.command_log(line);
+    if (EditorCoreHooks.unit_panel.command_log) EditorCoreHooks.unit_panel.command_log(line);
   };
   PQMUnit made = nullptr;
   switch (s.page) {
@@ -445,14 +447,15 @@ PQMUnit TUnitPanel::CreateOne() {
         r.delayed = s.materialize;
         if (!simulation::can_create_crates(r)) return nullptr;
         made = simulation::create_crates(r);
-        if (made != nullptr && s.materialize && events.materialize) events.materialize(s.x, s.y);
+        if (made != nullptr && s.materialize) map::StartMaterialization(s.x, s.y, false);
       } else {
         CreateSource(s.x, s.y, s.source == TSourceKind::Oil ? kSourceOil : kSourceSiberium);
       }
       break;
     }
   }
-  if (made != nullptr && !s.ident.empty() && events.identifiers_changed) events.identifiers_changed();
+  if (made != nullptr && !s.ident.empty() && EditorCoreHooks.unit_panel.identifiers_changed)
+    EditorCoreHooks.unit_panel.identifiers_changed();
   return made;
 }
 
@@ -557,8 +560,8 @@ bool TUnitPanel::Modify() {
   if (!editing_) return false;
   bool made = false;
   if (const PQMUnit target = target_.get()) {
-    if (events.command_log)
-      events.command_log(std::to_string(session::SessionValues.current_tick) + " KILL " + std::to_string(target->x) + " " +
+    if (EditorCoreHooks.unit_panel.command_log)
+      EditorCoreHooks.unit_panel.command_log(std::to_string(session::SessionValues.current_tick) + " KILL " + std::to_string(target->x) + " " +
                          std::to_string(target->y));
     number_ = target->cislo > 0 ? target->cislo : 0;
     simulation::destroy_unit(target, false, true);
@@ -598,8 +601,8 @@ bool TUnitPanel::UnitToolAt(int32_t button, uint32_t shift, int32_t column, int3
     } else {
       DeleteSourceAt(column, row);
     }
-    if (events.command_log)
-      events.command_log(std::to_string(session::SessionValues.current_tick) + " KILL " + std::to_string(column) + " " +
+    if (EditorCoreHooks.unit_panel.command_log)
+      EditorCoreHooks.unit_panel.command_log(std::to_string(session::SessionValues.current_tick) + " KILL " + std::to_string(column) + " " +
                          std::to_string(row));
     return true;
   }

@@ -153,22 +153,11 @@ TRangeUnit RangeUnitOfPanel(const TUnitCreateSettings& s);
 // The crate list's item n (1..5) as the amount.
 int32_t CrateAmountForItem(int32_t item, bool serpent);
 
-// The engine-side effects the panel leaves to the window: each may be empty.
-struct TUnitPanelEvents {
-  // A command-log line (written only while the command log records).
-  std::function<void(const std::string& line)> command_log;
-  // A non-empty identifier was given: the script name lookup is rebuilt.
-  std::function<void()> identifiers_changed;
-  // The materialisation effect at a hex.
-  std::function<void(int32_t x, int32_t y)> materialize;
-};
-
 // The panel's state: the values, the edit target and the kept creation settings.
 class TUnitPanel {
  public:
   TUnitCreateSettings values;
   TUnitPanelLists lists;
-  TUnitPanelEvents events;
   // 0..n-1 from random stream 2; tests may replace it.
   std::function<int32_t(int32_t n)> random;
 

@@ -49,6 +49,10 @@ class UnitPanel : public world_test::WorldFixture {
     panel.values.nation = 1;
     panel.RefillLists();
   }
+  void TearDown() override {
+    EditorCoreHooks = {};
+    WorldFixture::TearDown();
+  }
   simulation::PQMUnit Occupant(int32_t c, int32_t r) { return map::Hex(c, r).occupant; }
   TUnitPanel panel;
   int32_t draws = 0;
@@ -84,7 +88,7 @@ TEST_F(UnitPanel, CreatesAPersonAVehicleABuildingAndCrates) {
   s.sex = 2;
   s.ident = "ann";
   int32_t rebuilds = 0;
-  panel.events.identifiers_changed = [&] { ++rebuilds; };
+  EditorCoreHooks.unit_panel.identifiers_changed = [&] { ++rebuilds; };
   simulation::PQMUnit p = panel.CreateFromPanel();
   ASSERT_NE(p, nullptr) << simulation::RulesState.CreationError;
   EXPECT_EQ(Occupant(5, 5), p);
@@ -101,7 +105,7 @@ TEST_F(UnitPanel, CreatesAPersonAVehicleABuildingAndCrates) {
   s.weapon = 4;
   s.fuel = 50;
   std::vector<std::string> log;
-  panel.events.command_log = [&](const std::string& line) { log.push_back(line); };
+  EditorCoreHooks.unit_panel.command_log = [&](const std::string& line) { log.push_back(line); };
   simulation::PQMUnit v = panel.CreateFromPanel();
   ASSERT_NE(v, nullptr) << simulation::RulesState.CreationError;
   EXPECT_EQ(simulation::vehicle_part(v)->chassis, 1);
@@ -150,7 +154,7 @@ TEST_F(UnitPanel, AllDirectionsMakesSixBuildingsAndKeepsX) {
   s.all_directions = true;
   s.step = 3;
   s.x = 7, s.y = 10;
-  panel.events.command_log = [](const std::string&) {};
+  EditorCoreHooks.unit_panel.command_log = [](const std::string&) {};
   ASSERT_NE(panel.CreateFromPanel(), nullptr) << simulation::RulesState.CreationError;
   for (int32_t d = 0; d < 6; ++d) {
     const simulation::PQMUnit b = Occupant(7 + 3 * d, 10);
@@ -210,7 +214,7 @@ TEST_F(UnitPanel, ModifyKeepsTheNumberAndCancelRestoresTheSettings) {
 
 TEST_F(UnitPanel, UnitToolCreatesPicksTurnsAndRemoves) {
   TMouseTools tools;
-  tools.unit_tool = [&](int32_t b, uint32_t shift, int32_t c, int32_t r) { return panel.UnitToolAt(b, shift, c, r); };
+  EditorCoreHooks.tools.unit_tool = [&](int32_t b, uint32_t shift, int32_t c, int32_t r) { return panel.UnitToolAt(b, shift, c, r); };
   int32_t changes = 0;
   EditorCoreHooks.tools.units_changed = [&] { ++changes; };
   tools.ToolHandClick(kToolCreateUnit);
