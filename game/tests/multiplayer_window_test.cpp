@@ -152,7 +152,8 @@ bool SeenUpTo(const std::map<int, std::vector<TSeen>>& seen, int tick) {
 }
 
 TEST_F(MultiplayerWindows, HostAndJoinerSeeBothOrderedPersonsMove) {
-  constexpr int kLastTick = 600;
+  // Orders go out at tick 40; 260 ticks are ample for a person to walk nearer.
+  constexpr int kLastTick = 300;
   const int port = FreeUdpPort();
   ASSERT_GT(port, 0);
   MakeProgramFolder("host", "ServerPort=" + std::to_string(port) + "\n");

@@ -5,7 +5,9 @@
 // mismatch, and the peers' digests and final states are equal.
 //
 // The suite's run covers the mission's first 6,000 ticks (three minutes of
-// the game, in which both bases build, make a vehicle and research) at the
+// the game, in which both bases build, make a vehicle and research; under the
+// address sanitizer, which slows every peer's world step some fourfold, the
+// first 3,000, in which the bases build and the faults are at work) at the
 // server's fastest speed on the tests' protocol clock: 2 ms a tick. Nobody
 // asks for a drop, so a program that stalls on a loaded machine is waited
 // for and the game goes on the same. The soak (make soak) sets
@@ -40,7 +42,12 @@ std::string Field(const std::string& output, const std::string& key) {
 
 TEST(MultiplayerMissionSync, ThreePeersPlayTheDemoMissionUnderFaultsWithoutMismatch) {
   const char* soak_ticks = std::getenv("QUEL_MISSION_SYNC_TICKS");
-  const int ticks = soak_ticks != nullptr ? std::atoi(soak_ticks) : 6000;
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr int kSuiteTicks = 3000;
+#else
+  constexpr int kSuiteTicks = 6000;
+#endif
+  const int ticks = soak_ticks != nullptr ? std::atoi(soak_ticks) : kSuiteTicks;
   ASSERT_GE(ticks, 500);
   const Args common = {"--mission", QUEL_DEMO_MISSION, "--program", QUEL_DEMO_DIR, "--drop-after", "0"};
   TPeerPrograms programs(soak_ticks != nullptr ? multiplayer::TProtocolClock{} : multiplayer_test::kTestClock);
