@@ -24,6 +24,7 @@
 
 #include "foundation/text/language_texts.h"
 #include "simulation/definitions/definitions.h"
+#include "simulation/definitions/game_ids.h"
 #include "simulation/objects/world_tables.h"
 
 namespace editor {
@@ -467,7 +468,7 @@ void TUnitPanelTab::ShowValues() {
     p.setColor(QPalette::Window, ColourOf(simulation::Definitions.def_sides.sides[static_cast<size_t>(s.side)].color));
     side_colour_->setPalette(p);
   }
-  if (s.nation >= 0 && s.nation < 4) nation_[static_cast<size_t>(s.nation)]->setChecked(true);
+  if (s.nation >= simulation::kNationNature && s.nation <= simulation::kNationRussian) nation_[static_cast<size_t>(s.nation)]->setChecked(true);
   pages_->setCurrentIndex(static_cast<int>(s.page));
   // Person.
   const bool has_class = s.class_ != 0;
@@ -476,11 +477,11 @@ void TUnitPanelTab::ShowValues() {
   int32_t class_type = 0;
   if (s.class_ >= 1 && s.class_ <= simulation::Definitions.def_max_classes)
     class_type = simulation::Definitions.def_people.classes[static_cast<size_t>(s.class_)].class_type;
-  const bool skilled = class_type >= 1 && class_type <= 4;
+  const bool skilled = class_type >= simulation::kClassTypeSoldier && class_type <= simulation::kClassTypeScientist;
   skills_panel_->setVisible(skilled);
   aggressivity_panel_->setVisible(!skilled);
   sex_box_->setVisible(skilled);
-  face_panel_->setVisible(class_type != 7);
+  face_panel_->setVisible(class_type != simulation::kClassTypeCritter);
   if (name_->text().toStdString() != s.name) name_->setText(QString::fromStdString(s.name));
   if (speaker_->text().toStdString() != s.speaker) speaker_->setText(QString::fromStdString(s.speaker));
   sex_[s.sex == 2 ? 1 : 0]->setChecked(true);

@@ -211,7 +211,7 @@ PQMUnit find_laboratory(const TMcSlot& slot, int32_t k) {
                            simulation::BasesState.bases[static_cast<size_t>(bp->base)].pool->power_output > 0;
       if (!powered) continue;
     }
-    if (b->tasks != nullptr || b->activity != 0) continue;
+    if (b->tasks != nullptr || b->activity != simulation::act_none) continue;
     if (k == simulation::kBuildingLabBasic || module_has_kind(bp, k)) return b;
   }
   return nullptr;
