@@ -19,6 +19,7 @@
 #include "editor/core/start_options.h"
 #include "editor/core/terrain_refresh.h"
 #include "editor/edit_view_panel.h"
+#include "editor/selection_windows.h"
 #include "editor/unit_panel_window.h"
 #include "foundation/archive/data_chain.h"
 #include "foundation/mod_state.h"
@@ -185,28 +186,15 @@ bool TFEdMain::Start() {
   EndEditorSession();
   EndEditMap();
   // The map's own fog choice, which edit mode replaces by showing everything.
-  mission_fog_ = 0;
+  uint8_t fog = 0;
   if (start_map && start_map()) {
-    mission_fog_ = map::MapViewData.SeeAll;
-    StartEditViewOnCurrentMap(view_width, view_height);
+    fog = map::MapViewData.SeeAll;
   } else {
     StartNewEditMap(kStartMapWidth, kStartMapHeight, view_width, view_height);
   }
-  // A snapshot fits only the map it was taken on.
-  tools_.undo.Clear();
-  machine_->SessionStarted();
-  terrain_box_->clear();
-  for (int32_t kind = 1; kind <= simulation::Definitions.def_max_grounds; ++kind)
-    terrain_box_->addItem(Caption(GroundKindName(kind)));
-  UpdateCaption();
-  UpdateMainMenuVisibility();
-  panel_->UpdateScrollBars();
-  ReloadTabs();
+  MapStarted(fog);
   machine_->ResumeGameTimer();
   frame_timer_.start();
-  ViewImage()->DrawFrame();
-  UpdateMenus();
-  UpdateHexInfo();
   return true;
 }
 
@@ -284,8 +272,8 @@ void TFEdMain::WireTools() {
 void TFEdMain::BuildMenus() {
   QMenuBar* bar = menuBar();
   files_menu_ = bar->addMenu("&Files");
-  AddLaterItems(files_menu_, {"&New Map", "&Open Mission", "-", "&Save", "Save &As", "Save a Cop&y", "&Reset Map",
-                              "-", "&Map  Preferences", "Resize Map", "-"});
+  BuildFileMenu();
+  AddLaterItems(files_menu_, {"&Map  Preferences", "Resize Map", "-"});
   QAction* exit = files_menu_->addAction("E&xit QM");
   exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
   connect(exit, &QAction::triggered, this, &QWidget::close);
@@ -297,10 +285,15 @@ void TFEdMain::BuildMenus() {
   redo_action_ = edit->addAction("&Redo");
   redo_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
   connect(redo_action_, &QAction::triggered, this, [this] { tools_.undo.Redo(); });
-  AddLaterItems(edit, {"-", "Paste &Mode...", "&Remove Units..."});
+  edit->addSeparator();
+  connect(edit->addAction("Paste &Mode..."), &QAction::triggered, this, [this] {
+    paste_mode_window_->show();
+    paste_mode_window_->raise();
+  });
+  connect(edit->addAction("&Remove Units..."), &QAction::triggered, this, [this] { ShowRemoveUnits(); });
 
   QMenu* selection = bar->addMenu("&Selection");
-  AddLaterItems(selection, {"&All", "&None", "&Invert", "-", "&Expand", "&Contract", "-", "&Copy", "Paste", "&Hide"});
+  BuildSelectionMenu(selection);
 
   QMenu* tools = bar->addMenu("&Tools");
   tool_group_ = new QActionGroup(this);
@@ -451,6 +444,8 @@ void TFEdMain::UpdateMainMenuVisibility() {
   for (QMenu* menu : edit_mode_menus_) menu->menuAction()->setVisible(edit && map_loaded);
   game_mode_action_->setText(edit ? "Go to Gam&e Mode" : "Go to &Edit Mode");
   game_mode_action_->setEnabled(map_loaded && game_window_.IsOpen());
+  // A new session starts from edit mode only.
+  for (QAction* a : session_actions_) a->setEnabled(edit);
 }
 
 void TFEdMain::UpdateMenus() {
@@ -470,6 +465,7 @@ void TFEdMain::UpdateMenus() {
     any_hidden = any_hidden || !tools_.LayerVisible(layer);
   }
   show_all_action_->setEnabled(any_hidden);
+  paste_action_->setEnabled(!tools_.selection.Copy().empty());
 }
 
 void TFEdMain::UpdateHexInfo() {

@@ -37,6 +37,8 @@ namespace editor {
 
 class TGameImage;
 class TScreenPanel;
+class TFEdPasteMode;
+class TFRemoveUnits;
 class TFGrassFilter;
 class TGrassTab;
 class TUnitListTab;
@@ -76,8 +78,37 @@ class TFEdMain : public QMainWindow {
   TGrassTab* GrassTab() const { return grass_tab_; }  // `TabGrass`
   TFGrassFilter* GrassFilterWindow() const { return grass_filter_; }  // `TFGrassFilter`
   QAction* GrassFilterAction() const { return grass_filter_action_; }  // Windows, "&Grass Filter"
+  TFEdPasteMode* PasteModeWindow() const { return paste_mode_window_; }  // `TFEdPasteMode`
+  TFRemoveUnits* RemoveUnitsWindow() const { return remove_units_window_; }  // `TFRemoveUnits`
+  // Edit, "&Remove Units...": the remove-units window, modal.
+  void ShowRemoveUnits();
   // "Focus": the view centred on the hex.
   void CentreViewOnHex(int32_t column, int32_t row);
+
+  // The "&Files" menu's mission commands (main_window_files.cpp).
+  // "&Open": the open-mission window, then the chosen mission.
+  void OpenCommand();
+  // Ends the session and starts the named mission in edit mode; false (told in
+  // a message box, the editor left on a map) when it does not start.
+  bool OpenMission(const std::string& name);
+  // "&New Map": the new-map window, then a new mission of that name and size.
+  void NewMapCommand();
+  // "Wizard": load a map or make a new mission.
+  void WizardCommand();
+  // Makes and saves a new mission on an empty map; the error text, empty when made.
+  std::string CreateNewMission(const std::string& name, int32_t width, int32_t height, int32_t campaign);
+  // "&Reset Map": the current mission started again from its files.
+  void ResetMapCommand();
+  // "&Save"; without a mission name it acts as "Save &As". True when saved.
+  bool SaveCommand();
+  // "Save &As" (keep_name false) and "Save a Cop&y" (true).
+  bool SaveAsCommand(bool keep_name);
+  // "Create &Backup".
+  void BackupCommand();
+  // The map's own fog choice, which saves write and game mode runs with.
+  uint8_t MissionFog() const { return mission_fog_; }
+  // The last error a file command showed (empty after a success).
+  const std::string& LastFileError() const { return last_file_error_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -86,6 +117,16 @@ class TFEdMain : public QMainWindow {
   void BuildMenus();
   void BuildToolBars();
   void BuildStatusBar();
+  // The mission commands of the "&Files" menu.
+  void BuildFileMenu();
+  // The "&Selection" menu and the paste-mode window (main_window_selection.cpp).
+  void BuildSelectionMenu(QMenu* menu);
+  // A session started (a mission opened, a new map made): the view over its map,
+  // the undo history emptied, the tabs, menus and caption refreshed; fog is
+  // the map's own fog choice.
+  void MapStarted(uint8_t fog);
+  // A file command's error: a message box and the status line.
+  void ShowFileError(const std::string& text);
   // The tabs beside the view (`PageControl`): the unit panel and the unit list.
   void BuildPageControl();
   // Objects were made, changed or removed: the unit list and the view.
@@ -119,6 +160,11 @@ class TFEdMain : public QMainWindow {
   TEditorGameWindow game_window_;
   std::unique_ptr<TEditorModeMachine> machine_;
   uint8_t mission_fog_ = 0;  // the map's fog choice, which game mode runs with
+  std::string last_file_error_;
+  std::vector<QAction*> session_actions_;  // the file commands that replace the session
+  TFEdPasteMode* paste_mode_window_ = nullptr;  // `TFEdPasteMode`
+  QAction* paste_action_ = nullptr;             // Selection, "Paste"
+  TFRemoveUnits* remove_units_window_ = nullptr;
   TScreenPanel* panel_ = nullptr;
   QTimer frame_timer_;
   QTimer background_refresh_;  // `BackgroundRefreshTimer`

@@ -58,6 +58,7 @@ void TFEdMain::BuildPageControl() {
   unit_list_tab_->focus_hex = focus;
   units_tab_->units_changed = [this] { UnitsChanged(); };
   unit_list_tab_->units_changed = [this] { UnitsChanged(); };
+  unit_list_tab_->remove_all = [this] { ShowRemoveUnits(); };
   unit_list_tab_->edit_started = [this] {
     units_tab_->ShowValues();
     page_control_->setCurrentWidget(units_tab_);

@@ -672,6 +672,9 @@ TUnitListTab::TUnitListTab(TUnitPanel& panel, QWidget* parent) : QWidget(parent)
     RemoveObject(o);
     if (units_changed) units_changed();
   });
+  connect(button("Remove all"), &QPushButton::clicked, this, [this] {
+    if (remove_all) remove_all();
+  });
   connect(button("Write"), &QPushButton::clicked, this, [this] {
     std::ofstream out(write_path, std::ios::binary | std::ios::trunc);
     out << UnitListText();

@@ -148,6 +148,8 @@ class TUnitListTab : public QWidget {
   // An object was loaded into the panel: the Units tab is shown.
   std::function<void()> edit_started;
   std::function<void()> units_changed;
+  // "Remove all": the remove-units window.
+  std::function<void()> remove_all;
   // Where "Write" puts its file.
   std::string write_path = "units.txt";
 

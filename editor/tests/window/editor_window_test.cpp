@@ -14,11 +14,15 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QRadioButton>
+#include <QStackedWidget>
 #include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -43,6 +47,9 @@
 #include "editor/main_window.h"
 #include "editor/mod_dialogs.h"
 #include "editor/grass_windows.h"
+#include "editor/mission_dialogs.h"
+#include "editor/selection_windows.h"
+#include "editor/core/selection_ops.h"
 #include "editor/unit_panel_window.h"
 #include "engine/engine_modules.h"
 #include "foundation/archive/data_chain.h"
@@ -58,8 +65,10 @@
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "session/game_init.h"
+#include "session/mission_folders.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/objects/object_parts.h"
+#include "simulation/objects/object_table.h"
 #include "test_support/program_folder.h"
 #include "tools/demo_map.h"
 
@@ -78,6 +87,8 @@
 #undef Unsorted
 #undef Always
 #undef Success
+#undef Button2
+#undef Button4
 
 namespace editor {
 namespace {
@@ -436,6 +447,226 @@ TEST_F(EditorWindow, GrassTabPaintsAndTheFilterWindowGrowsTheSelection) {
   if (QScreen* screen = QGuiApplication::primaryScreen())
     screen->grabWindow(0).save(QString::fromStdString((StartFolder() / "editor_grass.png").string()));
   filter->close();
+  window.close();
+}
+
+// A modal window of type T: once it shows, answer gets it (once).
+template <typename T>
+class TModalAnswer {
+ public:
+  explicit TModalAnswer(std::function<void(T*)> answer) : answer_(std::move(answer)) {
+    timer_.setInterval(50);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* dialog = dynamic_cast<T*>(QApplication::activeModalWidget());
+      if (dialog == nullptr || !dialog->isVisible()) return;
+      timer_.stop();
+      answer_(dialog);
+      answered_ = true;
+    });
+    timer_.start();
+  }
+  bool Answered() const { return answered_; }
+
+ private:
+  std::function<void(T*)> answer_;
+  QTimer timer_;
+  bool answered_ = false;
+};
+
+// The list entry with the text, clicked in the list's viewport.
+void ClickListItem(TXTestHand& hand, QListWidget* list, const QString& text) {
+  const QList<QListWidgetItem*> items = list->findItems(text, Qt::MatchFixedString);
+  ASSERT_FALSE(items.isEmpty()) << text.toStdString();
+  hand.Click(list->viewport(), list->visualItemRect(items.front()).center());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->currentItem() == items.front(); }, 5000)) << text.toStdString();
+}
+
+// The pixels of the view that are not black.
+int32_t DrawnPixels(TGameImage* image) {
+  const QImage picture = image->grab().toImage();
+  int32_t drawn = 0;
+  for (int y = 0; y < picture.height(); y += 4)
+    for (int x = 0; x < picture.width(); x += 4) drawn += (picture.pixel(x, y) & 0xFFFFFF) != 0;
+  return drawn;
+}
+
+TEST_F(EditorWindow, OpensAMissionFromTheFilesMenuAndSavesItAsANewMission) {
+  const char* demo = std::getenv("QUEL_DEMO_DIR");
+  fs::copy(fs::path(demo) / "Missions", folder_->Program() / "Missions", fs::copy_options::recursive);
+  TXTestHand hand;
+  ASSERT_TRUE(hand.Open());
+  TFEdMain window;  // no start map: an empty map of the start size
+  window.resize(1200, 900);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(window.Start());
+  window.activateWindow();
+  QTest::qWait(100);
+  ASSERT_EQ(map::MapModel.CurrentMap->width, kStartMapWidth);
+  const QImage empty_view = window.ViewImage()->grab().toImage();
+
+  // Files, Open: the group folder, then its mission, by clicks.
+  TModalAnswer<TFOpenMission> open([&](TFOpenMission* dialog) {
+    ClickListItem(hand, dialog->LBMissions, "_skirmish");
+    EXPECT_EQ(dialog->ButOpen->text().toStdString(), "&ChDir");
+    hand.Click(dialog->ButOpen, dialog->ButOpen->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->ButUp->isEnabled(); }, 5000)) << "the group was not entered";
+    EXPECT_EQ(dialog->LDirectory->text().toStdString(), "Directory: _skirmish\\");
+    ClickListItem(hand, dialog->LBMissions, "DemoValley");
+    EXPECT_EQ(dialog->LSize->text().toStdString(),
+              "Size: " + std::to_string(demo::kDemoMapWidth) + "x" + std::to_string(demo::kDemoMapHeight));
+    hand.Click(dialog->ButOpen, dialog->ButOpen->rect().center());
+  });
+  ClickMenuItem(hand, window, "&Files", "&Open");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return session::MissionFolders.mission_name == "_skirmish\\DemoValley"; }, 10000))
+      << "the mission did not open: " << window.LastFileError();
+  ASSERT_TRUE(open.Answered());
+  EXPECT_EQ(map::MapModel.CurrentMap->width, demo::kDemoMapWidth);
+  EXPECT_TRUE(window.windowTitle().contains("DemoValley")) << window.windowTitle().toStdString();
+  QTest::qWait(100);
+  const QImage opened_view = window.ViewImage()->grab().toImage();
+  EXPECT_NE(opened_view, empty_view) << "the view shows the opened map";
+  EXPECT_GT(DrawnPixels(window.ViewImage()), 1000) << "the opened map is drawn";
+  window.grab().save(QString::fromStdString((StartFolder() / "editor_opened_mission.png").string()));
+
+  // A vehicle placed with the unit panel.
+  TUnitPanelTab* units = window.UnitsTab();
+  QTabBar* pages = units->Pages()->tabBar();
+  hand.Click(pages, pages->tabRect(1).center());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return units->Pages()->currentIndex() == 1; }, 5000));
+  // A free hex of the view, with nothing on it or around it.
+  int32_t c = 0, r = 0;
+  for (int32_t row = 8; row <= 16 && c == 0; row += 2)
+    for (int32_t column = 10; column <= 20 && c == 0; ++column) {
+      bool free = map::Hex(column, row).environment_object == nullptr && map::Hex(column, row).spec == 0;
+      for (int32_t d = 0; d < 6 && free; ++d) {
+        const int32_t nc = column + map::HexDirCol[static_cast<size_t>(d)], nr = row + map::HexDirRow[static_cast<size_t>(d)];
+        free = map::hex_in_map(nc, nr) && map::Hex(nc, nr).occupant == nullptr;
+      }
+      if (free && map::Hex(column, row).occupant == nullptr) c = column, r = row;
+    }
+  ASSERT_NE(c, 0) << "no free hex";
+  window.ToolAction(kToolCreateUnit)->trigger();
+  hand.Click(window.ViewImage(), ViewPixel(c, r), 1, true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return map::Hex(c, r).occupant != nullptr; }, 5000)) << "no vehicle at the hex";
+  const int32_t vehicle_number = map::Hex(c, r).occupant->cislo;
+
+  // Files, Save As: the dialog starts in the group; a typed name, then Save.
+  TModalAnswer<TFSaveAs> save_as([&](TFSaveAs* dialog) {
+    EXPECT_EQ(dialog->EdDir->text().toStdString(), "_skirmish\\");
+    EXPECT_FALSE(dialog->BtnSave->isEnabled()) << "no name yet";
+    hand.Click(dialog->EdName, dialog->EdName->rect().center());
+    QTest::keyClicks(dialog->EdName, "Made/Here");
+    EXPECT_EQ(dialog->EdName->text().toStdString(), "MadeHere") << "the name stays one folder name";
+    ASSERT_TRUE(dialog->BtnSave->isEnabled());
+    hand.Click(dialog->BtnSave, dialog->BtnSave->rect().center());
+  });
+  ClickMenuItem(hand, window, "&Files", "Save &As");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return session::MissionFolders.mission_name == "_skirmish\\MadeHere"; }, 10000))
+      << "not saved: " << window.LastFileError();
+  const fs::path saved = folder_->Program() / "Missions" / "_skirmish" / "MadeHere";
+  for (const char* file : {"description.txt", "sources.txt", "map.txt", "map.bin2", "Demo.src", "texts.txt"})
+    EXPECT_TRUE(fs::exists(saved / file)) << file;
+  EXPECT_FALSE(fs::exists(folder_->Program() / "Missions" / "_skirmish" / "MadeHere~saving"));
+  EXPECT_TRUE(window.windowTitle().contains("MadeHere")) << window.windowTitle().toStdString();
+
+  // The game's own loader plays the saved mission.
+  const std::string command = std::string(QUEL_SESSION_RUN) + " --mission '_skirmish\\MadeHere' --ticks 20 --program '" +
+                              folder_->Program().string() + "' > session_run_saved.txt 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << "session_run did not play the saved mission";
+
+  // Game mode runs it; back in edit mode, the saved mission opens again with the vehicle.
+  window.GameModeAction()->trigger();
+  for (int i = 0; i < 100 && session::SessionValues.current_tick < 10; ++i) QTest::qWait(50);
+  EXPECT_GE(session::SessionValues.current_tick, 10) << "the saved mission runs in game mode";
+  window.GameModeAction()->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.Machine().EditorMode; }, 5000));
+  ASSERT_TRUE(window.OpenMission("_skirmish\\MadeHere")) << window.LastFileError();
+  ASSERT_NE(map::Hex(c, r).occupant, nullptr) << "the placed vehicle is in the saved mission";
+  EXPECT_TRUE(simulation::is_vehicle(map::Hex(c, r).occupant));
+  EXPECT_EQ(map::Hex(c, r).occupant->cislo, vehicle_number);
+  window.close();
+}
+
+TEST_F(EditorWindow, TheWizardMakesANewMissionAndTheEditMenuRemovesUnits) {
+  const char* demo = std::getenv("QUEL_DEMO_DIR");
+  fs::copy(fs::path(demo) / "Missions", folder_->Program() / "Missions", fs::copy_options::recursive);
+  TXTestHand hand;
+  ASSERT_TRUE(hand.Open());
+  TFEdMain window;
+  std::string error;
+  window.start_map = [&] { return StartEditorMission("_skirmish\\DemoValley", error); };
+  window.resize(1200, 900);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(window.Start());
+  ASSERT_TRUE(error.empty()) << error;
+  window.activateWindow();
+  QTest::qWait(100);
+
+  // Edit, Remove Units: the Americans only (the other nations' boxes cleared).
+  const auto count = [](int32_t nation) {
+    int32_t n = 0;
+    for (int32_t i = 1; i <= simulation::WorldState.ObjectTableCount; ++i)
+      if (const simulation::PQMUnit o = simulation::object_by_number(i); o != nullptr && (nation < 0 || o->nation == nation))
+        ++n;
+    return n;
+  };
+  const int32_t americans = count(1), all = count(-1);
+  ASSERT_GT(americans, 0);
+  ASSERT_GT(all, americans) << "the demo has other nations too";
+  TModalAnswer<TFRemoveUnits> remove([&](TFRemoveUnits* dialog) {
+    dialog->confirm = [](const QString& question) {
+      EXPECT_EQ(question.toStdString(), "Really remove selected units and sources?");
+      return true;
+    };
+    for (size_t n : {0u, 2u, 3u}) hand.Click(dialog->Nations[n], QPoint(8, dialog->Nations[n]->height() / 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->Nations[3]->isChecked(); }, 5000));
+    EXPECT_EQ(dialog->CBSide->itemText(0).toStdString(), "all sides");
+    dialog->RemoveSelectedClick();
+    dialog->reject();
+  });
+  ClickMenuItem(hand, window, "&Edit", "&Remove Units...");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return remove.Answered(); }, 5000));
+  EXPECT_EQ(count(1), 0) << "every American object is removed";
+  EXPECT_EQ(count(-1), all - americans) << "the others stay";
+
+  // Selection, All, then Undo: every hex selected, then none.
+  ClickMenuItem(hand, window, "&Selection", "&All");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return TMapSelection::SelectedCount() > 0; }, 5000));
+  int32_t hexes = 0;
+  map::ForEachHexIn(nullptr, [&](int32_t, int32_t) { ++hexes; });
+  EXPECT_EQ(TMapSelection::SelectedCount(), hexes);
+  EXPECT_EQ(window.UndoAction()->text().toStdString(), "&Undo Select All");
+  window.UndoAction()->trigger();
+  EXPECT_EQ(TMapSelection::SelectedCount(), 0);
+
+  // Files, Wizard: a new Russian single-player mission named "map 2", 61 wide.
+  TModalAnswer<TFrmWizard> wizard([&](TFrmWizard* dialog) {
+    hand.Click(dialog->Nations[2], QPoint(8, dialog->Nations[2]->height() / 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->Nations[2]->isChecked(); }, 5000));
+    hand.Click(dialog->Button2, dialog->Button2->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->Pages->currentIndex() == 1; }, 5000));
+    EXPECT_EQ(dialog->Button2->text().toStdString(), "Finish");
+    EXPECT_EQ(dialog->WizLabel->text().toStdString(), "Enter a name for the map and pick a size");
+    hand.Click(dialog->EdName, dialog->EdName->rect().center());
+    QTest::keyClicks(dialog->EdName, "map 2");
+    dialog->SEdDX->setValue(61);
+    EXPECT_EQ(dialog->SEdDX->value(), 62) << "an odd size goes up by one";
+    hand.Click(dialog->Button2, dialog->Button2->rect().center());
+  });
+  ClickMenuItem(hand, window, "&Files", "Wizard");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return session::MissionFolders.mission_name == "__RU\\map__"; }, 10000))
+      << window.LastFileError();
+  EXPECT_EQ(map::MapModel.CurrentMap->width, 62);
+  EXPECT_EQ(map::MapModel.CurrentMap->height, 80);
+  EXPECT_EQ(session::MissionFolders.campaign_number, 3);
+  const fs::path made = folder_->Program() / "Missions" / "__RU" / "map__";
+  EXPECT_TRUE(fs::exists(made / "map.bin2")) << "the new mission is saved at once";
+  EXPECT_EQ(test_support::TempProgramFolder::Read(made / "colors.txt"), "begin\r\nend\r\n");
+  EXPECT_EQ(window.Tools().undo.UndoCount(), 0u);
+  QTest::qWait(100);
+  window.grab().save(QString::fromStdString((StartFolder() / "editor_wizard_map.png").string()));
   window.close();
 }
 

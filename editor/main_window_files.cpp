@@ -1,0 +1,266 @@
+// The main window's "&Files" mission commands: open, new map, wizard, reset,
+// save, save as, save a copy and the versioned backup, and the session-started
+// routine they share. Every command that changes the session pauses the game
+// timer while its windows are open.
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSpinBox>
+#include <QStatusBar>
+
+#include "editor/core/edit_view.h"
+#include "editor/core/editor_core_hooks.h"
+#include "editor/core/editor_mission.h"
+#include "editor/core/mission_files.h"
+#include "editor/edit_view_panel.h"
+#include "editor/main_window.h"
+#include "editor/mission_dialogs.h"
+#include "foundation/log_channels.h"
+#include "foundation/reg_tree.h"
+#include "map/model/map_grid.h"
+#include "map/view/map_view.h"
+#include "platform/files.h"
+#include "session/mission_folders.h"
+#include "session/session_flow.h"
+#include "simulation/definitions/definitions.h"
+
+namespace editor {
+
+namespace {
+
+QString FileText(const std::string& text) { return QString::fromStdString(text); }
+
+// The registry value that names the last opened map.
+constexpr const char* kLastMapValue = "last_map";
+// The registry value of the autosave interval in seconds (0 off).
+constexpr const char* kAutosaveValue = "autosavetime";
+
+void RememberLastMap(const std::string& name) {
+  if (foundation::RegistryTrees.EditorRegTree) foundation::RegistryTrees.EditorRegTree->WriteString(kLastMapValue, name);
+}
+
+// Pauses the game timer for the life of a command.
+class TPausedTimer {
+ public:
+  explicit TPausedTimer(TEditorModeMachine& machine) : machine_(machine) { machine_.PauseGameTimer(); }
+  ~TPausedTimer() { machine_.ResumeGameTimer(); }
+  TPausedTimer(const TPausedTimer&) = delete;
+  TPausedTimer& operator=(const TPausedTimer&) = delete;
+
+ private:
+  TEditorModeMachine& machine_;
+};
+
+}  // namespace
+
+void TFEdMain::BuildFileMenu() {
+  QMenu* files = files_menu_;
+  const auto add = [&](const char* caption, QKeySequence keys, auto command, bool replaces_session) {
+    QAction* a = files->addAction(caption);
+    if (!keys.isEmpty()) a->setShortcut(keys);
+    connect(a, &QAction::triggered, this, command);
+    if (replaces_session) session_actions_.push_back(a);
+    return a;
+  };
+  add("&Open", QKeySequence(Qt::CTRL | Qt::Key_O), [this] { OpenCommand(); }, true);
+  add("&New Map", QKeySequence(), [this] { NewMapCommand(); }, true);
+  add("Wizard", QKeySequence(), [this] { WizardCommand(); }, true);
+  add("&Reset Map", QKeySequence(Qt::CTRL | Qt::Key_T), [this] { ResetMapCommand(); }, true);
+  files->addSeparator();
+  add("&Save", QKeySequence(Qt::CTRL | Qt::Key_S), [this] { SaveCommand(); }, false);
+  add("Save &As", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { SaveAsCommand(false); }, false);
+  add("Save a Cop&y", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S), [this] { SaveAsCommand(true); }, false);
+  add("Create &Backup", QKeySequence(Qt::CTRL | Qt::Key_B), [this] { BackupCommand(); }, false);
+  files->addSeparator();
+
+  // The autosave, with its interval from the editor's registry tree.
+  EditorCoreHooks.loop.autosave = [this](const std::string&) {
+    if (!session::AutoSave()) statusBar()->showMessage("The autosave was not written");
+  };
+  if (foundation::RegistryTrees.EditorRegTree)
+    machine_->AutosaveSeconds = std::max(0, foundation::RegistryTrees.EditorRegTree->ReadInteger(kAutosaveValue, 0));
+}
+
+void TFEdMain::ShowFileError(const std::string& text) {
+  last_file_error_ = text;
+  foundation::WriteLog(4, "qm_zudiveDIZ: " + text);
+  statusBar()->showMessage(FileText(text));
+  QMessageBox::critical(this, "Error", FileText(text));
+}
+
+void TFEdMain::MapStarted(uint8_t fog) {
+  mission_fog_ = fog;
+  StartEditViewOnCurrentMap(std::max(1, ViewImage()->width()), std::max(1, ViewImage()->height()));
+  // A snapshot fits only the map it was taken on.
+  tools_.undo.Clear();
+  machine_->SessionStarted();
+  terrain_box_->clear();
+  for (int32_t kind = 1; kind <= simulation::Definitions.def_max_grounds; ++kind)
+    terrain_box_->addItem(FileText(GroundKindName(kind)));
+  UpdateCaption();
+  UpdateMainMenuVisibility();
+  panel_->UpdateScrollBars();
+  ReloadTabs();
+  ViewImage()->DrawFrame();
+  UpdateMenus();
+  UpdateHexInfo();
+}
+
+bool TFEdMain::OpenMission(const std::string& name) {
+  TPausedTimer paused(*machine_);
+  last_file_error_.clear();
+  // A damaged description is refused with the edited map left as it is.
+  try {
+    session::ReadMissionDescription(name);
+  } catch (const std::exception& e) {
+    ShowFileError("The mission " + name + " cannot be opened: " + e.what());
+    return false;
+  }
+  EndEditorSession();
+  EndEditMap();
+  std::string error;
+  if (!StartEditorMission(name, error)) {
+    // The map could not be read whole: the editor goes on with an empty map.
+    StartNewEditMap(kStartMapWidth, kStartMapHeight, ViewImage()->width(), ViewImage()->height());
+    MapStarted(0);
+    ShowFileError("The mission " + name + " cannot be opened: " + error);
+    return false;
+  }
+  MapStarted(map::MapViewData.SeeAll);
+  RememberLastMap(name);
+  const std::string folder = MissionsRoot() + session::CheckMissionName(name) + "\\";
+  if (!platform::FileExists(folder + "map.bin") && !platform::FileExists(folder + "map.bin2"))
+    QMessageBox::warning(this, "Warning", "There is NO map.bin ! Please SAVE YOUR MAP NOW !!!");
+  statusBar()->showMessage(FileText("Opened " + name));
+  return true;
+}
+
+void TFEdMain::OpenCommand() {
+  std::string chosen;
+  {
+    TPausedTimer paused(*machine_);
+    TFOpenMission dialog(this);
+    dialog.Prepare(session::MissionFolders.mission_name);
+    if (dialog.exec() != QDialog::Accepted || dialog.Chosen().empty()) return;
+    chosen = dialog.Chosen();
+  }
+  OpenMission(chosen);
+}
+
+std::string TFEdMain::CreateNewMission(const std::string& name, int32_t width, int32_t height, int32_t campaign) {
+  TPausedTimer paused(*machine_);
+  EndEditorSession();
+  EndEditMap();
+  std::string error;
+  const bool made = StartNewEditorMission(name, width, height, campaign, error);
+  if (map::MapModel.CurrentMap == nullptr)
+    StartNewEditMap(kStartMapWidth, kStartMapHeight, ViewImage()->width(), ViewImage()->height());
+  // The new mission's fog choice is "On".
+  MapStarted(0);
+  if (!made) return "The new map " + name + " was not made: " + error;
+  RememberLastMap(name);
+  statusBar()->showMessage(FileText("Made " + name));
+  return {};
+}
+
+void TFEdMain::NewMapCommand() {
+  TPausedTimer paused(*machine_);
+  TFNewMap dialog(this);
+  dialog.EdName->setEnabled(true);
+  dialog.EdName->setText(FileText(session::MissionFolders.mission_name));
+  for (;;) {
+    if (dialog.exec() != QDialog::Accepted) return;
+    // A group folder and a name, each cleaned into one folder name.
+    std::string group, name;
+    const std::string typed = dialog.EdName->text().toStdString();
+    session::split_mission_name(typed, group, name);
+    name = CleanTypedMissionName(name);
+    group = typed.find('\\') == std::string::npos ? std::string() : CleanTypedMissionName(group);
+    const std::string mission = group.empty() ? name : group + "\\" + name;
+    // The new map never replaces a mission on disk.
+    if (name.empty() || IsMissionFolder(mission)) {
+      QMessageBox::warning(this, "Warning", FileText(name.empty() ? "Please enter a shortname for the map"
+                                                              : "The mission " + mission + " exists already"));
+      continue;
+    }
+    const std::string error = CreateNewMission(mission, dialog.SEdDX->value(), dialog.SEdDY->value(), 0);
+    if (!error.empty()) ShowFileError(error);
+    return;
+  }
+}
+
+void TFEdMain::WizardCommand() {
+  bool load = false;
+  {
+    TPausedTimer paused(*machine_);
+    TFrmWizard wizard(this);
+    wizard.create_map = [this](const std::string& name, int width, int height, int campaign) {
+      return CreateNewMission(name, width, height, campaign);
+    };
+    wizard.exec();
+    load = wizard.done && wizard.load_map;
+  }
+  UpdateMainMenuVisibility();
+  UpdateMenus();
+  if (load) OpenCommand();
+}
+
+void TFEdMain::ResetMapCommand() {
+  const std::string name = session::MissionFolders.mission_name;
+  if (name.empty()) {
+    ShowFileError("The map has no mission folder to start again from: save it first");
+    return;
+  }
+  OpenMission(name);
+}
+
+bool TFEdMain::SaveCommand() {
+  const std::string name = session::MissionFolders.mission_name;
+  if (name.empty()) return SaveAsCommand(false);
+  TPausedTimer paused(*machine_);
+  last_file_error_.clear();
+  std::string error;
+  if (!SaveEditorMission(name, mission_fog_, error)) {
+    ShowFileError("The map was not saved: " + error + "\nThe mission on disk is as it was.");
+    return false;
+  }
+  UpdateCaption();
+  statusBar()->showMessage(FileText("Saved " + name));
+  return true;
+}
+
+bool TFEdMain::SaveAsCommand(bool keep_name) {
+  TPausedTimer paused(*machine_);
+  last_file_error_.clear();
+  TFSaveAs dialog(this);
+  dialog.setWindowTitle(keep_name ? "Save a Copy" : "Save As");
+  dialog.Prepare(session::MissionFolders.mission_name);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  const std::string target = dialog.Target();
+  std::string error;
+  if (!SaveEditorMissionAs(target, mission_fog_, keep_name, error)) {
+    ShowFileError("The map was not saved as " + target + ": " + error + "\nThe mission on disk is as it was.");
+    return false;
+  }
+  if (!keep_name) {
+    RememberLastMap(target);
+    UpdateCaption();
+    UpdateMenus();
+  }
+  statusBar()->showMessage(FileText("Saved as " + target));
+  return true;
+}
+
+void TFEdMain::BackupCommand() {
+  TPausedTimer paused(*machine_);
+  std::string folder, error;
+  if (!BackupEditorMission(folder, error)) {
+    ShowFileError("No backup was made: " + error);
+    return;
+  }
+  statusBar()->showMessage(FileText("Backup in " + folder));
+}
+
+}  // namespace editor

@@ -1,0 +1,117 @@
+// The main window's "&Selection" menu (select all, none, invert, expand,
+// contract, copy, paste and the paste mode) and the paste-mode window.
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QMenu>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "editor/core/selection_ops.h"
+#include "editor/edit_view_panel.h"
+#include "editor/main_window.h"
+#include "editor/selection_windows.h"
+#include "map/view/map_view.h"
+
+namespace editor {
+
+TFEdPasteMode::TFEdPasteMode(TMapSelection& selection, QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint), selection_(selection) {
+  setWindowTitle("Paste Mode");
+  setObjectName("FEdPasteMode");
+  auto* group_box = new QGroupBox(" Paste Mode ", this);
+  auto* group_layout = new QVBoxLayout(group_box);
+  Modes = new QButtonGroup(this);
+  const char* captions[5] = {"Lower terrain", "Raise terrain", "Add (copy terrain)", "Subtract (bore a hole)", "Set"};
+  for (int mode = kPasteLower; mode <= kPasteSet; ++mode) {
+    auto* button = new QRadioButton(captions[mode], group_box);
+    Modes->addButton(button, mode);
+    group_layout->addWidget(button);
+  }
+  // The copy buffer holds terrain only: pasted units are not made.
+  CopyUnits = new QCheckBox("Copy units", this);
+  CopyUnits->setEnabled(false);
+  CopyUnits->setToolTip("The copy holds the terrain only");
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(group_box);
+  layout->addWidget(CopyUnits);
+  connect(Modes, &QButtonGroup::idClicked, this, [this](int mode) { selection_.paste_mode = mode; });
+}
+
+void TFEdPasteMode::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (QAbstractButton* b = Modes->button(selection_.paste_mode)) b->setChecked(true);
+}
+
+void TFEdMain::ShowRemoveUnits() {
+  // The panel's object may be among those removed.
+  unit_panel_.Cancel();
+  remove_units_window_->exec();
+}
+
+void TFEdMain::BuildSelectionMenu(QMenu* menu) {
+  TMapSelection& selection = tools_.selection;
+  paste_mode_window_ = new TFEdPasteMode(selection, this);
+  remove_units_window_ = new TFRemoveUnits(this);
+  remove_units_window_->removed = [this] {
+    unit_panel_.Cancel();
+    UnitsChanged();
+  };
+  const auto selection_changed = [this] {
+    ShowSelectionOnAllNodes();
+    map::RequestViewRedraw();
+    ViewImage()->DrawFrame();
+    UpdateHexInfo();
+    UpdateMenus();
+  };
+  const auto add = [&](const char* caption, QKeySequence keys, auto command) {
+    QAction* a = menu->addAction(caption);
+    if (!keys.isEmpty()) a->setShortcut(keys);
+    connect(a, &QAction::triggered, this, command);
+    return a;
+  };
+  struct TAllOp {
+    const char* caption;
+    QKeySequence keys;
+    const char* undo_name;
+    int32_t op;
+  };
+  for (const TAllOp& o : {TAllOp{"&All", QKeySequence(Qt::CTRL | Qt::Key_A), "Select All", kSelectAdd},
+                          TAllOp{"&None", QKeySequence(Qt::CTRL | Qt::Key_D), "Select None", kSelectRemove},
+                          TAllOp{"&Invert", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I), "Invert Selection",
+                                 kSelectToggle}})
+    add(o.caption, o.keys, [this, o, selection_changed] {
+      tools_.undo.PushUndoSelection(o.undo_name);
+      TMapSelection::SelectAllHexes(o.op);
+      selection_changed();
+    });
+  menu->addSeparator();
+  add("&Expand", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), [this, selection_changed] {
+    tools_.undo.PushUndoSelection("Expand Selection");
+    TMapSelection::ExpandSelection();
+    selection_changed();
+  });
+  add("&Contract", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), [this, selection_changed] {
+    tools_.undo.PushUndoSelection("Contract Selection");
+    TMapSelection::ContractSelection();
+    selection_changed();
+  });
+  menu->addSeparator();
+  add("Copy", QKeySequence(), [this] {
+    tools_.selection.CopySelection();
+    UpdateMenus();
+  });
+  paste_action_ = add("Paste", QKeySequence(), [this] {
+    // The next press of the hand selection pastes.
+    tools_.selection.paste_pending = true;
+    tools_.ToolHandClick(kToolSelection);
+    UpdateMenus();
+  });
+  add("Paste mode", QKeySequence(), [this] {
+    paste_mode_window_->show();
+    paste_mode_window_->raise();
+  });
+}
+
+}  // namespace editor
