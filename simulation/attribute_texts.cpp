@@ -49,11 +49,11 @@ std::u16string Dec(int64_t n) { return foundation::AnsiToWide(std::to_string(n))
 int32_t u(int32_t upgrade, const TQMUnit* o) { return upgrade_value(upgrade, o->side); }
 
 const tdefclass& class_of(const TQMHuman* p) {
-  static constexpr tdefclass none{};
+  static const tdefclass none{};
   return p->class_ >= 1 && p->class_ <= kMaxClasses ? Definitions.def_people.classes[p->class_] : none;
 }
 const tdefchassis& chassis_of(const TQMVehicle* v) {
-  static constexpr tdefchassis none{};
+  static const tdefchassis none{};
   return v->chassis >= 1 && v->chassis <= kMaxChassis ? Definitions.def_vehicles.chassis[v->chassis] : none;
 }
 const tdefattack* attack_of_weapon(int32_t weapon) {
