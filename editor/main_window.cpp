@@ -41,6 +41,7 @@
 #include "session/mission_folders.h"
 #include "session/local/local_state.h"
 #include "session/synchronised/session_values.h"
+#include "session/view_movement.h"
 #include "simulation/definitions/game_ids.h"
 
 namespace editor {
@@ -138,6 +139,7 @@ void TFEdMain::SetLoopHooks() {
   h.game_frame = [this] { game_window_.Frame(); };
   h.show_edit_mode = [this] { ShowEditMode(); };
   h.show_game_mode = [this] { ShowGameMode(); };
+  h.scroll_view = [](int32_t ms) { session::scroll_view_step(ms); };
 }
 
 void TFEdMain::ShowGameMode() {

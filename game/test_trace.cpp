@@ -38,6 +38,7 @@ struct TTestTrace {
   std::string objectives = "objectives hidden";
   int32_t tick_tens = -1;  // the tick's tens last printed
   std::string macros;
+  std::string view;
 };
 
 void SayTrace(const std::string& line) {
@@ -92,6 +93,7 @@ void TraceFrame(TTestTrace& trace) {
   const screens::TDialogForm* popup = screens::DialogFormsState.popup.get();
   SayIfChanged(trace.objectives, popup && popup->Visible ? "objectives shown" : "objectives hidden");
   SayIfChanged(trace.macros, MacrosLine());
+  SayIfChanged(trace.view, "view at " + std::to_string(view.x) + "," + std::to_string(view.y));
   const session::TOrderInput& in = session::OrderInput;
   int32_t x = 0, y = 0;
   if (session::hex_at_screen(in.mouse_x, in.mouse_y, x, y)) {

@@ -15,7 +15,8 @@
 //     ten (a test measures its waits for the world in the game's own time);
 //   "QuelOGL: macros <kind> <number> ..., ..." (the computer players' live
 //     macros: a registry with how many enemies it sees, an attack "roaming" or
-//     "fighting", a move with its front waypoint, a patrol with its walkers).
+//     "fighting", a move with its front waypoint, a patrol with its walkers);
+//   "QuelOGL: view at <x>,<y>" (the map view's origin in map pixels).
 // With QUEL_TEST_TRACE every frame of the program, in and out of sessions, also
 // prints, each after the frame is drawn and only when it changed:
 //   "QuelOGL: form <name> focus <name>" (the active form and the focused

@@ -108,6 +108,12 @@ int32_t TakeScrollSteps(TGamePacing& pacing, double frameMs) {
   return steps;
 }
 
+uint32_t TakeFrameTime(TGamePacing& pacing, uint32_t now) {
+  const uint32_t frame = pacing.LastFrameTime == 0 ? 0 : now - pacing.LastFrameTime;
+  pacing.LastFrameTime = now;
+  return frame < kLongestScrollFrameMs ? frame : kLongestScrollFrameMs;
+}
+
 bool GameSpeedBarChanged(int32_t position) {
   session::TSessionValues& values = session::SessionValues;
   if (position < kLowestGameSpeed || position > kHighestGameSpeed) return false;

@@ -29,6 +29,7 @@ struct TGamePacing {
   int32_t CatchUpCount = 0;  // ticks of this frame beyond the first
   bool ScheduleReset = false;  // the next frame puts NextDue at now
   double ScrollAccumulator = 0;  // frame time not yet turned into scroll steps
+  uint32_t LastFrameTime = 0;    // when the last frame's scrolling ran (0: none yet)
   uint32_t LastSoundRefresh = 0;  // time of the last sound-listener refresh
   bool FastMode = false;  // the multiplayer test mode: one tick per frame at 1 ms
 };
@@ -67,6 +68,13 @@ void PacePausedSchedule(TGamePacing& pacing, bool paused, uint32_t now);
 // Adds a frame's time to the scroll accumulator and returns how many scroll
 // steps of kScrollStepMs are due.
 int32_t TakeScrollSteps(TGamePacing& pacing, double frameMs);
+// The longest frame time one frame turns into scroll steps: a frame after a
+// stall (a modal loop elsewhere, a slow load) scrolls as this long, not as many
+// steps as the stall lasted.
+constexpr uint32_t kLongestScrollFrameMs = 250;
+// The time since the last frame's scrolling (0 for the first frame), at most
+// kLongestScrollFrameMs; now becomes the last frame's time.
+uint32_t TakeFrameTime(TGamePacing& pacing, uint32_t now);
 
 // The speed bar's change handler in the game: position p (1..7) becomes the
 // speed option unless the option is 0 and p is 1, or no tick ran yet; in a

@@ -9,6 +9,7 @@
 #include "session/local/local_state.h"
 #include "session/synchronised/session_values.h"
 #include "session/unit_cycling.h"
+#include "session/view_movement.h"
 #include "toolkit/template_controls.h"
 #include "toolkit/toolkit_hooks.h"
 #include "screens/screens_state.h"
@@ -130,9 +131,9 @@ void TGameScreen::KeyDown(uint16_t Key, uint8_t Shift) {
     if (held == (kCtrl | kShift)) Command(game_command::ReloadTempSave);
   }
   if (Key == key::F10 || Key == key::Escape) Command(game_command::FileMenu);
-  if (ForKeyboardHandler(Key, Shift) && session::handle_command(Key, Shift)) toolkit::ToolkitState.KeyHandled = true;
+  if (ForKeyboardHandler(Key, Shift) && session::game_key_down(Key, Shift)) toolkit::ToolkitState.KeyHandled = true;
 }
 
-void TGameScreen::KeyUp(uint16_t Key, uint8_t Shift) { session::handle_key_up(Key, Shift); }
+void TGameScreen::KeyUp(uint16_t Key, uint8_t Shift) { session::game_key_up(Key, Shift); }
 
 }  // namespace screens

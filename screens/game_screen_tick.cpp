@@ -28,6 +28,7 @@
 #include "session/selection.h"
 #include "session/session_hooks.h"
 #include "session/synchronised/session_values.h"
+#include "session/view_movement.h"
 #include "simulation/speaker_caption.h"
 #include "simulation/target_actions.h"
 #include "toolkit/images.h"
@@ -114,6 +115,12 @@ void TGameScreen::Tick() {
     // A tick that ran to the end of its round lets the system cursor hide.
     if (paced.ticks_done > 0) HideCursorPending = false;
     if (paced.session_ended) return;
+  }
+  // The view scrolls by the frame's time, a 15 ms step per 10 ms (the editor's
+  // game loop scrolls in its own passes).
+  if (!ticksAbove) {
+    const int32_t steps = TakeScrollSteps(ScreensState.Pacing, TakeFrameTime(ScreensState.Pacing, now));
+    for (int32_t i = 0; i < steps; ++i) session::scroll_view_step(kScrollStepMs);
   }
   if (Visible && !ticksAbove && (paced.tick_due || local.pause_flag)) session::UpdateGameFrame();
   InterfaceWork(platform::TickCountMilliseconds());

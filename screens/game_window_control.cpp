@@ -12,6 +12,7 @@
 #include "map/view/object_layer.h"
 #include "screens/game_screen.h"
 #include "session/order_issuing.h"
+#include "session/view_movement.h"
 #include "screens/screens_state.h"
 
 namespace screens {
@@ -82,7 +83,7 @@ bool TGameWindow::HandleEvent(toolkit::TDXEvent& event) {
     tk.HoverControl = this;
   else if (tk.HoverControl == this && (event.Shift & buttons) == 0)
     tk.HoverControl = nullptr;
-  session::mouse_event(event.X, event.Y, event.Shift, event.WheelDelta);
+  session::game_mouse_event(event.Shift, event.X, event.Y, event.WheelDelta);
   return false;
 }
 

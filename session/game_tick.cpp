@@ -29,6 +29,7 @@
 #include "session/sync_check.h"
 #include "session/synchronised/mission_state.h"
 #include "session/synchronised/session_values.h"
+#include "session/view_movement.h"
 #include "simulation/health.h"
 #include "simulation/impacts.h"
 #include "simulation/side_contacts.h"
@@ -143,18 +144,7 @@ void UpdateGameFrame() {
   note("draw");
   map::DrawMapFrame();
   // The view glides to an object to follow, else to a target hex.
-  TSessionClock& clock = GameTickState.Clock;
-  if (clock.follow_object != 0) {
-    if (const simulation::PQMUnit object = simulation::object_by_number(clock.follow_object)) {
-      const map::TPoint at = map::hex2pixel(object->x, object->y);
-      if (GlideViewTo(at.x, at.y)) clock.follow_object = 0;
-      return;
-    }
-  }
-  if (clock.glide_x != -1 && clock.glide_y != -1) {
-    const map::TPoint at = map::hex2pixel(clock.glide_x, clock.glide_y);
-    if (GlideViewTo(at.x, at.y)) clock.glide_x = clock.glide_y = -1;
-  }
+  glide_to_targets();
 }
 
 bool GlideViewTo(int32_t px, int32_t py) {

@@ -106,10 +106,10 @@ bool key(int32_t combined) {
   switch (vkey) {
     case platform::vk::Prior: history_forward(); return true;
     case platform::vk::Next: history_back(); return true;
-    case platform::vk::Left: OrderInput.scroll_x = -speed; return true;
-    case platform::vk::Right: OrderInput.scroll_x = speed; return true;
-    case platform::vk::Up: OrderInput.scroll_y = -speed; return true;
-    case platform::vk::Down: OrderInput.scroll_y = speed; return true;
+    case platform::vk::Left: LocalSession.map_scroll_speed_x = -speed; return true;
+    case platform::vk::Right: LocalSession.map_scroll_speed_x = speed; return true;
+    case platform::vk::Up: LocalSession.map_scroll_speed_y = -speed; return true;
+    case platform::vk::Down: LocalSession.map_scroll_speed_y = speed; return true;
     case platform::vk::OemPeriod: next_idle_unit(); return true;
     default: break;
   }
@@ -326,9 +326,9 @@ bool handle_command(int32_t code, int32_t shift) {
 int32_t handle_key_up(int32_t code, int32_t /*shift*/) {
   switch (code & 0xFF) {
     case platform::vk::Left:
-    case platform::vk::Right: OrderInput.scroll_x = 0; break;
+    case platform::vk::Right: LocalSession.map_scroll_speed_x = 0; break;
     case platform::vk::Up:
-    case platform::vk::Down: OrderInput.scroll_y = 0; break;
+    case platform::vk::Down: LocalSession.map_scroll_speed_y = 0; break;
     default: break;
   }
   return 0;

@@ -9,9 +9,9 @@
 //
 // The rest is the local state of order issuing, the hover pass and the keys: the
 // order mode with its pending action, the last shift state, the mouse and its
-// button edges, the cursor the hover pass chose, the scroll request and the mouse
-// text. None of it is synchronised: a click reaches the world only as a command
-// record through the command queue.
+// button edges, the cursor the hover pass chose and the mouse text (the arrow
+// keys' scroll speed is the local session's). None of it is synchronised: a
+// click reaches the world only as a command record through the command queue.
 #pragma once
 
 #include <cstdint>
@@ -78,8 +78,6 @@ struct TOrderInput {
   bool target_valid = false;      // the pending order's target under the cursor is valid
   bool target_in_fog = false;     // the hovered hex or object lies in the fog
 
-  // The scroll request of the arrow keys (-2..2 per axis), read by the view scroll.
-  int32_t scroll_x = 0, scroll_y = 0;
   // The last digit key and when it was pressed (the double press centres the view).
   int32_t last_digit = -1;
   uint32_t last_digit_ms = 0;

@@ -345,6 +345,26 @@ class RealWindow : public ::testing::Test {
     return selection;
   }
 
+  // The last "view at" line's origin; false before the first.
+  bool LastView(int& x, int& y) const {
+    bool found = false;
+    std::ifstream in(root_ / "stdout.txt");
+    for (std::string line; std::getline(in, line);)
+      if (std::sscanf(line.c_str(), "QuelOGL: view at %d,%d", &x, &y) == 2) found = true;
+    return found;
+  }
+  // A key held down or let go.
+  void KeyHeld(KeySym sym, bool down) {
+    XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, sym), down ? True : False, 0);
+    XSync(display_, False);
+  }
+  // A turn of the wheel: button 4 away from the player, 5 towards.
+  void Wheel(unsigned button) {
+    XTestFakeButtonEvent(display_, button, True, 0);
+    XTestFakeButtonEvent(display_, button, False, 0);
+    XSync(display_, False);
+  }
+
   std::unique_ptr<test_support::TempFolder> temp_;
   fs::path root_;
   Display* display_ = nullptr;
@@ -781,6 +801,71 @@ TEST_F(RealWindow, APersonSelectedByAClickWalksToTheRightClickedHex) {
   Key(XK_Escape);
   ASSERT_TRUE(WaitForForm("MenuFileForm")) << "no file menu: " << LastForm();
   Click(window, entryX, entryY(5));
+  ASSERT_TRUE(WaitForForm("ShellMessage")) << "no question: " << LastForm();
+  Click(window, yesX, yesY);
+  EXPECT_EQ(WaitForExit(std::chrono::seconds(30)), 0);
+}
+
+// The map view moves as a player moves it: an arrow key held scrolls right, the
+// pointer at the window's left edge scrolls left, the wheel scrolls up and down.
+// The trace's view line gives the map view's origin before and after; the game
+// screen after the moves is kept in the build folder.
+TEST_F(RealWindow, TheMapScrollsByArrowKeysTheScreenEdgeAndTheWheel) {
+  MakeProgramFolder();
+  Start();
+  const Window window = FindGameWindow();
+  ASSERT_NE(window, 0u) << "no window named " << kCaption;
+  ASSERT_TRUE(WaitFor([&] { return MenuShown(Grab(display_, window, kWidth, kHeight)); }, std::chrono::seconds(20)))
+      << "no main menu";
+  StartSkirmish(window, kMenuLeft, kMenuTop);
+  ASSERT_TRUE(WaitForForm("GameScreen")) << "the game screen is not active: " << LastForm();
+  int x0 = 0, y0 = 0, x = 0, y = 0;
+  ASSERT_TRUE(PointerTaken(window, kWidth / 2, kHeight / 2 - 60));
+  ASSERT_TRUE(WaitFor([&] { return LastView(x0, y0); }, std::chrono::seconds(20))) << "no view line";
+  const auto viewMoved = [&](const std::function<bool(int, int)>& moved) {
+    return WaitFor([&] { return LastView(x, y) && moved(x, y); }, std::chrono::seconds(30));
+  };
+
+  // The right arrow held: the view scrolls right until it is let go.
+  KeyHeld(XK_Right, true);
+  const bool right = viewMoved([&](int vx, int) { return vx >= x0 + 100; });
+  KeyHeld(XK_Right, false);
+  ASSERT_TRUE(right) << "the right arrow did not scroll the view: " << x0 << "," << y0 << " -> " << x << "," << y;
+  // The down arrow likewise.
+  LastView(x0, y0);
+  KeyHeld(XK_Down, true);
+  const bool down = viewMoved([&](int, int vy) { return vy >= y0 + 60; });
+  KeyHeld(XK_Down, false);
+  ASSERT_TRUE(down) << "the down arrow did not scroll the view: " << x0 << "," << y0 << " -> " << x << "," << y;
+
+  // The pointer at the window's left edge scrolls left; back in the middle it
+  // stops.
+  LastView(x0, y0);
+  ASSERT_TRUE(PointerTaken(window, 0, kHeight / 2 - 60));
+  EXPECT_TRUE(viewMoved([&](int vx, int) { return vx <= x0 - 100; }))
+      << "the left edge did not scroll the view: " << x0 << "," << y0 << " -> " << x << "," << y;
+  ASSERT_TRUE(PointerTaken(window, kWidth / 2, kHeight / 2 - 60));
+
+  // The wheel towards the player scrolls down, away from the player up.
+  ASSERT_TRUE(WaitForTicks(10)) << "the session stopped";
+  LastView(x0, y0);
+  for (int notch = 0; notch < 3; ++notch) Wheel(5);
+  EXPECT_TRUE(viewMoved([&](int, int vy) { return vy > y0; }))
+      << "the wheel did not scroll down: " << x0 << "," << y0 << " -> " << x << "," << y;
+  ASSERT_TRUE(WaitForTicks(10)) << "the session stopped";
+  LastView(x0, y0);
+  for (int notch = 0; notch < 3; ++notch) Wheel(4);
+  EXPECT_TRUE(viewMoved([&](int, int vy) { return vy < y0; }))
+      << "the wheel did not scroll up: " << x0 << "," << y0 << " -> " << x << "," << y;
+  SaveCapture(Grab(display_, window, kWidth, kHeight),
+              fs::path(std::getenv("QUEL_DEMO_DIR")).parent_path() / "scrolled_view_snapshot.tga");
+
+  // Quit: "Quit game" and Yes end the program with code 0.
+  const int entryX = 400, entryY = 126 + 12 + 5 * 24 + 12;
+  const int yesX = (kWidth - 216) / 2 + 14 + 40, yesY = (kHeight - 96) / 2 + 66 + 12;
+  Key(XK_Escape);
+  ASSERT_TRUE(WaitForForm("MenuFileForm")) << "no file menu: " << LastForm();
+  Click(window, entryX, entryY);
   ASSERT_TRUE(WaitForForm("ShellMessage")) << "no question: " << LastForm();
   Click(window, yesX, yesY);
   EXPECT_EQ(WaitForExit(std::chrono::seconds(30)), 0);

@@ -10,6 +10,8 @@ void ResetGamePause() {
   LocalSession.tactical_pause = false;
   LocalSession.map_scroll_speed_x = 0;
   LocalSession.map_scroll_speed_y = 0;
+  LocalSession.edge_scroll_x = LocalSession.edge_scroll_y = 0;
+  LocalSession.wheel_momentum = 0;
 }
 
 bool PauseForModalDialog() {

@@ -17,8 +17,13 @@ struct TLocalSession {
   bool pause_flag = false;
   // The player paused the game (the space key); the game screen shows its pause label.
   bool tactical_pause = false;
+  // The arrow keys' scroll speed (-2..2 per axis; a modal form stops it), the
+  // screen edges' directions (-1..1) and the wheel's momentum (-24..24).
   int32_t map_scroll_speed_x = 0;
   int32_t map_scroll_speed_y = 0;
+  int32_t edge_scroll_x = 0;
+  int32_t edge_scroll_y = 0;
+  int32_t wheel_momentum = 0;
   TWaypointList WaypointList;
   TBuildingPlacement BuildingPlacement;
   TInputEcho InputEcho;

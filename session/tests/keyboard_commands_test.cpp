@@ -14,6 +14,7 @@
 #include "session/command_record.h"
 #include "session/factory_choices.h"
 #include "session/hover_pass.h"
+#include "session/local/local_state.h"
 #include "session/order_input.h"
 #include "session/session_hooks.h"
 #include "session/tests/order_fixture.h"
@@ -166,16 +167,16 @@ TEST_F(KeyboardCommandsTest, DigitsStoreSelectAndADoublePressCentres) {
 
 TEST_F(KeyboardCommandsTest, ArrowsScrollCtrlTwiceAsFastAndReleaseStops) {
   handle_command(vk::Left, 0);
-  EXPECT_EQ(OrderInput.scroll_x, -1);
+  EXPECT_EQ(LocalSession.map_scroll_speed_x, -1);
   handle_command(vk::Left, kCtrlHeld);
-  EXPECT_EQ(OrderInput.scroll_x, -2);
+  EXPECT_EQ(LocalSession.map_scroll_speed_x, -2);
   handle_command(vk::Down, kShiftHeld);
-  EXPECT_EQ(OrderInput.scroll_y, 1);
+  EXPECT_EQ(LocalSession.map_scroll_speed_y, 1);
   EXPECT_EQ(handle_key_up(vk::Left, 0), 0);
-  EXPECT_EQ(OrderInput.scroll_x, 0);
-  EXPECT_EQ(OrderInput.scroll_y, 1);
+  EXPECT_EQ(LocalSession.map_scroll_speed_x, 0);
+  EXPECT_EQ(LocalSession.map_scroll_speed_y, 1);
   handle_key_up(vk::Down, 0);
-  EXPECT_EQ(OrderInput.scroll_y, 0);
+  EXPECT_EQ(LocalSession.map_scroll_speed_y, 0);
 }
 
 TEST_F(KeyboardCommandsTest, PageKeysWalkTheHistory) {
