@@ -133,8 +133,10 @@ TGameImage* TFEdMain::ViewImage() const { return panel_->Image(); }
 
 void TFEdMain::SetLoopHooks() {
   TGameLoopHooks& h = EditorCoreHooks.loop;
-  // The script editor and the debugger come later: the status line names the stop.
-  h.show_breakpoint = [this] { statusBar()->showMessage("A script stopped at a breakpoint"); };
+  h.show_breakpoint = [this] {
+    statusBar()->showMessage("A script stopped at a breakpoint");
+    ShowScriptStop();
+  };
   h.edit_frame = [this] { EditFrame(); };
   h.game_frame = [this] { game_window_.Frame(); };
   h.show_edit_mode = [this] { ShowEditMode(); };
@@ -353,8 +355,9 @@ void TFEdMain::BuildMenus() {
   AddLaterItems(mission, {"&Technologies", "&Attitudes", "Colour &Profiles"});
   QMenu* windows = bar->addMenu("&Windows");
   grass_filter_action_ = windows->addAction("&Grass Filter");
-  AddLaterItems(windows, {"Minimap Visible", "&Configs Visible", "&Develop Visible",
-                          "Open DUZA &Editor", "De&bug Visible"});
+  AddLaterItems(windows, {"Minimap Visible", "&Configs Visible", "&Develop Visible"});
+  QMenu* duza = bar->addMenu("SA&IL");
+  BuildScriptWindows(duza, windows);
   edit_mode_menus_ = {edit, selection, tools, layers, areas, modify, view, mission, windows};
 
   game_mode_action_ = bar->addAction("Go to Gam&e Mode");

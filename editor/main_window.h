@@ -33,6 +33,11 @@ class QLabel;
 class QMenu;
 class QTabWidget;
 
+namespace script_editor {
+class TFHEdit;
+class TFDebug;
+}  // namespace script_editor
+
 namespace editor {
 
 class TGameImage;
@@ -84,6 +89,14 @@ class TFEdMain : public QMainWindow {
   void ShowRemoveUnits();
   // "Focus": the view centred on the hex.
   void CentreViewOnHex(int32_t column, int32_t row);
+  // The script editor and the debugger (script_windows.cpp): created with the
+  // window, hidden until the DUZA menu or a breakpoint shows them.
+  script_editor::TFHEdit* ScriptEditor() const { return script_editor_; }
+  script_editor::TFDebug* Debugger() const { return debugger_; }
+  QAction* OpenScriptEditorAction() const { return open_script_editor_action_; }  // "Open DUZA &Editor"
+  QAction* DebugVisibleAction() const { return debug_visible_action_; }           // "De&bug Visible"
+  // "Open DUZA &Editor": the mission's modules in tabs when none is open, shown.
+  void OpenScriptEditor();
 
   // The "&Files" menu's mission commands (main_window_files.cpp).
   // "&Open": the open-mission window, then the chosen mission.
@@ -115,6 +128,10 @@ class TFEdMain : public QMainWindow {
 
  private:
   void BuildMenus();
+  // The script editor, the debugger and the DUZA menu's items (script_windows.cpp).
+  void BuildScriptWindows(QMenu* duza_menu, QMenu* windows_menu);
+  // A script stopped at a breakpoint: the debugger and the script editor at its line.
+  void ShowScriptStop();
   void BuildToolBars();
   void BuildStatusBar();
   // The mission commands of the "&Files" menu.
@@ -182,6 +199,10 @@ class TFEdMain : public QMainWindow {
   std::array<QAction*, kToolCount> tool_actions_{};
   std::array<QAction*, 7> layer_actions_{};
   std::array<QMenu*, 9> edit_mode_menus_{};
+  script_editor::TFHEdit* script_editor_ = nullptr;
+  script_editor::TFDebug* debugger_ = nullptr;
+  QAction* open_script_editor_action_ = nullptr;
+  QAction* debug_visible_action_ = nullptr;
   QComboBox* terrain_box_ = nullptr;  // `CBInfoTerrain`: the ground kinds
   QLabel* frame_status_ = nullptr;
   std::array<QLabel*, 7> hex_status_{};

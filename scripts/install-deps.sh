@@ -32,8 +32,8 @@ packages=(
   # real-window tests (the test reads the window back through Xlib and sends
   # input through the XTEST extension)
   xvfb xauth libx11-dev libxtst-dev
-  # the editor's windows and dialogs
-  qt6-base-dev
+  # the editor's windows and dialogs, and the script editor's code control
+  qt6-base-dev libqscintilla2-qt6-dev
 )
 
 # --fuzz: also what the fuzz build needs (clang and its libFuzzer and sanitizer
