@@ -77,6 +77,7 @@ class TFGrassBrush : public QDialog {
   void RemoveChosen();
 
  private:
+  // Refills the brush list; entry selected (-1 none) is chosen and its percentage shown.
   void Refresh(int32_t selected);
 
   TGrassBrushSettings& settings_;
@@ -91,6 +92,7 @@ class TFGrassFilter : public QDialog {
  public:
   TFGrassFilter(TUndoHistory& undo, QWidget* parent = nullptr);
 
+  // The filter the controls edit.
   TGrassFilter& Filter() { return filter_; }
   // "&Apply": a grass snapshot, the generator over the selection, the
   // movement data again.
@@ -113,7 +115,7 @@ class TFGrassFilter : public QDialog {
   QListWidget* Slopes() const { return slopes_; }
   QLineEdit* From() const { return from_; }
   QLineEdit* To() const { return to_; }
-  QLineEdit* Name() const { return name_; }
+  QLineEdit* Name() const { return name_; }  // the filter's name, also its file name
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -18,6 +18,7 @@ namespace editor {
 // The dialog that makes a new mod.
 class TFrmCreateMod : public QDialog {
  public:
+  // Lays out the fields, with "MyMod" and version 1.0 filled in.
   explicit TFrmCreateMod(QWidget* parent = nullptr);
   bool created = false;  // a mod was created
 
@@ -33,6 +34,7 @@ class TFrmCreateMod : public QDialog {
 // The dialog that chooses the mod to edit.
 class TFrmSelectMod : public QDialog {
  public:
+  // Lays out the mod list, its picture and the three buttons.
   explicit TFrmSelectMod(QWidget* parent = nullptr);
   bool close_editor = false;  // closed by "Close Editor"
 

@@ -53,10 +53,11 @@ class TUnitPanelTab : public QWidget {
   std::function<void()> values_shown;
 
   QPushButton* ModifyButton() const { return modify_; }
-  QPushButton* CancelButton() const { return cancel_; }
+  QPushButton* CancelButton() const { return cancel_; }  // shown while an object is edited; drops the edit
   QTabWidget* Pages() const { return pages_; }
 
  private:
+  // Makes the pages, their controls and the buttons, and connects them.
   void Build();
   void ReadValues();
   void Changed();

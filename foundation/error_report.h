@@ -30,9 +30,11 @@ using ReportValues = std::vector<std::pair<std::string, std::string>>;
 
 // The running mission's values the report prints.
 struct TMissionState {
+  // The mission's number and campaign, and the difficulty it is played at.
   int32_t mission_number = 0;
   int32_t mission_campaign = 0;
   int32_t game_difficulty = 0;
+  // The script's switches: a video on, talk or action stopped, the end reached or allowed, a line skipped.
   bool ingame_video = false;
   bool stop_talking = false;
   bool stop_action = false;

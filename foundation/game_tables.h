@@ -67,8 +67,8 @@ struct TGameTables {
   std::array<bool, kSides> SideShown{};
   std::string InformationText;  // "Information..."
   uint8_t PlayerSide = 0;  // the local player's side, 0 = none
-  uint8_t mission_campaign = 0;
-  uint8_t mission_number = 0;
+  uint8_t mission_campaign = 0;  // the running mission's campaign, 0 = none
+  uint8_t mission_number = 0;    // the running mission's number, 0 = none
   // The names of the people classes 1..99 (index 0 unused), copied from the class
   // definitions when they load; the sync log prints them.
   std::array<std::string, 100> class_name_table;

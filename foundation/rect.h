@@ -7,6 +7,7 @@ namespace foundation {
 
 // The rectangle's four edges.
 struct TRect {
+  // Left and top are the first column and row inside, right and bottom the first past it.
   int32_t Left = 0;
   int32_t Top = 0;
   int32_t Right = 0;

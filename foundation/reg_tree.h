@@ -20,6 +20,7 @@ namespace foundation {
 // One key of the registry tree and its named values, read and written as texts.
 class TRegTree {
  public:
+  // Opens the key subPath under the company's key; without it reads give fallbacks.
   explicit TRegTree(std::u16string_view subPath);
   ~TRegTree();
   TRegTree(const TRegTree&) = delete;

@@ -37,10 +37,10 @@ struct TWorkerMailboxes {
   // In the order the error report looks at them.
   TWorkerMailbox WndProcMailbox{"WndProc"};
   TWorkerMailbox MouseThreadMailbox{"Mouse thread"};
-  TWorkerMailbox SoundThreadMailbox{"Sound thread"};
-  TWorkerMailbox MusicThreadMailbox{"Music thread"};
-  TWorkerMailbox MasterServerMailbox{"Master Server thread"};
-  TWorkerMailbox MultiplayerMailbox{"Multiplayer"};
+  TWorkerMailbox SoundThreadMailbox{"Sound thread"};           // the sound thread's error
+  TWorkerMailbox MusicThreadMailbox{"Music thread"};           // the music thread's error
+  TWorkerMailbox MasterServerMailbox{"Master Server thread"};  // the master-server thread's error
+  TWorkerMailbox MultiplayerMailbox{"Multiplayer"};  // a multiplayer socket thread's error
 };
 extern TWorkerMailboxes WorkerMailboxes;
 

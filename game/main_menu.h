@@ -39,7 +39,7 @@ inline constexpr int32_t Skirmish = 539;
 inline constexpr int32_t Options = 545;
 inline constexpr int32_t Multiplayer = 582;
 inline constexpr int32_t Credits = 585;
-inline constexpr int32_t Quit = 589;
+inline constexpr int32_t Quit = 589;  // ends the program
 inline constexpr int32_t Mods = 1018;
 }  // namespace menu_command
 
@@ -52,6 +52,7 @@ std::u16string NotAvailableText(std::u16string_view window);
 // The main menu (see above).
 class TMainMenu_ver2 : public toolkit::TDXForm {
  public:
+  // An empty form on the desktop; FormCreate lays it out from its template.
   explicit TMainMenu_ver2(toolkit::TDXControl* desktop) : TDXForm(desktop, 0, 0, 0, 0, u"MainMenu") {}
   toolkit::TDXImageFrame* Frame = nullptr;  // "MainMenu:window"
   // Buttons 1..8 (index 0 unused): current user, campaign, multiplayer, mods,
@@ -70,7 +71,9 @@ class TMainMenu_ver2 : public toolkit::TDXForm {
 // The profile window: choose, make, rename or erase a profile.
 class TProfile : public toolkit::TDXForm {
  public:
+  // An empty form on the desktop; FormCreate lays it out from its template.
   explicit TProfile(toolkit::TDXControl* desktop) : TDXForm(desktop, 0, 0, 0, 0, u"Profile") {}
+  // The window, the profile list and the buttons (OK also closes the window).
   toolkit::TDXImageFrame* Frame = nullptr;
   toolkit::TDXImageListBox* List = nullptr;
   toolkit::TDXImageButton* OkButton = nullptr;

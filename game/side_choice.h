@@ -28,13 +28,13 @@ namespace side_choice {
 inline constexpr int32_t Cancel = 1;
 inline constexpr int32_t American = 2;
 inline constexpr int32_t Russian = 3;
-inline constexpr int32_t Load = 4;
+inline constexpr int32_t Load = 4;  // the player chose the saved-game list
 inline constexpr int32_t Arabian = 5;
 }  // namespace side_choice
 
 // The window's commands (each also its caption's language text, but Load's).
 namespace side_command {
-inline constexpr int32_t Load = 420;
+inline constexpr int32_t Load = 420;  // opens the saved-game list
 inline constexpr int32_t Cancel = 486;
 inline constexpr int32_t American = 587;
 inline constexpr int32_t Russian = 588;
@@ -44,8 +44,9 @@ inline constexpr int32_t Arabian = 1025;
 // The side-choice window (see above).
 class TChoiceSide : public toolkit::TDXForm {
  public:
+  // An 800 x 600 form on the desktop; FormCreate lays it out from its template.
   explicit TChoiceSide(toolkit::TDXControl* desktop) : TDXForm(desktop, 0, 0, 800, 600, u"Choose side") {}
-  toolkit::TDXImageFrame* Frame = nullptr;
+  toolkit::TDXImageFrame* Frame = nullptr;  // the window's background
   // American, Russian, Arabian, Cancel, Load.
   std::array<toolkit::TDXImageButton*, 5> Buttons{};
   toolkit::TDXLabel* WhyLabel = nullptr;  // "Choose side why": the hovered side's text

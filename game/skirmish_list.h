@@ -40,6 +40,7 @@ std::vector<std::string> ListSkirmishMissions();
 // The skirmish list (see above).
 class TSkirmish : public toolkit::TDXForm {
  public:
+  // An empty form on the desktop; FormCreate lays it out from its template.
   explicit TSkirmish(toolkit::TDXControl* desktop) : TDXForm(desktop, 0, 0, 0, 0, u"Skirmish") {}
   // Frees the controls FormCreate made.
   ~TSkirmish() override;

@@ -56,7 +56,7 @@ struct TMcRegistry {
   int32_t refresh_time = 35;   // ticks between scans
   McTarget area_to_guard, area_to_protect;
   TMcIntArray units_to_guard, units_to_protect;
-  int32_t expire_stops_to_attack = 105;
+  int32_t expire_stops_to_attack = 105;  // ticks an enemy stays registered after attacking what is protected
   int32_t expire_leaves_area = 70;
   uint8_t ignore_fog = 0, only_important = 0, buildings = 0;
   std::vector<int32_t> timers = std::vector<int32_t>(simulation::kMaxObjects + 1, 0);  // by object number 1..20000
@@ -99,7 +99,7 @@ struct TMcPatrol {
   McTarget area_dont_leave;     // kept and saved; no effect on the behaviour
   int32_t retreat_lives_people = 250, retreat_lives_vehicles = 250;  // the same
   McTarget retreat_area_people, retreat_area_vehicles;              // the same
-  int32_t out_of_fuel = -1;
+  int32_t out_of_fuel = -1;  // a fighter's fuel below this raises the out-of-fuel event; -1 = off
   std::unique_ptr<TMcPatrolMap> map;
   uint8_t aggressive = 0;
 };

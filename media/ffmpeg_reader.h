@@ -31,7 +31,7 @@ class TFFmpegReader {
   int32_t Height() const { return height_; }  // The frames' height.
   // Seconds per frame and the frame count the container states (or its duration gives).
   double FrameDuration() const { return frameDuration_; }
-  int64_t FrameCount() const { return frameCount_; }
+  int64_t FrameCount() const { return frameCount_; }  // frames in the file
   bool HasAudio() const;
 
   // Decodes up to frame n (0-based); false when the file has no such frame. The

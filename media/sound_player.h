@@ -96,7 +96,7 @@ struct TKanal {
   int32_t volume = 0;
   int32_t fadeLevel = 0;   // 0 or negative, added to the volume
   uint8_t fillByte = 0;    // pads a half past the data: 127 for 8-bit, 0 for 16-bit sounds
-  int32_t loopStart = 0, loopEnd = 0;
+  int32_t loopStart = 0, loopEnd = 0;  // the cue region, bytes into the PCM data
   bool loops = false;      // streams through its cue region
   bool loopToEnd = false;  // a single cue point: the region runs to the end
   bool positional = false;

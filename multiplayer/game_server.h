@@ -41,7 +41,7 @@ enum TServerState : uint8_t {
   Undef = 0,
   ChatRoom = 1,
   PeopleRoom = 2,
-  Load = 3,
+  Load = 3,  // the players load the mission; the server waits for each
   Game = 4,
   NotConnected = 5,
   FindServer = 6,

@@ -52,6 +52,7 @@ class TMulti;
 // The client thread of a session.
 class TClient : public TSockThread {
  public:
+  // A client thread of session on a port the system chooses, ticking every 100 ms.
   explicit TClient(TMulti& session) : TSockThread(false, 0, false, 100), session_(session) {}
   ~TClient() override { StopThread(); }
 
@@ -113,6 +114,7 @@ struct TMultiSettings {
 // One program's multiplayer session: its client thread, its server when hosting, lobby, messages and command lists.
 class TMulti {
  public:
+  // A closed session; an unusable discovery address becomes the broadcast one.
   explicit TMulti(TMultiSettings settings = {});
   ~TMulti();
   TMulti(const TMulti&) = delete;

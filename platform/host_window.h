@@ -51,8 +51,8 @@ struct HostWindowDesc {
 
 struct HostRect {
   int left = 0, top = 0, right = 0, bottom = 0;
-  int Width() const { return right - left; }
-  int Height() const { return bottom - top; }
+  int Width() const { return right - left; }   // pixels across, right being exclusive
+  int Height() const { return bottom - top; }  // pixels down, bottom being exclusive
 };
 
 struct HostMessage {
@@ -112,8 +112,8 @@ intptr_t DispatchHostMessage(const HostMessage& msg);
 // modifiers held becomes wm::Command (wParam = command | 1 << 16), sent to the
 // window; the key message itself is then not dispatched.
 namespace accel_mod {
-inline constexpr uint8_t Shift = 0x04;
-inline constexpr uint8_t Control = 0x08;
+inline constexpr uint8_t Shift = 0x04;    // Shift held
+inline constexpr uint8_t Control = 0x08;  // Ctrl held
 inline constexpr uint8_t Alt = 0x10;
 }  // namespace accel_mod
 struct Accelerator {

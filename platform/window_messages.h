@@ -14,10 +14,10 @@ namespace platform {
 // Message codes.
 namespace wm {
 inline constexpr uint32_t Null = 0x0000;
-inline constexpr uint32_t Destroy = 0x0002;
+inline constexpr uint32_t Destroy = 0x0002;     // the window is going; sent before it is dropped
 inline constexpr uint32_t Move = 0x0003;        // lParam: client left | top << 16 (screen)
 inline constexpr uint32_t Size = 0x0005;        // wParam: size kind; lParam: width | height << 16
-inline constexpr uint32_t Close = 0x0010;
+inline constexpr uint32_t Close = 0x0010;       // the window is asked to close (its close box, Alt+F4)
 inline constexpr uint32_t Quit = 0x0012;        // wParam: exit code
 inline constexpr uint32_t EraseBackground = 0x0014;
 inline constexpr uint32_t ActivateApp = 0x001C; // wParam: 1 activated, 0 deactivated
@@ -26,7 +26,7 @@ inline constexpr uint32_t GetMinMaxInfo = 0x0024;
 inline constexpr uint32_t WindowPosChanging = 0x0046;
 inline constexpr uint32_t NcHitTest = 0x0084;
 inline constexpr uint32_t KeyDown = 0x0100;     // wParam: virtual key; lParam: key flags
-inline constexpr uint32_t KeyUp = 0x0101;
+inline constexpr uint32_t KeyUp = 0x0101;       // wParam: virtual key; lParam: key flags
 inline constexpr uint32_t Char = 0x0102;        // wParam: one UTF-16 unit
 inline constexpr uint32_t SysKeyDown = 0x0104;  // a key with Alt held, F10, or Alt itself
 inline constexpr uint32_t SysKeyUp = 0x0105;
@@ -44,8 +44,8 @@ inline constexpr uint32_t MButtonDown = 0x0207;
 inline constexpr uint32_t MButtonUp = 0x0208;
 inline constexpr uint32_t MButtonDblClk = 0x0209;
 inline constexpr uint32_t MouseWheel = 0x020A;  // wParam: flags | delta << 16; lParam: screen x | y << 16
-inline constexpr uint32_t MouseLeave = 0x02A3;
-inline constexpr uint32_t Clear = 0x0303;
+inline constexpr uint32_t MouseLeave = 0x02A3;  // the mouse left the client area
+inline constexpr uint32_t Clear = 0x0303;       // the game window restores itself on it
 }  // namespace wm
 
 // wParam of wm::Size.
@@ -59,7 +59,7 @@ inline constexpr uintptr_t Maximized = 2;
 namespace sys_command {
 inline constexpr uintptr_t Minimize = 0xF020;
 inline constexpr uintptr_t Maximize = 0xF030;
-inline constexpr uintptr_t Close = 0xF060;
+inline constexpr uintptr_t Close = 0xF060;  // the window menu's Close, Alt+F4
 inline constexpr uintptr_t Restore = 0xF120;
 }  // namespace sys_command
 
@@ -70,8 +70,8 @@ inline constexpr intptr_t kHitClient = 1;
 namespace mk {
 inline constexpr uintptr_t LButton = 0x0001;
 inline constexpr uintptr_t RButton = 0x0002;
-inline constexpr uintptr_t Shift = 0x0004;
-inline constexpr uintptr_t Control = 0x0008;
+inline constexpr uintptr_t Shift = 0x0004;    // Shift held
+inline constexpr uintptr_t Control = 0x0008;  // Ctrl held
 inline constexpr uintptr_t MButton = 0x0010;
 }  // namespace mk
 
@@ -94,10 +94,10 @@ inline constexpr int Cancel = 0x03;  // Ctrl+Break
 inline constexpr int MButton = 0x04;
 inline constexpr int Back = 0x08;
 inline constexpr int Tab = 0x09;
-inline constexpr int Clear = 0x0C;
+inline constexpr int Clear = 0x0C;    // keypad 5 without Num Lock
 inline constexpr int Return = 0x0D;
-inline constexpr int Shift = 0x10;
-inline constexpr int Control = 0x11;
+inline constexpr int Shift = 0x10;    // either Shift key
+inline constexpr int Control = 0x11;  // either Ctrl key
 inline constexpr int Menu = 0x12;  // Alt
 inline constexpr int Pause = 0x13;
 inline constexpr int Capital = 0x14;
@@ -105,21 +105,21 @@ inline constexpr int Escape = 0x1B;
 inline constexpr int Space = 0x20;
 inline constexpr int Prior = 0x21;  // Page Up
 inline constexpr int Next = 0x22;   // Page Down
-inline constexpr int End = 0x23;
+inline constexpr int End = 0x23;    // to the last item, the line's end
 inline constexpr int Home = 0x24;
-inline constexpr int Left = 0x25;
+inline constexpr int Left = 0x25;    // arrow key
 inline constexpr int Up = 0x26;
-inline constexpr int Right = 0x27;
-inline constexpr int Down = 0x28;
+inline constexpr int Right = 0x27;   // arrow key
+inline constexpr int Down = 0x28;    // arrow key
 inline constexpr int Snapshot = 0x2C;
-inline constexpr int Insert = 0x2D;
-inline constexpr int Delete = 0x2E;
+inline constexpr int Insert = 0x2D;  // Ins
+inline constexpr int Delete = 0x2E;  // Del
 inline constexpr int LWin = 0x5B;
 inline constexpr int RWin = 0x5C;
 inline constexpr int Apps = 0x5D;
 inline constexpr int Numpad0 = 0x60;  // ..0x69
 inline constexpr int Multiply = 0x6A;
-inline constexpr int Add = 0x6B;
+inline constexpr int Add = 0x6B;      // keypad +
 inline constexpr int Separator = 0x6C;
 inline constexpr int Subtract = 0x6D;
 inline constexpr int Decimal = 0x6E;

@@ -55,7 +55,7 @@ class TResourcePanel : public toolkit::TDXControl {
   using TDXControl::TDXControl;
   std::unique_ptr<graphics::TSurf> BarPicture;  // "ResourcePanelBk"
   int32_t Highlighted = -1;               // the row of the main unit's pool, -1 none
-  int32_t RowCount = 0;
+  int32_t RowCount = 0;                   // rows shown, one per pool
   std::array<int32_t, kMostResourceRows> RowPools{};  // pool numbers of the rows
   int32_t ShownTextNo = 0;  // the language text of the floating hint opened last
   // The pools of the last update, by row.
@@ -89,7 +89,7 @@ class TDXSplitter : public toolkit::TDXControl {
  public:
   using TDXControl::TDXControl;
   int32_t GrabX = 0, GrabY = 0;  // the pointer inside the splitter when the drag began
-  bool Dragging = false;
+  bool Dragging = false;         // the player holds the splitter
   int32_t SplitterNumber = 1;    // 1 or 2
   // Lays the face boxes out after a move (empty: nothing).
   std::function<void()> placeFaceBoxes;

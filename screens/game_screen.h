@@ -69,13 +69,13 @@ constexpr std::array<int32_t, 8> kChatKindColours{0x4080FF, 0xFFFF80, 0xE04040, 
 namespace game_command {
 inline constexpr int32_t SelectionUndo = 355;
 inline constexpr int32_t SelectionRedo = 356;
-inline constexpr int32_t LoadGame = 590;
-inline constexpr int32_t SaveGame = 591;
+inline constexpr int32_t LoadGame = 590;  // F3: the saved-game list
+inline constexpr int32_t SaveGame = 591;  // F2: the save window
 inline constexpr int32_t LeaveMission = 592;
 inline constexpr int32_t QuitGame = 593;
 inline constexpr int32_t InterruptGame = 594;
-inline constexpr int32_t ReloadTempSave = 595;
-inline constexpr int32_t RestartMission = 596;
+inline constexpr int32_t ReloadTempSave = 595;  // Ctrl+Shift+F3: back to the quick-restart save
+inline constexpr int32_t RestartMission = 596;  // Ctrl+F3: the mission again from its start
 inline constexpr int32_t ToggleLog = 712;
 inline constexpr int32_t FileMenu = 791;
 inline constexpr int32_t Review = 792;

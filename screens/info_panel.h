@@ -41,8 +41,8 @@ inline constexpr uint8_t LongText = 4;   // a text wider than its place; the hel
 
 // One mouse region, in panel coordinates.
 struct TInfoRegion {
-  int32_t Left = 0, Top = 0, Width = 0, Height = 0;
-  uint8_t Kind = 0;
+  int32_t Left = 0, Top = 0, Width = 0, Height = 0;  // its place and size
+  uint8_t Kind = 0;  // what it stands for (info_region)
   int32_t Parameter = -1;
   std::u16string HelpText;
 };

@@ -44,21 +44,26 @@ inline constexpr int32_t kVolumeRange = 5000;
 class TOptiony : public toolkit::TDXForm {
  public:
   using TDXForm::TDXForm;
+  // The window, the subtitles switch and the two buttons.
   toolkit::TDXImageFrame* Frame = nullptr;
   toolkit::TDXImageCheckbox* SubtitlesBox = nullptr;
   toolkit::TDXImageButton* OkButton = nullptr;
   toolkit::TDXImageButton* CancelButton = nullptr;
+  // The captions of the bars and of the four groups.
   toolkit::TDXLabel *MusicLabel = nullptr, *EffectsLabel = nullptr, *SpeechLabel = nullptr;
   toolkit::TDXLabel *GammaLabel = nullptr, *BrightnessLabel = nullptr, *SpeedLabel = nullptr;
   toolkit::TDXLabel *SoundGroupLabel = nullptr, *GraphicsGroupLabel = nullptr, *GameGroupLabel = nullptr;
   toolkit::TDXLabel *UnitGroupLabel = nullptr, *UnitInfoLabel = nullptr;
+  // The three volumes, then gamma, brightness and game speed.
   toolkit::TDXImageScrollBar *MusicBar = nullptr, *EffectsBar = nullptr, *SpeechBar = nullptr;
   toolkit::TDXImageScrollBar *GammaBar = nullptr, *BrightnessBar = nullptr, *SpeedBar = nullptr;
+  // The unit switches: objectives shown by themselves, and who runs away.
   toolkit::TDXImageCheckbox *AutoObjectivesBox = nullptr, *RunAwayWoundedBox = nullptr;
   toolkit::TDXImageCheckbox *RunAwayNonCombatBox = nullptr, *RunAwayVehiclesBox = nullptr;
+  // The values as the form opened; Cancel puts them back.
   int32_t SavedGamma = 0, SavedBrightness = 0, SavedSpeed = 0;
   int32_t SavedMusicVolume = 0, SavedEffectsVolume = 0, SavedSpeechVolume = 0;
-  int32_t LaidOutType = -1;
+  int32_t LaidOutType = -1;  // the interface type the controls are laid out for
   // A copy of the last mouse event HandleEvent saw.
   toolkit::TDXEvent LastMouseEvent;
   // False while FormShow runs; test sounds play only when true.

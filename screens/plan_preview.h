@@ -26,7 +26,7 @@ struct TPlanPreviewState {
   int32_t PlanMarkerCount = 0;  // entries in use, 0..100
   int32_t OwnPlanCount = 0;     // the leading entries that are the subject's own plan
   TPlanMarker PlanHead;         // (-1, the subject's id): where its plan starts
-  std::array<TPlanMarker, kMostPlanMarkers> PlanMarkers{};
+  std::array<TPlanMarker, kMostPlanMarkers> PlanMarkers{};  // hexes, objects and plan starts in plan order
 };
 
 // Empties the list; with a subject the head names it.

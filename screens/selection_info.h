@@ -35,7 +35,7 @@ struct tinfo_panel {
   std::array<std::u16string, kInfoValues + 1> ValueTexts{};  // text forms of the values
   std::array<std::u16string, kInfoValues + 1> Desc{};         // description lines 1..5
   std::array<int32_t, kInfoSkills + 1> Skills{};               // skill levels 1..4
-  std::array<std::array<THelpLine, kInfoHelpLines + 1>, kInfoSkills + 1> SkillHelp{};
+  std::array<std::array<THelpLine, kInfoHelpLines + 1>, kInfoSkills + 1> SkillHelp{};  // skill, line
   int32_t ClassType = 0;     // a person's class type
   int32_t WorkValue = 0;     // buildings: the work value last seen while busy
   int32_t LastActivity = 0;  // buildings: the activity last seen

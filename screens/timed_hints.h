@@ -24,7 +24,7 @@ constexpr int32_t kHintSpacing = 22, kHintSpacing640 = 19;
 
 // One hint.
 struct THint {
-  std::u16string Text;
+  std::u16string Text;     // what the hint says
   uint32_t StartTime = 0;  // ms when it was added
   int32_t Lifetime = 0;    // ms until it expires; 0 never
   int32_t Kind = 0;        // the hint icon id, 0..255
@@ -37,7 +37,7 @@ struct THint {
 // One hint icon definition.
 struct THintIcon {
   std::string Picture;  // the picture's path, empty when the id is not defined
-  int32_t AnimCount = 0;
+  int32_t AnimCount = 0;                     // frames in the picture
   std::unique_ptr<graphics::TSurf> Surface;  // made by the hint panel on first use
   int32_t Speed = 0;  // frames per second
   int32_t Loop = 0;   // non-zero cycles the frames, zero plays them forth and back

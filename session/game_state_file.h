@@ -70,7 +70,7 @@ struct TPendingService {
 // people again, so the counts are set once those steps are done.
 struct TPendingPlacement {
   simulation::PQMUnit object = nullptr;
-  int32_t grid_count = 0;
+  int32_t grid_count = 0;  // its footprints on the grid as saved
   simulation::TSlotBytes seen{};
 };
 

@@ -108,7 +108,7 @@ struct TMissionDescription {
   std::vector<std::string> modules;    // entries led by '+' or '-'
   std::vector<std::string> libraries;  // names without a state character
   int32_t campaign_number = 0;
-  int32_t mission_number = 0;
+  int32_t mission_number = 0;          // the mission's number in that campaign
   std::string author;
   std::string input_name;
   std::string output_name;

@@ -44,8 +44,8 @@ inline constexpr uint8_t kPlacementValid = 1;
 inline constexpr uint8_t kPlacementInvalid = 2;
 
 struct TOrderInput {
-  graphics::layer16* MouseLayer = nullptr;
-  uint8_t ReplayPlaying = 0;
+  graphics::layer16* MouseLayer = nullptr;  // the 64 x 64 cursor layer the cursor is drawn into
+  uint8_t ReplayPlaying = 0;            // 1 while a replay plays back
 
   uint8_t order_mode = kOrderModeNone;  // see kOrderMode...
   uint8_t pending_action = 0;           // the action a pending order waits to give

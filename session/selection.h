@@ -69,7 +69,7 @@ struct TSelectionState {
   // compare it with what they showed).
   int32_t changes = 0;
 };
-extern TSelectionState SelectionState;
+extern TSelectionState SelectionState;  // the one selection of this machine
 
 // The main unit (nil when none) and the first-selected unit.
 PQMUnit main_unit();

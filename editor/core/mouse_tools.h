@@ -56,7 +56,7 @@ struct TRangeUnit {
   enum Kind : uint8_t { None, Person, Vehicle, Building } kind = None;  // What the unit is.
   int32_t sight = 0;
   int32_t max_range = 0;
-  int32_t min_range = 0;
+  int32_t min_range = 0;      // the nearest hex the weapon can fire at
   int32_t building_kind = 0;  // buildings: the kind of building
   bool has_weapon = false;    // buildings of kind 32 and 33: a weapon is chosen
   int32_t base_inner = 0;     // the engine's two base radii (buildings of kind 0, 1)

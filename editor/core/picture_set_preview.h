@@ -49,6 +49,7 @@ struct TGMPicture {
   std::vector<uint8_t> second;  // 'Z'
 };
 
+// A picture set read whole into plain planes, one per picture.
 class TGM_File {
  public:
   // `LoadFromStream`: reads the whole set from its bytes; source names it in errors.
@@ -57,7 +58,9 @@ class TGM_File {
   int32_t PictureCount() const { return static_cast<int32_t>(pictures_.size()); }
   int32_t CanvasWidth() const { return canvas_width_; }
   int32_t CanvasHeight() const { return canvas_height_; }
+  // The set's kind letter, upper-cased; it says how the pictures were decoded.
   char Kind() const { return kind_; }
+  // Picture n, 0-based; throws outside the set.
   const TGMPicture& Picture(int32_t n) const { return pictures_.at(static_cast<size_t>(n)); }
 
   // `PictureRGB` (n, palette): canvas width x height x 3 bytes (blue, green, red),

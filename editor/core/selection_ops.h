@@ -86,7 +86,7 @@ void ShowSelectionOnAllNodes();
 struct TCopiedHex {
   int32_t dc = 0;
   int32_t dr = 0;
-  uint8_t ground_kind = 1;
+  uint8_t ground_kind = 1;  // the hex's ground kind
   uint8_t water = 0;   // the water surface byte
   uint8_t height = 0;  // above the copy's lowest height
 };

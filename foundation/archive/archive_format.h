@@ -86,7 +86,7 @@ void EncodePakTail(const PakTail& tail, std::vector<uint8_t>& out);
 struct PakFooter {
   uint32_t length = 0;           // bytes of footer and key block (0: no footer)
   std::vector<uint8_t> marker;   // the 13 (old form) or 6 (new form) footer bytes
-  bool hasKey = false;
+  bool hasKey = false;           // the footer carries a key (key below)
   bool official = false;
   std::string key;
 };

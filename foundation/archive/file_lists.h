@@ -46,6 +46,7 @@ class TFileList {
 class TMaska {
  public:
   TMaska() = default;
+  // The masks of a ";"-separated list.
   explicit TMaska(std::string_view masks) { SetMasks(masks); }
   // Takes the masks of a ";"-separated list.
   void SetMasks(std::string_view masks);

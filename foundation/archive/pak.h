@@ -80,13 +80,14 @@ struct TPakOptions {
   // archives the player's own files are made of, such as saved games).
   bool damagedIsError = false;
   std::string archiveName{};
-  std::string sourceFolder{};
+  std::string sourceFolder{};  // loose files the archive is built from or stands for
 };
 
 // A data archive (or a folder standing for one) with the archives linked into it: its
 // directory, member reads, sounds and the thread that may use it.
 class TPak {
  public:
+  // Opens the archive, building or updating it first from the source folder when there is one.
   explicit TPak(TPakOptions options);
   ~TPak();
   TPak(const TPak&) = delete;

@@ -36,6 +36,7 @@ class TPakVFS {
   // Bit 0 of the open mode: members stored with methods 2 and 3 open raw.
   static constexpr int kOpenRaw = 1;
 
+  // Serves the members of pak, which outlives it.
   explicit TPakVFS(TPak* pak) : pak_(pak) {}
   ~TPakVFS();
   TPakVFS(const TPakVFS&) = delete;

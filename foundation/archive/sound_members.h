@@ -45,10 +45,10 @@ struct TSoundHeader {
   uint32_t riffSize = 0;
   uint32_t fmtSize = 0;
   TWavFormat format;
-  uint32_t dataSize = 0;
+  uint32_t dataSize = 0;   // bytes of PCM data
   bool compressed = false;
   int32_t loopStart = -1;  // bytes into the PCM data, -1 for none
-  int32_t loopEnd = -1;
+  int32_t loopEnd = -1;    // where the loop ends, in the same bytes
   bool loopFlag = false;  // one cue point: the loop runs from it to the end
   uint32_t payloadSize = 0;
 };

@@ -48,11 +48,12 @@ class TWavFile {
   AdpcmState state;
   TWavFormat format;
   uint16_t formatExtra = 18;
+  // The loop points (bytes into the PCM data, -1 for none) and the one-cue-point loop flag.
   int32_t loopStart = -1;
   int32_t loopEnd = -1;
   bool loopFlag = false;
   bool looping = false;  // loop start lies before loop end
-  uint32_t dataSize = 0;
+  uint32_t dataSize = 0;  // bytes of PCM data
   uint32_t payloadSize = 0;
   bool compressed = false;
   std::string name;

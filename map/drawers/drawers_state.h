@@ -62,7 +62,7 @@ struct TDrawersState {
   // The laser shots (entries 0..LaserShotCount-1) and the laser kinds' picture
   // sets (kind k at k - 1).
   std::array<TLaserShot, kMaxLaserShots> LaserShots{};
-  int32_t LaserShotCount = 0;
+  int32_t LaserShotCount = 0;  // shots in use
   std::vector<TLaserSets> LaserSets;
   // The double lasers' beams (entries 0..LaserBeamCount-1).
   std::array<TLaserBeam, kMaxLaserBeams> LaserBeams{};
@@ -117,7 +117,7 @@ struct TDrawersState {
   uint32_t WeatherSeed = 0;
   // The animation layer's effect passes, registered by the effects' modules.
   std::array<TAnimEffectPass, kAnimEffectCount> AnimLayerEffects{};
-  TEditorFlies EditorFlies;
+  TEditorFlies EditorFlies;  // whether the map has flies and the area they swarm over
   // The projectile pool: kMissileSlots slots, made on first use and kept.
   std::vector<TStrela> Missiles;
   // One past the highest slot handed out since the pool was made or cleared: no

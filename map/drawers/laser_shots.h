@@ -39,7 +39,7 @@ constexpr int32_t kMaxLaserShots = 100;
 constexpr int32_t kMaxLaserKinds = 32;
 
 struct TLaserShot {
-  int32_t start_x = 0, start_y = 0, start_height = 0;
+  int32_t start_x = 0, start_y = 0, start_height = 0;  // where the beam starts (map pixels) and at what height
   int32_t target_x = 0, target_y = 0;
   int32_t extra = 0;       // kept with the shot, not drawn
   int32_t duration = 2;    // ticks, above 1
@@ -59,6 +59,7 @@ TShotOrigin ShotOriginOf(simulation::PQMUnit object);
 struct TLaserSets {
   std::unique_ptr<graphics::TPicSet> segments, end;
 };
+// Loads each laser kind's segment and end pictures; FreeLaserSets drops them.
 void LoadLaserSets();
 void FreeLaserSets();
 int32_t LaserKindCount();

@@ -55,25 +55,25 @@ struct TStrela {
   int32_t arrival_tick;  // tick of arrival (start + flight time)
   int32_t ticks_left;    // arrival tick - current tick, set by every step
   int32_t cur_x;         // current screen position (pixels) and height
-  int32_t cur_y;
-  int32_t cur_z;
+  int32_t cur_y;         // y of the same
+  int32_t cur_z;         // height of the same
   int32_t start_x;       // the shooter's screen position and height at registration
-  int32_t start_y;
-  int32_t start_z;
+  int32_t start_y;       // y of the same
+  int32_t start_z;       // height of the same
   int32_t end_x;         // screen position of the hit point; end_z = start_z
-  int32_t end_y;
-  int32_t end_z;
+  int32_t end_y;         // y of the same
+  int32_t end_z;         // height, the shooter's
   int32_t arc;           // height of the arc: 10, or 85 for the high-flying kinds
   int32_t side;          // the shooter's side for the side-coloured kinds, else 0
   int32_t landing;       // landing effect 1..4, -1 none
   int32_t landing_x;     // hex of the landing effect
-  int32_t landing_y;
+  int32_t landing_y;     // row of that hex, -1 without an effect
   uint8_t landing_node;  // point of the landing in that hex: 0..5 a corner, 6 the centre
   uint8_t visible;       // the projectile is drawn
   int32_t angle;         // direction of flight on the screen, degrees
   std::array<TTrailPoint, kTrailPoints> trail;  // smoke trail points 1..10
   int32_t jitter_x;      // the fire bomb's sideways jitter, drawn at registration
-  int32_t jitter_y;
+  int32_t jitter_y;      // its jitter down the screen and in height
 };
 
 // Makes an attack visible: a laser shot or a projectile flying flight_time ticks

@@ -40,7 +40,7 @@ using simulation::WrapHexDir;
 
 // The start of a bounds union (every rectangle enlarges it) and the null rectangle.
 inline constexpr TRect EmptyBoundsRect{100000000, 100000000, -100000000, -100000000};
-inline constexpr TRect NullRect{0, 0, -1, -1};
+inline constexpr TRect NullRect{0, 0, -1, -1};  // edges inverted: holds nothing
 // How far the map's picture reaches beyond its outermost hex centres: its pixel
 // bounds, and the origin at map pixel (-kMapMarginX, -kMapMarginY) of its ground,
 // terrain section and water pictures.
@@ -122,13 +122,15 @@ void ScaleSmallVersionCoords(int32_t& x, int32_t& y, bool flag);
 // --- Rectangle helpers ---------------------------------------------------------------
 // The area (never negative).
 int64_t rect_area(const TRect& r);
-// r is the unchanged start of a bounds union, the null rectangle.
+// r is the unchanged start of a bounds union.
 inline bool rect_is_empty_bounds(const TRect& r) { return r == EmptyBoundsRect; }
+// r is the null rectangle.
 inline bool rect_is_null(const TRect& r) { return r == NullRect; }
 // The two are equal.
 inline bool rects_equal(const TRect& a, const TRect& b) { return a == b; }
 // A coordinate beyond 100000 either way, a rectangle with one: a sign of a fault.
 inline bool coord_is_crazy(int32_t v) { return v > 100000 || v < -100000; }
+// One of r's edges is beyond 100000 either way.
 bool rect_is_crazy(const TRect& r);
 // a lies inside b.
 bool rect_inside(const TRect& a, const TRect& b);

@@ -64,10 +64,10 @@ struct alignas(64) THexCell {
   uint8_t slope = 0;            // bits 0-2 uphill direction 0..5 or 6, bits 3-7 steepness
   uint8_t height_level2 = 0;    // the terrain byte: a second height (line of fire, scripts)
   uint8_t explored = 0;         // explored bit per vision slot (see ExploredBit in view/sight.h)
-  uint8_t fog_object_mark = 0;
+  uint8_t fog_object_mark = 0;  // 1: a remembered building or crate stands here in the fog
   uint8_t see_area = 0;         // see-area number, 0 none (view/sight.h)
   simulation::PQMUnit occupant = nullptr;
-  simulation::tenvelement* environment_object = nullptr;
+  simulation::tenvelement* environment_object = nullptr;  // the environment element on the hex, if any
   std::array<uint8_t, 9> seen_kind{255, 255, 255, 255, 255, 255, 255, 255, 255};  // last-seen occupant kind per slot
   uint8_t fog_code = 130;       // bit 7 redraw; 1 seen, 2 explored, 4 never seen
   // The hex's place in the map's dense planes: row * kHexRowCells + column (set

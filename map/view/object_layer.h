@@ -54,7 +54,7 @@ struct TDrawListEntry {
 // flags and the corpses (the other things keep theirs in their own records).
 struct TObjectLayerState {
   graphics::layer16* layer = nullptr;
-  graphics::layer32* layer32 = nullptr;
+  graphics::layer32* layer32 = nullptr;  // its 32-bit twin, made when first asked for
   std::vector<TDrawListEntry> draw_list;
   bool sorting = true;  // game objects are inserted by bottom edge while set
   int32_t repainted_rects = 0;  // rectangles repainted by the last repaint

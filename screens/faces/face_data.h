@@ -167,6 +167,7 @@ struct FaceDrawEntry {
 // Face type: the slots, colour kinds and draw order of one face folder.
 class TXichtTyp {
  public:
+  // A type of the face folder name, with its slots and colour kinds made empty.
   explicit TXichtTyp(std::string name);
   virtual ~TXichtTyp() = default;
   std::string folder;  // name and a trailing backslash
@@ -212,6 +213,7 @@ constexpr int kPortraitHeight = 100;
 // A portrait: one person's face, referring to the components of its face type.
 class TXichtPortret {
  public:
+  // A portrait of the face type type, no component chosen yet.
   explicit TXichtPortret(TXichtTyp* type);
   virtual ~TXichtPortret() = default;
   TXichtTyp* faceType = nullptr;                       // shared, never owned

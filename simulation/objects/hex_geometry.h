@@ -30,7 +30,7 @@ namespace simulation {
 // The column and row steps to the neighbour in direction 0..5; entry 6 is the
 // null step of "no direction" (and of the centre point of a hex).
 inline constexpr std::array<int32_t, 7> HexDirCol{0, 1, 1, 0, -1, -1, 0};
-inline constexpr std::array<int32_t, 7> HexDirRow{-1, 0, 1, 1, 0, -1, 0};
+inline constexpr std::array<int32_t, 7> HexDirRow{-1, 0, 1, 1, 0, -1, 0};  // the row steps, in the same order
 // A direction turned any number of times, taken back into 0..5.
 constexpr int32_t WrapHexDir(int32_t direction) { return ((direction % 6) + 6) % 6; }
 
@@ -50,7 +50,7 @@ struct TPoint {
 
 // The larger and the smaller of two integers (foundation's imax and imin).
 constexpr int32_t max_int(int32_t a, int32_t b) { return foundation::imax(a, b); }
-constexpr int32_t min_int(int32_t a, int32_t b) { return foundation::imin(a, b); }
+constexpr int32_t min_int(int32_t a, int32_t b) { return foundation::imin(a, b); }  // the smaller of the two
 // The nearest integer, halves to the even neighbour (the rounding of every
 // simulation formula that turns a real back into an integer).
 int32_t rnd(double value);
