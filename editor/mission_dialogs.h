@@ -25,6 +25,7 @@ namespace editor {
 // `TFQuery`: a one-line text prompt, centred on the screen.
 class TFQuery : public QDialog {
  public:
+  // Lays out the prompt, the text line and "&Ok" / "&Cancel".
   explicit TFQuery(QWidget* parent = nullptr);
   // Shows the prompt modally with the caption and the text; true on "&Ok" with
   // the typed text in text.
@@ -43,6 +44,7 @@ class TFQuery : public QDialog {
 // mission (the demo's) opens directly.
 class TFOpenMission : public QDialog {
  public:
+  // Lays out the list, the preview and the buttons; Prepare fills the list.
   explicit TFOpenMission(QWidget* parent = nullptr);
   // Starts at the current map's group when it exists, else at level 0.
   void Prepare(const std::string& current_map);
@@ -85,12 +87,13 @@ class TFOpenMission : public QDialog {
 // `TFSaveAs`: the group folder and the name a mission is saved under.
 class TFSaveAs : public QDialog {
  public:
+  // Lays out the list, the folder and name lines and the buttons; Prepare fills them.
   explicit TFSaveAs(QWidget* parent = nullptr);
   void Prepare(const std::string& current_map);
   // `EdDir` + `EdName`: the mission name to save under.
   std::string Target() const;
 
-  QListWidget* LBMissions = nullptr;
+  QListWidget* LBMissions = nullptr;  // the group folders, or one group's missions
   QPushButton* ButUp = nullptr;      // "Up"
   QPushButton* BtnNewDir = nullptr;  // "New directory"
   QLineEdit* EdDir = nullptr;        // the group folder (read-only)
@@ -103,6 +106,7 @@ class TFSaveAs : public QDialog {
   void NewDirClick();
 
  private:
+  // Refills the list for the level and folder shown and checks the name again.
   void Refresh();
   void CheckSave();
   int level_ = 0;
@@ -117,11 +121,12 @@ QPixmap MapSizePreview(int width, int height, double scale);
 // `TFNewMap`: the size (and, when asked, the short name) of a new map.
 class TFNewMap : public QDialog {
  public:
+  // Lays out the size boxes (60 x 80 at first), the name line (off) and the preview.
   explicit TFNewMap(QWidget* parent = nullptr);
   QSpinBox* SEdDX = nullptr;  // "x size"
   QSpinBox* SEdDY = nullptr;  // "y size"
   QLineEdit* EdName = nullptr;  // "Name"
-  QLabel* ImSize = nullptr;
+  QLabel* ImSize = nullptr;     // the map size preview
   // "&OK": refused with a message while the enabled name is empty.
   void OkClick();
 
@@ -136,6 +141,7 @@ class TFNewMap : public QDialog {
 // map or skirmish map (the wizard makes its mission folder and saves it).
 class TFrmWizard : public QDialog {
  public:
+  // Lays out both pages: the choice with its nations, then the name and size.
   explicit TFrmWizard(QWidget* parent = nullptr);
   // Makes the new mission (name, sizes, campaign number); the error text, empty
   // when made. Set by the main window.
@@ -144,15 +150,15 @@ class TFrmWizard : public QDialog {
   bool load_map = false;    // "Load a map" was chosen
   std::string created;      // the new mission's name
 
-  QLabel* WizLabel = nullptr;
+  QLabel* WizLabel = nullptr;      // what the page asks for
   QPushButton* Button2 = nullptr;  // "Next" / "Finish"
   QPushButton* Button4 = nullptr;  // "Close" / "Back"
   QRadioButton* Choices[4] = {};   // single-player, multiplayer, load, skirmish
   QRadioButton* Nations[3] = {};   // American, Arabian, Russian
   QLineEdit* EdName = nullptr;     // "Short Name"
-  QSpinBox* SEdDX = nullptr;
-  QSpinBox* SEdDY = nullptr;
-  QLabel* ImSize = nullptr;
+  QSpinBox* SEdDX = nullptr;       // the map's width in hexes
+  QSpinBox* SEdDY = nullptr;       // the map's height in hexes
+  QLabel* ImSize = nullptr;        // the map size preview
   QStackedWidget* Pages = nullptr;
 
   void NextClick();

@@ -34,6 +34,7 @@ class TFEdPasteMode : public QDialog {
 // `TFRemoveUnits`: "Remove selected", "Remove ALL", "Cancel".
 class TFRemoveUnits : public QDialog {
  public:
+  // Lays out the boxes (every nation checked), the side and type lists and the three buttons.
   explicit TFRemoveUnits(QWidget* parent = nullptr);
   // The side box again for the game's sides (the start routine and every show).
   void FillBoxes();
