@@ -19,6 +19,7 @@
 #include "editor/core/start_options.h"
 #include "editor/core/terrain_refresh.h"
 #include "editor/edit_view_panel.h"
+#include "editor/mission_settings_windows.h"
 #include "editor/selection_windows.h"
 #include "editor/unit_panel_window.h"
 #include "foundation/archive/data_chain.h"
@@ -277,7 +278,7 @@ void TFEdMain::BuildMenus() {
   QMenuBar* bar = menuBar();
   files_menu_ = bar->addMenu("&Files");
   BuildFileMenu();
-  AddLaterItems(files_menu_, {"&Map  Preferences", "Resize Map", "-"});
+  AddLaterItems(files_menu_, {"Resize Map", "-"});
   QAction* exit = files_menu_->addAction("E&xit QM");
   exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
   connect(exit, &QAction::triggered, this, &QWidget::close);
@@ -347,12 +348,27 @@ void TFEdMain::BuildMenus() {
                         "&Add Area to Selection", "&Sub Area from Selection", "C&ombine Area with Selection", "-",
                         "Sho&w All Areas", "&Hide All Areas"});
   QMenu* modify = bar->addMenu("M&odify");
-  AddLaterItems(modify, {"&Set Heights using Active Area", "Apply &Terraforming", "Clear Grass &Colours",
-                         "Clear &Flowers", "Create GBI"});
+  AddLaterItems(modify, {"&Set Heights using Active Area"});
+  // The terraforming pass with the editor preferences' limits and method.
+  QAction* terraform = modify->addAction("Apply &Terraforming");
+  terraform->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
+  connect(terraform, &QAction::triggered, this, [this] {
+    tools_.undo.PushUndoHeights("Apply Terraforming");
+    TerrainEdited(true);
+    UpdateMenus();
+  });
+  AddLaterItems(modify, {"Clear Grass &Colours", "Clear &Flowers", "Create GBI"});
   QMenu* view = bar->addMenu("&View");
   AddLaterItems(view, {"&Grid Visible", "&Render Terrain", "&Z-Buffer View", "Zoom Out", "-", "Right", "Bottom"});
   QMenu* mission = bar->addMenu("Missio&n");
-  AddLaterItems(mission, {"&Technologies", "&Attitudes", "Colour &Profiles"});
+  AddLaterItems(mission, {"&Technologies"});
+  connect(mission->addAction("&Attitudes"), &QAction::triggered, this, [this] {
+    machine_->PauseGameTimer();
+    TFAttitudes attitudes(this);
+    attitudes.exec();
+    machine_->ResumeGameTimer();
+  });
+  AddLaterItems(mission, {"Colour &Profiles"});
   QMenu* windows = bar->addMenu("&Windows");
   grass_filter_action_ = windows->addAction("&Grass Filter");
   AddLaterItems(windows, {"Minimap Visible", "&Configs Visible", "&Develop Visible"});

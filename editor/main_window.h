@@ -118,6 +118,12 @@ class TFEdMain : public QMainWindow {
   bool SaveAsCommand(bool keep_name);
   // "Create &Backup".
   void BackupCommand();
+  // "&Map  Preferences": the map options window; its fog of war choice becomes
+  // the mission's.
+  void MapPreferencesCommand();
+  // "&Editor Preferences": the editor options window.
+  void EditorPreferencesCommand();
+  int32_t WaterDepthLimit() const { return water_depth_limit_; }
   // The map's own fog choice, which saves write and game mode runs with.
   uint8_t MissionFog() const { return mission_fog_; }
   // The last error a file command showed (empty after a success).
@@ -178,6 +184,7 @@ class TFEdMain : public QMainWindow {
   std::unique_ptr<TEditorModeMachine> machine_;
   uint8_t mission_fog_ = 0;  // the map's fog choice, which game mode runs with
   std::string last_file_error_;
+  int32_t water_depth_limit_ = 8;  // `TFOptions`' "Dont enter water height:"
   std::vector<QAction*> session_actions_;  // the file commands that replace the session
   TFEdPasteMode* paste_mode_window_ = nullptr;  // `TFEdPasteMode`
   QAction* paste_action_ = nullptr;             // Selection, "Paste"

@@ -17,6 +17,7 @@
 #include "editor/edit_view_panel.h"
 #include "editor/main_window.h"
 #include "editor/mission_dialogs.h"
+#include "editor/mission_settings_windows.h"
 #include "foundation/log_channels.h"
 #include "foundation/reg_tree.h"
 #include "map/model/map_grid.h"
@@ -74,6 +75,9 @@ void TFEdMain::BuildFileMenu() {
   add("Save a Cop&y", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S), [this] { SaveAsCommand(true); }, false);
   add("Create &Backup", QKeySequence(Qt::CTRL | Qt::Key_B), [this] { BackupCommand(); }, false);
   files->addSeparator();
+  add("&Map  Preferences", QKeySequence(Qt::CTRL | Qt::Key_J), [this] { MapPreferencesCommand(); }, false);
+  add("&Editor Preferences", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J), [this] { EditorPreferencesCommand(); },
+      false);
 
   // The autosave, with its interval from the editor's registry tree.
   EditorCoreHooks.loop.autosave = [this](const std::string&) {
@@ -251,6 +255,21 @@ bool TFEdMain::SaveAsCommand(bool keep_name) {
   }
   statusBar()->showMessage(FileText("Saved as " + target));
   return true;
+}
+
+void TFEdMain::MapPreferencesCommand() {
+  TPausedTimer paused(*machine_);
+  TFMapOpt options(session::MissionFolders.mission_name, mission_fog_, this);
+  if (options.exec() == QDialog::Accepted) mission_fog_ = options.FogChoice();
+  // The player's side and fog slots show in the view.
+  map::RequestViewRedraw();
+  ViewImage()->DrawFrame();
+}
+
+void TFEdMain::EditorPreferencesCommand() {
+  TPausedTimer paused(*machine_);
+  TFOptions options(water_depth_limit_, this);
+  options.exec();
 }
 
 void TFEdMain::BackupCommand() {

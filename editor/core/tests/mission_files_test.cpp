@@ -2,9 +2,11 @@
 // browser's folder lists, and saves that leave the old mission whole when they
 // fail, on missions the mission writer makes in a temporary program folder.
 #include "editor/core/mission_files.h"
+#include "editor/core/map_preferences.h"
 
 #include <gtest/gtest.h>
 
+#include "foundation/errors.h"
 #include "map/model/map_grid.h"
 #include "map/view/map_view.h"
 #include "session/tests/session_files_fixture.h"
@@ -148,6 +150,15 @@ TEST_F(MissionFiles, SaveAsCopiesTheFolderAndSaveACopyKeepsTheName) {
   ASSERT_TRUE(RemoveEditorMission("grp\\Dup", error)) << error;
   EXPECT_FALSE(IsMissionFolder("grp\\Dup"));
   EXPECT_TRUE(Exists(Backup("grp\\Dup\\REMOVED\\description.txt")));
+}
+
+TEST_F(MissionFiles, MapCommentsAreKeptPerMapBesideTheProgram) {
+  EXPECT_EQ(ReadMapComments("grp\\m1"), "");
+  SaveMapComments("grp\\m1", "first line\nsecond");
+  EXPECT_EQ(ReadMapComments("grp\\m1"), "first line\nsecond");
+  EXPECT_EQ(Text(P("Editor\\Comments\\grp\\m1.txt")), "first line\nsecond");
+  EXPECT_THROW(SaveMapComments("..\\x", "no"), foundation::EBadName) << "a map name is a mission name";
+  EXPECT_EQ(ReadMapComments("..\\x"), "");
 }
 
 }  // namespace

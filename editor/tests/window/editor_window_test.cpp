@@ -19,7 +19,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QPlainTextEdit>
 #include <QComboBox>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -48,6 +50,7 @@
 #include "editor/mod_dialogs.h"
 #include "editor/grass_windows.h"
 #include "editor/mission_dialogs.h"
+#include "editor/mission_settings_windows.h"
 #include "editor/selection_windows.h"
 #include "editor/core/selection_ops.h"
 #include "editor/unit_panel_window.h"
@@ -667,6 +670,82 @@ TEST_F(EditorWindow, TheWizardMakesANewMissionAndTheEditMenuRemovesUnits) {
   EXPECT_EQ(window.Tools().undo.UndoCount(), 0u);
   QTest::qWait(100);
   window.grab().save(QString::fromStdString((StartFolder() / "editor_wizard_map.png").string()));
+  window.close();
+}
+
+TEST_F(EditorWindow, AttitudesAndEditorPreferencesFromTheMenus) {
+  TXTestHand hand;
+  ASSERT_TRUE(hand.Open());
+  TFEdMain window;
+  window.start_map = BuildDemoStartMap;
+  window.resize(1200, 900);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(window.Start());
+  window.activateWindow();
+  QTest::qWait(100);
+
+  // Mission, Attitudes: side 2 becomes side 3's friend by the F key, both ways;
+  // the diagonal stays friend whatever is typed.
+  foundation::GameTables.AttitudeTable[2][3] = foundation::GameTables.AttitudeTable[3][2] = kAttitudeEnemy;
+  TModalAnswer<TFAttitudes> attitudes([&](TFAttitudes* dialog) {
+    EXPECT_EQ(dialog->Grid->item(2, 3)->text().toStdString(), " enemy");
+    QTableWidget* grid = dialog->Grid;
+    hand.Click(grid->viewport(), grid->visualItemRect(grid->item(2, 3)).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->currentRow() == 2 && grid->currentColumn() == 3; }, 5000));
+    QTest::keyClick(grid, Qt::Key_F);
+    EXPECT_EQ(grid->item(3, 2)->text().toStdString(), " friend") << "symmetrical attitudes";
+    grid->setCurrentCell(4, 4);
+    QTest::keyClick(grid, Qt::Key_E);
+    EXPECT_EQ(grid->item(4, 4)->text().toStdString(), " friend") << "a side is its own friend";
+    dialog->OkClick();
+  });
+  ClickMenuItem(hand, window, "Missio&n", "&Attitudes");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return attitudes.Answered(); }, 5000));
+  EXPECT_EQ(foundation::GameTables.AttitudeTable[2][3], kAttitudeFriend);
+  EXPECT_EQ(foundation::GameTables.AttitudeTable[3][2], kAttitudeFriend);
+
+  // Files, Editor Preferences: steps of 1 outside the selection; Modify, Apply
+  // Terraforming then keeps every neighbour of a raised hex within one step.
+  TModalAnswer<TFOptions> options([&](TFOptions* dialog) {
+    EXPECT_EQ(dialog->SEdMaxSlopeUnselected->value(), 6);
+    dialog->SEdMaxSlopeUnselected->setValue(1);
+    dialog->AcceptClick();
+  });
+  ClickMenuItem(hand, window, "&Files", "&Editor Preferences");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return options.Answered(); }, 5000));
+  EXPECT_EQ(map::MapModel.EditorMapSettings.max_step_unselected, 1);
+  // Files, Map Preferences: refused without the working file names; then the
+  // author, the fog of war choice and a comment are stored.
+  TModalAnswer<TFMapOpt> map_options([&](TFMapOpt* dialog) {
+    EXPECT_EQ(dialog->CBAuthor->currentText().toStdString(), "(autor)");
+    std::string shown;
+    dialog->show_error = [&](const std::string& text) { shown = text; };
+    dialog->ChBUseWorkingIOFiles->setChecked(true);
+    EXPECT_FALSE(dialog->AcceptClick());
+    EXPECT_EQ(shown, "Please insert working filenames or disable theirs using in bottom of page Description");
+    EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open";
+    dialog->ChBUseWorkingIOFiles->setChecked(false);
+    dialog->CBAuthor->setEditText("Tester");
+    dialog->FogOfWar->button(2)->click();
+    hand.Click(dialog->ButFog[3], dialog->ButFog[3]->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->ButFog[3]->text() == "fog 4"; }, 5000));
+    EXPECT_TRUE(dialog->AcceptClick()) << dialog->last_error;
+  });
+  ClickMenuItem(hand, window, "&Files", "&Map  Preferences");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return map_options.Answered(); }, 5000));
+  EXPECT_EQ(session::MissionFolders.author, "Tester");
+  EXPECT_EQ(window.MissionFog(), 2) << "the fog of war choice is the mission's";
+  EXPECT_EQ(map::MapModel.FogSides[3], 4);
+
+  const int32_t c = 20, r = 14;
+  map::Hex(c, r).height_level = static_cast<uint8_t>(map::Hex(c, r).height_level + 8);
+  ClickMenuItem(hand, window, "M&odify", "Apply &Terraforming");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.UndoAction()->text() == "&Undo Apply Terraforming"; }, 5000));
+  for (int32_t d = 0; d < 6; ++d) {
+    const int32_t nc = c + map::HexDirCol[static_cast<size_t>(d)], nr = r + map::HexDirRow[static_cast<size_t>(d)];
+    EXPECT_LE(std::abs(map::Hex(c, r).height_level - map::Hex(nc, nr).height_level), 1) << "direction " << d;
+  }
   window.close();
 }
 

@@ -1,0 +1,112 @@
+// The settings windows of the Mission and Files menus: `TFAttitudes`
+// ("Attitudes"), the relation of every side to every other side, edited on a
+// copy that "&OK" writes back (editor/core/attitudes.h), and `TFOptions`
+// ("Editor Preferences"), the terraforming limits and the water depth limit,
+// and `TFMapOpt` ("Map Preferences"), the current map's settings
+// (editor/core/map_preferences.h).
+#pragma once
+
+#include <QDialog>
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "editor/core/attitudes.h"
+#include "editor/core/map_preferences.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+
+namespace editor {
+
+// `TFAttitudes`.
+class TFAttitudes : public QDialog {
+ public:
+  explicit TFAttitudes(QWidget* parent = nullptr);
+  // The grid from the mission's table (on show).
+  void Load();
+  // A key on the current cell (as the grid's key handler and double-click do).
+  void CellKey(TAttitudeKey key);
+  // "&Reset", "&OK".
+  void ResetClick();
+  void OkClick();
+  // The grid read back.
+  TAttitudeTable GridTable() const;
+
+  QTableWidget* Grid = nullptr;
+  QCheckBox* Symmetrical = nullptr;  // "Symmetrical attitudes"
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void ShowTable(const TAttitudeTable& table);
+};
+
+// `TFOptions`: "&Accept" stores the four values, "&Cancel" nothing. The
+// terraforming values live in the map's editor settings; the water depth limit
+// is the caller's (water_depth).
+class TFOptions : public QDialog {
+ public:
+  TFOptions(int32_t& water_depth, QWidget* parent = nullptr);
+  void AcceptClick();
+  QSpinBox* SEdMaxSlopeSelected = nullptr;    // "Max Slope in Selected Area"
+  QSpinBox* SEdMaxSlopeUnselected = nullptr;  // "Max Slope in Unselected Area"
+  QButtonGroup* RGTerraformingMethod = nullptr;  // 0 "&Lower High Hexes", 1 "&Raise Low Hexes"
+  QSpinBox* SEdDEWDepth = nullptr;            // "Dont enter water height:"
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  int32_t& water_depth_;
+};
+
+// `TFMapOpt`: the map's settings, stored only by "&Accept".
+class TFMapOpt : public QDialog {
+ public:
+  TFMapOpt(const std::string& map_name, uint8_t fog_choice, QWidget* parent = nullptr);
+  // "&Accept": false (the error shown, the dialog open) when refused.
+  bool AcceptClick();
+  // The settings as the controls hold them.
+  TMapPreferences Values() const;
+  uint8_t FogChoice() const { return values_.fog_choice; }
+
+  QComboBox* CBPlayer = nullptr;
+  QButtonGroup* FogOfWar = nullptr;  // "Fog of War"
+  std::array<QPushButton*, 9> ButFog{};  // [1..8] "fog " + slot
+  QSpinBox* SEdEagles = nullptr;
+  QSpinBox* SEdSmallBird = nullptr;
+  QSpinBox* SEdWaves = nullptr;
+  QPushButton* PanWaterCol = nullptr;   // "Water"
+  QPushButton* PanWaveCol1 = nullptr;   // "Waves 1"
+  QSpinBox* SEdWaveCol1 = nullptr;
+  QCheckBox* ChBMouseTexts = nullptr;   // "Mouse &Texts"
+  QComboBox* CBCampaign = nullptr;
+  QComboBox* CBMissionNumber = nullptr;
+  QComboBox* CBAuthor = nullptr;
+  QCheckBox* ChBUseWorkingIOFiles = nullptr;  // "&Working IO Files"
+  QLineEdit* EdInputFile = nullptr;
+  QLineEdit* EdOutputFile = nullptr;
+  QPlainTextEdit* MemComments = nullptr;
+  // The refusal's text, and how it is shown (a message box; tests replace it).
+  std::string last_error;
+  std::function<void(const std::string& text)> show_error;
+
+ private:
+  void ShowColour(QPushButton* panel, int32_t colour);
+  void PickColour(QPushButton* panel, int32_t& colour);
+  void WorkingFilesChanged();
+  TMapPreferences values_;
+  std::string map_name_;
+};
+
+}  // namespace editor
