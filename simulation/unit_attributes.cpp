@@ -30,8 +30,8 @@ namespace simulation {
 
 namespace {
 
-constexpr tdefchassis kNoChassis{};
-constexpr tdefweapon kNoWeapon{};
+const tdefchassis kNoChassis{};
+const tdefweapon kNoWeapon{};
 
 const tdefchassis& chassis_of(const TQMVehicle* v) {
   return v->chassis >= 1 && v->chassis <= kMaxChassis ? Definitions.def_vehicles.chassis[v->chassis] : kNoChassis;
