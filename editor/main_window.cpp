@@ -344,9 +344,7 @@ void TFEdMain::BuildMenus() {
   });
 
   QMenu* areas = bar->addMenu("&Areas");
-  AddLaterItems(areas, {"&Create New Area", "&Redefine Area", "&Delete Area", "&Select Area",
-                        "&Add Area to Selection", "&Sub Area from Selection", "C&ombine Area with Selection", "-",
-                        "Sho&w All Areas", "&Hide All Areas"});
+  BuildAreasMenu(areas);
   QMenu* modify = bar->addMenu("M&odify");
   AddLaterItems(modify, {"&Set Heights using Active Area"});
   // The terraforming pass with the editor preferences' limits and method.

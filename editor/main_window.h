@@ -42,6 +42,7 @@ namespace editor {
 
 class TGameImage;
 class TScreenPanel;
+class TAreasTab;
 class TFEdPasteMode;
 class TFRemoveUnits;
 class TFGrassFilter;
@@ -81,6 +82,7 @@ class TFEdMain : public QMainWindow {
   TUnitListTab* UnitListTab() const { return unit_list_tab_; }
   QTabWidget* PageControl() const { return page_control_; }  // `PageControl`: the tabs beside the view.
   TGrassTab* GrassTab() const { return grass_tab_; }  // `TabGrass`
+  TAreasTab* AreasTab() const { return areas_tab_; }  // `TabSheet3`
   TFGrassFilter* GrassFilterWindow() const { return grass_filter_; }  // `TFGrassFilter`
   QAction* GrassFilterAction() const { return grass_filter_action_; }  // Windows, "&Grass Filter"
   TFEdPasteMode* PasteModeWindow() const { return paste_mode_window_; }  // `TFEdPasteMode`
@@ -144,6 +146,8 @@ class TFEdMain : public QMainWindow {
   void BuildFileMenu();
   // The "&Selection" menu and the paste-mode window (main_window_selection.cpp).
   void BuildSelectionMenu(QMenu* menu);
+  // The "&Areas" menu over the Areas tab (main_window_tabs.cpp).
+  void BuildAreasMenu(QMenu* menu);
   // A session started (a mission opened, a new map made): the view over its map,
   // the undo history emptied, the tabs, menus and caption refreshed; fog is
   // the map's own fog choice.
@@ -178,6 +182,7 @@ class TFEdMain : public QMainWindow {
   TUnitPanelTab* units_tab_ = nullptr;
   TUnitListTab* unit_list_tab_ = nullptr;
   TGrassTab* grass_tab_ = nullptr;
+  TAreasTab* areas_tab_ = nullptr;
   TFGrassFilter* grass_filter_ = nullptr;
   QAction* grass_filter_action_ = nullptr;
   TEditorGameWindow game_window_;

@@ -1,10 +1,15 @@
 // The main window's tabs beside the view (the unit panel, the unit list and the
 // grass tab) and the grass filter window, bound to the tools and to the view.
 #include <QAction>
+#include <QMenu>
+
+#include <string_view>
 #include <QDockWidget>
 #include <QTabWidget>
 
+#include "editor/area_tab_window.h"
 #include "editor/core/edit_view.h"
+#include "editor/core/selection_ops.h"
 #include "editor/core/editor_core_hooks.h"
 #include "editor/edit_view_panel.h"
 #include "editor/grass_windows.h"
@@ -30,6 +35,14 @@ void TFEdMain::BuildPageControl() {
   page_control_->addTab(units_tab_, "Units");
   page_control_->addTab(unit_list_tab_, "Unit List");
   page_control_->addTab(grass_tab_, "Grass");
+  areas_tab_ = new TAreasTab(tools_.undo, page_control_);
+  page_control_->addTab(areas_tab_, "Areas");
+  areas_tab_->areas_changed = [this] {
+    map::RequestViewRedraw();
+    ViewImage()->DrawFrame();
+    UpdateHexInfo();
+    UpdateMenus();
+  };
   connect(page_control_, &QTabWidget::currentChanged, this, [this] {
     if (page_control_->currentWidget() == grass_tab_) grass_tab_->RefreshGrassSettings();
   });
@@ -79,6 +92,46 @@ void TFEdMain::ReloadTabs() {
   units_tab_->Reload();
   unit_list_tab_->Refresh();
   grass_tab_->FillGrassTypes();
+  areas_tab_->RefreshAreaGrid();
+}
+
+void TFEdMain::BuildAreasMenu(QMenu* menu) {
+  const auto add = [&](const char* caption, QKeySequence keys, auto command) {
+    QAction* a = menu->addAction(caption);
+    if (!keys.isEmpty()) a->setShortcut(keys);
+    connect(a, &QAction::triggered, this, command);
+  };
+  add("&Create New Area", QKeySequence(Qt::ALT | Qt::Key_Insert), [this] { areas_tab_->CreateClick(); });
+  add("&Delete Area", QKeySequence(Qt::ALT | Qt::Key_Delete), [this] { areas_tab_->DeleteClick(); });
+  menu->addSeparator();
+  // Area to selection and selection to area: replace, add, subtract, combine.
+  struct TAreaItem {
+    const char* caption;
+    QKeySequence keys;
+    uint32_t shift;
+    bool to_selection;
+  };
+  for (const TAreaItem& i : {TAreaItem{"&Select Area", QKeySequence(), 0, true},
+                             TAreaItem{"&Add Area to Selection", QKeySequence(Qt::SHIFT | Qt::Key_End), kShiftKey, true},
+                             TAreaItem{"&Sub Area from Selection", QKeySequence(Qt::ALT | Qt::Key_End), kAltKey, true},
+                             TAreaItem{"C&ombine Area with Selection", QKeySequence(Qt::CTRL | Qt::Key_End), kCtrlKey, true},
+                             TAreaItem{"&Redefine Area", QKeySequence(), 0, false},
+                             TAreaItem{"Add S&election to Area", QKeySequence(Qt::SHIFT | Qt::Key_Home), kShiftKey, false},
+                             TAreaItem{"S&ub Selection from Area", QKeySequence(Qt::ALT | Qt::Key_Home), kAltKey, false},
+                             TAreaItem{"C&ombine Selection with Area", QKeySequence(Qt::CTRL | Qt::Key_Home), kCtrlKey,
+                                       false}}) {
+    if (!i.to_selection && std::string_view(i.caption) == "&Redefine Area") menu->addSeparator();
+    add(i.caption, i.keys, [this, i] {
+      if (i.to_selection) {
+        areas_tab_->SelectClick(i.shift);
+      } else {
+        areas_tab_->ModifyClick(i.shift);
+      }
+    });
+  }
+  menu->addSeparator();
+  add("Sho&w All Areas", QKeySequence(), [this] { areas_tab_->ShowAllClick(true); });
+  add("&Hide All Areas", QKeySequence(), [this] { areas_tab_->ShowAllClick(false); });
 }
 
 void TFEdMain::UnitsChanged() {

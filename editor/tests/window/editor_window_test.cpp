@@ -50,6 +50,8 @@
 #include "editor/mod_dialogs.h"
 #include "editor/grass_windows.h"
 #include "editor/mission_dialogs.h"
+#include "editor/area_tab_window.h"
+#include "map/model/areas.h"
 #include "editor/mission_settings_windows.h"
 #include "editor/selection_windows.h"
 #include "editor/core/selection_ops.h"
@@ -554,6 +556,31 @@ TEST_F(EditorWindow, OpensAMissionFromTheFilesMenuAndSavesItAsANewMission) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return map::Hex(c, r).occupant != nullptr; }, 5000)) << "no vehicle at the hex";
   const int32_t vehicle_number = map::Hex(c, r).occupant->cislo;
 
+  // Grass painted with Shift and the grass tool, beside the vehicle.
+  const int32_t gc = c + 2, gr = r + 2;
+  const map::TPoint grass_node = map::hex2node(gc, gr);
+  map::Node(grass_node.x, grass_node.y).grass_amount = 0;
+  window.ToolAction(kToolGrass)->trigger();
+  hand.Click(window.ViewImage(), ViewPixel(gc, gr), 1, true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (map::Node(grass_node.x, grass_node.y).grass_amount & 15) > 0; }, 5000));
+
+  // An area of the vehicle's hex, made from the selection with the Areas tab.
+  window.ToolAction(kToolSelection)->trigger();
+  hand.Click(window.ViewImage(), ViewPixel(c, r));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (map::Hex(c, r).selection & 1) != 0; }, 5000));
+  const int32_t areas_before = map::MapModel.AreaCount;
+  QTabBar* tabs = window.PageControl()->tabBar();
+  hand.Click(tabs, tabs->tabRect(window.PageControl()->indexOf(window.AreasTab())).center());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.PageControl()->currentWidget() == window.AreasTab(); }, 5000));
+  QPushButton* create = nullptr;
+  for (QPushButton* b : window.AreasTab()->findChildren<QPushButton*>())
+    if (b->text() == "Create") create = b;
+  ASSERT_NE(create, nullptr);
+  hand.Click(create, create->rect().center());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return map::MapModel.AreaCount == areas_before + 1; }, 5000));
+  const std::string area_name = map::AreaAt(map::MapModel.AreaCount).name;
+  EXPECT_EQ(window.AreasTab()->SG->item(map::MapModel.AreaCount - 1, 1)->text().toStdString(), area_name);
+
   // Files, Save As: the dialog starts in the group; a typed name, then Save.
   TModalAnswer<TFSaveAs> save_as([&](TFSaveAs* dialog) {
     EXPECT_EQ(dialog->EdDir->text().toStdString(), "_skirmish\\");
@@ -588,6 +615,9 @@ TEST_F(EditorWindow, OpensAMissionFromTheFilesMenuAndSavesItAsANewMission) {
   ASSERT_NE(map::Hex(c, r).occupant, nullptr) << "the placed vehicle is in the saved mission";
   EXPECT_TRUE(simulation::is_vehicle(map::Hex(c, r).occupant));
   EXPECT_EQ(map::Hex(c, r).occupant->cislo, vehicle_number);
+  ASSERT_EQ(map::MapModel.AreaCount, areas_before + 1) << "the area is in the saved mission";
+  EXPECT_EQ(map::AreaAt(map::MapModel.AreaCount).name, area_name);
+  EXPECT_GT(map::Node(grass_node.x, grass_node.y).grass_amount & 15, 0) << "the painted grass is saved";
   window.close();
 }
 
