@@ -23,8 +23,8 @@ namespace {
 
 constexpr const char* kHumanAttributesUnit = "UQMHuman";
 
-constexpr tdefclass kNoClass{};
-constexpr tdefattack kNoAttack{};
+const tdefclass kNoClass{};
+const tdefattack kNoAttack{};
 
 const tdefclass& class_of(const TQMHuman* p) {
   return p->class_ >= 1 && p->class_ <= kMaxClasses ? Definitions.def_people.classes[p->class_] : kNoClass;
