@@ -505,7 +505,7 @@ int CompareStep(const TDuzaVar& a, const TDuzaVar& b) {
       if (a.scope != b.scope) return Sign(a.scope, b.scope);
       return Sign(a.word, b.word);
     case kVarString: {
-      static constexpr std::string empty;
+      static const std::string empty;
       const std::string& y = b.tag == kVarString ? b.str->bytes : empty;
       AddWork(TextUnits(std::min(a.str->bytes.size(), y.size())));
       return CompareBytes(a.str->bytes, y);
