@@ -29,13 +29,13 @@ class TAreasTab : public QWidget {
   void ModifyClick(uint32_t shift);
   void ShowAllClick(bool visible);
 
-  QTableWidget* SG = nullptr;
-  QLineEdit* EdAreaName = nullptr;
+  QTableWidget* SG = nullptr;           // the areas: visible, name, colour, shortcut, minimap
+  QLineEdit* EdAreaName = nullptr;      // the current area's name
   QComboBox* CBAreaShortcut = nullptr;  // "No", "1".."9", "0"
   QComboBox* CBAreaMMap = nullptr;      // "0".."10"
   QPushButton* PanColorArea = nullptr;  // "Color of the area in EDITOR"
   QPushButton* ImVisArea = nullptr;     // the eye
-  QWidget* PanArea = nullptr;
+  QWidget* PanArea = nullptr;           // the current area's panel, shown while there is one
   // The selection or the areas changed: the window redraws and refreshes menus.
   std::function<void()> areas_changed;
 

@@ -40,7 +40,7 @@ class TFAttitudes : public QDialog {
   // The grid read back.
   TAttitudeTable GridTable() const;
 
-  QTableWidget* Grid = nullptr;
+  QTableWidget* Grid = nullptr;  // `SG`: the sides by the sides
   QCheckBox* Symmetrical = nullptr;  // "Symmetrical attitudes"
 
  protected:
@@ -80,23 +80,23 @@ class TFMapOpt : public QDialog {
   TMapPreferences Values() const;
   uint8_t FogChoice() const { return values_.fog_choice; }
 
-  QComboBox* CBPlayer = nullptr;
+  QComboBox* CBPlayer = nullptr;  // the player's side: "all sides", "Side 1".."Side 8"
   QButtonGroup* FogOfWar = nullptr;  // "Fog of War"
   std::array<QPushButton*, 9> ButFog{};  // [1..8] "fog " + slot
-  QSpinBox* SEdEagles = nullptr;
-  QSpinBox* SEdSmallBird = nullptr;
-  QSpinBox* SEdWaves = nullptr;
+  QSpinBox* SEdEagles = nullptr;     // "Birds Requested"
+  QSpinBox* SEdSmallBird = nullptr;  // "Small Bird Prob."
+  QSpinBox* SEdWaves = nullptr;      // "Waves Requested"
   QPushButton* PanWaterCol = nullptr;   // "Water"
   QPushButton* PanWaveCol1 = nullptr;   // "Waves 1"
   QSpinBox* SEdWaveCol1 = nullptr;
   QCheckBox* ChBMouseTexts = nullptr;   // "Mouse &Texts"
-  QComboBox* CBCampaign = nullptr;
-  QComboBox* CBMissionNumber = nullptr;
-  QComboBox* CBAuthor = nullptr;
+  QComboBox* CBCampaign = nullptr;       // the campaign, "No Campaign".."Apeman Campaign"
+  QComboBox* CBMissionNumber = nullptr;  // the mission number, "Unsorted".."Mission alt. 15"
+  QComboBox* CBAuthor = nullptr;         // the author, "(autor)" when empty
   QCheckBox* ChBUseWorkingIOFiles = nullptr;  // "&Working IO Files"
-  QLineEdit* EdInputFile = nullptr;
-  QLineEdit* EdOutputFile = nullptr;
-  QPlainTextEdit* MemComments = nullptr;
+  QLineEdit* EdInputFile = nullptr;      // "Input:"
+  QLineEdit* EdOutputFile = nullptr;     // "Output:"
+  QPlainTextEdit* MemComments = nullptr;  // the map's editor comments
   // The refusal's text, and how it is shown (a message box; tests replace it).
   std::string last_error;
   std::function<void(const std::string& text)> show_error;

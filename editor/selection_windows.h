@@ -43,8 +43,8 @@ class TFRemoveUnits : public QDialog {
   std::array<QCheckBox*, 4> Nations{};  // "A&pes", "&American", "Ara&bian", "&Russian"
   QCheckBox* Oil = nullptr;             // "&Oil sources"
   QCheckBox* Siberium = nullptr;        // "&Siberit sources"
-  QComboBox* CBSide = nullptr;
-  QComboBox* CBTyp = nullptr;
+  QComboBox* CBSide = nullptr;  // "all sides", "neutral", then the sides
+  QComboBox* CBTyp = nullptr;   // "all types", "Human", "Vehicle", "Building", "Crates"
   // Yes/No questions (tests answer them) and what follows a removal.
   std::function<bool(const QString& question)> confirm;
   std::function<void()> removed;
