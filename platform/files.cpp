@@ -194,12 +194,15 @@ bool HostFile::CreateTempBeside(std::string_view enginePath, std::string& tempEn
   const size_t slash = host.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string() : host.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? host : host.substr(slash + 1);
+  // What a killed writer of the same file left goes first.
+  RemoveLeftoverTemps(folder, [](std::string_view target, std::string_view file) { return target == file; }, name);
   std::string pattern = folder + "." + name + ".XXXXXX";
   fd_ = mkostemp(pattern.data(), O_CLOEXEC);
   if (fd_ < 0) {
     error_ = std::strerror(errno);
     return false;
   }
+  LockTempFile(fd_);
   // mkostemp creates the file readable by the owner only; give it the usual mode.
   const mode_t mask = umask(0);
   umask(mask);

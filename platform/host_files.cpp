@@ -2,11 +2,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <random>
 
 namespace platform {
@@ -101,14 +103,68 @@ bool ReadHostFile(const std::string& path, std::string& bytes) {
   return ok;
 }
 
+namespace {
+
+bool SameTarget(std::string_view target, std::string_view name) { return target == name; }
+
+bool IsAlphaNumeric(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+
+}  // namespace
+
+std::string LeftoverTempTarget(std::string_view name) {
+  // ".<target>.XXXXXX": six letters or digits of mkostemp.
+  if (name.size() > 8 && name[0] == '.' && name[name.size() - 7] == '.' &&
+      std::all_of(name.end() - 6, name.end(), IsAlphaNumeric))
+    return std::string(name.substr(1, name.size() - 8));
+  // "<target>.tmp<pid>_<16 hex digits>".
+  const size_t tmp = name.rfind(".tmp");
+  const size_t mark = name.rfind('_');
+  if (tmp != std::string_view::npos && tmp > 0 && mark != std::string_view::npos && mark > tmp + 4 &&
+      name.size() - mark - 1 == 16 && std::all_of(name.begin() + mark + 1, name.end(), IsHexDigit) &&
+      std::all_of(name.begin() + tmp + 4, name.begin() + mark, [](char c) { return c >= '0' && c <= '9'; }))
+    return std::string(name.substr(0, tmp));
+  return {};
+}
+
+void LockTempFile(int fd) {
+  while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+  }
+}
+
+int RemoveLeftoverTemps(const std::string& folder, bool (*wanted)(std::string_view, std::string_view),
+                        std::string_view arg) {
+  HostFolderEntries entries;
+  if (!ListHostFolder(folder, entries)) return 0;
+  std::string base = folder;
+  if (!base.empty() && base.back() != '/') base.push_back('/');
+  int removed = 0;
+  for (const std::string& name : entries.files) {
+    const std::string target = LeftoverTempTarget(name);
+    if (target.empty() || !wanted(target, arg)) continue;
+    const std::string path = base + name;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    // A living writer holds the lock: its file stays.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.c_str()) == 0) ++removed;
+    ::close(fd);
+  }
+  return removed;
+}
+
 bool WriteHostFileAtomic(const std::string& path, std::string_view bytes, unsigned mode) {
+  const size_t slash = path.rfind('/');
+  RemoveLeftoverTemps(slash == std::string::npos ? std::string() : path.substr(0, slash),
+                      &SameTarget, slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1));
   const std::string temp = TemporaryNameBeside(path);
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
   if (fd < 0) return false;
+  LockTempFile(fd);
+  // Renamed while still open (and locked), so that no cleaner takes it between.
   bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
   if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
   if (!ok) ::unlink(temp.c_str());
+  ok = (::close(fd) == 0) && ok;
   return ok;
 }
 

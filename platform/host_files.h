@@ -34,6 +34,21 @@ bool ReadHostFile(const std::string& path, std::string& bytes);
 // failure.
 bool WriteHostFileAtomic(const std::string& path, std::string_view bytes, unsigned mode = 0666);
 
+// Temporary files of a writer that was killed. Every temporary file a writer
+// makes beside its target (".<name>.XXXXXX" of HostFile::CreateTempBeside,
+// "<name>.tmp<pid>_<hex>" of WriteHostFileAtomic) is locked while its writer
+// lives; one that can be locked is a leftover.
+//
+// The name of the target a temporary file name was made for; empty for a name
+// no writer here makes.
+std::string LeftoverTempTarget(std::string_view fileName);
+// Takes the exclusive lock of a writer on an open temporary file.
+void LockTempFile(int fd);
+// Deletes, in the host folder, the temporary files made for the targets wanted
+// accepts whose writer is gone; how many were deleted.
+int RemoveLeftoverTemps(const std::string& folder, bool (*wanted)(std::string_view target, std::string_view arg),
+                        std::string_view arg);
+
 // A file opened for writing that replaces an existing one; others may read it
 // while it is open. Closed by the destructor.
 class HostFileWriter {

@@ -163,11 +163,13 @@ bool TPak::Build(int mode) {
       state.failed = true;
       lastBuild_.error = "Cannot write " + archivePath;
     }
-    state.out.Close();
+    // Renamed while still open: its lock tells a cleaner of killed writers' files
+    // that this one is alive.
     if (!state.failed && !platform::RenameFile(state.tempPath, archivePath)) {
       state.failed = true;
       lastBuild_.error = "Cannot replace " + archivePath;
     }
+    state.out.Close();
   } catch (...) {
     sourceFolder = folder;
     state.out.Close();
