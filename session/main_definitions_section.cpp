@@ -153,7 +153,7 @@ void ReadMainDefinitionsSection(savestream& s) {
         make_map(s);
         break;
       case kw::TICK:
-        SessionValues.current_tick = s.sl_read_int();
+        SessionValues.current_tick = s.sl_read_int_in(0, kMaxSessionTick, "Tick");
         break;
       case kw::PLAYER_NUMBER:
         foundation::GameTables.PlayerSide = static_cast<uint8_t>(s.sl_read_int_in(0, 8, "Player side"));

@@ -1,4 +1,5 @@
 #include "session/objectives_section.h"
+#include "session/synchronised/session_values.h"
 
 #include <string>
 
@@ -85,7 +86,7 @@ void ReadOlderObjectivesSection(savestream& s) {
 
 void ReadScriptTimerLine(savestream& s) {
   duza::DuzaBuiltinState.timer_started = s.sl_read_bool();
-  duza::DuzaBuiltinState.timer_tick = s.sl_read_int();
+  duza::DuzaBuiltinState.timer_tick = s.sl_read_int_in(0, kMaxSessionTick, "Script timer tick");
 }
 
 }  // namespace session

@@ -11,6 +11,11 @@
 
 namespace session {
 
+// The highest tick a session reaches. Ticks to come (arrivals, timers) are the
+// tick plus a delay; half the range of the counter leaves room for every delay
+// and is more than a year of play at the fastest speed.
+constexpr int32_t kMaxSessionTick = INT32_MAX / 2;
+
 // The session's synchronised owner record: the tick, the mission's end code, the
 // speed, difficulty, the session's modes and the building permission table.
 struct TSessionValues {

@@ -586,6 +586,10 @@ TEST_F(GameStateRoundTripTest, ADamagedFileIsRefusedNamingWhereAndLeavesTheWorld
       {"MAIN_DEFINITIONS\r\n", "AREAS\r\nEND_OF_AREAS\r\nMAIN_DEFINITIONS\r\n", "Keyword 'MAIN_DEFINITIONS' expected"},
       {"NEW_UNITS\r\n", "UNITS\r\n", "Unknown keyword found"},
       {"SIZE 30 24", "SIZE 30 999", "Map size 30 x 999"},
+      // A tick that would wrap after one tick, and timers before the start.
+      {"TICK 321", "TICK 2147483647", "Tick 2147483647 out of 0..1073741823"},
+      {"TICK 321", "TICK -5", "Tick -5 out of 0..1073741823"},
+      {"SCRIPT_TIMER", "SCRIPT_TIMER T -2147483648 SCRIPT_TIMER", "Script timer tick -2147483648 out of"},
       {"LINE 4 2 31", "LINE 99 2 31", "Hex row 99 outside the map"},
       {"LINE 4 2 31", "LINE 4 2 40", "Columns 2..40 of row 4"},
       {"t2r3", "t2r3g#41", "Grass summary g65 out of 0..64"},
