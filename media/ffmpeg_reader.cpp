@@ -10,6 +10,7 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "media/theora_video.h"
 
@@ -21,6 +22,10 @@ constexpr int kIoBufferBytes = 32768;
 constexpr int64_t kMaxAudioBytes = int64_t{256} << 20;
 // Packets read in a row without a frame before a file counts as broken.
 constexpr int kMaxIdlePackets = 100000;
+// The scaler's rows: at least this many bytes more than a row holds, and a
+// multiple of the widest blocks its vector code writes.
+constexpr size_t kScalerRowSlack = 64;
+constexpr size_t kScalerRowAlign = 64;
 
 int ReadFromMediaStream(void* opaque, uint8_t* buffer, int size) {
   const int64_t got = static_cast<TMediaStream*>(opaque)->Read(buffer, size);
@@ -66,6 +71,7 @@ struct TFFmpegReader::Impl {
   AVPacket* packet = nullptr;
   SwsContext* scale = nullptr;
   int scaleTarget = -1;
+  std::vector<uint8_t> scaled;  // the scaler's own rows (see Scale)
   bool drained = false;  // the decoder was told the packets ended
 
   ~Impl() {
@@ -98,20 +104,27 @@ struct TFFmpegReader::Impl {
 
   // Converts frame into the target format at the size the stream stated when it
   // opened (the caller's buffer has that size, whatever size later frames claim).
-  bool Scale(AVPixelFormat target, uint8_t* out, int pitch, bool bottomUp, int width, int height) {
+  // The scaler writes whole blocks of pixels and goes past the end of a row of
+  // an odd width by a few bytes, so it writes into rows of its own, wider than
+  // a row and with a spare row after the last; only each row's own bytes are
+  // copied out.
+  bool Scale(AVPixelFormat target, int bytesPerPixel, uint8_t* out, int pitch, bool bottomUp, int width, int height) {
     if (frame->width <= 0 || frame->height <= 0 || frame->width > kMaxVideoSide || frame->height > kMaxVideoSide ||
-        frame->format < 0)
+        frame->format < 0 || width <= 0 || height <= 0)
       return false;
     scale = sws_getCachedContext(scale, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
                                  width, height, target, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (scale == nullptr) return false;
-    uint8_t* planes[4] = {out, nullptr, nullptr, nullptr};
-    int pitches[4] = {pitch, 0, 0, 0};
-    if (bottomUp) {
-      planes[0] = out + static_cast<ptrdiff_t>(height - 1) * pitch;
-      pitches[0] = -pitch;
-    }
+    const size_t rowBytes = static_cast<size_t>(width) * bytesPerPixel;
+    const size_t paddedPitch = (rowBytes + kScalerRowSlack + kScalerRowAlign - 1) / kScalerRowAlign * kScalerRowAlign;
+    scaled.resize(paddedPitch * (static_cast<size_t>(height) + 1));
+    uint8_t* planes[4] = {scaled.data(), nullptr, nullptr, nullptr};
+    int pitches[4] = {static_cast<int>(paddedPitch), 0, 0, 0};
     sws_scale(scale, frame->data, frame->linesize, 0, frame->height, planes, pitches);
+    for (int y = 0; y < height; ++y) {
+      uint8_t* row = out + static_cast<ptrdiff_t>(bottomUp ? height - 1 - y : y) * pitch;
+      std::memcpy(row, scaled.data() + static_cast<size_t>(y) * paddedPitch, rowBytes);
+    }
     return true;
   }
 };
@@ -190,12 +203,12 @@ bool TFFmpegReader::DecodeFrame(int64_t n) {
 
 void TFFmpegReader::FrameBgrBottomUp(std::vector<uint8_t>& out) {
   out.assign(static_cast<size_t>(width_) * height_ * 3, 0);
-  if (valid_ && current_ >= 0) impl_->Scale(AV_PIX_FMT_BGR24, out.data(), width_ * 3, true, width_, height_);
+  if (valid_ && current_ >= 0) impl_->Scale(AV_PIX_FMT_BGR24, 3, out.data(), width_ * 3, true, width_, height_);
 }
 
 void TFFmpegReader::Frame16(uint16_t* out, int32_t pitchBytes, bool format565) {
   if (valid_ && current_ >= 0)
-    impl_->Scale(format565 ? AV_PIX_FMT_RGB565LE : AV_PIX_FMT_RGB555LE, reinterpret_cast<uint8_t*>(out), pitchBytes,
+    impl_->Scale(format565 ? AV_PIX_FMT_RGB565LE : AV_PIX_FMT_RGB555LE, 2, reinterpret_cast<uint8_t*>(out), pitchBytes,
                  false, width_, height_);
 }
 

@@ -9,15 +9,23 @@
 
 namespace {
 
+constexpr uint16_t kGuard = 0xA5C3;
+constexpr size_t kGuardPixels = 64;
+
 void Run(std::span<const uint8_t> input) {
   media::TFFmpegReader reader(std::make_unique<media::TMemoryStream>(fuzz::Bytes(input.begin(), input.end())));
   if (!reader.Valid()) return;
   std::vector<uint8_t> bgr;
-  std::vector<uint16_t> rows(static_cast<size_t>(reader.Width()) * reader.Height());
+  // Guard pixels after the picture: a write past it inside FFmpeg (which the
+  // sanitizers do not see) changes them.
+  const size_t pixels = static_cast<size_t>(reader.Width()) * reader.Height();
+  std::vector<uint16_t> rows(pixels + kGuardPixels, kGuard);
   for (int64_t f = 0; f < 6 && reader.NextFrame(); ++f) {
     reader.FrameBgrBottomUp(bgr);
-    if (bgr.size() != static_cast<size_t>(reader.Width()) * reader.Height() * 3) std::abort();
+    if (bgr.size() != pixels * 3) std::abort();
     reader.Frame16(rows.data(), reader.Width() * 2, f % 2 == 0);
+    for (size_t i = pixels; i < rows.size(); ++i)
+      if (rows[i] != kGuard) std::abort();
   }
   reader.DecodeAudio();
   reader.DecodeFrame(1);
@@ -31,7 +39,10 @@ std::vector<fuzz::Seed> Seeds() {
     frames.push_back(bgr);
   }
   media::TAviSound sound{1, 8000, std::vector<int16_t>(800, 1200)};
-  return {{"silent.avi", media::WriteAvi(10, 6, 25, frames)}, {"sound.avi", media::WriteAvi(10, 6, 10, frames, sound)}};
+  std::vector<std::vector<uint8_t>> odd(2, std::vector<uint8_t>(3 * 3, 90));
+  return {{"silent.avi", media::WriteAvi(10, 6, 25, frames)},
+          {"sound.avi", media::WriteAvi(10, 6, 10, frames, sound)},
+          {"odd_width.avi", media::WriteAvi(3, 1, 25, odd)}};
 }
 
 }  // namespace

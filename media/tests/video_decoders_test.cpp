@@ -3,7 +3,14 @@
 // AVI frames by the rounded play time, and files that hold no frame.
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "graphics/graphics_hooks.h"
 #include "graphics/opengl/hires_timers.h"
@@ -146,6 +153,133 @@ TEST(FFmpegReader, ReadsTheWritersFramesAndSound) {
   EXPECT_EQ(pcm->bytes.size(), 3200u);
   EXPECT_EQ(pcm->bytes[0], static_cast<uint8_t>(-1000 & 255));
   EXPECT_TRUE(reader.DecodeFrame(2));  // the picture goes on after the sound
+}
+
+// An AVI of frames of one grey level each, width x height, made by FFmpeg's
+// own FFV1 encoder (4:2:0, so that an odd width has chroma planes of a rounded
+// size) and muxer, in memory.
+// A seekable file in memory for FFmpeg's muxer (the AVI muxer writes its
+// sizes and index back into the header at the end).
+struct TMemoryOutput {
+  std::vector<uint8_t> bytes;
+  size_t at = 0;
+  static int Write(void* opaque, uint8_t* data, int size) {
+    auto* m = static_cast<TMemoryOutput*>(opaque);
+    if (m->at + static_cast<size_t>(size) > m->bytes.size()) m->bytes.resize(m->at + static_cast<size_t>(size));
+    std::memcpy(m->bytes.data() + m->at, data, static_cast<size_t>(size));
+    m->at += static_cast<size_t>(size);
+    return size;
+  }
+  static int64_t Seek(void* opaque, int64_t offset, int whence) {
+    auto* m = static_cast<TMemoryOutput*>(opaque);
+    if (whence & AVSEEK_SIZE) return static_cast<int64_t>(m->bytes.size());
+    const int64_t base = (whence & 3) == SEEK_CUR ? static_cast<int64_t>(m->at)
+                         : (whence & 3) == SEEK_END ? static_cast<int64_t>(m->bytes.size())
+                                                    : 0;
+    if (base + offset < 0) return -1;
+    m->at = static_cast<size_t>(base + offset);
+    return base + offset;
+  }
+};
+
+std::vector<uint8_t> EncodedAvi(int width, int height, int frames) {
+  std::vector<uint8_t> bytes;
+  TMemoryOutput memory;
+  constexpr int kIoBytes = 4096;
+  AVFormatContext* out = nullptr;
+  if (avformat_alloc_output_context2(&out, nullptr, "avi", nullptr) < 0) return bytes;
+  const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_FFV1);
+  AVCodecContext* enc = codec ? avcodec_alloc_context3(codec) : nullptr;
+  AVStream* stream = avformat_new_stream(out, nullptr);
+  AVFrame* frame = av_frame_alloc();
+  AVPacket* packet = av_packet_alloc();
+  bool ok = enc && stream && frame && packet;
+  if (ok) {
+    enc->width = width;
+    enc->height = height;
+    enc->pix_fmt = AV_PIX_FMT_YUV420P;
+    enc->time_base = {1, 25};
+    ok = avcodec_open2(enc, codec, nullptr) >= 0 && avcodec_parameters_from_context(stream->codecpar, enc) >= 0;
+    stream->time_base = enc->time_base;
+  }
+  if (ok) {
+    out->pb = avio_alloc_context(static_cast<uint8_t*>(av_malloc(kIoBytes)), kIoBytes, 1, &memory, nullptr,
+                                 &TMemoryOutput::Write, &TMemoryOutput::Seek);
+    ok = out->pb != nullptr && avformat_write_header(out, nullptr) >= 0;
+  }
+  frame->format = AV_PIX_FMT_YUV420P;
+  frame->width = width;
+  frame->height = height;
+  ok = ok && av_frame_get_buffer(frame, 0) >= 0;
+  const auto drain = [&] {
+    while (ok && avcodec_receive_packet(enc, packet) == 0) {
+      av_packet_rescale_ts(packet, enc->time_base, stream->time_base);
+      packet->stream_index = stream->index;
+      ok = av_interleaved_write_frame(out, packet) >= 0;
+    }
+  };
+  for (int f = 0; ok && f < frames; ++f) {
+    ok = av_frame_make_writable(frame) >= 0;
+    for (int plane = 0; ok && plane < 3; ++plane) {
+      const int rows = plane == 0 ? height : (height + 1) / 2;
+      for (int y = 0; y < rows; ++y)
+        std::memset(frame->data[plane] + y * frame->linesize[plane], plane == 0 ? 60 + 40 * f : 128,
+                    static_cast<size_t>(frame->linesize[plane]));
+    }
+    frame->pts = f;
+    ok = ok && avcodec_send_frame(enc, frame) >= 0;
+    drain();
+  }
+  if (ok) avcodec_send_frame(enc, nullptr);
+  drain();
+  if (ok) ok = av_write_trailer(out) >= 0;
+  if (out->pb) {
+    avio_flush(out->pb);
+    av_freep(&out->pb->buffer);
+    avio_context_free(&out->pb);
+    if (ok) bytes = std::move(memory.bytes);
+  }
+  av_packet_free(&packet);
+  av_frame_free(&frame);
+  avcodec_free_context(&enc);
+  avformat_free_context(out);
+  return bytes;
+}
+
+TEST(FFmpegReader, OddWidthsAreConvertedWithinTheirBuffers) {
+  // The scaler writes whole blocks: a destination of exactly width x height
+  // pixels of an odd width was overrun by a few bytes. Guard bytes after each
+  // picture must stay as they were.
+  constexpr uint16_t kGuard = 0xA5C3;
+  constexpr size_t kGuardPixels = 64;
+  for (const auto [w, h] : {std::pair{3, 1}, {5, 3}, {7, 2}, {1, 1}, {33, 5}}) {
+    const std::vector<uint8_t> avi = EncodedAvi(w, h, 3);
+    ASSERT_FALSE(avi.empty()) << w << "x" << h << ": FFmpeg did not encode it";
+    TFFmpegReader reader(Stream(avi));
+    ASSERT_TRUE(reader.Valid()) << w << "x" << h;
+    ASSERT_EQ(reader.Width(), w);
+    ASSERT_EQ(reader.Height(), h);
+    for (int f = 0; f < 3; ++f) {
+      ASSERT_TRUE(reader.NextFrame()) << w << "x" << h << " frame " << f;
+      for (bool format565 : {true, false}) {
+        std::vector<uint16_t> picture(static_cast<size_t>(w) * h + kGuardPixels, kGuard);
+        reader.Frame16(picture.data(), w * 2, format565);
+        for (size_t i = static_cast<size_t>(w) * h; i < picture.size(); ++i)
+          ASSERT_EQ(picture[i], kGuard) << w << "x" << h << ": written " << i - w * h << " pixels past the end";
+        // A grey of the frame's level: the three colours equal in the 5 bits each keeps.
+        const int level = (60 + 40 * f - 16) * 255 / 219;
+        for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i) {
+          const int red = picture[i] >> (format565 ? 11 : 10) & 31;
+          const int blue = picture[i] & 31;
+          EXPECT_NEAR(red, level >> 3, 1) << w << "x" << h << " pixel " << i;
+          EXPECT_NEAR(blue, level >> 3, 1) << w << "x" << h << " pixel " << i;
+        }
+      }
+      std::vector<uint8_t> bgr;
+      reader.FrameBgrBottomUp(bgr);
+      ASSERT_EQ(bgr.size(), static_cast<size_t>(w) * h * 3);
+    }
+  }
 }
 
 TEST(FFmpegReader, RefusesWhatHoldsNoVideo) {
