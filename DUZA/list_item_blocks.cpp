@@ -1,5 +1,7 @@
 #include "DUZA/list_item_blocks.h"
 
+#include "DUZA/script_values.h"
+
 #include <mutex>
 #include <new>
 #include <utility>
@@ -13,6 +15,7 @@ TDuzaItemBlocks& DuzaItemBlocks() {
 }
 
 void* DuzaTakeItemBlock(size_t bytes) {
+  DuzaCountValueBytes(static_cast<int64_t>(bytes));
   if (kDuzaKeepsItemBlocks && bytes >= kDuzaRecycledBlock) {
     TDuzaItemBlocks& b = DuzaItemBlocks();
     std::lock_guard<std::mutex> hold(b.lock);
@@ -24,10 +27,16 @@ void* DuzaTakeItemBlock(size_t bytes) {
       return block;
     }
   }
-  return ::operator new(bytes);
+  try {
+    return ::operator new(bytes);
+  } catch (const std::bad_alloc&) {
+    DuzaCountValueBytes(-static_cast<int64_t>(bytes));
+    throw EDuzaLimitError(DuzaOutOfMemoryText());
+  }
 }
 
 void DuzaGiveItemBlock(void* block, size_t bytes) noexcept {
+  if (block) DuzaCountValueBytes(-static_cast<int64_t>(bytes));
   if (kDuzaKeepsItemBlocks && block && bytes >= kDuzaRecycledBlock) {
     TDuzaItemBlocks& b = DuzaItemBlocks();
     std::lock_guard<std::mutex> hold(b.lock);

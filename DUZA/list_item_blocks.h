@@ -17,6 +17,7 @@
 // blocks, so that a use of a freed array is still caught.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -50,10 +51,21 @@ struct TDuzaItemBlocks {
   std::mutex lock;
   std::vector<std::pair<size_t, void*>> kept;  // (bytes, block), the last freed last
   size_t keptBytes = 0;
+  // The bytes the living script values take: element arrays, list and string
+  // records and the strings' texts (script_values.h, the total limit).
+  std::atomic<int64_t> valueBytes{0};
 };
 TDuzaItemBlocks& DuzaItemBlocks();
 
-// A block of bytes for an element array, and its return.
+// Counts bytes taken (positive) or given back (negative) by script values.
+inline void DuzaCountValueBytes(int64_t bytes) {
+  DuzaItemBlocks().valueBytes.fetch_add(bytes, std::memory_order_relaxed);
+}
+// The bytes the living script values take.
+inline int64_t DuzaValueBytes() { return DuzaItemBlocks().valueBytes.load(std::memory_order_relaxed); }
+
+// A block of bytes for an element array, and its return. A block the system
+// cannot give is EDuzaLimitError (the scripts end, not the process).
 void* DuzaTakeItemBlock(size_t bytes);
 void DuzaGiveItemBlock(void* block, size_t bytes) noexcept;
 // Frees every kept block.

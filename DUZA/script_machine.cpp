@@ -679,6 +679,7 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
         if (x.tag == kVarString) ReleaseAssignedTwin(t, code[pc], vd, x);
         if (x.tag == kVarString && x.str->refs == 1) {
           x.str->bytes += *back;
+          DuzaStringChanged(x.str);
           DuzaPutValueWork(static_cast<int64_t>(back->size()) / kDuzaTextBytesPerWorkUnit);
           reg = std::move(x);
         } else {

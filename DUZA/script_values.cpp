@@ -117,24 +117,83 @@ void SetSize(TDuzaVar& list, const TDuzaValueSize& size) {
 
 }  // namespace
 
+namespace {
+
+// The bytes a string takes in the total: its record and its text's room.
+int64_t StringBytes(const TDuzaString& s) {
+  return static_cast<int64_t>(sizeof(TDuzaString) + (s.bytes.capacity() > 15 ? s.bytes.capacity() + 1 : 0));
+}
+
+// A new string record of the text, counted; no memory is EDuzaLimitError.
+TDuzaString* NewString(std::string&& bytes) {
+  TDuzaString* s;
+  try {
+    s = new TDuzaString{1, std::move(bytes)};
+  } catch (const std::bad_alloc&) {
+    throw EDuzaLimitError(DuzaOutOfMemoryText());
+  }
+  s->counted = StringBytes(*s);
+  DuzaCountValueBytes(s->counted);
+  return s;
+}
+
+// A new empty list record, counted.
+TDuzaList* NewList() {
+  TDuzaList* l;
+  try {
+    l = new TDuzaList;
+  } catch (const std::bad_alloc&) {
+    throw EDuzaLimitError(DuzaOutOfMemoryText());
+  }
+  DuzaCountValueBytes(static_cast<int64_t>(sizeof(TDuzaList)));
+  return l;
+}
+
+// Frees a list record (its array is counted by its allocator).
+void DeleteList(TDuzaList* l) {
+  delete l;
+  DuzaCountValueBytes(-static_cast<int64_t>(sizeof(TDuzaList)));
+}
+
+}  // namespace
+
+std::string DuzaOutOfMemoryText() { return "no memory left for the scripts' values"; }
+
+void DuzaStringChanged(TDuzaString* string) {
+  const int64_t now = StringBytes(*string);
+  DuzaCountValueBytes(now - string->counted);
+  string->counted = now;
+}
+
+void TDuzaVar::FreeString(TDuzaString* string) {
+  DuzaCountValueBytes(-string->counted);
+  delete string;
+}
+
 TDuzaVar TDuzaVar::String(std::string_view bytes) {
+  std::string text;
+  try {
+    text.assign(bytes);
+  } catch (const std::bad_alloc&) {
+    throw EDuzaLimitError(DuzaOutOfMemoryText());
+  }
   TDuzaVar r;
+  r.str = NewString(std::move(text));
   r.tag = kVarString;
-  r.str = new TDuzaString{1, std::string(bytes)};
   return r;
 }
 
 TDuzaVar TDuzaVar::StringMove(std::string&& bytes) {
   TDuzaVar r;
+  r.str = NewString(std::move(bytes));
   r.tag = kVarString;
-  r.str = new TDuzaString{1, std::move(bytes)};
   return r;
 }
 
 TDuzaVar TDuzaVar::EmptyList() {
   TDuzaVar r;
+  r.list = NewList();
   r.tag = kVarList;
-  r.list = new TDuzaList;
   return r;
 }
 
@@ -149,8 +208,13 @@ std::span<const TDuzaVar> TDuzaVar::Items() const {
 TDuzaItems& TDuzaVar::MutableItems() {
   if (list->refs > 1) {
     auto items = Items();
-    TDuzaList* copy = new TDuzaList;
-    copy->items.assign(items.begin(), items.end());
+    TDuzaList* copy = NewList();
+    try {
+      copy->items.assign(items.begin(), items.end());
+    } catch (...) {
+      DeleteList(copy);
+      throw;
+    }
     AddWork(static_cast<int64_t>(items.size()));
     --list->refs;
     list = copy;
@@ -180,13 +244,13 @@ void TDuzaVar::FreeList(TDuzaList* dead) {
   auto lastHolder = [](const TDuzaVar& e) { return e.tag == kVarList && e.list->refs == 1; };
   // Usually no element is a list held only here: the array's release frees it all.
   if (std::none_of(dead->items.begin() + dead->head, dead->items.end(), lastHolder)) {
-    delete dead;
+    DeleteList(dead);
     return;
   }
   // Otherwise the elements of such lists join the pending elements instead of
   // being released inside their list's release.
   TDuzaItems pending = std::move(dead->items);
-  delete dead;
+  DeleteList(dead);
   while (!pending.empty()) {
     TDuzaVar e = std::move(pending.back());
     pending.pop_back();
@@ -198,7 +262,7 @@ void TDuzaVar::FreeList(TDuzaList* dead) {
     } else {
       for (auto it = l->items.begin() + l->head; it != l->items.end(); ++it) pending.push_back(std::move(*it));
     }
-    delete l;
+    DeleteList(l);
   }
 }
 
@@ -219,6 +283,9 @@ std::string DuzaLimitExceeded(const TDuzaValueSize& size) {
     const std::string bytes = foundation::IntToStr(kDuzaMaxTextBytes);
     return size.depth == 0 ? "string longer than " + bytes + " bytes" : "list holding more than " + bytes + " bytes of text";
   }
+  if (DuzaValueBytes() > kDuzaMaxValueBytes)
+    return "the mission's script values take more than " + foundation::IntToStr(kDuzaMaxValueBytes / (1024 * 1024)) +
+           " MiB of memory";
   return std::string();
 }
 

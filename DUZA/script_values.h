@@ -32,6 +32,16 @@
 // EDuzaLimitError; the machine turns that into a run-time error that ends the
 // thread, and the loader into a load error.
 //
+// Beyond the limits of each value, all the values of a mission together take
+// at most kDuzaMaxValueBytes (256 MiB) of memory: their element arrays, their
+// list and string records and their texts, as allocated (a shared list or
+// text once). A script within every single limit can still keep values alive
+// across ticks until the memory ends; the operations that check a value's
+// limits check the total too and throw EDuzaLimitError, which ends the thread
+// that made the value, as any limit does. Should the system run out of memory
+// for a value's array or text before that, the allocation becomes the same
+// error instead of ending the process.
+//
 // No operation walks a value by native recursion: releasing, comparing,
 // searching, converting to text and counting keep their place in lists on a
 // stack of their own, so the depth of a value costs memory, never native stack.
@@ -61,6 +71,7 @@ namespace duza {
 constexpr int64_t kDuzaMaxTextBytes = 16 * 1024 * 1024;
 constexpr int64_t kDuzaMaxListElements = 1'000'000;
 constexpr int32_t kDuzaMaxListDepth = 1000;
+constexpr int64_t kDuzaMaxValueBytes = int64_t{256} * 1024 * 1024;
 // Bytes of text copied or scanned per unit of work.
 constexpr int64_t kDuzaTextBytesPerWorkUnit = 16;
 
@@ -92,7 +103,10 @@ using TDuzaItems = std::vector<TDuzaVar, TDuzaItemAllocator<TDuzaVar>>;
 struct TDuzaString {
   int32_t refs = 1;
   std::string bytes;
+  int64_t counted = 0;  // the bytes counted for it in the total (DuzaStringChanged)
 };
+// Counts a string's text again after it changed in place.
+void DuzaStringChanged(TDuzaString* string);
 
 // A shared list: the elements items[head..]. A for-in loop takes elements off the
 // front by moving head, so walking a long list costs no moves. The list keeps
@@ -192,7 +206,7 @@ struct TDuzaVar {
   }
   void Release() {  // One holder fewer of a string or list, freed at none.
     if (tag == kVarString) {
-      if (--str->refs == 0) delete str;
+      if (--str->refs == 0) FreeString(str);
     } else if (tag == kVarList) {
       if (--list->refs == 0) FreeList(list);
     }
@@ -200,6 +214,7 @@ struct TDuzaVar {
   // Frees a list no holder holds any more, and every list only it held, without
   // native recursion.
   static void FreeList(TDuzaList* list);
+  static void FreeString(TDuzaString* string);
 };
 
 // --- Setters (each releases the old contents first) ---
@@ -224,10 +239,14 @@ inline TDuzaValueSize var_size(const TDuzaVar& v) {
 std::string DuzaLimitExceeded(const TDuzaValueSize& size);
 [[noreturn]] void DuzaThrowLimitExceeded(const TDuzaValueSize& size);
 // Throws EDuzaLimitError with that text when the size exceeds a limit.
+// The total of all values is checked with it.
 inline void DuzaCheckSize(const TDuzaValueSize& size) {
-  if (size.depth > kDuzaMaxListDepth || size.elements > kDuzaMaxListElements || size.bytes > kDuzaMaxTextBytes)
+  if (size.depth > kDuzaMaxListDepth || size.elements > kDuzaMaxListElements || size.bytes > kDuzaMaxTextBytes ||
+      DuzaValueBytes() > kDuzaMaxValueBytes)
     DuzaThrowLimitExceeded(size);
 }
+// The error's text when the system has no memory left for a value.
+std::string DuzaOutOfMemoryText();
 // The same for the size of a value (after changes through MutableItems).
 void DuzaCheckLimits(const TDuzaVar& v);
 // Throws EDuzaLimitError when var_list_concat of the two would exceed a limit.

@@ -149,6 +149,39 @@ TEST(Limits, AFailedAssignmentLeavesTheVariable) {
   EXPECT_EQ(run.vars.at("n"), "[524288,8388608]");
 }
 
+// Copies each within every limit of a value, kept in a thread's variables until
+// all the mission's values pass their total: the copy that passes it ends its thread
+// with a run-time error, the other scripts run on, and once the machine lets
+// go of them the memory is counted back.
+TEST(Limits, TheMissionsValuesTogetherHaveATotalLimit) {
+  const int64_t before = DuzaValueBytes();
+  std::string vars, copies;
+  for (int i = 1; i <= 40; ++i) {
+    vars += ", a" + std::to_string(i);
+    copies += "a" + std::to_string(i) + " := Replace(l, 1, " + std::to_string(i) + "); made := " + std::to_string(i) + "; ";
+  }
+  // Each copy holds 2^19 elements (8 MiB); 32 of them pass the 256 MiB.
+  const ProgramRun run = RunProgram("export done, other, made;\nstarting var l, i" + vars +
+                                        "; begin\nl := [1]; for i := 1 to 19 do l := l ^ l;\n" +
+                                        copies + "\ndone := 1; end;\nevery 2 do other := 1;",
+                                    200);
+  ASSERT_TRUE(run.compiled) << run.error;
+  ASSERT_EQ(run.runtimeErrors.size(), 1u) << testing::PrintToString(run.runtimeErrors);
+  EXPECT_EQ(run.runtimeErrors[0],
+            "[+Main]4: DUZA function \"Replace\" : the mission's script values take more than 256 MiB of memory, "
+            "thread ended");
+  EXPECT_EQ(run.vars.at("done"), "");
+  EXPECT_EQ(run.vars.at("other"), "1");
+  // The copies made before: about 256 MiB of them, 8 MiB each.
+  const int made = std::stoi(run.vars.at("made"));
+  EXPECT_GE(made, 28);
+  EXPECT_LE(made, 32);
+  // The next mission's machine starts from what was there before.
+  const ProgramRun next = RunProgram("export r;\nstarting r := [1, 2] ^ 3;", 1);
+  EXPECT_EQ(next.vars.at("r"), "[1,2,3]");
+  EXPECT_LT(DuzaValueBytes(), before + 1024 * 1024);
+}
+
 // Values at the limits are ordinary values (one more is an error, above).
 TEST(Limits, ValuesAtTheLimitsAreAllowed) {
   const ProgramRun run = RunProgram("export n, d, t;\nstarting var s, l, x, e, i; begin\n" + kAtTheLimits +
