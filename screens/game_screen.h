@@ -134,6 +134,10 @@ class TGameScreen : public toolkit::TDXForm {
   toolkit::TDXGenericButton* SelectionRedoButton = nullptr;            // "SelectionRedo", command 356
   toolkit::TDXGenericButton* LogButton = nullptr;                      // "LogButton", command 712
   std::array<toolkit::TDXColorPanel*, 2> FilmOverlays{};               // bottom band, top band
+  // A command sent to the screen from inside a tick (the end of a lost mission's
+  // answer), carried out by the next frame's tick before the end code closes the
+  // game; 0 none.
+  int32_t PendingCommand = 0;
   bool InfoRefreshPending = false;  // an info panel refresh waits for its throttle
   uint32_t LastInfoRefresh = 0;     // the last throttled refresh, ms
   TDesktopImg* BackgroundForm = nullptr;  // "Deska pro background"
@@ -246,6 +250,17 @@ int32_t ChatKindColour(int32_t kind);
 // unit, the message log, the link order and each unit's target mode for the
 // order that waits for a target.
 TFaceBarFrame GameFaceBarFrame(uint32_t now, bool logShown);
+
+// The mission-end dispatch, which a tick calls when the mission has just ended
+// (the session's mission_ended hook, set by the game screen links in both
+// programs). A lost mission's -1, -2 and -3 send the game screen the commands
+// 596 (restart), 595 (the quick restart) and 590 (load a game), which its next
+// frame carries out. In the editor (its game window sets leave_game_mode) a
+// win (1, 2), an aborted mission (3) and a loss left (-4) hide the game screen
+// and leave game mode. Everything else is the game screen's next frame: it
+// sees the end code, ends the session and brings back the menu or the
+// campaign's next mission.
+void HandleMissionEnd(int32_t endCode);
 
 // Creates the game screen on the desktop (once) and remembers it; the toolkit's
 // game-screen and status-text hooks (set by the game screens' start) reach it

@@ -62,6 +62,7 @@ void MinimapMouse(int32_t x, int32_t y, int32_t buttons, bool release) {
 }  // namespace
 
 void InitGameScreenLinks() {
+  foundation::SetHook(session::SessionHooks.screens.mission_ended, HandleMissionEnd);
   foundation::SetHook(toolkit::ToolkitHooks.game_screen,
                       [] { return static_cast<toolkit::TDXForm*>(ScreensState.GameScreen.Screen); });
   foundation::SetHook(toolkit::ToolkitHooks.status_text, [](std::u16string_view text) {

@@ -1,5 +1,6 @@
 // The game screen's frame tick: the simulation ticks that are due, the frame
 // step of the map view, then the panels (see game_pacing.h for the pacing).
+#include <utility>
 #include <vector>
 
 #include "DUZA/builtin_state.h"
@@ -26,6 +27,7 @@
 #include "session/order_input.h"
 #include "session/local/local_state.h"
 #include "session/selection.h"
+#include "session/session_flow.h"
 #include "session/session_hooks.h"
 #include "session/synchronised/session_values.h"
 #include "session/view_movement.h"
@@ -89,6 +91,12 @@ void TGameScreen::Tick() {
   }
   FreeHiddenFakeControls(this);
   FreeHiddenFakeControls(GameWindow);
+  // The answer to a lost mission (restart, quick restart, load) starts the next
+  // session, which clears the end code; refused, the game closes below.
+  if (PendingCommand != 0 && Enabled) {
+    Command(std::exchange(PendingCommand, 0));
+    if (values.end_of_mission == 0) return;
+  }
   if (values.end_of_mission != 0 && Enabled) {
     CloseGame();
     values.session_running = false;
@@ -124,6 +132,30 @@ void TGameScreen::Tick() {
   }
   if (Visible && !ticksAbove && (paced.tick_due || local.pause_flag)) session::UpdateGameFrame();
   InterfaceWork(platform::TickCountMilliseconds());
+}
+
+void HandleMissionEnd(int32_t endCode) {
+  TGameScreen* screen = ScreensState.GameScreen.Screen;
+  switch (endCode) {
+    case session::kMissionEndRestart:
+    case session::kMissionEndQuickRestart:
+    case session::kMissionEndLoadGame:
+      if (screen)
+        screen->PendingCommand = endCode == session::kMissionEndRestart        ? game_command::RestartMission
+                                 : endCode == session::kMissionEndQuickRestart ? game_command::ReloadTempSave
+                                                                               : game_command::LoadGame;
+      return;
+    case session::kMissionEndWon:
+    case session::kMissionEndExtraordinary:
+    case session::kMissionEndAborted:
+    case session::kMissionEndLeave:
+      if (!ScreensHooks.leave_game_mode) return;
+      if (screen) screen->Hide();
+      ScreensHooks.leave_game_mode();
+      return;
+    default:
+      return;
+  }
 }
 
 void TGameScreen::UpdateCommandPanels(bool shiftHeld) {

@@ -38,8 +38,9 @@ struct TScreensHooks {
   // Starts the running mission again. Empty: the file menu says that restarting
   // is not available.
   std::function<void()> restart_mission;
-  // The editor's file menu entry: the editor leaves game mode for edit mode.
-  // Empty: the entry does nothing.
+  // The editor's file menu entry and the end of a mission there: the editor
+  // leaves game mode for edit mode. Empty (the game): the entry does nothing
+  // and a mission's end is left to the game screen's next frame.
   std::function<void()> leave_game_mode;
 };
 extern TScreensHooks ScreensHooks;

@@ -22,6 +22,16 @@ constexpr int32_t kTryAgainText = 596;
 constexpr int32_t kQuickRestartText = 595;
 constexpr int32_t kRestartText = 590;
 constexpr int32_t kLeaveText = 592;
+// Mission end codes (end_of_mission): the loss query's answers, a win, a
+// won campaign mission that goes on, and the multiplayer loss and win.
+constexpr int32_t kMissionEndRestart = -1;       // try again: the mission again
+constexpr int32_t kMissionEndQuickRestart = -2;  // the quick-restart save
+constexpr int32_t kMissionEndLoadGame = -3;      // a saved game chosen
+constexpr int32_t kMissionEndLeave = -4;         // back to the menu
+constexpr int32_t kMissionEndWon = 1;
+constexpr int32_t kMissionEndExtraordinary = 2;  // the campaign plays AM\reject.seq
+constexpr int32_t kMissionEndAborted = 3;
+constexpr int32_t kMissionEndCampaignNext = 4;
 // Debriefing results.
 constexpr int32_t kDebriefingLeave = 700;
 constexpr int32_t kDebriefingNext = 701;

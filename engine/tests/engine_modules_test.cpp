@@ -207,6 +207,7 @@ std::vector<THookRow> HookTable() {
       QUEL_HOOK_ROW(session::SessionHooks.screens.building_kind_of_command, "game screen links"),
       QUEL_HOOK_ROW(session::SessionHooks.screens.technology_of_command, "game screen links"),
       QUEL_HOOK_ROW(session::SessionHooks.screens.show_common_hint, "game screen links"),
+      QUEL_HOOK_ROW(session::SessionHooks.screens.mission_ended, "game screen links"),
       QUEL_HOOK_ROW(session::SessionHooks.screens.show_query, "in-game dialog forms"),
       QUEL_HOOK_ROW(session::SessionHooks.screens.show_objectives, "in-game dialog forms"),
       QUEL_HOOK_ROW(graphics::GraphicsHooks.font_file_opener, "font file opener"),

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "DUZA/builtin_state.h"
 #include "engine/engine_modules.h"
 #include "foundation/archive/pak.h"
 #include "foundation/archive/data_chain.h"
@@ -39,9 +40,12 @@
 #include "screens/game_window_control.h"
 #include "screens/hint_panel.h"
 #include "screens/info_panel.h"
+#include "screens/saved_game_list.h"
 #include "screens/screens_hooks.h"
 #include "session/factory_choices.h"
 #include "session/game_tick.h"
+#include "session/session_flow.h"
+#include "session/session_hooks.h"
 #include "session/local/local_state.h"
 #include "session/synchronised/session_values.h"
 #include "test_support/offscreen_gl.h"
@@ -597,6 +601,81 @@ TEST_F(GameScreenGl, TheFactoryCombosShowAndChangeTheOrderLists) {
   TGameScreen& narrow = Build(1, 576, 432);
   for (const toolkit::TDXImageComboBox* combo : narrow.CommandButtons->FactoryCombos) EXPECT_EQ(combo, nullptr);
   narrow.CommandButtons->ShowMenu(15);
+}
+
+// A lost mission in a tick: the loss query's answer reaches the game screen,
+// whose next frame carries it out (the restart and the quick restart ask once
+// more, the load opens the saved-game list); leaving, or a load given up,
+// brings the menu back. In the editor a won mission leaves game mode.
+TEST_F(GameScreenGl, ALostMissionIsAnsweredByEachButton) {
+  TGameScreen& screen = Build(1, 1024, 768);
+  std::vector<int32_t> answers;  // the query dialog's answers, in order
+  std::vector<std::string> done;
+  session::SessionHooks.screens.query_dialog = [&](const std::u16string&, const std::vector<std::u16string>&) {
+    const int32_t answer = answers.empty() ? 0 : answers.front();
+    if (!answers.empty()) answers.erase(answers.begin());
+    return answer;
+  };
+  ScreensHooks.restart_mission = [&] {
+    done.push_back("restart");
+    session::SessionValues.end_of_mission = 0;
+  };
+  ScreensHooks.load_saved_game = [&](const std::string& name, std::string&) {
+    done.push_back("load " + name);
+    session::SessionValues.end_of_mission = 0;
+    return true;
+  };
+  ScreensHooks.return_to_menu = [&] { done.push_back("menu"); };
+  // The saved-game list is given up at once.
+  const toolkit::TPassHook giveUp = [&](toolkit::TDXForm* form) {
+    done.push_back("list");
+    form->ModalResult = -1;
+  };
+  struct Case {
+    bool quick;
+    int32_t button;
+    int32_t code;
+    std::vector<std::string> done;
+  } cases[] = {
+      {true, 0, session::kMissionEndRestart, {"restart"}},
+      {true, 1, session::kMissionEndQuickRestart, {"load ___tmp"}},
+      {true, 2, session::kMissionEndLoadGame, {"list", "menu"}},
+      {true, 3, session::kMissionEndLeave, {"menu"}},
+      {false, 0, session::kMissionEndRestart, {"restart"}},
+      {false, 1, session::kMissionEndLoadGame, {"list", "menu"}},
+      {false, 2, session::kMissionEndLeave, {"menu"}},
+  };
+  for (const Case& c : cases) {
+    screen.Show();
+    done.clear();
+    session::SessionValues.session_running = true;
+    session::SessionValues.end_of_mission = 0;
+    session::SessionFlow.quick_restart_available = c.quick;
+    duza::TDuzaVar result = duza::TDuzaVar::EmptyList();
+    result.MutableItems().push_back(duza::TDuzaVar::Int(-1));
+    result.MutableItems().push_back(duza::TDuzaVar::String("Valley"));
+    duza::DuzaBuiltinState.mission_result = std::move(result);
+    answers = {c.button, 0};  // the button, then yes to the second question
+    session::GameTick();
+    EXPECT_EQ(session::SessionValues.end_of_mission, c.code) << c.quick << " " << c.button;
+    toolkit::ToolkitState.PendingPassHook = giveUp;
+    screen.Tick();
+    toolkit::ToolkitState.PendingPassHook = nullptr;
+    EXPECT_EQ(done, c.done) << c.quick << " " << c.button;
+    duza::DuzaBuiltinState.mission_result = duza::TDuzaVar();
+  }
+  // The editor: a win hides the game screen and leaves game mode.
+  int32_t left = 0;
+  ScreensHooks.leave_game_mode = [&] { ++left; };
+  screen.Show();
+  session::SessionHooks.screens.mission_ended(session::kMissionEndWon);
+  EXPECT_EQ(left, 1);
+  EXPECT_FALSE(screen.Visible);
+  session::SessionHooks.screens.mission_ended(session::kMissionEndRestart + 10);
+  EXPECT_EQ(left, 1) << "a code without an answer leaves nothing";
+  ScreensHooks = {};
+  session::SessionHooks.screens.query_dialog = nullptr;
+  session::SessionFlow.quick_restart_available = false;
 }
 
 }  // namespace
