@@ -14,6 +14,15 @@ void OrderMove(PQMUnit object, char code, int32_t x, int32_t y) {
   t->y = y;
 }
 
+simulation::TQMTask* OrderAppend(PQMUnit object, char code, PQMUnit target, int32_t x, int32_t y) {
+  simulation::TQMTask* t = simulation::AppendTask(object, false);
+  t->code = code;
+  t->target = target;
+  t->x = target != nullptr ? target->x : x;
+  t->y = target != nullptr ? target->y : y;
+  return t;
+}
+
 void OrderMoveToPlace(PQMUnit object, const McTarget& place) {
   if (place.kind == kPlaceArea) {
     simulation::TQMTask* t = simulation::AppendTask(object, false);

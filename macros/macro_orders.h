@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "macros/macro_utilities.h"
+#include "simulation/objects/task_nodes.h"
 
 namespace macros {
 
@@ -15,6 +16,9 @@ void OrderMove(PQMUnit object, char code, int32_t x, int32_t y);
 void OrderMoveToPlace(PQMUnit object, const McTarget& place);
 // The object's task list becomes one task with the code (and target).
 void OrderOnly(PQMUnit object, char code, PQMUnit target = nullptr);
+// A task with the code at the end of the object's list, its target and hex
+// filled from the target (nil: the hex given), returned for more fields.
+simulation::TQMTask* OrderAppend(PQMUnit object, char code, PQMUnit target = nullptr, int32_t x = 0, int32_t y = 0);
 // A hex on the map with no occupant, no environment object and no
 // unreachable mark.
 bool McHexIsFree(int32_t x, int32_t y);

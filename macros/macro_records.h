@@ -116,4 +116,36 @@ struct TMcWithdraw {
   McTarget people_place, vehicles_place, corpse_place;
 };
 
+// `TMcDefend`: a side defended against what its registry registered.
+struct TMcDefend {
+  int32_t number = 0;           // the slot's id
+  int32_t side = 0;             // the registry's side
+  int32_t registry_number = 0;
+  bool bound = false;           // counted among its registry's defend users
+  TMcList candidates;           // the units it may use, in the script's order
+  TMcStrength strength;         // gathered in the last acting tick
+  uint8_t enough = 0;           // the strength exceeded the advantage
+  McTarget area_dont_leave;     // kept and saved; no effect on the behaviour
+  int32_t advantage = 200;      // own-to-enemy strength wanted, percent
+  uint8_t change_to_soldiers = 1, change_to_mechanics = 1;
+  int32_t retreat_lives_people = 250, retreat_lives_vehicles = 250;
+  McTarget retreat_area_people, retreat_area_vehicles;
+};
+
+// `TMcRepair`: the healers and repairers of a side and what they look after.
+struct TMcRepair {
+  int32_t number = 0;           // the slot's id
+  int16_t side = 0;             // side of the repairers, from the last acting tick
+  int16_t counter = 0;          // ticks; the macro acts at 9
+  TMcList repairers;            // candidates of spec 0
+  TMcList patients;             // candidates of spec 1
+  TMcList extra_patients;       // candidates of spec 2 (fed by withdraw macros)
+  int16_t people_area = -1, vehicle_area = -1;
+  uint8_t area_only = 0;
+  uint8_t safety = 7;           // bit 1 not hit, bit 2 no friend hit near, bit 4 no armed enemy near
+  int16_t people_limit = 600, vehicle_limit = 1000, building_limit = 1000;
+  int16_t repair_vehicles_area = -1, capture_vehicles_area = -1;
+  int16_t repair_buildings_area = -1, capture_buildings_area = -1;  // the last is kept only
+};
+
 }  // namespace macros

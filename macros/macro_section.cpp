@@ -5,6 +5,9 @@
 
 #include "macros/attack_macro.h"
 #include "macros/base_macro.h"
+#include "macros/defend_macro.h"
+#include "macros/repair_macro.h"
+#include "macros/skirmish_macro.h"
 #include "macros/macro_slots.h"
 #include "macros/move_macro.h"
 #include "macros/patrol_macro.h"
@@ -42,6 +45,9 @@ bool has_specs(int32_t index) {
     case kMcAttack: return slot.attack != nullptr;
     case kMcPatrol: return slot.patrol != nullptr;
     case kMcWithdraw: return slot.withdraw != nullptr;
+    case kMcDefend: return slot.defend != nullptr;
+    case kMcRepair: return slot.repair != nullptr;
+    case kMcSkirmish: return slot.skirmish != nullptr;
     default: return false;
   }
 }
@@ -53,13 +59,16 @@ bool complete(const TMcSlot& slot) {
     case kMcAttack: return slot.attack != nullptr;
     case kMcPatrol: return slot.patrol != nullptr;
     case kMcWithdraw: return slot.withdraw != nullptr;
+    case kMcDefend: return slot.defend != nullptr;
+    case kMcRepair: return slot.repair != nullptr;
+    case kMcSkirmish: return slot.skirmish != nullptr;
     default: return true;
   }
 }
 
 bool kept_kind(int32_t kind) {
   return kind == kMcBase || kind == kMcMove || kind == kMcRegistry || kind == kMcAttack || kind == kMcPatrol ||
-         kind == kMcCustom || kind == kMcWithdraw;
+         kind == kMcCustom || kind == kMcWithdraw || kind == kMcDefend || kind == kMcRepair || kind == kMcSkirmish;
 }
 
 void write_slot(savestream& s, int32_t index) {
@@ -96,6 +105,9 @@ void McSaveSlot(savestream& s, int32_t index) {
       case kMcAttack: McAttackSave(s, index); break;
       case kMcPatrol: McPatrolSave(s, index); break;
       case kMcWithdraw: McWithdrawSave(s, index); break;
+      case kMcDefend: McDefendSave(s, index); break;
+      case kMcRepair: McRepairSave(s, index); break;
+      case kMcSkirmish: McSkirmishSave(s, index); break;
       default: break;
     }
     s.sl_unindent();
@@ -127,6 +139,9 @@ void McLoadSlot(savestream& s, int32_t index) {
           case kMcAttack: McAttackLoad(s, index); break;
           case kMcPatrol: McPatrolLoad(s, index); break;
           case kMcWithdraw: McWithdrawLoad(s, index); break;
+          case kMcDefend: McDefendLoad(s, index); break;
+          case kMcRepair: McRepairLoad(s, index); break;
+          case kMcSkirmish: McSkirmishLoad(s, index); break;
           default: s.sl_error("Mc load error.");
         }
         break;

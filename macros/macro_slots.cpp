@@ -4,12 +4,15 @@
 #include <algorithm>
 #include <string>
 
+#include "DUZA/script_report.h"
 #include "DUZA/script_threads.h"
 #include "DUZA/script_values.h"
 #include "foundation/errors.h"
 #include "foundation/process_helpers.h"
 #include "macros/attack_macro.h"
 #include "macros/base_macro.h"
+#include "macros/defend_macro.h"
+#include "macros/repair_macro.h"
 #include "macros/move_macro.h"
 #include "macros/patrol_macro.h"
 #include "macros/registry_macro.h"
@@ -49,8 +52,14 @@ TMcList* record_members(TMcSlot& slot) {
 }
 
 // The candidate list of a taking kind chosen by spec; nil for none.
-TMcList* candidates(TMcSlot& slot, int32_t /*spec*/) {
+TMcList* candidates(TMcSlot& slot, int32_t spec) {
   if (slot.kind == kMcWithdraw && slot.withdraw) return &slot.withdraw->candidates;
+  if (slot.kind == kMcDefend && slot.defend) return &slot.defend->candidates;
+  if (slot.kind == kMcRepair && slot.repair) {
+    if (spec == 0) return &slot.repair->repairers;
+    if (spec == 1) return &slot.repair->patients;
+    if (spec == 2) return &slot.repair->extra_patients;
+  }
   return nullptr;
 }
 
@@ -111,6 +120,12 @@ bool has_room(const TMcSlot& slot) { return static_cast<int32_t>(slot.units.size
 }  // namespace
 
 void McRaise(int32_t event, int32_t a, int32_t b) { duza::RaiseDuzaEvent2(event, a, b); }
+
+void McRaise(int32_t event, int32_t a, int32_t b, int32_t c, int32_t d) {
+  duza::RaiseDuzaEventList(event, {a, b, c, d});
+}
+
+void McScriptWarning(const char* text) { duza::DuzaRuntimeError(duza::DuzaMachine.DuzaCurrentThread, text); }
 
 void McAssert(bool holds, const char* text) {
   if (holds || !foundation::ProcessState.isEditorProgram) return;
@@ -366,6 +381,7 @@ bool Close_mc(int32_t number) {
     case kMcRegistry: McRegistryClose(index); break;
     case kMcAttack: McAttackClose(index); break;
     case kMcPatrol: McPatrolClose(index); break;
+    case kMcDefend: McDefendClose(index); break;
     default: break;  // the other kinds' records go with the slot
   }
   McClearSlot(index);
@@ -415,6 +431,9 @@ void McTickAll() {
       case kMcAttack: McAttackTick(index); break;
       case kMcPatrol: McPatrolTick(index); break;
       case kMcWithdraw: McWithdrawTick(index); break;
+      case kMcDefend: McDefendTick(index); break;
+      case kMcRepair: McRepairTick(index); break;
+      case kMcSkirmish: McSkirmishTick(index); break;
       default: break;  // ended or reused earlier in this pass
     }
   }
@@ -495,6 +514,18 @@ int32_t McEndTaking(int32_t index) {
     McRaise(event, id, o->cislo);
   }
   return remaining;
+}
+
+void McTaskUnreachable(PQMUnit object) {
+  if (object == nullptr) return;
+  const int32_t index = member_slot(object);
+  if (index >= 0 && McSlot(index).kind == kMcSkirmish) McSkirmishCrateUnreachable(index, object);
+}
+
+void McReportSavedVehicle(PQMUnit mechanic, PQMUnit vehicle) {
+  const int32_t from = member_slot(mechanic);
+  if (from >= 0 && McSlot(from).kind == kMcRepair)
+    McRaise(kEventMcRepairSavedVehicle, mechanic->mc_commands, vehicle->cislo);
 }
 
 void McReportCapturedVehicle(PQMUnit capturer, PQMUnit vehicle) {

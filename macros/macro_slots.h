@@ -39,6 +39,7 @@
 
 #include "macros/macro_records.h"
 #include "macros/macro_utilities.h"
+#include "macros/skirmish_macro.h"
 
 namespace duza {
 struct TDuzaVar;
@@ -71,9 +72,12 @@ constexpr int32_t kEventMcAttackOutOfFuel = 35;
 constexpr int32_t kEventMcAttackDone = 36;
 constexpr int32_t kEventMcPatrolOutOfFuel = 37;
 constexpr int32_t kEventMcPatrolSeesEnemy = 38;
+constexpr int32_t kEventMcSVehicleAdded = 49;
+constexpr int32_t kEventMcSNeedCrates = 50;
 constexpr int32_t kEventMcRepairTakesUnit = 51;
 constexpr int32_t kEventMcRepairReturnsUnit = 52;
 constexpr int32_t kEventMcRepairCapturedVehicle = 53;
+constexpr int32_t kEventMcRepairSavedVehicle = 54;
 constexpr int32_t kEventMcWithdrawTakesUnit = 55;
 constexpr int32_t kEventMcWithdrawReturnsUnit = 56;
 
@@ -110,6 +114,9 @@ struct TMcSlot {
   std::unique_ptr<TMcAttack> attack;
   std::unique_ptr<TMcPatrol> patrol;
   std::unique_ptr<TMcWithdraw> withdraw;
+  std::unique_ptr<TMcDefend> defend;
+  std::unique_ptr<TMcRepair> repair;
+  std::unique_ptr<TMcSkirmish> skirmish;
 
   int8_t param(int32_t n) const { return params[static_cast<size_t>(n)]; }
 };
@@ -191,8 +198,19 @@ int32_t McEndTaking(int32_t index);           // `McEndTaking`
 // `McReportCapturedVehicle`: a macro's member captured a vehicle.
 void McReportCapturedVehicle(PQMUnit capturer, PQMUnit vehicle);
 
+// `McTaskUnreachable`: the object's head task was dropped as unreachable; a
+// skirmish macro it belongs to gives up a crate place.
+void McTaskUnreachable(PQMUnit object);
+// A macro's mechanic brought a vehicle out of the red: a repair macro tells its
+// scripts (McRepairSavedVehicle).
+void McReportSavedVehicle(PQMUnit mechanic, PQMUnit vehicle);
+
 // Raises a macro event with two arguments to the scripts.
 void McRaise(int32_t event, int32_t a, int32_t b);
+// The same with four arguments.
+void McRaise(int32_t event, int32_t a, int32_t b, int32_t c, int32_t d);
+// A script warning of the running thread (the scripts' run-time error report).
+void McScriptWarning(const char* text);
 // An internal consistency check: the editor raises "Mc - internal error n.",
 // the game goes on.
 void McCheck(bool holds, int32_t n);

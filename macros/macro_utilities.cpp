@@ -153,6 +153,34 @@ std::array<int32_t, 3> McUnitStrength(PQMUnit object) {
   return {r * p.values[0], r * p.values[1], r * p.values[2]};
 }
 
+namespace {
+
+// The base value of the banner from a set of properties.
+int32_t strength_base(const simulation::TUnitProperties& p) {
+  const double a = std::max(p.sight, 5), b = std::max(p.speed, 5), c = std::max(p.range, 5);
+  return static_cast<int32_t>(foundation::Round(std::sqrt(std::sqrt(a / 10.0) * (b / 20.0) * c / 10.0) * p.armour));
+}
+
+void add_components(TMcStrength& record, int32_t category, const std::array<int32_t, 3>& c) {
+  if (category < 1 || category > 3) return;
+  auto& row = record.matrix[static_cast<size_t>(category - 1)];
+  const int32_t sum = c[0] + c[1] + c[2];
+  for (size_t i = 0; i < 3; ++i) row[i] += c[i];
+  record.totals[static_cast<size_t>(category - 1)] += sum;
+  record.sum += sum;
+}
+
+}  // namespace
+
+void McAddStrengthImagined(TMcStrength& record, PQMUnit place, PQMUnit person, int32_t class_) {
+  if (place == nullptr) return;
+  const int32_t lives = place->health;
+  if (lives <= 250) return;
+  const simulation::TUnitProperties p = simulation::ImagineProperties(place, simulation::person_part(person), class_);
+  const int32_t r = strength_base(p) * (lives - 180) / 820;
+  add_components(record, simulation::object_category(place, 0), {r * p.values[0], r * p.values[1], r * p.values[2]});
+}
+
 void McAddStrength(TMcStrength& record, PQMUnit object) {
   const int32_t category = simulation::object_category(object, 0);
   if (category < 1 || category > 3) return;

@@ -140,6 +140,9 @@ int32_t McStrengthBase(PQMUnit object);
 std::array<int32_t, 3> McUnitStrength(PQMUnit object);
 // `McAddStrength`: adds the object's components into its category's row.
 void McAddStrength(TMcStrength& record, PQMUnit object);
+// The strength the place (a vehicle or building) would add with the person
+// inside as class_ (0: its own class), from its imagined properties.
+void McAddStrengthImagined(TMcStrength& record, PQMUnit place, PQMUnit person, int32_t class_);
 // `McStrengthRatio`: how strong group a is against group b (see the banner); the
 // weight vectors are left in the macros' owner record.
 double McStrengthRatio(const TMcStrength& a, const TMcStrength& b);

@@ -22,6 +22,9 @@ void InitMacros() {
   foundation::SetHook(simulation::SimulationHooks.mc_move_blocked, McMoveBlocked);
   foundation::SetHook(simulation::SimulationHooks.mc_move_record_stuck, McMoveRecordStuck);
   foundation::SetHook(simulation::SimulationHooks.mc_report_captured_vehicle, McReportCapturedVehicle);
+  foundation::SetHook(simulation::SimulationHooks.mc_skirmish_vehicle_built, McSkirmishVehicleBuilt);
+  foundation::SetHook(simulation::SimulationHooks.macro_task_unreachable, McTaskUnreachable);
+  foundation::SetHook(simulation::SimulationHooks.mc_vehicle_saved, McReportSavedVehicle);
   foundation::SetHook(simulation::PathHooks.macro_slot_kind,
                       [](int32_t slot) { return static_cast<int32_t>(McSlot(slot & 0xFF).kind); });
   foundation::SetHook(duza::DuzaHooks.macro_running,

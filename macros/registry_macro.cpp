@@ -154,6 +154,10 @@ void McRegistryClose(int32_t index) {
       user.patrol->bound = false;
       bound = true;
     }
+    if (user.kind == kMcDefend && user.defend && user.defend->bound && user.defend->registry_number == number) {
+      user.defend->bound = false;
+      bound = true;
+    }
     if (!bound) continue;
     const int32_t id = user.id;
     Close_mc(id);

@@ -12,6 +12,9 @@
 #include "fuzz/fuzz_target.h"
 #include "macros/attack_macro.h"
 #include "macros/base_macro.h"
+#include "macros/defend_macro.h"
+#include "macros/repair_macro.h"
+#include "macros/skirmish_macro.h"
 #include "macros/macro_constants.h"
 #include "macros/macro_section.h"
 #include "macros/macro_slots.h"
@@ -147,6 +150,33 @@ std::vector<fuzz::Seed> Seeds() {
          duza::list_append_var(waypoints, Ints({15, 5}));
          duza::list_append_var(waypoints, Ints({18, 9}));
          McMoveCreate(5, Ints({4, 1}), waypoints, Ints({kMoveWait}));
+       })},
+      {"defend_and_repair.txt", Seed([] {
+         const int32_t r = McRegistryCreate(1, duza::TDuzaVar::EmptyList());
+         duza::TDuzaVar options = duza::TDuzaVar::EmptyList();
+         duza::list_append_var(options, Ints({kDefendAdvantage, 150}));
+         duza::list_append_var(options, Pair(kOptRetreatAreaPeople, Ints({2, 2, 1})));
+         McDefendCreate(7, r, Ints({1, 4}), options);
+         duza::TDuzaVar repair = duza::TDuzaVar::EmptyList();
+         duza::list_append_var(repair, Ints({kRepairPeopleArea, 1}));
+         duza::list_append_int(repair, kRepairAreaOnly);
+         McRepairCreate(5, Ints({1, 4}), Ints({1}), repair);
+       })},
+      {"skirmish.txt", Seed([] {
+         duza::TDuzaVar places = duza::TDuzaVar::EmptyList();
+         duza::TDuzaVar depots = Ints({kMcsDepotPos});
+         duza::list_append_var(depots, Ints({10, 8, 1}));
+         duza::list_append_var(places, depots);
+         duza::TDuzaVar strategy = duza::TDuzaVar::EmptyList();
+         duza::list_append_var(strategy, Ints({kMcsBuild, 0, 1}));
+         duza::list_append_var(strategy, Ints({kMcsVeh, 1, 2}));
+         duza::list_append_var(strategy, Ints({kMcsBlank, 3}));
+         duza::TDuzaVar options = duza::TDuzaVar::EmptyList();
+         duza::list_append_var(options, Pair(kMcsPosList, places));
+         duza::list_append_var(options, Pair(kMcsStrategy, strategy));
+         const int32_t m = McSkirmishCreate(3, Ints({2, 5}), options);
+         McSkirmishVehGroup(*McSkirmishOf(m), 0, Ints({4}), Ints({1}), Ints({1}), Ints({1}), 2);
+         McSkirmishFortification(*McSkirmishOf(m), 0, Ints({31}), Ints({4}));
        })},
       {"withdraw.txt", Seed([] {
          duza::TDuzaVar options = duza::TDuzaVar::EmptyList();

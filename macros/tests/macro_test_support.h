@@ -16,7 +16,9 @@
 #include "engine/engine_modules.h"
 #include "macros/macro_constants.h"
 #include "macros/macro_slots.h"
+#include "macros/macro_section.h"
 #include "macros/macros_module.h"
+#include "session/synchronised/keyword_stream.h"
 #include "simulation/tests/rules_fixture.h"
 
 namespace macros_test {
@@ -47,6 +49,26 @@ inline duza::TDuzaVar ListOf(std::initializer_list<duza::TDuzaVar> items) {
   duza::TDuzaVar v = duza::TDuzaVar::EmptyList();
   for (const auto& item : items) duza::list_append_var(v, item);
   return v;
+}
+
+// The macros' section as text (the keyword stream's text form).
+inline std::string MacroSectionText() {
+  session::savestream s;
+  s.set_binary(false);
+  s.sl_open_write_memory("macros.txt");
+  macros::WriteMacroCommands(s);
+  s.sl_close_write();
+  const std::vector<uint8_t> bytes = s.take_written();
+  return std::string(bytes.begin(), bytes.end());
+}
+// Reads such a text back into the macros (a bad one throws its load error).
+inline void ReadMacroSection(const std::string& text) {
+  session::savestream s;
+  s.set_binary(false);
+  s.sl_open_read_bytes(std::vector<uint8_t>(text.begin(), text.end()), "macros.txt");
+  s.sl_read_keyword();  // MC_COMMANDS
+  macros::ReadMacroCommands(s);
+  s.sl_close_read();
 }
 
 // The test's own script built-in: KillMc(number) ends a live macro with
