@@ -62,6 +62,7 @@ void InitBuiltins() {
   RegisterFogAndAreaBuiltins();
   RegisterEnvironmentBuiltins();
   RegisterSiberiteBuiltins();
+  RegisterMacroBuiltins();
   foundation::SetHook(DuzaHooks.get_game_variable, GameVariableValue);
   foundation::SetHook(DuzaHooks.set_game_variable, StoreGameVariable);
   foundation::SetHook(DuzaHooks.find_area, FindArea);

@@ -55,6 +55,7 @@ void RegisterCharacterPreparationBuiltins();
 void RegisterFogAndAreaBuiltins();
 void RegisterEnvironmentBuiltins();
 void RegisterSiberiteBuiltins();
+void RegisterMacroBuiltins();
 
 // Appends one task node per description [code, x, y, target, first, second,
 // flag] to the object's task list; false at the first malformed element (the

@@ -81,11 +81,10 @@ TEST(Tables, EveryBuiltinNumberHasItsEntry) {
   EXPECT_EQ(number, 111);
   EXPECT_FALSE(DuzaFindBuiltin("NoSuchThing", number));
   EXPECT_TRUE(DuzaBuiltinAvailable(12));
-  EXPECT_FALSE(DuzaBuiltinAvailable(386));  // a macro built-in: waits for the computer players
-  // Every built-in but the macro built-ins (385..417) and the unassigned 514 is built.
+  // Every built-in but the unassigned 514 is built.
   for (int32_t n = 1; n <= kDuzaBuiltinCount; ++n) {
     if (n == 514) continue;
-    EXPECT_EQ(DuzaBuiltinAvailable(n), n < 385 || n > 417) << n << " " << DuzaBuiltinName(n).name;
+    EXPECT_TRUE(DuzaBuiltinAvailable(n)) << n << " " << DuzaBuiltinName(n).name;
   }
   EXPECT_EQ(DuzaConstants()[kDuzaConstantCount - 1].value, 5);
   int32_t value = 0;
@@ -111,12 +110,16 @@ TEST(Tables, TheDispatcherFindsTheLastArgumentOnTopAndRemovesTheArguments) {
   DuzaCallBuiltinChecked(12, result, *t);  // Rand(4, 4)
   EXPECT_EQ(var_to_text(result), "4");
   EXPECT_EQ(DuzaBuiltinArgCount(12), 2);
+  // A built-in whose handler is not installed fails by name.
+  const TDuzaBuiltinHandler installed = DuzaBuiltinTable.handlers[386];
+  DuzaRegisterBuiltin(386, nullptr);
   try {
     DuzaCallBuiltinChecked(386, result, *t);
     ADD_FAILURE();
   } catch (const foundation::EQuelError& e) {
     EXPECT_STREQ(e.what(), "DUZA function \"ExistMc\" : not available");
   }
+  DuzaRegisterBuiltin(386, installed);
   DuzaCallBuiltinChecked(600, result, *t);  // outside the table: nothing
   EXPECT_EQ(t->paramDepth, 3);
 }

@@ -1,6 +1,7 @@
 // Small programs run by the scheduler, with the values their variables end with.
 #include <gtest/gtest.h>
 
+#include "DUZA/builtin_table.h"
 #include "DUZA/tests/duza_test_support.h"
 
 namespace duza::test {
@@ -138,7 +139,11 @@ TEST(Programs, ModuleVariablesAreModuleWideAndExportsShared) {
 }
 
 TEST(Programs, RunTimeErrorsNameTheirPlaceAndTheRunGoesOn) {
+  // A built-in without its handler fails by name.
+  const TDuzaBuiltinHandler installed = DuzaBuiltinTable.handlers[386];
+  DuzaRegisterBuiltin(386, nullptr);
   const ProgramRun run = RunProgram("export a, b;\nstarting begin\n  a := 1 div 0;\n  b := [1, 2][5];\n  ExistMc(1);\n  a := 7;\nend;");
+  DuzaRegisterBuiltin(386, installed);
   ASSERT_TRUE(run.compiled) << run.error;
   ASSERT_EQ(run.runtimeErrors.size(), 3u);
   EXPECT_EQ(run.runtimeErrors[0], "[+Main]3: division by zero (div), result counts as 0");
