@@ -6,7 +6,16 @@
 // one scan; the mean over the period is the figure. The baseline is one pass
 // over the object table that reads what a registry's scan reads of each object,
 // printed beside it.
+//
+// Then four skirmish computer sides on the same map, each with a skirmish
+// macro over 200 of its units, a registry, a defend macro over 200 candidates, a
+// repair macro over 200 repairers and patients and an attack group: the whole
+// macro tick against the goal of 3 ms on average and 10 ms at the 99th
+// percentile of the ticks (the skirmish macros plan every 15th tick, the repairs
+// act every ninth, the defences when their registries scan).
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 #include <cstdint>
 #include <vector>
@@ -17,6 +26,9 @@
 #include "foundation/game_tables.h"
 #include "macros/attack_macro.h"
 #include "macros/base_macro.h"
+#include "macros/defend_macro.h"
+#include "macros/repair_macro.h"
+#include "macros/skirmish_macro.h"
 #include "macros/macro_constants.h"
 #include "macros/macro_slots.h"
 #include "macros/patrol_macro.h"
@@ -73,6 +85,52 @@ void MakeWorld() {
   }
 }
 
+// The skirmish stage: the macros of MakeWorld end; four computer sides begin.
+constexpr int32_t kSkirmishSides = 4;
+std::vector<double> skirmish_ticks;
+
+void MakeSkirmishSides() {
+  macros::McCloseAll();
+  macros::McClearAll();
+  std::vector<std::vector<int32_t>> by_side(kSides + 1);
+  simulation::for_each_table_object([&](simulation::PQMUnit o) { by_side[o->side].push_back(o->cislo); });
+  for (int32_t side = 1; side <= kSkirmishSides; ++side) {
+    const std::vector<int32_t>& own = by_side[static_cast<size_t>(side)];
+    const simulation::PQMUnit centre = simulation::object_by_number(own[own.size() / 2]);
+    const auto group = [&](size_t from, size_t count) {
+      return Ints(std::vector<int32_t>(own.begin() + static_cast<std::ptrdiff_t>(from),
+                                       own.begin() + static_cast<std::ptrdiff_t>(from + count)));
+    };
+    duza::TDuzaVar options = duza::TDuzaVar::EmptyList();
+    duza::list_append_var(options, Pair(macros::kRegAreaToGuard, Ints({centre->x, centre->y, 40})));
+    duza::list_append_int(options, macros::kRegIgnoreFog);
+    const int32_t registry = macros::McRegistryCreate(side, options);
+    macros::McRegistryOf(registry)->countdown = 1 + side * 8;
+    duza::TDuzaVar strategy = duza::TDuzaVar::EmptyList();
+    duza::list_append_var(strategy, Ints({macros::kMcsBuild, simulation::kBuildingDepot, 1}));
+    duza::list_append_var(strategy, Ints({macros::kMcsVeh, 1, 5}));
+    duza::list_append_var(strategy, Ints({macros::kMcsTech, 6}));
+    duza::list_append_var(strategy, Ints({macros::kMcsMat, 100}));
+    duza::TDuzaVar skirmish_options = duza::TDuzaVar::EmptyList();
+    duza::list_append_var(skirmish_options, Pair(macros::kMcsStrategy, strategy));
+    const int32_t skirmish = macros::McSkirmishCreate(4, group(0, 200), skirmish_options);
+    macros::McSkirmishOf(skirmish)->counter = static_cast<int16_t>(side * 3);
+    macros::McDefendCreate(6, registry, group(200, 200), Ints({}));
+    macros::McRepairCreate(5, group(400, 200), group(400, 200), Ints({}));
+    macros::McAttackCreate(5, registry, group(600, 40), Ints({}));
+  }
+}
+
+void BM_SkirmishTick(benchmark::State& state) {
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    ++session::SessionValues.current_tick;
+    macros::McTickAll();
+    skirmish_ticks.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+}
+BENCHMARK(BM_SkirmishTick)->Iterations(35 * 20);
+
 void BM_MacroTick(benchmark::State& state) {
   for (auto _ : state) {
     ++session::SessionValues.current_tick;
@@ -100,7 +158,10 @@ int main(int argc, char** argv) {
   engine::ResetEngineModules();
   MakeWorld();
   const int rc = bench::RunWithRatios(argc, argv, {{"BM_MacroTick", "BM_ObjectTablePass", 0}},
-                                      {{"BM_MacroTick", 0.002}});
+                                      {{"BM_MacroTick", 0.002}, {"BM_SkirmishTick", 0.003}}, {}, {},
+                                      {{"BM_MacroTick|BM_ObjectTablePass", [] {}},
+                                       {"BM_SkirmishTick", MakeSkirmishSides}});
+  bench::PrintPercentile("BM_SkirmishTick", skirmish_ticks, 0.99, 0.010);
   macros::McClearAll();
   bench::walkers::EndWorld();
   return rc;

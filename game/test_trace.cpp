@@ -1,5 +1,6 @@
 #include "game/test_trace.h"
 
+#include <array>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "foundation/game_tables.h"
 #include "foundation/pascal.h"
@@ -19,6 +21,7 @@
 #include "session/sync_check.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/grid_placement.h"
+#include "simulation/objects/hex_geometry.h"
 #include "simulation/objects/object_parts.h"
 #include "simulation/objects/object_table.h"
 #include "simulation/world_digest.h"
@@ -39,6 +42,7 @@ struct TTestTrace {
   int32_t tick_tens = -1;  // the tick's tens last printed
   std::string macros;
   std::string view;
+  std::string computer;
 };
 
 void SayTrace(const std::string& line) {
@@ -67,9 +71,44 @@ std::string MacrosLine() {
     if (slot.attack) line += slot.attack->first_phase != 0 ? " roaming" : " fighting";
     if (slot.kind == macros::kMcMove) line += " waypoint " + std::to_string(slot.front_waypoint);
     if (slot.patrol) line += " walkers " + std::to_string(slot.patrol->members.size());
+    if (slot.skirmish) {
+      int32_t vehicles = 0;
+      for (const macros::TMcSVehGroup& g : slot.skirmish->groups) vehicles += g.vehicles.count;
+      line += " side " + std::to_string(slot.skirmish->side) + " vehicles " + std::to_string(vehicles);
+    }
     line += ",";
   }
   return line;
+}
+
+// How near the computer players' people and vehicles came to the player's: the
+// smallest hex distance from a unit of a side that a skirmish macro plays to a
+// unit of the player's side; empty without such sides.
+std::string ComputerLine() {
+  const int32_t player = foundation::GameTables.PlayerSide;
+  std::array<bool, simulation::kSideCount> computer{};
+  bool any = false;
+  for (int32_t i = 0; i < macros::Macros.used_count; ++i) {
+    const macros::TMcSlot& slot = macros::McSlot(i);
+    if (slot.skirmish && slot.skirmish->side > 0 && slot.skirmish->side < simulation::kSideCount) {
+      computer[static_cast<size_t>(slot.skirmish->side)] = true;
+      any = true;
+    }
+  }
+  if (!any) return "";
+  std::vector<simulation::PQMUnit> theirs, ours;
+  simulation::for_each_table_object([&](simulation::PQMUnit o) {
+    if (o->placed == 0 || (o->kind != simulation::kKindPerson && o->kind != simulation::kKindVehicle)) return;
+    if (o->side == player) ours.push_back(o);
+    else if (computer[o->side]) theirs.push_back(o);
+  });
+  int32_t closest = -1;
+  for (const simulation::PQMUnit a : theirs)
+    for (const simulation::PQMUnit b : ours) {
+      const int32_t d = simulation::hex_distance(a->x, a->y, b->x, b->y);
+      if (closest < 0 || d < closest) closest = d;
+    }
+  return "computer closest " + std::to_string(closest);
 }
 
 void TraceFrame(TTestTrace& trace) {
@@ -94,6 +133,7 @@ void TraceFrame(TTestTrace& trace) {
   SayIfChanged(trace.objectives, popup && popup->Visible ? "objectives shown" : "objectives hidden");
   SayIfChanged(trace.macros, MacrosLine());
   SayIfChanged(trace.view, "view at " + std::to_string(view.x) + "," + std::to_string(view.y));
+  if (std::string line = ComputerLine(); !line.empty()) SayIfChanged(trace.computer, std::move(line));
   const session::TOrderInput& in = session::OrderInput;
   int32_t x = 0, y = 0;
   if (session::hex_at_screen(in.mouse_x, in.mouse_y, x, y)) {

@@ -24,6 +24,16 @@ inline constexpr const char* kDemoScriptModule = "Demo";
 
 // The module's source text, with the bases it sets to work at the start.
 std::string DemoMissionScript(const std::vector<TDemoBaseWork>& bases);
+// The skirmish's script: the same mission, where every side that no player
+// plays is a computer player. Its base (when it has one) is kept by a skirmish
+// macro that builds, researches and produces; a registry watches the hexes
+// around another side's depot (the first base's for every side but the first
+// base's own, which watches the second's), where an attack macro sends the
+// side's soldiers and every vehicle its factory makes; a defend macro guards
+// its own base and a repair macro heals and repairs its units. computer_sides
+// lists the sides without a base that get a computer player too. Without a
+// player (your_side 0) the sides of the bases are made enemies.
+std::string DemoSkirmishScript(const std::vector<TDemoBaseWork>& bases, const std::vector<int32_t>& computer_sides);
 // The mission texts (8-bit lines): the spoken lines, the objectives block and
 // the defeat message the script names.
 std::string DemoMissionTexts();

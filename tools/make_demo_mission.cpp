@@ -7,7 +7,9 @@
 // written files are read back before the tool ends, so a mission that does not
 // load fails the build.
 //
-// Beside it the mission "Valley Raid": the same valley, script and texts, with the
+// Beside it the skirmish "Demo Skirmish": the same valley and script, where
+// every side that no player plays is a computer player (Missions\DemoSkirmish\,
+// offered in the skirmish list as DemoValley), and the mission "Valley Raid": the same valley, script and texts, with the
 // computer players' macros at work in its map: side 3's band attacks what its
 // registry sees around the fight and withdraws its wounded, side 2 keeps its
 // base (builders, a power plant and research), moves its vehicles to the base
@@ -242,6 +244,19 @@ void WriteRaidMission(const std::string& program_folder, const demo::TDemoBaseWo
   std::printf("make_demo_mission: 7 macros at work in Missions\\ValleyRaid\\\n");
 }
 
+// The skirmish of the valley: the same map, where the script makes every side
+// that no player plays a computer player (Missions\DemoSkirmish\, offered in the
+// skirmish list as DemoValley).
+void WriteSkirmishMission(const std::string& program_folder, const std::vector<demo::TDemoBaseWork>& bases) {
+  duza::DuzaMachine.ScriptModuleLists.modules = {std::string("+") + demo::kDemoScriptModule};
+  session::save_mission("DemoSkirmish", false);
+  const std::filesystem::path folder = std::filesystem::path(program_folder) / "Missions" / "DemoSkirmish";
+  WriteHost(folder / (std::string(demo::kDemoScriptModule) + ".src"),
+            demo::DemoSkirmishScript(bases, {kFightSide}));
+  WriteHost(folder / "texts.txt", demo::DemoMissionTexts());
+  std::printf("make_demo_mission: computer players in Missions\\DemoSkirmish\\\n");
+}
+
 void WriteMission(const std::string& program_folder) {
   map::SetTerrainSections(demo::kDemoSectionsFile);
   map::CreateAnimGround(0, demo::kDemoSpringFile, demo::kDemoSpringX, demo::kDemoSpringY);
@@ -279,6 +294,7 @@ void WriteMission(const std::string& program_folder) {
   ReleasePalettes();
   session::RestoreGameState({"map.txt", ReadHost(folder / "map.txt"), nodes});
   if (simulation::WorldStateDigest() != binary) throw std::runtime_error("map.txt and map.bin2 differ");
+  WriteSkirmishMission(program_folder, bases);
   WriteRaidMission(program_folder, bases[1], bases);
   ReleasePalettes();
   std::printf("make_demo_mission: %d people, %d vehicles, %d buildings in %s\n", placed.people, placed.vehicles,

@@ -28,6 +28,13 @@
 // that peer before that tick. The relay prints what the sync check gave and
 // exits 0 only when it is what the check must give.
 //
+// --computer plays the mission without a player (the player side 0, so that the
+// mission's script makes every side a computer player) and prints at the end,
+// for every side that had objects, "side <s> units <people and vehicles>
+// buildings <b> built <new buildings> produced <new vehicles> losses <objects of
+// the side destroyed>", and, when the mission ended, "winner <the side with the
+// most people and vehicles left>".
+//
 // The program folder is the current folder unless --program names another.
 //
 // Exit codes: 0 done; 1 a missing or damaged file, a save that failed, or a
@@ -41,10 +48,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <array>
 #include <string>
 #include <string_view>
 
 #include "foundation/errors.h"
+#include "foundation/game_tables.h"
+#include "simulation/objects/object_parts.h"
+#include "simulation/objects/object_table.h"
 #include "foundation/random_streams.h"
 #include "session/replay.h"
 #include "session/saved_games.h"
@@ -72,6 +84,7 @@ struct TOptions {
   int32_t ticks = 100;
   uint32_t seed = 12345;
   bool digest = false;
+  bool computer = false;
   std::string program = std::filesystem::current_path().string();
 };
 
@@ -79,10 +92,61 @@ int Usage() {
   std::fprintf(stderr,
                "usage: session_run (--mission NAME | --load SAVE) [--ticks N] [--commands FILE]\n"
                "                   [--save-at T SAVE] [--seed S] [--digest] [--program FOLDER]\n"
-               "                   [--random-orders R] [--record FILE | --replay FILE]\n"
+               "                   [--random-orders R] [--record FILE | --replay FILE] [--computer]\n"
                "       session_run --mission NAME --peers N [--ticks N] [--seed S] [--perturb PEER TICK]\n");
   return 2;
 }
+
+// What each side holds and lost, followed tick by tick for --computer.
+class TSideTally {
+ public:
+  // Notes the objects of the world; one noted before and gone now is a loss.
+  void Update() {
+    for (auto at = known_.begin(); at != known_.end();) {
+      if (at->second.ref.get() == nullptr) {
+        ++losses_[static_cast<size_t>(at->second.side)];
+        at = known_.erase(at);
+      } else {
+        ++at;
+      }
+    }
+    simulation::for_each_table_object([&](simulation::PQMUnit o) {
+      if (o->kind == simulation::kKindCrate || o->side == 0) return;
+      present_[o->side] = true;
+      if (!known_.try_emplace(o->serial, TKnown{simulation::TObjectRef(o), o->side}).second || first_) return;
+      if (simulation::is_building(o)) ++built_[o->side];
+      if (simulation::is_vehicle(o)) ++produced_[o->side];
+    });
+    first_ = false;
+  }
+  void Print(bool ended) const {
+    std::array<int32_t, simulation::kSideCount> units{}, buildings{};
+    simulation::for_each_table_object([&](simulation::PQMUnit o) {
+      if (o->placed == 0 || o->side == 0) return;
+      if (simulation::is_building(o)) ++buildings[o->side];
+      else if (o->kind == simulation::kKindPerson || o->kind == simulation::kKindVehicle) ++units[o->side];
+    });
+    int32_t winner = 0;
+    for (int32_t side = 1; side < simulation::kSideCount; ++side) {
+      if (!present_[static_cast<size_t>(side)]) continue;
+      const size_t s = static_cast<size_t>(side);
+      std::printf("side %d units %d buildings %d built %d produced %d losses %d\n", side, units[s], buildings[s],
+                  built_[s], produced_[s], losses_[s]);
+      if (winner == 0 || units[static_cast<size_t>(side)] > units[static_cast<size_t>(winner)]) winner = side;
+    }
+    if (ended) std::printf("winner %d\n", winner);
+  }
+
+ private:
+  struct TKnown {
+    simulation::TObjectRef ref;
+    int32_t side = 0;
+  };
+  std::map<uint32_t, TKnown> known_;  // by serial, so the order of the walk is fixed
+  std::array<int32_t, simulation::kSideCount> losses_{}, built_{}, produced_{};
+  bool first_ = true;  // the objects of the start are neither built nor produced
+  std::array<bool, simulation::kSideCount> present_{};
+};
 
 int Run(const TOptions& o) {
   tools::OpenSessionProgram(o.program);
@@ -93,6 +157,8 @@ int Run(const TOptions& o) {
   if (!o.mission.empty()) {
     session::StartMission(o.mission);
     foundation::InitRandomStreams(o.seed);
+    // The scripts' starting block runs in the first tick: it sees no player.
+    if (o.computer) foundation::GameTables.PlayerSide = 0;
   } else {
     session::LoadSavedGame(o.save);
   }
@@ -106,9 +172,12 @@ int Run(const TOptions& o) {
   }
   tools::QueueCommands(commands);
   tools::TRandomOrders orders(o.order_seed, 0);
+  TSideTally tally;
+  if (o.computer) tally.Update();
   bool save_failed = false;
   tools::RunSessionTicks(o.ticks, o.random_orders ? std::function<void()>([&] { orders.Give(); }) : nullptr, [&] {
     const int32_t tick = session::SessionValues.current_tick;
+    if (o.computer) tally.Update();
     if (o.digest)
       std::printf("tick %d %016" PRIx64 " %08x\n", tick, simulation::WorldStateDigest(),
                   static_cast<uint32_t>(session::ComputeSyncChecksum()));
@@ -119,6 +188,7 @@ int Run(const TOptions& o) {
     }
   });
   if (session::SessionValues.end_of_mission != 0) std::printf("end %d\n", session::SessionValues.end_of_mission);
+  if (o.computer) tally.Print(session::SessionValues.end_of_mission != 0);
   if (o.digest) std::printf("state %016" PRIx64 "\n", tools::GameStateFileDigest());
   if (!o.record.empty()) {
     // Written where asked, so the session's end writes no second copy under Replays.
@@ -164,6 +234,8 @@ int main(int argc, char** argv) {
       o.perturb_tick = std::atoi(argv[++i]);
     } else if (arg == "--digest") {
       o.digest = true;
+    } else if (arg == "--computer") {
+      o.computer = true;
     } else {
       return Usage();
     }

@@ -925,3 +925,73 @@ TEST_F(RaidWindow, TheComputerPlayersFightMoveAndPatrol) {
   Click(window, yesX, yesY);
   EXPECT_EQ(WaitForExit(std::chrono::seconds(15)), 0);
 }
+
+namespace {
+
+// The demo skirmish: the player picks "Skirmish" and DemoValley; the other
+// sides are computer players. Only DemoValley is offered in the skirmish list.
+// The trace's computer line says how near the computer sides' people and
+// vehicles came to the player's: their attack sends them at the player's base,
+// so the distance falls within the first minutes. The game screen is kept in
+// the build folder; "Quit game" ends with code 0.
+class SkirmishWindow : public RealWindow {
+ protected:
+  // The distance of the last computer line of the trace; -1 before the first.
+  int LastClosest() const {
+    int last = -1;
+    std::ifstream in(root_ / "stdout.txt");
+    const std::string prefix = "QuelOGL: computer closest ";
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind(prefix, 0) == 0) last = std::atoi(line.c_str() + prefix.size());
+    return last;
+  }
+  std::string LastMacros() const {
+    std::string last;
+    std::ifstream in(root_ / "stdout.txt");
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("QuelOGL: macros", 0) == 0) last = line;
+    return last;
+  }
+};
+
+TEST_F(SkirmishWindow, TheComputerSidesComeTowardsThePlayer) {
+  MakeProgramFolder();
+  fs::remove_all(root_ / "program" / "Missions" / "_skirmish" / "ValleyRaid");
+  Start();
+  const Window window = FindGameWindow();
+  ASSERT_NE(window, 0u) << "no window named " << kCaption;
+  Capture shot;
+  ASSERT_TRUE(WaitFor([&] {
+    shot = Grab(display_, window, kWidth, kHeight);
+    return MenuShown(shot);
+  }, std::chrono::seconds(20))) << "no main menu";
+  StartSkirmish(window, kMenuLeft, kMenuTop);
+  // Sides 2 and 3 are computer players: each has its skirmish macro.
+  ASSERT_TRUE(WaitFor([&] {
+    const std::string line = LastMacros();
+    return line.find("side 2 ") != std::string::npos && line.find("side 3 ") != std::string::npos;
+  }, std::chrono::seconds(60))) << "no computer players: " << LastMacros();
+  int first = -1;
+  ASSERT_TRUE(WaitFor([&] {
+    first = LastClosest();
+    return first > 0;
+  }, std::chrono::seconds(30))) << "no computer line";
+  // Their attack sends them at the player's base: they come nearer.
+  EXPECT_TRUE(WaitFor([&] {
+    const int now = LastClosest();
+    return now >= 0 && now <= first - 4;
+  }, std::chrono::seconds(200))) << "the computer sides did not come nearer than " << first << ": " << LastClosest()
+                                 << "\n" << LastMacros();
+  shot = Grab(display_, window, kWidth, kHeight);
+  SaveCapture(shot, fs::path(std::getenv("QUEL_DEMO_DIR")).parent_path() / "skirmish_snapshot.tga");
+  const int entryX = 400, entryY = 126 + 12 + 5 * 24 + 12;
+  const int yesX = (kWidth - 216) / 2 + 14 + 40, yesY = (kHeight - 96) / 2 + 66 + 12;
+  Key(XK_Escape);
+  ASSERT_TRUE(WaitForForm("MenuFileForm")) << "no file menu: " << LastForm();
+  Click(window, entryX, entryY);
+  ASSERT_TRUE(WaitForForm("ShellMessage")) << "no question: " << LastForm();
+  Click(window, yesX, yesY);
+  EXPECT_EQ(WaitForExit(std::chrono::seconds(15)), 0);
+}
+
+}  // namespace

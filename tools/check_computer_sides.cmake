@@ -1,0 +1,32 @@
+# Runs a mission with computer sides only (session_run --computer) and fails
+# unless at least two sides built, produced and lost something: the computer
+# players kept their bases, made vehicles and fought.
+# Variables: PROGRAM (session_run), MISSION, TICKS, WORKDIR.
+execute_process(COMMAND ${PROGRAM} --mission ${MISSION} --ticks ${TICKS} --computer WORKING_DIRECTORY ${WORKDIR}
+                OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "session_run failed (${rc}): ${stderr}")
+endif()
+message(STATUS "${stdout}")
+string(REGEX MATCHALL "side [0-9]+ units [0-9]+ buildings [0-9]+ built [0-9]+ produced [0-9]+ losses [0-9]+" sides "${stdout}")
+set(building 0)
+set(producing 0)
+set(losing 0)
+foreach(line IN LISTS sides)
+  string(REGEX REPLACE ".* built ([0-9]+) produced ([0-9]+) losses ([0-9]+)" "\\1;\\2;\\3" counts "${line}")
+  list(GET counts 0 built)
+  list(GET counts 1 produced)
+  list(GET counts 2 lost)
+  if(built GREATER 0)
+    math(EXPR building "${building} + 1")
+  endif()
+  if(produced GREATER 0)
+    math(EXPR producing "${producing} + 1")
+  endif()
+  if(lost GREATER 0)
+    math(EXPR losing "${losing} + 1")
+  endif()
+endforeach()
+if(building LESS 2 OR producing LESS 2 OR losing LESS 1)
+  message(FATAL_ERROR "computer sides: ${building} built, ${producing} produced, ${losing} lost units:\n${stdout}")
+endif()
