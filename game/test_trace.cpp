@@ -81,9 +81,9 @@ std::string MacrosLine() {
   return line;
 }
 
-// How near the computer players' people and vehicles came to the player's: the
-// smallest hex distance from a unit of a side that a skirmish macro plays to a
-// unit of the player's side; empty without such sides.
+// How near the computer players' people and vehicles came to the player's base:
+// the smallest hex distance from a unit of a side that a skirmish macro plays to
+// a building of the player's side; empty without such sides or buildings.
 std::string ComputerLine() {
   const int32_t player = foundation::GameTables.PlayerSide;
   std::array<bool, simulation::kSideCount> computer{};
@@ -96,19 +96,20 @@ std::string ComputerLine() {
     }
   }
   if (!any) return "";
-  std::vector<simulation::PQMUnit> theirs, ours;
+  std::vector<simulation::PQMUnit> theirs, base;
   simulation::for_each_table_object([&](simulation::PQMUnit o) {
-    if (o->placed == 0 || (o->kind != simulation::kKindPerson && o->kind != simulation::kKindVehicle)) return;
-    if (o->side == player) ours.push_back(o);
-    else if (computer[o->side]) theirs.push_back(o);
+    if (o->placed == 0) return;
+    if (o->side == player && o->kind == simulation::kKindBuilding) base.push_back(o);
+    else if (computer[o->side] && (o->kind == simulation::kKindPerson || o->kind == simulation::kKindVehicle))
+      theirs.push_back(o);
   });
   int32_t closest = -1;
   for (const simulation::PQMUnit a : theirs)
-    for (const simulation::PQMUnit b : ours) {
+    for (const simulation::PQMUnit b : base) {
       const int32_t d = simulation::hex_distance(a->x, a->y, b->x, b->y);
       if (closest < 0 || d < closest) closest = d;
     }
-  return "computer closest " + std::to_string(closest);
+  return closest < 0 ? "" : "computer closest " + std::to_string(closest);
 }
 
 void TraceFrame(TTestTrace& trace) {

@@ -63,7 +63,7 @@ int32_t people_group(int32_t class_) {
 bool can_fight(PQMUnit o) {
   const TQMVehicle* v = simulation::vehicle_part(o);
   return v != nullptr && v->vehicle_type == simulation::kVehicleCombined && o->attack_range != 0 &&
-         o->attack_type != simulation::kAttackHeavyBeam && o->attack_type != 18;
+         o->attack_type != simulation::kAttackHeavyBeam && o->attack_type != kAttackUnfitForDefence;
 }
 
 bool is_manned(const TQMVehicle* v) {

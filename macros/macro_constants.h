@@ -12,6 +12,10 @@ namespace macros {
 // A vehicle of manual control needs a driver inside (the game's control kind).
 constexpr uint8_t kManualControl = simulation::kControlManual;
 
+// The attack type next to the heavy beam that, like it, makes no vehicle a
+// fighting vehicle for a defence.
+constexpr int32_t kAttackUnfitForDefence = 18;
+
 // Attack and patrol options.
 constexpr int32_t kOptAreaDontLeave = 2;        // mc_area_dont_leave
 constexpr int32_t kOptRetreatLivesPeople = 5;   // mc_retreat_lives_people

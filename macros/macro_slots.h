@@ -129,6 +129,9 @@ struct TMacrosState {
   int32_t used_count = 0;
   // The slot of kind 4, 9 or 10 whose taking bracket is open, -1 none.
   int32_t taking_slot = -1;
+  // The editor showed a skirmish main-list problem in this run (later ones are
+  // passed over).
+  bool main_list_error_shown = false;
   // The strength ratio's two weight vectors (macro_utilities.h).
   std::array<double, 3> weight_u{}, weight_v{};
 };

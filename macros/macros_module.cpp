@@ -34,6 +34,9 @@ void InitMacros() {
 // The hooks set above are emptied by the module table after this end.
 void DoneMacros() { McClearAll(); }
 
-void ResetMacros() { McClearAll(); }
+void ResetMacros() {
+  McClearAll();
+  Macros.main_list_error_shown = false;
+}
 
 }  // namespace macros

@@ -36,7 +36,7 @@ constexpr int32_t kRankedCapacity = 300;
 constexpr int32_t kLimitCount = 3;
 constexpr int32_t kAssignPasses = 4;
 // The cranes: vehicles with these base weapons.
-constexpr int32_t kCraneWeapon = 13, kHeavyCraneWeapon = 52;
+constexpr int32_t kCraneWeapon = simulation::kWeaponAmericanCrane, kHeavyCraneWeapon = simulation::kWeaponRussianCrane;
 // The selectors of the saved areas.
 constexpr int32_t kSavedPeopleArea = 1, kSavedVehicleArea = 2, kSavedRepairVehicles = 3,
                   kSavedCaptureVehicles = 4, kSavedRepairBuildings = 5, kSavedCaptureBuildings = 6;

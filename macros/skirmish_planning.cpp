@@ -14,7 +14,9 @@
 #include <cmath>
 #include <vector>
 
+#include "foundation/process_helpers.h"
 #include "macros/macro_slots.h"
+#include "session/session_hooks.h"
 #include "macros/macro_orders.h"
 #include "macros/skirmish_macro.h"
 #include "map/model/hex_geometry.h"
@@ -101,7 +103,7 @@ void sort_classes(TPlan& p) {
     int32_t c = 0;
     if (simulation::is_vehicle(o) && simulation::can_act(o)) {
       const int32_t w = simulation::object_base_weapon(o);
-      if (w == 13 || w == 52) c = kCranes;
+      if (w == simulation::kWeaponAmericanCrane || w == simulation::kWeaponRussianCrane) c = kCranes;
       else if (simulation::can_carry(o)) c = kCargo;
     } else if (simulation::is_person(o)) {
       const int32_t type = simulation::human_class_type(o);
@@ -234,7 +236,7 @@ int32_t factory_score(TPlan& p, PQMUnit f, const TMcSVehGroup& g, std::array<int
   const auto& defs = simulation::Definitions.def_vehicles;
   int32_t c = 0;
   const TQMBuilding* b = simulation::building_part(f);
-  if (f->activity == 0 || f->activity == simulation::act_suspended) {
+  if (f->activity == simulation::act_none || f->activity == simulation::act_suspended) {
     for (const TObjectRef& w : g.weapons) {
       ++c;
       const int32_t weapon = w.number;
@@ -291,7 +293,7 @@ int32_t factory_score(TPlan& p, PQMUnit f, const TMcSVehGroup& g, std::array<int
 
 int32_t lab_score(const TPlan& p, PQMUnit l, int32_t category) {
   const int32_t kind = simulation::building_kind_of(l);
-  const bool idle = l->activity == 0;
+  const bool idle = l->activity == simulation::act_none;
   if (category <= 9) return idle ? 200 - 2 * kind : 100 - kind;
   const TQMBuilding* b = simulation::building_part(l);
   if (b == nullptr || b->base <= 0) return 0;
@@ -399,7 +401,7 @@ int32_t builder_count(const TPlan& p, PQMUnit w) {
   }
   int32_t result = std::max(n * 2 / 3, 1);
   const int32_t kind = simulation::building_kind_of(w);
-  if (kind == 0 || kind == 1 || kind == simulation::kBuildingFort) {
+  if (kind == simulation::kBuildingDepot || kind == simulation::kBuildingWarehouse || kind == simulation::kBuildingFort) {
     if (result < 5) ++result;
   } else if (result > 4) {
     --result;
@@ -443,8 +445,11 @@ void walk_building(TPlan& p, const TMcSMainEntry& e, int32_t kind, const TMcSPla
       return;
     }
     const auto& def = simulation::building_definition(b->druh);
-    const bool upgrade = def.upgraded_to == kind || ((wkind == 6 || wkind == 7) && kind >= 9 && kind <= 15) ||
-                         (fort && wkind >= 31 && wkind <= 33);
+    const bool lab_to_specialise = wkind == simulation::kBuildingLab || wkind == simulation::kBuildingLabHalf;
+    const bool specialisation = kind >= simulation::kBuildingLabBasic && kind <= simulation::kBuildingLabOpto;
+    const bool fortification = wkind >= simulation::kBuildingBreastwork && wkind <= simulation::kBuildingTurret;
+    const bool upgrade =
+        def.upgraded_to == kind || (lab_to_specialise && specialisation) || (fort && fortification);
     if (!upgrade || w->activity == simulation::act_construction) return;
     const int32_t type = simulation::find_building_type(kind, w->nation);
     McAssert(type > 0, "Assertion failure");
@@ -470,7 +475,17 @@ void walk_building(TPlan& p, const TMcSMainEntry& e, int32_t kind, const TMcSPla
   reserve(p, cost);
 }
 
-void main_list_error(const char* text) { McAssert(false, (std::string("McSkirmish: ") + text).c_str()); }
+// `McSMainListError`: the editor shows the first main-list problem of a run in a
+// box; the later ones are passed over, as after the box's Ignore. The game shows
+// nothing.
+void main_list_error(const TPlan& p, const char* text) {
+  if (!foundation::ProcessState.isEditorProgram || Macros.main_list_error_shown) return;
+  Macros.main_list_error_shown = true;
+  if (session::SessionHooks.screens.warning)
+    session::SessionHooks.screens.warning(std::string("McSkirmish: ") + text + "\nError in Mainlist line " +
+                                          std::to_string(p.line) + ".\n" +
+                                          "[Click Ignore to skip all subsequent McSkirmish errors.]");
+}
 
 // `McSFortKind`.
 int32_t fort_kind(TPlan& p, int32_t f) {
@@ -493,17 +508,17 @@ void walk(TPlan& p) {
     switch (e.type) {
       case kEntryBuilding: {
         if (e.small < 1 || e.small > kSkirmishPlaces) {
-          main_list_error("Totally out of building position list.");
+          main_list_error(p, "Totally out of building position list.");
           break;
         }
         const int32_t list = position_list_of(e.kind);
         if (list < 0) {
-          main_list_error("Unsupported kind of building.");
+          main_list_error(p, "Unsupported kind of building.");
           break;
         }
         const TMcSPlace& place = s.positions[static_cast<size_t>(list)][static_cast<size_t>(e.small - 1)];
         if (!place.set()) {
-          main_list_error("Out of building position list.");
+          main_list_error(p, "Out of building position list.");
           break;
         }
         if (!map::hex_on_map(place.x, place.y)) break;
@@ -513,12 +528,12 @@ void walk(TPlan& p) {
       case kEntryFort:
       case kEntryFortUpgrade: {
         if (e.number < 1 || e.number > kSkirmishForts || e.second < 1 || e.second > kSkirmishPlaces) {
-          main_list_error("Totally out of building position list.");
+          main_list_error(p, "Totally out of building position list.");
           break;
         }
         const TMcSPlace& place = s.positions[kMcsDefendPos - 1][static_cast<size_t>(e.second - 1)];
         if (!place.set()) {
-          main_list_error("Out of building position list.");
+          main_list_error(p, "Out of building position list.");
           break;
         }
         const int32_t kind = fort_kind(p, e.number);
@@ -693,7 +708,7 @@ long double unit_score(const TPlan& p, const TWorkplace& w, PQMUnit u) {
     case kWorkBuilder: {
       if (!person) {
         const int32_t base = simulation::object_base_weapon(u);
-        return base == 13 || base == 52 ? 1000 : 0;
+        return base == simulation::kWeaponAmericanCrane || base == simulation::kWeaponRussianCrane ? 1000 : 0;
       }
       const PQMUnit t = w.target.get();
       if (t != nullptr) {
@@ -835,7 +850,7 @@ void order_builder(TPlan& p, TWorkplace& w) {
   const TMcSMainEntry* e = w.entry;
   if (t != nullptr) {
     const bool fort = e != nullptr && (e->type == kEntryFort || e->type == kEntryFortUpgrade);
-    if (t->activity == 0) {
+    if (t->activity == simulation::act_none) {
       if (!fort) {
         replace_with(t, 'b');
         t->tasks->param1 = e != nullptr ? e->kind : 0;
@@ -856,8 +871,10 @@ void order_builder(TPlan& p, TWorkplace& w) {
         const int32_t cls = simulation::human_class(u);
         bool change = false;
         if (simulation::is_person(u)) {
-          if (cls == 12 || cls == 15 || cls == 17) change = true;
-          else if (cls != 0 && cls != 2 && cls != 16)
+          if (cls == simulation::kClassApeman || cls == simulation::kClassApemanSoldier ||
+              cls == simulation::kClassApemanKamikaze)
+            change = true;
+          else if (cls != 0 && cls != simulation::kClassEngineer && cls != simulation::kClassApemanEngineer)
             change = skill(u, simulation::kSkillEngineering) >= i && t->faze < t->activity_duration / 2 &&
                      h != nullptr && simulation::can_act(h);
         }
@@ -948,7 +965,7 @@ void order_depot(TPlan& p, TWorkplace& w, int32_t& recommended) {
     const PQMUnit u = simulation::object_by_number(n);
     if (u == nullptr) continue;
     const int32_t cls = simulation::human_class(u);
-    const bool carrier = simulation::is_vehicle(u) || cls == simulation::kClassEngineer || cls == 16;
+    const bool carrier = simulation::is_vehicle(u) || cls == simulation::kClassEngineer || cls == simulation::kClassApemanEngineer;
     if (carrier) {
       const TQMVehicle* v = simulation::vehicle_part(u);
       if (k < remaining.size() && simulation::can_take_cargo(u, 10)) {

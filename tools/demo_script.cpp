@@ -22,7 +22,7 @@ std::string ComputerPlayers() {
   the base of the depot target and attacks what it meets there; a defend
   macro guards its own base; a repair macro heals and repairs its units. }
 function StartComputerSide(side, depot, factory, lab, site_x, site_y, chassis, weapon, target);
-var units, m, guard, home, positions;
+var units, m, guard, home, positions, strategy;
 begin
   units := SideUnits(side);
   positions := [];
@@ -31,9 +31,11 @@ begin
                   [mcs_fact_pos, [GetX(factory), GetY(factory), GetDir(factory)]],
                   [mcs_lab_pos, [GetX(lab), GetY(lab), GetDir(lab)]],
                   [mcs_power_pos, [site_x, site_y, 0]]];
-  m := McSkirmish(10, units, [[mcs_PosList, positions],
-         [mcs_Strategy, [[mcs_Build, b_depot, 1], [mcs_Veh, 1, 4], [mcs_Build, b_siberite_power, 1],
-                         [mcs_Tech, 6], [mcs_Veh, 1, 8]]]]);
+  strategy := [];
+  if depot > 0 then
+    strategy := [[mcs_Build, b_depot, 1], [mcs_Veh, 1, 4], [mcs_Build, b_siberite_power, 1], [mcs_Tech, 6],
+                 [mcs_Veh, 1, 8]];
+  m := McSkirmish(10, units, [[mcs_PosList, positions], [mcs_Strategy, strategy]]);
   if chassis > 0 then
     McSAddVehicles(m, [weapon], [chassis], [1, 2, 3], [1], -1);
   side_skirmishes := Replace(side_skirmishes, side, m);
@@ -79,7 +81,7 @@ std::string DemoMissionScriptWith(const std::string& starts, const std::string& 
   player's side has none. Each side's base goes to work at once: its
   engineers build one more power plant, its mechanics make a vehicle and its
   scientists research. }
-export scout, seen, contacts, losses, finished, side_skirmishes, side_raids;
+export scout, seen, contacts, losses, finished)" + std::string(skirmish.empty() ? "" : ", side_skirmishes, side_raids") + R"(;
 
 { The units of a side still on the map: people and vehicles. }
 function SideUnits(side);
@@ -126,9 +128,7 @@ begin
   contacts := 0;
   losses := [];
   finished := 0;
-  side_skirmishes := [0, 0, 0, 0, 0, 0, 0, 0];
-  side_raids := [0, 0, 0, 0, 0, 0, 0, 0];
-  ChangeMissionObjectives('Valley');
+)" + std::string(skirmish.empty() ? "" : "  side_skirmishes := [0, 0, 0, 0, 0, 0, 0, 0];\n  side_raids := [0, 0, 0, 0, 0, 0, 0, 0];\n") + R"(  ChangeMissionObjectives('Valley');
 )" + starts + R"(
   { The scout: a soldier of the player's side, placed at the valley's west side. }
   InitUc;

@@ -976,10 +976,10 @@ TEST_F(SkirmishWindow, TheComputerSidesComeTowardsThePlayer) {
     first = LastClosest();
     return first > 0;
   }, std::chrono::seconds(30))) << "no computer line";
-  // Their attack sends them at the player's base: they come nearer.
+  // Their patrols walk them through the player's base: they come nearer.
   EXPECT_TRUE(WaitFor([&] {
     const int now = LastClosest();
-    return now >= 0 && now <= first - 4;
+    return now >= 0 && now <= first - 10;
   }, std::chrono::seconds(200))) << "the computer sides did not come nearer than " << first << ": " << LastClosest()
                                  << "\n" << LastMacros();
   shot = Grab(display_, window, kWidth, kHeight);
