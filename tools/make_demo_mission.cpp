@@ -7,9 +7,9 @@
 // written files are read back before the tool ends, so a mission that does not
 // load fails the build.
 //
-// Beside it the skirmish "Demo Skirmish": the same valley and script, where
-// every side that no player plays is a computer player (Missions\DemoSkirmish\,
-// offered in the skirmish list as DemoValley), and the mission "Valley Raid": the same valley, script and texts, with the
+// Beside it the skirmish of the valley: the same valley and script, where every
+// side that no player plays is a computer player (Missions\_skirmish\DemoValley\,
+// which the skirmish list offers), and the mission "Valley Raid": the same valley, script and texts, with the
 // computer players' macros at work in its map: side 3's band attacks what its
 // registry sees around the fight and withdraws its wounded, side 2 keeps its
 // base (builders, a power plant and research), moves its vehicles to the base
@@ -245,16 +245,16 @@ void WriteRaidMission(const std::string& program_folder, const demo::TDemoBaseWo
 }
 
 // The skirmish of the valley: the same map, where the script makes every side
-// that no player plays a computer player (Missions\DemoSkirmish\, offered in the
-// skirmish list as DemoValley).
+// that no player plays a computer player (Missions\_skirmish\DemoValley\, which
+// the skirmish list offers).
 void WriteSkirmishMission(const std::string& program_folder, const std::vector<demo::TDemoBaseWork>& bases) {
   duza::DuzaMachine.ScriptModuleLists.modules = {std::string("+") + demo::kDemoScriptModule};
-  session::save_mission("DemoSkirmish", false);
-  const std::filesystem::path folder = std::filesystem::path(program_folder) / "Missions" / "DemoSkirmish";
+  session::save_mission("_skirmish\\DemoValley", false);
+  const std::filesystem::path folder = std::filesystem::path(program_folder) / "Missions" / "_skirmish" / "DemoValley";
   WriteHost(folder / (std::string(demo::kDemoScriptModule) + ".src"),
             demo::DemoSkirmishScript(bases, {kFightSide}));
   WriteHost(folder / "texts.txt", demo::DemoMissionTexts());
-  std::printf("make_demo_mission: computer players in Missions\\DemoSkirmish\\\n");
+  std::printf("make_demo_mission: computer players in Missions\\_skirmish\\DemoValley\\\n");
 }
 
 void WriteMission(const std::string& program_folder) {

@@ -35,6 +35,9 @@
 // the side destroyed>", and, when the mission ended, "winner <the side with the
 // most people and vehicles left>".
 //
+// A mission in a group folder is named with its group: _skirmish/DemoValley (or
+// with a backslash).
+//
 // The program folder is the current folder unless --program names another.
 //
 // Exit codes: 0 done; 1 a missing or damaged file, a save that failed, or a
@@ -49,6 +52,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -207,6 +211,8 @@ int main(int argc, char** argv) {
     const bool has_value = i + 1 < argc;
     if (arg == "--mission" && has_value) {
       o.mission = argv[++i];
+      // A mission of a group folder may be named with either separator.
+      std::replace(o.mission.begin(), o.mission.end(), '/', '\\');
     } else if (arg == "--load" && has_value) {
       o.save = argv[++i];
     } else if (arg == "--ticks" && has_value) {

@@ -179,7 +179,7 @@ class DemoSkirmishTest : public ::testing::Test {
  protected:
   void SetUp() override {
     tools::OpenSessionProgram(QUEL_DEMO_DIR);
-    session::StartMission("DemoSkirmish");
+    session::StartMission("_skirmish\\DemoValley");
     foundation::InitRandomStreams(4711);
   }
   void TearDown() override {
