@@ -127,9 +127,9 @@ struct TMcDefend {
   uint8_t enough = 0;           // the strength exceeded the advantage
   McTarget area_dont_leave;     // kept and saved; no effect on the behaviour
   int32_t advantage = 200;      // own-to-enemy strength wanted, percent
-  uint8_t change_to_soldiers = 1, change_to_mechanics = 1;
-  int32_t retreat_lives_people = 250, retreat_lives_vehicles = 250;
-  McTarget retreat_area_people, retreat_area_vehicles;
+  uint8_t change_to_soldiers = 1, change_to_mechanics = 1;  // people may retrain to man places and drive
+  int32_t retreat_lives_people = 250, retreat_lives_vehicles = 250;  // below these lives a candidate retreats
+  McTarget retreat_area_people, retreat_area_vehicles;  // where the wounded retreat to (none: they stay)
 };
 
 // `TMcRepair`: the healers and repairers of a side and what they look after.
@@ -140,11 +140,11 @@ struct TMcRepair {
   TMcList repairers;            // candidates of spec 0
   TMcList patients;             // candidates of spec 1
   TMcList extra_patients;       // candidates of spec 2 (fed by withdraw macros)
-  int16_t people_area = -1, vehicle_area = -1;
-  uint8_t area_only = 0;
+  int16_t people_area = -1, vehicle_area = -1;  // where movable patients gather (-1 none)
+  uint8_t area_only = 0;        // badly damaged objects count only inside the area of their kind
   uint8_t safety = 7;           // bit 1 not hit, bit 2 no friend hit near, bit 4 no armed enemy near
-  int16_t people_limit = 600, vehicle_limit = 1000, building_limit = 1000;
-  int16_t repair_vehicles_area = -1, capture_vehicles_area = -1;
+  int16_t people_limit = 600, vehicle_limit = 1000, building_limit = 1000;  // listed patients count at or below
+  int16_t repair_vehicles_area = -1, capture_vehicles_area = -1;  // own wrecks, other sides' vehicles
   int16_t repair_buildings_area = -1, capture_buildings_area = -1;  // the last is kept only
 };
 
