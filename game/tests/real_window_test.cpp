@@ -920,8 +920,9 @@ TEST_F(RaidWindow, TheComputerPlayersFightMoveAndPatrol) {
   const int entryX = 400, entryY = 126 + 12 + 5 * 24 + 12;
   const int yesX = (kWidth - 216) / 2 + 14 + 40, yesY = (kHeight - 96) / 2 + 66 + 12;
   Key(XK_Escape);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(WaitForForm("MenuFileForm")) << "no file menu: " << LastForm();
   Click(window, entryX, entryY);
+  ASSERT_TRUE(WaitForForm("ShellMessage")) << "no question: " << LastForm();
   Click(window, yesX, yesY);
   EXPECT_EQ(WaitForExit(std::chrono::seconds(15)), 0);
 }
