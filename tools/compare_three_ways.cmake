@@ -3,8 +3,9 @@
 #   2. the same again in a second process;
 #   3. SAVE_AT ticks, saved there, then the rest in a fresh process from the save
 #      (left out when SAVE_AT is not given).
-# Variables: PROGRAM (session_run), MISSION, TICKS, SAVE_AT, WORKDIR, and EXTRA (a
-# list of further arguments, e.g. --commands FILE). When the program folder has no
+# Variables: PROGRAM (session_run), MISSION, TICKS, SAVE_AT, WORKDIR, PROFILE (the
+# profile the save goes to, one per test: tests run side by side in one program
+# folder), and EXTRA (a list of further arguments, e.g. --commands FILE). When the program folder has no
 # such mission yet the test is skipped: it prints "needs the demo mission".
 include(${CMAKE_CURRENT_LIST_DIR}/compare_lines.cmake)
 
@@ -38,8 +39,11 @@ if(NOT SAVE_AT)
   return()
 endif()
 math(EXPR rest "${TICKS} - ${SAVE_AT}")
-run_session(first --mission ${MISSION} --ticks ${SAVE_AT} --save-at ${SAVE_AT} three_ways)
-run_session(second --load three_ways --ticks ${rest})
+if(NOT PROFILE)
+  message(FATAL_ERROR "a run with SAVE_AT needs its own PROFILE")
+endif()
+run_session(first --mission ${MISSION} --ticks ${SAVE_AT} --save-at ${SAVE_AT} three_ways --profile ${PROFILE})
+run_session(second --load three_ways --ticks ${rest} --profile ${PROFILE})
 # Each part ends with a line of the whole game state's digest. It covers the
 # local random streams too (faces, voices), which a load draws from itself, so
 # the saved and loaded run is compared on its tick lines only.

@@ -1,6 +1,6 @@
 // session_run (--mission NAME | --load SAVE) [--ticks N] [--commands FILE]
 //             [--save-at T SAVE] [--seed S] [--digest] [--program FOLDER]
-//             [--random-orders R] [--record FILE | --replay FILE]
+//             [--random-orders R] [--record FILE | --replay FILE] [--profile NAME]
 // session_run --mission NAME --peers N [--ticks N] [--seed S]
 //             [--perturb PEER TICK] [--program FOLDER]
 //
@@ -39,10 +39,13 @@
 // with a backslash).
 //
 // The program folder is the current folder unless --program names another.
+// --profile NAME saves and loads in the profile NAME (letters and digits)
+// instead of "SessionRun", so that runs side by side keep their saves apart.
 //
 // Exit codes: 0 done; 1 a missing or damaged file, a save that failed, or a
 // relay check that failed (the reason on standard error or in the summary); 2 a
 // wrong command line.
+#include <cctype>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -90,6 +93,7 @@ struct TOptions {
   bool digest = false;
   bool computer = false;
   std::string program = std::filesystem::current_path().string();
+  std::string profile;  // empty: the runner's own profile
 };
 
 int Usage() {
@@ -97,6 +101,7 @@ int Usage() {
                "usage: session_run (--mission NAME | --load SAVE) [--ticks N] [--commands FILE]\n"
                "                   [--save-at T SAVE] [--seed S] [--digest] [--program FOLDER]\n"
                "                   [--random-orders R] [--record FILE | --replay FILE] [--computer]\n"
+               "                   [--profile NAME]\n"
                "       session_run --mission NAME --peers N [--ticks N] [--seed S] [--perturb PEER TICK]\n");
   return 2;
 }
@@ -154,6 +159,7 @@ class TSideTally {
 
 int Run(const TOptions& o) {
   tools::OpenSessionProgram(o.program);
+  if (!o.profile.empty()) foundation::GameTables.CurrentProfile = std::u16string(o.profile.begin(), o.profile.end());
   struct Closer {
     ~Closer() { tools::CloseSessionProgram(); }
   } closer;
@@ -226,6 +232,12 @@ int main(int argc, char** argv) {
       o.seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
     } else if (arg == "--program" && has_value) {
       o.program = argv[++i];
+    } else if (arg == "--profile" && has_value) {
+      o.profile = argv[++i];
+      // The name becomes a folder of UserProfiles: no separators, no dots.
+      if (o.profile.empty() || o.profile.size() > 32 ||
+          !std::all_of(o.profile.begin(), o.profile.end(), [](unsigned char c) { return std::isalnum(c) != 0; }))
+        return Usage();
     } else if (arg == "--record" && has_value) {
       o.record = argv[++i];
     } else if (arg == "--replay" && has_value) {

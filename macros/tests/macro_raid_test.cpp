@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/engine_modules.h"
+#include "foundation/game_tables.h"
 #include "foundation/random_streams.h"
 #include "macros/macro_section.h"
 #include "macros/macro_slots.h"
@@ -30,6 +31,9 @@ class RaidTest : public ::testing::Test {
  protected:
   void SetUp() override {
     tools::OpenSessionProgram(QUEL_DEMO_DIR);
+    // A profile of its own: ctest runs the save tests side by side in the one
+    // demo folder, and a save writes through the profile's temp folder.
+    foundation::GameTables.CurrentProfile = u"MacroRaid";
     session::StartMission("ValleyRaid");
     foundation::InitRandomStreams(4711);
   }

@@ -7,6 +7,7 @@
 #include "macros/tests/macro_test_support.h"
 
 #include "engine/engine_modules.h"
+#include "foundation/game_tables.h"
 #include "foundation/random_streams.h"
 #include "macros/macro_section.h"
 #include "macros/skirmish_macro.h"
@@ -179,6 +180,9 @@ class DemoSkirmishTest : public ::testing::Test {
  protected:
   void SetUp() override {
     tools::OpenSessionProgram(QUEL_DEMO_DIR);
+    // A profile of its own: ctest runs the save tests side by side in the one
+    // demo folder, and a save writes through the profile's temp folder.
+    foundation::GameTables.CurrentProfile = u"DemoSkirmish";
     session::StartMission("_skirmish\\DemoValley");
     foundation::InitRandomStreams(4711);
   }

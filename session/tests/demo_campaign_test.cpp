@@ -29,6 +29,8 @@ class DemoCampaignTest : public ::testing::Test {
  protected:
   void SetUp() override {
     tools::OpenSessionProgram(QUEL_DEMO_DIR);
+    // A profile of its own: the other save tests run beside it in the demo folder.
+    foundation::GameTables.CurrentProfile = u"DemoCampaign";
     RemoveCampaignSaves();
   }
   void TearDown() override {
