@@ -5,7 +5,9 @@
 #include "game/exit_watchdog.h"
 #include "game/game_sessions.h"
 #include "game/main_menu.h"
+#include "game/multiplayer_start.h"
 #include "game/shell_dialogs.h"
+#include "multiplayer/multiplayer_hooks.h"
 #include "screens/screens_hooks.h"
 #include "session/session_hooks.h"
 #include "session/synchronised/session_values.h"
@@ -38,6 +40,8 @@ void InitGameShell() {
       session::SessionHooks.screens.query_dialog,
       [](const std::u16string& text, const std::vector<std::u16string>& buttons) { return AskPlayer(text, buttons); });
   foundation::SetHook(session::SessionHooks.screens.show_debriefing, [] { return DebriefingWithoutScreen(); });
+  foundation::SetHook(multiplayer::MultiplayerHooks.start_game,
+                      [](const std::string& mission, std::string& error) { return StartLobbyGame(mission, error); });
 }
 
 void DoneGameShell() {

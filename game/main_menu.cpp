@@ -1,4 +1,5 @@
 #include "game/main_menu.h"
+#include "multiplayer/start_window.h"
 
 #include <cstdio>
 
@@ -131,7 +132,7 @@ void TMainMenu_ver2::Command(int32_t Id) {
       CampaignFromMenu();
       break;
     case menu_command::Multiplayer:
-      TellPlayer(NotAvailableText(u"multiplayer"));
+      multiplayer::ShowMultiplayerStartWindow(this);
       break;
     case menu_command::Mods:
       TellPlayer(NotAvailableText(u"mods"));

@@ -9,10 +9,14 @@
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
 #include "foundation/log_channels.h"
+#include "foundation/pascal.h"
 #include "game/game_sessions.h"
 #include "multiplayer/game_hooks.h"
 #include "multiplayer/sock_thread.h"
+#include "screens/game_panels.h"
+#include "screens/game_screen.h"
 #include "screens/loading_screen.h"
+#include "screens/screens_state.h"
 #include "session/command_queue.h"
 #include "session/local/local_state.h"
 #include "session/mission_folders.h"
@@ -101,16 +105,37 @@ void TestOrdersBetweenTicks(TTestOrders& t) {
   }
 }
 
-// The demo mission on the game screen, played as the session's multiplayer game
-// and seen by the own side.
-void ShowMultiplayerMission(uint8_t own_side) {
+// The mission on the game screen, played as the session's multiplayer game and
+// seen by the own side.
+void ShowMultiplayerMission(uint8_t own_side, const std::string& mission = std::string(kDemoMissionName)) {
   session::OpenLooseMissionFolders();
-  multiplayer::StartCommandLineMission(std::string(kDemoMissionName));
+  multiplayer::StartCommandLineMission(mission);
   foundation::GameTables.PlayerSide = own_side;
   ShowSessionInGameScreen(true);
 }
 
 }  // namespace
+
+bool StartLobbyGame(const std::string& mission, std::string& error) {
+  const auto own_side =
+      static_cast<uint8_t>(session::PlayerSideOfPosition(foundation::MultiDef, foundation::MultiDef.ownIndex));
+  // The menu's picture stands behind the multiplayer windows, not the game.
+  screens::TGameScreen* screen = screens::ScreensState.GameScreen.Screen;
+  if (screen && screen->BackgroundForm) screen->BackgroundForm->Hide();
+  screens::ShowLoadingScreen(foundation::AnsiToWide(mission), u"", u"");
+  try {
+    ShowMultiplayerMission(own_side, mission);
+  } catch (const std::exception& e) {
+    screens::HideLoadingScreen();
+    if (screen && screen->BackgroundForm) screen->BackgroundForm->Show();
+    error = e.what();
+    return false;
+  }
+  screens::HideLoadingScreen();
+  SayMultiplayer("the multiplayer game of " + mission + " runs as player " +
+                 std::to_string(foundation::MultiDef.ownIndex + 1) + " on side " + std::to_string(own_side));
+  return true;
+}
 
 bool StartMultiplayerFromCommandLine(const TStartOptions& options) {
   multiplayer::TCommandLineGame game;

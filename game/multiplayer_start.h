@@ -15,6 +15,8 @@
 // lines are written between ticks, so every peer prints the same lines.
 #pragma once
 
+#include <string>
+
 #include "game/start_options.h"
 
 namespace game {
@@ -23,5 +25,9 @@ namespace game {
 // starts the demo mission on the game screen as a multiplayer game. False,
 // after a line saying why, when no game started.
 bool StartMultiplayerFromCommandLine(const TStartOptions& options);
+// The lobby's game: the mission (a folder under Missions) on the game screen as
+// the session's multiplayer game, seen by the own side. False with the reason
+// in error when it did not start.
+bool StartLobbyGame(const std::string& mission, std::string& error);
 
 }  // namespace game

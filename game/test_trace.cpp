@@ -10,10 +10,12 @@
 #include <utility>
 #include <vector>
 
+
 #include "foundation/game_tables.h"
 #include "foundation/pascal.h"
 #include "graphics/graphics_hooks.h"
 #include "macros/macro_slots.h"
+#include "multiplayer/game_hooks.h"
 #include "screens/dialog_forms.h"
 #include "session/hover_pass.h"
 #include "session/order_input.h"
@@ -195,7 +197,10 @@ void InstallShellTraceIfAsked() {
 
 void InstallTestTraceIfAsked() {
   if (std::getenv("QUEL_TEST_TRACE") != nullptr)
-    session::SessionHooks.multiplayer.frame = [people = TTestTrace{}]() mutable { TraceFrame(people); };
+    session::SessionHooks.multiplayer.frame = [people = TTestTrace{}]() mutable {
+      multiplayer::MultiplayerFrameHook();  // the multiplayer module's own frame work goes on
+      TraceFrame(people);
+    };
   if (const char* digests = std::getenv("QUEL_TEST_DIGESTS")) {
     session::SessionHooks.multiplayer.tick_ended = [digest = TDigestTrace{.stop_tick = std::atoi(digests)}]() mutable {
       DigestTick(digest);

@@ -1,5 +1,7 @@
 #include "multiplayer/game_hooks.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "DUZA/builtins/builtins_hooks.h"
@@ -10,6 +12,12 @@
 #include "foundation/multi_def.h"
 #include "foundation/random_streams.h"
 #include "foundation/mod_state.h"
+#include "foundation/pascal.h"
+#include "foundation/reg_tree.h"
+#include "multiplayer/address_text.h"
+#include "multiplayer/coloured_list_boxes.h"
+#include "multiplayer/multiplayer_hooks.h"
+#include "toolkit/toolkit_hooks.h"
 #include "foundation/settings_files.h"
 #include "platform/clock.h"
 #include "screens/screens_hooks.h"
@@ -30,6 +38,7 @@ constexpr uint32_t kTickPollMs = 50;
 }  // namespace
 
 TMultiplayerModule MultiplayerModule;
+TMultiplayerHooks MultiplayerHooks;
 
 void TGameLink::SendCommand(const std::string& line) {
   size_t digits = 0;
@@ -93,10 +102,30 @@ TMultiSettings SettingsFromIni() {
     s.server.mod_version = static_cast<float>(foundation::DataChain.modVersionNumber);
     s.server.mod_crc = foundation::DataChain.modArchiveChecksum;
   }
+  // The LAN query's address: the process tests point it at the host's port on
+  // the loopback address instead of the broadcast.
+  if (const char* address = std::getenv("QUEL_LAN_QUERY_ADDRESS")) {
+    if (const auto parsed = ParseAddress(address)) s.discovery_address = *parsed;
+  }
   return s;
 }
 
 }  // namespace
+
+TMulti& RenewSessionFromIni() {
+  if (!MultiplayerModule.session || (MultiplayerModule.settings_from_ini && !MultiplayerModule.session->OnLine))
+    MultiplayerModule.session = std::make_unique<TMulti>(SettingsFromIni());
+  return *MultiplayerModule.session;
+}
+
+std::string ChooseMultiplayerName() {
+  std::u16string name = foundation::GetProfileName();
+  if (const auto& tree = foundation::GameTables.ProfileRegTree) name = tree->ReadWideString(u"MultiPlayerName", name);
+  std::string text = foundation::WideToAnsi(name);
+  std::erase(text, ';');
+  if (text.empty()) text = "Player";
+  return text.substr(0, 20);
+}
 
 bool MultiplayerSendCommandHook(const std::string& line) {
   if (!MultiplayerModule.link) return false;
@@ -115,6 +144,7 @@ bool MultiplayerWaitForTickHook() {
 
 void MultiplayerGameEndedHook() {
   if (!MultiplayerModule.link) return;
+  MultiplayerModule.windows_active = false;
   MultiplayerModule.link.reset();
   foundation::GameTables.multiplayer_flag = 0;
   if (MultiplayerModule.session) {
@@ -248,6 +278,9 @@ void InitMultiplayerModule(TMultiSettings settings) {
   foundation::SetHook(h.fetch_order, MultiplayerFetchCommandHook);
   foundation::SetHook(h.wait_for_tick, MultiplayerWaitForTickHook);
   foundation::SetHook(h.game_ended, MultiplayerGameEndedHook);
+  foundation::SetHook(h.frame, MultiplayerFrameHook);
+  // The server lists' lock and ping icons come from their lines' data.
+  foundation::SetHook(toolkit::ToolkitHooks.server_list_item, ServerListItemOf);
   foundation::SetHook(h.own_position, MultiplayerOwnPositionHook);
   foundation::SetHook(h.position_in_play, MultiplayerPositionInPlayHook);
   // The game screen paces a multiplayer game by the server's speed.
@@ -280,9 +313,9 @@ void InitMultiplayerModule(TMultiSettings settings) {
     foundation::TMutexLock lock(multi.lobby_mutex);
     return multi.lobby.option_values[static_cast<size_t>(index)];
   });
-  // A defeat notice goes to every player, as a game text to all of them.
+  // A defeat notice goes to the marked sides and the own one, as a game text.
   foundation::SetHook(d.announce_defeat, [](const std::string& text) {
-    if (MultiplayerModule.session) MultiplayerModule.session->SendChatToAll(text);
+    if (MultiplayerModule.session) MultiplayerModule.session->SendToSides(text);
   });
 }
 
@@ -291,6 +324,11 @@ void DoneMultiplayerModule() {
   MultiplayerModule.link.reset();
   MultiplayerModule.session.reset();
   MultiplayerModule.settings_from_ini = false;
+  MultiplayerModule.start_window = nullptr;
+  MultiplayerModule.wait_window = nullptr;
+  MultiplayerModule.windows_active = false;
+  MultiplayerModule.game_messages_shown = 0;
+  MultiplayerModule.redraw_mark = false;
 }
 
 }  // namespace multiplayer

@@ -50,8 +50,18 @@ class TGameLink {
   int32_t tick_queue_length_ = 0;
 };
 
+class TCreateJoinRetunForm;
+class TWaitFor;
+
 // The owner record of the module.
 struct TMultiplayerModule {
+  TCreateJoinRetunForm* start_window = nullptr;  // made at its first use, on the desktop
+  TWaitFor* wait_window = nullptr;               // made with the lobby, on the desktop
+  // The lobby or its game is shown: the frame hook works (the wait window and
+  // the game's chat lines).
+  bool windows_active = false;
+  size_t game_messages_shown = 0;  // chat messages the game has shown
+  bool redraw_mark = false;        // the next running frame redraws the screen
   std::unique_ptr<TMulti> session;  // the game program's session
   std::unique_ptr<TGameLink> link;  // while a launched game runs
   // The session takes the ini file's settings (the game program), which are
@@ -66,6 +76,15 @@ extern TMultiplayerModule MultiplayerModule;
 void InitMultiplayerModule();
 void InitMultiplayerModule(TMultiSettings settings);
 void DoneMultiplayerModule();
+// The game program's session, made again with the ini file's settings when it
+// is not on line (the ini file is read after the module started).
+TMulti& RenewSessionFromIni();
+// The player's multiplayer name: the profile's "MultiPlayerName" (the profile
+// name when it has none), without ";", at most 20 characters.
+std::string ChooseMultiplayerName();
+// Every frame of the game screen while the lobby's game runs: the wait window
+// and the chat lines of the game.
+void MultiplayerFrameHook();
 // The lobby launches the game: the engine's lobby state is filled from the
 // session's, the link is made and the multiplayer flag set.
 void LaunchMultiplayerGame();

@@ -409,6 +409,56 @@ void TServer::HandleLobbyChange() {
     return;
   }
   bool list_changed = false, options_changed = false;
+  // The sender's side: the players (and computers) of its team and slot.
+  const auto same_side = [&](const TClientInfo& p) { return p.team == sender.team && p.side_slot == sender.side_slot; };
+  const auto side_of_other = [&](const auto& taken) {
+    for (int32_t i = 0; i < ListCount(); ++i) {
+      const TClientInfo& p = *Entry(i);
+      if (&p != &sender && !same_side(p) && taken(p)) return true;
+    }
+    return false;
+  };
+  switch (m.kind) {
+    case 1:
+      if (m.value < 0 || m.value > 3) return RefuseLobbyChange("nation " + std::to_string(m.value) + " is none of 0 to 3");
+      break;
+    case 2:
+      if (m.value < 0 || m.value > map_positions_)
+        return RefuseLobbyChange("position " + std::to_string(m.value) + " is not on the map");
+      if (m.value != 0 && side_of_other([&](const TClientInfo& p) { return p.position == m.value; }))
+        return RefuseLobbyChange("position " + std::to_string(m.value) + " is taken by another side");
+      break;
+    case 3:
+      if (m.value < 0 || m.value > std::min<int32_t>(8, map_teams_.load()))
+        return RefuseLobbyChange("team " + std::to_string(m.value) + " is not on the map");
+      if (m.b != -1 && m.b != 255 && (m.b < 0 || m.b >= kMaxPlayers))
+        return RefuseLobbyChange("side slot " + std::to_string(m.b) + " is none of 0 to 11");
+      if (m.b >= 0 && m.b < kMaxPlayers) {
+        for (int32_t i = 0; i < ListCount(); ++i) {
+          const TClientInfo& p = *Entry(i);
+          if (&p == &sender || p.team != m.value || p.side_slot != m.b) continue;
+          // The first player of the side locked it.
+          if (p.side_locked != 0) return RefuseLobbyChange("the side " + std::to_string(m.b) + " of team " +
+                                                           std::to_string(m.value) + " is locked");
+          break;
+        }
+      }
+      break;
+    case 5:
+      if (m.value < 0 || m.value > 8) return RefuseLobbyChange("colour " + std::to_string(m.value) + " is none of 0 to 8");
+      if (m.value != 0 && side_of_other([&](const TClientInfo& p) { return p.colour == m.value; }))
+        return RefuseLobbyChange("colour " + std::to_string(m.value) + " is taken by another side");
+      break;
+    case 9:
+      if (m.value < 1 || m.value > 8 || m.b < 0 || m.b > map_teams_)
+        return RefuseLobbyChange("map slot " + std::to_string(m.b) + " for team " + std::to_string(m.value));
+      break;
+    case 18:
+      if (m.value != 0 && !map_can_spectate_) return RefuseLobbyChange("the map has no spectators");
+      break;
+    default:
+      break;
+  }
   auto set_byte = [&](uint8_t& field, int32_t value) {
     if (field == static_cast<uint8_t>(value)) return;
     field = static_cast<uint8_t>(value);
@@ -439,7 +489,8 @@ void TServer::HandleLobbyChange() {
           break;
         }
       }
-      const uint8_t slot = m.b == 255 ? LowestFreeSideSlot(static_cast<uint8_t>(m.value)) : static_cast<uint8_t>(m.b);
+      const uint8_t slot =
+          m.b == 255 || m.b < 0 ? LowestFreeSideSlot(static_cast<uint8_t>(m.value)) : static_cast<uint8_t>(m.b);
       if (target->team != static_cast<uint8_t>(m.value) || target->side_slot != slot) {
         target->team = static_cast<uint8_t>(m.value);
         target->side_slot = slot;
@@ -596,6 +647,11 @@ void TServer::HandleLobbyChange() {
     }
     SendPlayerList(sender_index_);
   }
+}
+
+void TServer::RefuseLobbyChange(const std::string& why) {
+  drops.Drop("lobby change from player " + std::to_string(sender_index_) + " refused: " + why);
+  AppendMessage(sender_index_, {kMessageText, sender_index_, ("Refused: " + why).substr(0, 127)});
 }
 
 void TServer::QueueMessage(uint8_t kind, int32_t who, std::string text) {

@@ -126,6 +126,14 @@ class TServer : public TSockThread {
   std::atomic<bool> paused{false};
   std::atomic<int32_t> next_tick{0};
   TDropLog drops{"server"};
+  // The host's lobby names the loaded map's limits: the lobby requests for
+  // positions and teams are checked against them (main thread writes, the
+  // server thread reads).
+  void SetMapLimits(int32_t positions, int32_t teams, bool can_spectate) {
+    map_positions_ = positions;
+    map_teams_ = teams;
+    map_can_spectate_ = can_spectate;
+  }
 
   // Set by the session on a standby server before its operations are switched on.
   std::vector<TClientInfo> players;
@@ -202,6 +210,11 @@ class TServer : public TSockThread {
   std::string setup_a_, setup_b_;
   std::array<int32_t, 60> option_values_{};
   std::array<uint8_t, 8> team_map_slots_{};
+  std::atomic<int32_t> map_positions_{8}, map_teams_{8};
+  std::atomic<bool> map_can_spectate_{true};
+  // Refuses a lobby request of the sender: a line to the sender alone, and the
+  // drop log.
+  void RefuseLobbyChange(const std::string& why);
   int32_t join_counter_ = 0;
   bool silence_reported_ = false;
   int32_t auto_resume_ms_ = 0;

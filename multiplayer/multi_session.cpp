@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/errors.h"
+#include "foundation/pascal.h"
 #include "foundation/log_channels.h"
 #include "foundation/text/language_texts.h"
 #include "multiplayer/drop_log.h"
@@ -408,6 +409,94 @@ void TMulti::SendChatToAll(const std::string& text) {
   AppendGameText(recipients + '\x01' + text);
 }
 
+namespace {
+
+// The side of a player in the launched game's side table, -1 for none.
+int32_t SideOfPlayer(const foundation::TMultiDef& def, int32_t player) {
+  for (int32_t side = 1; side <= 8; ++side) {
+    const foundation::TMultiSide& s = def.Colors[static_cast<size_t>(side)];
+    for (int32_t m = 0; m < s.memberCount && m < foundation::kMultiPlayers; ++m)
+      if (s.members[static_cast<size_t>(m)] == player) return side;
+  }
+  return -1;
+}
+
+void AddMembers(const foundation::TMultiSide& s, const foundation::TMultiDef& def, bool spectators, std::string& digits) {
+  for (int32_t m = 0; m < s.memberCount && m < foundation::kMultiPlayers; ++m) {
+    const int32_t member = s.members[static_cast<size_t>(m)];
+    if (member < 0 || member >= foundation::kMultiPlayers) continue;
+    if (!spectators && def.players[static_cast<size_t>(member)].spectator != 0) continue;
+    const char digit = static_cast<char>('0' + member);
+    if (digits.find(digit) == std::string::npos) digits.push_back(digit);
+  }
+}
+
+}  // namespace
+
+void TMulti::SendChat(const std::string& text) {
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) < 33; })) return;
+  const foundation::TMultiDef& def = foundation::MultiDef;
+  const int32_t own = own_index();
+  if (own < 0 || own >= foundation::kMultiPlayers) return;
+  const foundation::TMultiPlayer& me = def.players[static_cast<size_t>(own)];
+  if (me.active == 0 && me.spectator == 0) return;
+  std::string digits;
+  if (me.spectator != 0) {
+    for (int32_t i = 0; i < def.playerCount && i < foundation::kMultiPlayers; ++i) digits.push_back(static_cast<char>('0' + i));
+  } else {
+    const int32_t own_side = SideOfPlayer(def, own);
+    for (int32_t side = 1; side <= 8; ++side) {
+      const foundation::TMultiSide& s = def.Colors[static_cast<size_t>(side)];
+      if (s.memberCount > 0 && (side == own_side || chat_sides[static_cast<size_t>(side)] != 0))
+        AddMembers(s, def, false, digits);
+    }
+    for (int32_t i = 0; i < def.playerCount && i < foundation::kMultiPlayers; ++i)
+      if (def.players[static_cast<size_t>(i)].spectator != 0 && digits.find(static_cast<char>('0' + i)) == std::string::npos)
+        digits.push_back(static_cast<char>('0' + i));
+  }
+  std::string name = me.name;
+  std::erase(name, '\r');
+  AppendGameText((digits + '\x01' + "[" + name + "#0]  " + text).substr(0, 255));
+}
+
+void TMulti::SendChatWrapped(const std::string& text) {
+  constexpr size_t kPiece = 90;
+  if (text.size() <= kPiece) {
+    SendChat(text);
+    return;
+  }
+  std::string rest = text;
+  bool first = true;
+  while (!rest.empty()) {
+    size_t cut = std::min(kPiece, rest.size());
+    size_t next = cut;
+    if (cut < rest.size()) {
+      const size_t blank = rest.substr(0, cut).find_last_of(' ');
+      if (blank != std::string::npos) {
+        cut = blank;
+        next = blank + 1;  // the blank is dropped
+      }
+    }
+    std::string piece = foundation::Trim(rest.substr(0, cut));
+    if (first) piece += "...";
+    first = false;
+    SendChat(piece);
+    rest = rest.substr(next);
+  }
+}
+
+void TMulti::SendToSides(const std::string& text) {
+  const foundation::TMultiDef& def = foundation::MultiDef;
+  const int32_t own_side = SideOfPlayer(def, own_index());
+  std::string digits;
+  for (int32_t side = 1; side <= 8; ++side) {
+    const foundation::TMultiSide& s = def.Colors[static_cast<size_t>(side)];
+    if (s.memberCount > 0 && (side == own_side || chat_sides[static_cast<size_t>(side)] != 0))
+      AddMembers(s, def, true, digits);
+  }
+  AppendGameText((digits + '\x01' + text).substr(0, 255));
+}
+
 void TMulti::SendSpeedStep(int8_t step) {
   TPacket packet;
   WriteByteMessage(packet, mtSpeed, static_cast<uint8_t>(step));
@@ -546,8 +635,13 @@ void TMulti::HandlePacket(const TSockAddr& sender, const TPacket& packet) {
         return;
       }
       case mtNames:
-        (void)ReadNames(packet);  // the lobby's server list shows them
+      {
+        // The start window shows them for the selected server.
+        std::string names = ReadNames(packet);
+        foundation::TMutexLock lock(servers_mutex);
+        queried_names_ = std::move(names);
         return;
+      }
       default:
         break;
     }

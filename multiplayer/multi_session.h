@@ -134,6 +134,19 @@ class TMulti {
   void RequestStart(uint8_t mode);               // The host asks the server to start in mode.
   void SendGameString(const std::string& text);  // An own command for the tick stream.
   void SendChatToAll(const std::string& text);   // A game text to every lobby player.
+  // In the game: a chat line of this player to the own side, the sides marked
+  // for chat (allies) and every spectator; a spectator's to every player. The
+  // side table is the launched game's (foundation::MultiDef).
+  void SendChat(const std::string& text);
+  // The same cut into pieces of at most 90 characters (at the last blank
+  // within them), the first followed by "...".
+  void SendChatWrapped(const std::string& text);
+  // A game text (the scripts' notices) to the members of the marked sides and
+  // of the own side.
+  void SendToSides(const std::string& text);
+  // The sides 1..8 chat and the scripts' texts reach besides the own one
+  // (all marked when a game starts).
+  std::array<uint8_t, 9> chat_sides{1, 1, 1, 1, 1, 1, 1, 1, 1};
   void SendPause();                              // The game text that pauses the game.
   void SendUnpause();                            // The game text that resumes the game.
   void SendSpeedStep(int8_t step);               // Asks the server to change the speed by step.
@@ -147,6 +160,26 @@ class TMulti {
   void SetCommandLineJoin(bool on) { settings_.command_line_join = on; }
   // How the protocol's lengths pass on the wall clock.
   const TProtocolClock& clock() const { return settings_.clock; }
+  // The windows' settings of the next game: the host's server (name and
+  // password of a game created), the name and password a join sends.
+  TServerSettings& server_settings() { return settings_.server; }
+  void SetPlayerName(const std::string& name) { settings_.player_name = name; }
+  const std::string& player_name() const { return settings_.player_name; }
+  void SetJoinPassword(const std::string& password) { settings_.password = password; }
+  // The address typed into the address window: once a game was joined by a
+  // typed address, Join joins that address for the rest of the run.
+  void SetTypedAddress(const TSockAddr& address) {
+    typed_address_ = address;
+    typed_address_joined_ = true;
+  }
+  bool typed_address_joined() const { return typed_address_joined_; }
+  const TSockAddr& typed_address() const { return typed_address_; }
+  // The names the last asked server sent ("\r" after each; under servers_mutex).
+  const std::string& queried_names() const { return queried_names_; }
+  // The versions of the player list and of the options the lobby state holds
+  // (under lobby_mutex); the lobby redraws when either changes.
+  int32_t applied_player_list_version() const { return applied_player_list_version_; }
+  int32_t map_version() const { return map_version_; }
 
   // Handed in by the client thread.
   void HandlePacket(const TSockAddr& sender, const TPacket& packet);
@@ -233,6 +266,9 @@ class TMulti {
   void StopServer();
 
   TMultiSettings settings_;
+  TSockAddr typed_address_{};
+  bool typed_address_joined_ = false;
+  std::string queried_names_;
   std::unique_ptr<TClient> client_;
   std::unique_ptr<TServer> server_;
   // Guards server_: the main thread hosts and leaves, the client thread starts,

@@ -8,6 +8,7 @@
 #include "tools/demo_game_screen_art.h"
 #include "tools/demo_info_panel_art.h"
 #include "tools/demo_menu_art.h"
+#include "tools/demo_multi_art.h"
 #include "tools/demo_picture.h"
 
 namespace demo {
@@ -187,6 +188,8 @@ std::vector<TUITemplate> Templates() {
   // The menus.
   const std::vector<TUITemplate> menus = MenuTemplates();
   out.insert(out.end(), menus.begin(), menus.end());
+  const std::vector<TUITemplate> multiplayer = MultiplayerTemplates();
+  out.insert(out.end(), multiplayer.begin(), multiplayer.end());
   // The saved-game list, 504 x 360: the list and the preview side by side, the
   // sort boxes under the preview, the name edit under the list, the buttons at
   // the bottom.

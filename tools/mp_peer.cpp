@@ -51,6 +51,21 @@
 //                       bare tick stream (see below)
 //   --program <folder>  the program folder of the mission (the current folder
 //                       unless given)
+//   --lobby <map>       play through the lobby's requests instead of the bare
+//                       start: the host names the demo map "<map>" (a folder
+//                       and game type of the demo's multiplayer maps, e.g.
+//                       "DemoValley\"); every peer sends its name, its side
+//                       (--side-slot), its chat line (--chat), then ready, and
+//                       runs the side composition on every new lobby state,
+//                       reporting the set-up checked when it can start; the
+//                       host starts once <players> are in and all can start.
+//                       Each prints every chat line it receives ("chat <text>")
+//                       at its end and the composed sides it starts with ("sides <side>:
+//                       <members>/<nation>/<position> ...", the same in every
+//                       program of the game)
+//   --side-slot <n>     (with --lobby) the side slot of team 0 to join
+//   --chat <text>       (with --lobby) one chat line to every player, sent once
+//                       the lobby lists --chat-players players (1 unless given)
 //
 // With --mission each peer opens the program folder headless, starts the game
 // through the game program's own multiplayer module and hooks, plays the
@@ -84,7 +99,9 @@
 #include "foundation/worker_mailboxes.h"
 #include "multiplayer/fault_transport.h"
 #include "multiplayer/game_hooks.h"
+#include "multiplayer/multi_desc.h"
 #include "multiplayer/multi_session.h"
+#include "multiplayer/side_composition.h"
 #include "platform/clock.h"
 #include "session/command_queue.h"
 #include "session/game_tick.h"
@@ -96,6 +113,7 @@
 #include "simulation/objects/object_parts.h"
 #include "simulation/objects/object_table.h"
 #include "simulation/world_digest.h"
+#include "tools/demo_multi_maps.h"
 #include "tools/session_runner.h"
 
 namespace {
@@ -118,7 +136,8 @@ int Usage() {
                "options: --password <text> --faults <seed> --leave-at <tick> --kill-at <tick> --pause-at <tick>\n"
                "         --forge-at <tick> --mod <name> --mod-version <n> --protocol-version <n> --lock <0|1>\n"
                "         --computers <n> --hold <ms> --hold-until <file> --end-until <file>\n"
-               "         --tick-ms <ms> --clock-divisor <n> --drop-after <ms> --mission <name> --program <folder>\n");
+               "         --tick-ms <ms> --clock-divisor <n> --drop-after <ms> --mission <name> --program <folder>\n"
+               "         --lobby <map> --side-slot <n> --chat <text> --chat-players <n>\n");
   return 1;
 }
 
@@ -136,6 +155,10 @@ struct TPeerOptions {
   std::string hold_until, end_until;  // files whose existence ends a wait
   std::string mission;
   std::string program = std::filesystem::current_path().string();
+  std::string lobby_map;       // --lobby: the map text; empty: the bare start
+  int32_t side_slot = -1;      // --side-slot: -1 keeps the slot the server gave
+  std::string chat;            // --chat
+  int32_t chat_players = 1;    // --chat-players
 };
 
 // Reads the options from argv[first] on; false on an unknown or incomplete one.
@@ -184,6 +207,14 @@ bool ReadOptions(int argc, char** argv, int first, TPeerOptions& options) {
       options.mission = value;
     } else if (name == "--program") {
       options.program = value;
+    } else if (name == "--lobby") {
+      options.lobby_map = value;
+    } else if (name == "--side-slot") {
+      if (!number(options.side_slot) || options.side_slot >= kMaxPlayers) return false;
+    } else if (name == "--chat") {
+      options.chat = value;
+    } else if (name == "--chat-players") {
+      if (!number(options.chat_players) || options.chat_players < 1 || options.chat_players > kMaxPlayers) return false;
     } else {
       return false;
     }
@@ -445,6 +476,118 @@ int PlayMission(const TMultiSettings& settings, const TCommandLineGame& game, co
 
 }  // namespace
 
+// The demo map's description of a map text, from the demo's own texts.
+TMultiMap DemoDescription(const std::string& map_text) {
+  for (const demo::TDemoMultiDesc& d : demo::DemoMultiDescs())
+    if (d.folder == MapFolderOf(map_text) && d.game_type == GameTypeOf(map_text))
+      return ReadMultiDesc(MultiDescFileBytes(d.text), "MultiDesc" + d.game_type + ".wri");
+  return EmptyMultiMap();
+}
+
+// The lobby state as the side composition reads it.
+TSideSetup LobbySetup(TMulti& multi, int32_t& list_version, std::string& map_text) {
+  foundation::TMutexLock lock(multi.lobby_mutex);
+  const TLobbyState& l = multi.lobby;
+  TSideSetup s;
+  s.seed = l.def.gameSeed;
+  s.own_index = l.def.ownIndex;
+  for (int32_t i = 0; i < l.def.playerCount && i < kMaxPlayers; ++i) {
+    const foundation::TMultiPlayer& p = l.def.players[static_cast<size_t>(i)];
+    s.players.push_back({p.name, p.team, p.sideSlot, p.nation, p.position, p.colour, p.sideValue, p.spectator != 0,
+                         l.net[static_cast<size_t>(i)].ready != 0 || p.computer != 0});
+  }
+  for (int32_t t = 1; t <= kMultiTeams; ++t) s.team_map_slots[static_cast<size_t>(t - 1)] = l.team_map_slots[static_cast<size_t>(t)];
+  s.random_positions = l.option_values[27] > 0;
+  s.random_colours = l.option_values[28] > 0;
+  list_version = multi.applied_player_list_version() * 100000 + multi.map_version();
+  map_text = l.def.mapName;
+  return s;
+}
+
+std::string SidesLine(const TSideComposition& c) {
+  std::string line = "sides";
+  for (int32_t side = 1; side <= 8; ++side) {
+    const foundation::TMultiSide& s = c.sides[static_cast<size_t>(side)];
+    if (s.memberCount == 0) continue;
+    line += " " + std::to_string(side) + ":" + s.names + "/" + std::to_string(s.nation) + "/" + std::to_string(s.position);
+  }
+  return line;
+}
+
+// Joins or hosts through the lobby's requests and waits until the game runs
+// (see --lobby); false with the reason in error.
+bool RunLobby(TMulti& multi, const TCommandLineGame& game, const TPeerOptions& options, TSideComposition& sides,
+              std::string& error) {
+  if (!multi.OnLine) multi.StartSearch();
+  if (game.host) {
+    if (!multi.IsHostActive()) multi.HostGame();
+    if (!multi.IsHostActive()) {
+      error = "no server could be opened";
+      return false;
+    }
+    multi.SendLobbyRequest(10, 0, options.lobby_map, 0, 0);
+  } else if (!multi.JoinGame(game.join_address)) {
+    error = "the join failed (code " + std::to_string(static_cast<int>(multi.join_code)) + ")";
+    return false;
+  }
+  multi.SendLobbyRequest(0, 0, multi.player_name(), 0, 0);
+  if (options.side_slot >= 0) multi.SendLobbyRequest(3, 0, "", -1, options.side_slot);
+  bool chat_sent = options.chat.empty();
+  bool ready_sent = false, start_asked = false;
+  int32_t seen_version = -1;
+  TMultiMap description = EmptyMultiMap();
+  std::string loaded_map;
+  const uint32_t began = platform::TickCountMilliseconds();
+  while (multi.GameState != Game) {
+    if (!multi.Joined) {
+      error = "the server closed the game";
+      return false;
+    }
+    if (platform::TickCountMilliseconds() - began > game.timeout_ms) {
+      error = "the lobby did not start the game in time (start message " + std::to_string(sides.message) + ")";
+      multi.LeaveGame();
+      return false;
+    }
+    int32_t version = 0;
+    std::string map_text;
+    const TSideSetup setup = LobbySetup(multi, version, map_text);
+    if (version != seen_version && !map_text.empty()) {
+      seen_version = version;
+      if (map_text != loaded_map) {
+        loaded_map = map_text;
+        description = DemoDescription(map_text);
+        if (multi.server()) multi.server()->SetMapLimits(description.position_count, description.team_count, description.can_spectate);
+      }
+      // Ready once the own side request shows in the list; asked again when a
+      // map change put the player back on a side of its own.
+      const int32_t own = setup.own_index;
+      const bool listed = own >= 0 && own < static_cast<int32_t>(setup.players.size());
+      const bool placed = listed && (options.side_slot < 0 || setup.players[static_cast<size_t>(own)].slot == options.side_slot);
+      if (listed && !placed) multi.SendLobbyRequest(3, 0, "", -1, options.side_slot);
+      // The chat line goes to the players listed with this one.
+      if (listed && !chat_sent && static_cast<int32_t>(setup.players.size()) >= options.chat_players) {
+        multi.SendChatToAll("[" + multi.player_name() + "] " + options.chat);
+        chat_sent = true;
+      }
+      if (placed && !ready_sent) {
+        multi.SendLobbyRequest(8, 1, "", 0, 0);
+        ready_sent = true;
+      }
+      sides = ComposeSides(setup, description);
+      if (sides.startable) multi.MarkSetupChecked();
+      if (game.host && sides.startable && !start_asked && static_cast<int32_t>(setup.players.size()) >= game.players) {
+        multi.RequestStart(1);
+        start_asked = true;
+      }
+    }
+    // The start waits for every lobby's check: asked again while it has not come.
+    if (start_asked && sides.startable) multi.RequestStart(1);
+    platform::SleepMilliseconds(20);
+  }
+  std::printf("%s\n", SidesLine(sides).c_str());
+  return true;
+}
+
 int main(int argc, char** argv) {
   // Line by line, so that a killed peer's output holds every tick it ran.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -519,7 +662,8 @@ int main(int argc, char** argv) {
     if (!options.hold_until.empty() && !WaitForSignalFile(options.hold_until)) return 2;
   }
   std::string error;
-  if (!StartCommandLineGame(multi, game, error)) {
+  TSideComposition sides;
+  if (options.lobby_map.empty() ? !StartCommandLineGame(multi, game, error) : !RunLobby(multi, game, options, sides, error)) {
     std::fprintf(stderr, "mp_peer: %s\n", error.c_str());
     return 1;
   }
@@ -557,6 +701,12 @@ int main(int argc, char** argv) {
     ++tick;
   }
   std::printf("speed %d\n", multi.ms_per_tick.load());
+  if (!options.lobby_map.empty()) {
+    // The chat lines this program received.
+    foundation::TMutexLock lock(multi.messages_mutex);
+    for (const TMessageRecord& m : multi.messages)
+      if (m.kind == kMessageText) std::printf("chat %s\n", m.text.c_str());
+  }
   std::fflush(stdout);
   if (hosting && !options.end_until.empty() && !WaitForSignalFile(options.end_until)) return 2;
   if (multi.IsHostActive() && options.leave_at < 0) WaitForOthersToLeave(multi);

@@ -69,7 +69,7 @@ class ShellWindows : public ::testing::Test {
 
 TEST_F(ShellWindows, WindowsNotBuiltYetSayItInOneMessage) {
   TMainMenu_ver2* menu = toolkit::NewControl<TMainMenu_ver2>(nullptr);
-  for (int32_t command : {menu_command::Multiplayer, menu_command::Mods, menu_command::Credits}) {
+  for (int32_t command : {menu_command::Mods, menu_command::Credits}) {
     told.clear();
     menu->Command(command);
     ASSERT_EQ(told.size(), 1u) << command;

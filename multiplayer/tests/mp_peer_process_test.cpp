@@ -142,6 +142,54 @@ TEST(MultiplayerProcessLobby, LobbyPauseAndSpeedReachEveryProgram) {
   EXPECT_EQ(static_cast<int>(ExpectWholeTrace(Lines(host), ticks).size()), 3) << "orders from every program";
 }
 
+// Three programs meet through the lobby's requests on the demo valley: the
+// third joins the second's side, one sends a chat line, all get ready and the
+// host starts. Every program composes the same two sides from the same draws,
+// every program receives the chat line, and the tick traces are identical.
+TEST(MultiplayerProcessLobbyRequests, JoinSideChatReadyAndLaunch) {
+  const int ticks = 80;
+  TPeerPrograms programs;
+  ASSERT_TRUE(programs.Host({"3", std::to_string(ticks), "31", "--lobby", "DemoValley\\"})) << programs.Result(0).output;
+  // The second and the third share the side of slot 1.
+  programs.Join({std::to_string(ticks), "41", "--lobby", "DemoValley\\", "--side-slot", "1"});
+  programs.Join({std::to_string(ticks), "42", "--lobby", "DemoValley\\", "--side-slot", "1", "--chat", "hello all",
+                 "--chat-players", "3"});
+  programs.Wait();
+  const std::string& host = programs.Result(0).output;
+  const std::vector<std::string> sides = KeyLines(host, "sides");
+  ASSERT_EQ(sides.size(), 1u) << host;
+  // Two sides: the host alone, the two joiners together (in the order they joined).
+  EXPECT_NE(sides[0].find(":Host31/"), std::string::npos) << sides[0];
+  EXPECT_TRUE(sides[0].find(":Peer41 Peer42/") != std::string::npos || sides[0].find(":Peer42 Peer41/") != std::string::npos)
+      << sides[0];
+  for (size_t i = 0; i < 3; ++i) {
+    const std::string& output = programs.Result(i).output;
+    ASSERT_EQ(programs.Result(i).exitCode, 0) << output;
+    EXPECT_EQ(KeyLines(output, "sides"), sides) << "peer " << i;
+    EXPECT_EQ(KeyLines(output, "chat"), std::vector<std::string>{"chat [Peer42] hello all"}) << "peer " << i;
+    EXPECT_EQ(Lines(output), Lines(host)) << "peer " << i;
+  }
+  ExpectWholeTrace(Lines(host), ticks);
+}
+
+// Two programs, each on the side the server gave it, compose the same two
+// sides and play the same ticks.
+TEST(MultiplayerProcessLobbyRequests, TwoPeersStartWithTheirOwnSides) {
+  const int ticks = 40;
+  TPeerPrograms programs;
+  ASSERT_TRUE(programs.Host({"2", std::to_string(ticks), "51", "--lobby", "DemoValley\\"})) << programs.Result(0).output;
+  programs.Join({std::to_string(ticks), "61", "--lobby", "DemoValley\\"});
+  programs.Wait();
+  const std::string& host = programs.Result(0).output;
+  const std::vector<std::string> sides = KeyLines(host, "sides");
+  ASSERT_EQ(sides.size(), 1u) << host;
+  EXPECT_NE(sides[0].find(":Host51/"), std::string::npos) << sides[0];
+  EXPECT_NE(sides[0].find(":Peer61/"), std::string::npos) << sides[0];
+  ASSERT_EQ(programs.Result(1).exitCode, 0) << programs.Result(1).output;
+  EXPECT_EQ(KeyLines(programs.Result(1).output, "sides"), sides);
+  EXPECT_EQ(Lines(programs.Result(1).output), Lines(host));
+}
+
 // A joiner killed with SIGKILL after tick 40 falls silent: the others wait
 // for it, drop it and play on to the end with the same whole trace.
 TEST(MultiplayerProcessSilence, AKilledJoinerIsDroppedAndTheOthersPlayOn) {

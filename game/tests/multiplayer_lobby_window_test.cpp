@@ -1,0 +1,281 @@
+// Two QuelOGL programs in real windows on one virtual X server meet through the
+// multiplayer windows and play the demo valley together; then the joiner
+// stops and the host shows the wait window until it goes on.
+//
+// Runs only from its own ctest entry (QuelOGL_multiplayer_lobby_window), which
+// starts it under a virtual X server (scripts/with-xvfb.sh) with
+// QUEL_REAL_WINDOW_TEST set; everywhere else it is skipped. Each program gets
+// its own copy of the demo's archives and multiplayer map and its own registry
+// (800 x 600); the host's quel.ini names a free server port, and the joiner's
+// LAN query goes to that port on the loopback address (QUEL_LAN_QUERY_ADDRESS)
+// instead of the broadcast. The windows are moved apart and the one clicked is
+// raised first, so that every synthetic click reaches its program.
+//
+// The road, with synthetic input (XTest) as a player would go it: the host
+// opens Multiplayer from the main menu, presses Create and OK in the create
+// window and stands in the lobby; the joiner opens Multiplayer, sees the game
+// in the LAN list, selects it and presses Join; both lobbies show the two
+// players; the joiner checks its ready box; the host's lobby finds the set-up
+// startable and the host presses Start; both play the demo valley's ticks.
+// Then the joiner is stopped (SIGSTOP): the host's game waits and shows the
+// wait window; SIGCONT and the game goes on, the wait window gone. Each step
+// waits on the programs' trace (QUEL_TEST_TRACE): forms, lobby and server-list
+// lines, the wait window's line and the session's ticks; never a fixed time.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/tests/game_program_runs.h"
+#include "graphics/tests/x11_window_capture.h"
+#include "test_support/temp_folder.h"
+
+#include <X11/extensions/XTest.h>
+
+namespace lobby_windows {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kCaption = "Quelmark (OpenGL)";
+constexpr int kWidth = 800, kHeight = 600;
+// The windows' places on the 1280 x 1024 screen.
+constexpr int kHostX = 0, kHostY = 0, kJoinerX = 480, kJoinerY = 424;
+
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+  const auto end = Clock::now() + limit;
+  while (Clock::now() < end) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return condition();
+}
+
+int FreeUdpPort() {
+  const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  int port = 0;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+    port = ntohs(address.sin_port);
+  close(fd);
+  return port;
+}
+
+// Every window of the caption under the parent.
+void WindowsNamed(Display* display, Window parent, std::vector<Window>& found) {
+  char* name = nullptr;
+  if (XFetchName(display, parent, &name) && name) {
+    if (std::string(name) == kCaption) found.push_back(parent);
+    XFree(name);
+  }
+  Window root = 0, up = 0, *children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, parent, &root, &up, &children, &count)) return;
+  for (unsigned int i = 0; i < count; ++i) WindowsNamed(display, children[i], found);
+  if (children) XFree(children);
+}
+
+// One program: its folder, process, window and output.
+struct TPlayer {
+  std::string name;
+  pid_t pid = 0;
+  Window window = 0;
+  int x = 0, y = 0;  // the window's place on the screen
+};
+
+class MultiplayerLobbyWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("QUEL_REAL_WINDOW_TEST"))
+      GTEST_SKIP() << "runs under a virtual X server from its own ctest entry (QuelOGL_multiplayer_lobby_window)";
+    temp_ = std::make_unique<test_support::TempFolder>("mp_lobby_windows");
+    root_ = temp_->Host();
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    display_ = XOpenDisplay(nullptr);
+    ASSERT_NE(display_, nullptr) << "no X display";
+  }
+  void TearDown() override {
+    for (TPlayer* p : {&host_, &joiner_}) {
+      if (p->pid <= 0) continue;
+      kill(p->pid, SIGCONT);
+      kill(p->pid, SIGKILL);
+      waitpid(p->pid, nullptr, 0);
+    }
+    if (display_) XCloseDisplay(display_);
+    temp_.reset();
+  }
+
+  // The program folder with the demo's multiplayer map beside its mission.
+  void MakeFolder(const std::string& name, const std::string& ini_lines) {
+    ASSERT_TRUE(game::testing::MakeDemoProgramFolder(root_, name, ini_lines)) << "no demo archives";
+    const char* named = std::getenv("QUEL_DEMO_DIR");
+    const fs::path demo = named ? fs::path(named) : fs::path(QUEL_DEMO_DIR);
+    fs::create_directories(root_ / name / "program" / "Missions" / "_multiplayer");
+    fs::copy(demo / "Missions" / "_multiplayer" / "DemoValley",
+             root_ / name / "program" / "Missions" / "_multiplayer" / "DemoValley", fs::copy_options::recursive);
+  }
+
+  // Starts the program and finds its window (the one not yet known), moved to x, y.
+  void Start(TPlayer& p, const std::vector<std::string>& env, int x, int y) {
+    std::vector<std::string> all = {"QUEL_TEST_TRACE=1"};
+    all.insert(all.end(), env.begin(), env.end());
+    p.pid = game::testing::StartGameProgram(root_, p.name, {}, all, Output(p));
+    ASSERT_NE(p.pid, 0);
+    ASSERT_TRUE(WaitFor([&] {
+      std::vector<Window> windows;
+      WindowsNamed(display_, DefaultRootWindow(display_), windows);
+      for (Window w : windows)
+        if (w != host_.window && w != joiner_.window) p.window = w;
+      return p.window != 0;
+    }, std::chrono::seconds(30))) << "no window of " << p.name << "\n" << Text(p);
+    p.x = x, p.y = y;
+    XMoveWindow(display_, p.window, x, y);
+    XSync(display_, False);
+  }
+
+  fs::path Output(const TPlayer& p) const { return root_ / p.name / "output.txt"; }
+  std::string Text(const TPlayer& p) const {
+    std::ifstream in(Output(p));
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  // The last line of the program that starts with the prefix (without it).
+  std::string Last(const TPlayer& p, const std::string& prefix) const {
+    std::string found;
+    std::ifstream in(Output(p));
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind(prefix, 0) == 0) found = line.substr(prefix.size());
+    return found;
+  }
+  bool WaitForForm(const TPlayer& p, const std::string& form, std::chrono::seconds limit = std::chrono::seconds(30)) {
+    return WaitFor([&] { return Last(p, "QuelOGL: form ").rfind(form + " focus ", 0) == 0; }, limit);
+  }
+  bool WaitForLine(const TPlayer& p, const std::string& prefix, const std::string& rest,
+                   std::chrono::seconds limit = std::chrono::seconds(60)) {
+    return WaitFor([&] { return Last(p, prefix) == rest; }, limit);
+  }
+  int LastTick(const TPlayer& p) const {
+    const std::string tick = Last(p, "QuelOGL: at tick ");
+    return tick.empty() ? -1 : std::atoi(tick.c_str());
+  }
+  bool WaitForTicks(const TPlayer& p, int ticks, std::chrono::seconds limit = std::chrono::seconds(90)) {
+    const int from = LastTick(p);
+    return WaitFor([&] { return LastTick(p) >= from + ticks; }, limit);
+  }
+
+  // A left click at the window point: the window raised, the pointer taken
+  // there by the program's interface, the button pressed and released.
+  void Click(const TPlayer& p, int x, int y) {
+    XRaiseWindow(display_, p.window);
+    XWarpPointer(display_, 0, p.window, 0, 0, 0, 0, x, y);
+    XSync(display_, False);
+    const std::string at = std::to_string(x) + "," + std::to_string(y);
+    ASSERT_TRUE(WaitForLine(p, "QuelOGL: mouse ", at, std::chrono::seconds(20)))
+        << p.name << ": the pointer did not reach " << at;
+    XTestFakeButtonEvent(display_, 1, True, 0);
+    XTestFakeButtonEvent(display_, 1, False, 0);
+    XSync(display_, False);
+  }
+
+  // Saves what the window shows (for a look at the windows after a run).
+  void Picture(const TPlayer& p, const std::string& name) {
+    const graphics::testing::Capture c = graphics::testing::Grab(display_, p.window, kWidth, kHeight);
+    const char* demo = std::getenv("QUEL_DEMO_DIR");
+    if (demo) graphics::testing::SaveCapture(c, fs::path(demo).parent_path() / ("multiplayer_" + name + ".tga"));
+  }
+
+  std::unique_ptr<test_support::TempFolder> temp_;
+  fs::path root_;
+  Display* display_ = nullptr;
+  TPlayer host_{"host"}, joiner_{"joiner"};
+};
+
+// The menu (264 x 408), the start window (552 x 408), the create window
+// (360 x 216) and the lobby (792 x 600), each centred in the 800 x 600 window.
+constexpr int kMenuLeft = (kWidth - 264) / 2, kMenuTop = (kHeight - 408) / 2;
+constexpr int kStartLeft = (kWidth - 552) / 2, kStartTop = (kHeight - 408) / 2;
+constexpr int kCreateLeft = (kWidth - 360) / 2, kCreateTop = (kHeight - 216) / 2;
+constexpr int kLobbyLeft = (kWidth - 792) / 2, kLobbyTop = 0;
+
+TEST_F(MultiplayerLobbyWindows, CreateJoinFromTheListStartPlayAndWaitForAStoppedJoiner) {
+  const int port = FreeUdpPort();
+  ASSERT_GT(port, 0);
+  MakeFolder(host_.name, "ServerPort=" + std::to_string(port) + "\n");
+  MakeFolder(joiner_.name, "");
+  Start(host_, {}, kHostX, kHostY);
+  Start(joiner_, {"QUEL_LAN_QUERY_ADDRESS=127.0.0.1:" + std::to_string(port)}, kJoinerX, kJoinerY);
+
+  // The host creates a game.
+  ASSERT_TRUE(WaitForForm(host_, "MainMenu")) << Text(host_);
+  Click(host_, kMenuLeft + 20 + 112, kMenuTop + 112 + 12);
+  ASSERT_TRUE(WaitForForm(host_, "OPSerMulti")) << Text(host_);
+  Click(host_, kStartLeft + 392 + 40, kStartTop + 24 + 12);
+  ASSERT_TRUE(WaitForForm(host_, "Multi_Create")) << Text(host_);
+  Click(host_, kCreateLeft + 67 + 30, kCreateTop + 148 + 12);
+  ASSERT_TRUE(WaitForForm(host_, "OPMulti")) << Text(host_);
+  ASSERT_TRUE(WaitForLine(host_, "QuelOGL: lobby players ", "1 rows 1 start 894")) << Text(host_);
+
+  // The joiner finds it in the LAN list and joins.
+  ASSERT_TRUE(WaitForForm(joiner_, "MainMenu")) << Text(joiner_);
+  Click(joiner_, kMenuLeft + 20 + 112, kMenuTop + 112 + 12);
+  ASSERT_TRUE(WaitForForm(joiner_, "OPSerMulti")) << Text(joiner_);
+  ASSERT_TRUE(WaitForLine(joiner_, "QuelOGL: start window servers ", "1")) << Text(joiner_);
+  Picture(joiner_, "start_window");
+  Click(joiner_, kStartLeft + 18 + 8 + 60, kStartTop + 24 + 8 + 6);
+  Click(joiner_, kStartLeft + 392 + 40, kStartTop + 68 + 12);
+  ASSERT_TRUE(WaitForForm(joiner_, "OPMulti")) << Text(joiner_);
+
+  // Both lobbies show the two players on two sides, not yet ready.
+  ASSERT_TRUE(WaitForLine(host_, "QuelOGL: lobby players ", "2 rows 2 start 871")) << Text(host_);
+  ASSERT_TRUE(WaitForLine(joiner_, "QuelOGL: lobby players ", "2 rows 2 start 871")) << Text(joiner_);
+  Picture(host_, "lobby_host");
+
+  // The joiner is ready; the host's lobby can start, and the host starts.
+  Click(joiner_, kLobbyLeft + 488 + 8, kLobbyTop + 404 + 8);
+  ASSERT_TRUE(WaitForLine(host_, "QuelOGL: lobby players ", "2 rows 2 start 872")) << Text(host_);
+  ASSERT_TRUE(WaitForLine(joiner_, "QuelOGL: lobby players ", "2 rows 2 start 872")) << Text(joiner_);
+  Click(host_, kLobbyLeft + 488 + 40, kLobbyTop + 548 + 12);
+
+  // Both play the demo valley.
+  ASSERT_TRUE(WaitFor([&] { return Text(host_).find("QuelOGL: the multiplayer game of _multiplayer\\DemoValley runs") !=
+                                   std::string::npos; }, std::chrono::seconds(60))) << Text(host_);
+  ASSERT_TRUE(WaitFor([&] { return Text(joiner_).find("QuelOGL: the multiplayer game of _multiplayer\\DemoValley runs") !=
+                                   std::string::npos; }, std::chrono::seconds(60))) << Text(joiner_);
+  ASSERT_TRUE(WaitForTicks(host_, 50)) << Text(host_);
+  ASSERT_TRUE(WaitForTicks(joiner_, 50)) << Text(joiner_);
+
+  // The joiner stops: the host's game waits and says so.
+  ASSERT_EQ(kill(joiner_.pid, SIGSTOP), 0);
+  ASSERT_TRUE(WaitForLine(host_, "QuelOGL: wait window ", "shown in state 4")) << Text(host_);
+  Picture(host_, "wait_window");
+  const int stopped_at = LastTick(host_);
+  // The joiner goes on: the wait window goes and the ticks follow again.
+  ASSERT_EQ(kill(joiner_.pid, SIGCONT), 0);
+  ASSERT_TRUE(WaitForLine(host_, "QuelOGL: wait window ", "hidden")) << Text(host_);
+  ASSERT_TRUE(WaitFor([&] { return LastTick(host_) >= stopped_at + 30; }, std::chrono::seconds(90))) << Text(host_);
+  ASSERT_TRUE(WaitForTicks(joiner_, 30)) << Text(joiner_);
+
+  for (TPlayer* p : {&host_, &joiner_}) kill(p->pid, SIGTERM);
+  for (TPlayer* p : {&host_, &joiner_})
+    if (WaitFor([&] { return waitpid(p->pid, nullptr, WNOHANG) == p->pid; }, std::chrono::seconds(20))) p->pid = 0;
+}
+
+}  // namespace lobby_windows

@@ -1,0 +1,765 @@
+#include "multiplayer/lobby_window.h"
+
+#include <algorithm>
+
+#include "foundation/errors.h"
+#include "foundation/game_tables.h"
+#include "foundation/log_channels.h"
+#include "foundation/multi_def.h"
+#include "foundation/reg_tree.h"
+#include "foundation/text/language_texts.h"
+#include "foundation/tmutex.h"
+#include "graphics/opengl/game_window.h"
+#include "graphics/opengl/surfaces.h"
+#include "foundation/text/dx_font.h"
+#include "multiplayer/chat_lines.h"
+#include "multiplayer/game_hooks.h"
+#include "multiplayer/multiplayer_hooks.h"
+#include "multiplayer/wait_window.h"
+#include "multiplayer/window_parts.h"
+#include "platform/clock.h"
+#include "toolkit/frame_parts.h"
+#include "toolkit/template_controls.h"
+#include "toolkit/template_text_controls.h"
+
+namespace multiplayer {
+
+using namespace toolkit;
+
+namespace {
+
+constexpr const char* kMulti = "Multi";
+constexpr const char* kPlayer = "Player";
+constexpr const char* kTeam = "MultiTeam";
+constexpr const char* kMapGame = "MapGame";
+constexpr uint32_t kChatCopyMs = 100;
+constexpr int32_t kChatLinesKept = 3000;
+constexpr int32_t kRowLeft = 18;
+constexpr int32_t kRowsBelowHeader = 24;
+constexpr int32_t kChatColour = 0xE0E8FF;
+constexpr int32_t kNoticeColour = 0xFFD080;
+
+// The texts of the lobby's chat notices: joined, left, kicked, timed out.
+int32_t LobbyMessageText(uint8_t kind) {
+  switch (kind) {
+    case kMessageJoined: return 885;
+    case kMessageLeft: return 886;
+    case kMessageKicked: return 888;
+    case kMessageTimedOut: return 889;
+    default: return 0;
+  }
+}
+
+std::u16string Number(int32_t n) { return Wide(std::to_string(n)); }
+
+// A combo box's items, its pick and shown text, without firing its change.
+void FillCombo(TDXImageComboBox* combo, const std::vector<std::u16string>& items, int32_t pick) {
+  combo->List->Clear();
+  for (const std::u16string& item : items) combo->List->Items.Add(item);
+  combo->List->Resized();
+  combo->ItemIndex = pick >= 0 && pick < static_cast<int32_t>(items.size()) ? pick : -1;
+  combo->SetText(combo->ItemIndex >= 0 ? items[static_cast<size_t>(combo->ItemIndex)] : u"");
+}
+
+TDXControl* NewPanel(TDXControl* parent, const std::u16string& name) {
+  OElement e;
+  GetTemplateElement(kMulti, "panel", e);
+  return NewControl<TDXControl>(parent, e.X, e.Y, e.Width, e.Height, name);
+}
+
+// The lobby players as the side composition reads them.
+TSideSetup SetupOf(const TLobbyState& lobby) {
+  TSideSetup s;
+  s.seed = lobby.def.gameSeed;
+  s.own_index = lobby.def.ownIndex;
+  for (int32_t i = 0; i < lobby.def.playerCount && i < foundation::kMultiPlayers; ++i) {
+    const foundation::TMultiPlayer& p = lobby.def.players[static_cast<size_t>(i)];
+    const TLobbyPlayerNet& n = lobby.net[static_cast<size_t>(i)];
+    TSidePlayer sp;
+    sp.name = p.name;
+    sp.team = p.team;
+    sp.slot = p.sideSlot;
+    sp.nation = p.nation;
+    sp.position = p.position;
+    sp.colour = p.colour;
+    sp.side_value = p.sideValue;
+    sp.spectator = p.spectator != 0;
+    sp.ready = n.ready != 0 || p.computer != 0;
+    s.players.push_back(sp);
+  }
+  for (int32_t t = 1; t <= kMultiTeams; ++t) s.team_map_slots[static_cast<size_t>(t - 1)] = lobby.team_map_slots[static_cast<size_t>(t)];
+  s.random_positions = lobby.option_values[kOptionRandomPositions] > 0;
+  s.random_colours = lobby.option_values[kOptionRandomColours] > 0;
+  return s;
+}
+
+bool lobby_side_locked(const TSideSetup& setup, int32_t first_member) {
+  (void)setup;
+  TMulti* multi = MultiplayerModule.session.get();
+  if (!multi || first_member < 0 || first_member >= kMaxPlayers) return false;
+  foundation::TMutexLock lock(multi->lobby_mutex);
+  return multi->lobby.net[static_cast<size_t>(first_member)].side_locked != 0;
+}
+
+}  // namespace
+
+// --- side rows -----------------------------------------------------------------------
+
+TStrana::TStrana(TDXControl* parent, TOPMultiForm& lobby, int32_t number)
+    : TDXForm(parent, 0, 0, 0, 0, u"Strana" + multiplayer::Number(number)), Lobby(lobby), Number(number) {}
+
+TStrana::~TStrana() = default;
+
+void TStrana::FormCreate() {
+  const std::u16string n = multiplayer::Number(Number);
+  Frame = NewControl<TDXImageFrame>(this, 0, 0, 0, 0, u"Player:window|wind" + n);
+  Names = TemplateText(this, kPlayer, "Nameteam", u"Player nameteam" + n, false);
+  Status = TemplateText(this, kPlayer, "status", u"Player status" + n, false);
+  ColourList = NewControl<TDXImageComboBox>(this, 0, 0, 0, 0, u"Color combobox:combobox|CC" + n);
+  PlaceAt(ColourList, kPlayer, "Color combo");
+  PositionList = NewControl<TDXImageComboBox>(this, 0, 0, 0, 0, u"Position combobox:combobox|PC" + n);
+  PlaceAt(PositionList, kPlayer, "Position combo");
+  NationList = NewControl<TDXImageComboBox>(this, 0, 0, 0, 0, u"Nation combobox:combobox|NC" + n);
+  PlaceAt(NationList, kPlayer, "Nation combo");
+  JoinLeave = TemplateButton(this, kPlayer, "Join/Leave", TextOr(841, u"Join"), u"BT" + n, 0);
+  LockBox = NewImageCheckbox(this, 0, 0, 0, 0, u"Player:Lock|", TextOr(828, u"Lock"), u"$CHL" + n);
+  ColourList->OnChange = [this](TDXControl*) {
+    if (!Filling && Own) Lobby.Send(lobby_request::Colour, std::max(0, ColourList->ItemIndex));
+  };
+  PositionList->OnChange = [this](TDXControl*) {
+    const int32_t i = PositionList->ItemIndex;
+    if (!Filling && Own && i >= 0 && i < static_cast<int32_t>(PositionValues.size()))
+      Lobby.Send(lobby_request::Position, PositionValues[static_cast<size_t>(i)]);
+  };
+  NationList->OnChange = [this](TDXControl*) {
+    if (Filling || !Own) return;
+    const int32_t i = NationList->ItemIndex;
+    if (i == kMultiNations + 1) {  // the spectator entry
+      Lobby.Send(lobby_request::Nation, 1);
+      Lobby.Send(lobby_request::Spectator, 1);
+      Lobby.Send(lobby_request::Colour, 0);
+    } else {
+      Lobby.Send(lobby_request::Nation, std::max(0, i));
+      Lobby.Send(lobby_request::Spectator, 0);
+    }
+  };
+  LockBox->OnChange = [this](TDXControl*) {
+    if (!Filling && Own) Lobby.Send(lobby_request::LockSide, LockBox->Checked ? 1 : 0);
+  };
+  SetBounds(0, 0, Frame->Width, Frame->Height);
+}
+
+void TStrana::Command(int32_t Id) {
+  if (Id >= lobby_command::SideBase && Id < lobby_command::AddComputer) {
+    const int32_t rest = Id - lobby_command::SideBase;
+    Lobby.RequestSide(rest / 100, rest % 100, true);
+  } else if (Id >= lobby_command::TeamBase && Id < lobby_command::TeamBase + 100) {
+    Lobby.RequestSide(Id - lobby_command::TeamBase, -1, false);
+  }
+}
+
+// --- the lobby -------------------------------------------------------------------------
+
+TOPMultiForm::~TOPMultiForm() = default;
+
+TMulti* TOPMultiForm::Session() const { return MultiplayerModule.session.get(); }
+
+bool TOPMultiForm::IsHost() const { return Session() && Session()->IsHostActive(); }
+
+void TOPMultiForm::Send(uint8_t kind, int32_t value, const std::string& text, int32_t a, int32_t b) {
+  if (TMulti* multi = Session(); multi && multi->Joined) multi->SendLobbyRequest(kind, value, text, a, b);
+}
+
+void TOPMultiForm::FormCreate() {
+  Frame = NewControl<TDXImageFrame>(this, 0, 0, 0, 0, u"Multi:window|Wind");
+  StartButton = TemplateButton(this, kMulti, "start", TextOr(lobby_command::Start, u"Start"), u"Start", lobby_command::Start);
+  LeaveButton = TemplateButton(this, kMulti, "leave", TextOr(lobby_command::Leave, u"Leave"), u"Leave", lobby_command::Leave);
+  LockOrReady = NewImageCheckbox(this, 0, 0, 0, 0, u"Multi:lock|", TextOr(818, u"Ready"), u"$MCh1");
+  RandomPositions = NewImageCheckbox(this, 0, 0, 0, 0, u"Multi:rndpositions|", TextOr(831, u"Random positions"), u"$MCh2");
+  RandomColours = NewImageCheckbox(this, 0, 0, 0, 0, u"Multi:rndsidecol|", TextOr(835, u"Random colours"), u"$MCh4");
+  SeveralPerSide = NewImageCheckbox(this, 0, 0, 0, 0, u"Multi:multiside|", TextOr(837, u"Shared sides"), u"$MCh5");
+  const std::array<std::u16string, 3> tab_names = {TextOr(852, u"Players"), TextOr(853, u"Options"), TextOr(854, u"Map")};
+  for (size_t t = 0; t < Tabs.size(); ++t) {
+    Tabs[t] = NewImageCheckbox(this, 0, 0, 0, 0, u"Multi:zal" + Number(static_cast<int32_t>(t + 1)) + u"|", tab_names[t],
+                               u"$Zal" + Number(static_cast<int32_t>(t + 1)));
+    Tabs[t]->OnChange = [this, t](TDXControl*) {
+      const int32_t tab = static_cast<int32_t>(t + 1);
+      if (Tabs[t]->Checked && CurrentTab != tab) SelectTab(tab);
+      else if (!Tabs[t]->Checked && CurrentTab == tab) Tabs[t]->SetChecked(true);
+    };
+  }
+  Chat = NewControl<TDXImageColourListBox>(this, 0, 0, 0, 0, u"Chat listbox:window|$L1");
+  PlaceAt(Chat, kMulti, "chat");
+  Chat->NoHighlight = true;
+  ChatEdit = NewControl<TDXImageEdit>(this, 0, 0, 0, 0, u"Chat edit:window|$E2");
+  PlaceAt(ChatEdit, kMulti, "chatedit");
+  ChatEdit->MaxLength = 375;
+  ChatEdit->OnEnter = [this](TDXControl*, int32_t) { SendChatLine(); };
+  NameEdit = NewControl<TDXImageEdit>(this, 0, 0, 0, 0, u"Name edit:window|$E1");
+  PlaceAt(NameEdit, kMulti, "nameedit");
+  NameEdit->MaxLength = 20;
+  NameEdit->Forbidden = u";";
+  NameEdit->OnEnter = [this](TDXControl*, int32_t) {
+    std::string name = Narrow(NameEdit->Text);
+    std::erase_if(name, [](char c) { return c == ';' || c == '\r' || c == '\n'; });
+    if (name.empty()) return;
+    if (foundation::GameTables.ProfileRegTree) foundation::GameTables.ProfileRegTree->WriteWideString(u"MultiPlayerName", Wide(name));
+    if (Session()) Session()->SetPlayerName(name);
+    Send(lobby_request::Name, 0, name);
+  };
+  Caption = TemplateText(this, kMulti, "caption", u"Caption", false);
+  StatusLine = TemplateText(this, kMulti, "status", u"Status", true);
+  JoinResult = TemplateText(this, kMulti, "joinresult", u"JoinResult", true);
+  CounterLine = TemplateText(this, kMulti, "playernum", u"CounterLine", false);
+  // The host's switches send their option when clicked.
+  const auto option_switch = [this](TDXImageCheckbox* box, int32_t option) {
+    box->OnChange = [this, box, option](TDXControl*) {
+      if (IsHost() && !Launched) Send(lobby_request::Option, option, {}, 0, box->Checked ? 1 : 0);
+    };
+  };
+  option_switch(RandomPositions, kOptionRandomPositions);
+  option_switch(RandomColours, kOptionRandomColours);
+  option_switch(SeveralPerSide, kOptionSeveralPerSide);
+  LockOrReady->OnChange = [this](TDXControl*) {
+    if (Launched) return;
+    if (IsHost()) Send(lobby_request::LockGame, LockOrReady->Checked ? 1 : 0);
+    else Send(lobby_request::Ready, LockOrReady->Checked ? 1 : 0);
+  };
+
+  // The players panel: team headers and the pool of side rows.
+  Players.Panel = NewPanel(this, u"Panel Players");
+  for (int32_t t = 1; t <= kMultiTeams; ++t) {
+    TMTeam& h = Players.Teams[static_cast<size_t>(t)];
+    const std::u16string n = Number(t);
+    h.Frame = NewControl<TDXImageFrame>(Players.Panel, 0, 0, 0, 0, u"MultiTeam:window|MultiTeamWind" + n);
+    h.Name = TemplateText(h.Frame, kTeam, "TeamName", u"MultiTeamName" + n, false);
+    h.Count = TemplateText(h.Frame, kTeam, "TeamNum", u"MultiTeamPlayersnum" + n, false);
+    h.JoinLeave = TemplateButton(h.Frame, kTeam, "J/L", TextOr(824, u"Join"), u"MultiTeamJ/L" + n, lobby_command::TeamBase + t);
+    h.AddComputer = TemplateButton(h.Frame, kTeam, "AddComputer", u"Add Comp", u"MultiTeamAddComputer" + n,
+                                   lobby_command::AddComputer + t);
+    h.Frame->Hide();
+  }
+  for (int32_t r = 0; r < foundation::kMultiPlayers; ++r) {
+    TStrana* row = NewControl<TStrana>(Players.Panel, *this, r + 1);
+    row->Hide();
+    Players.Rows[static_cast<size_t>(r)] = row;
+  }
+  // The options panel: a hidden label and list per option index.
+  Options.Panel = NewPanel(this, u"Panel Options");
+  for (int32_t i = 0; i < kMultiOptionCount; ++i) {
+    auto* label = NewControl<TDXImageText>(Options.Panel, 0, 0, 160, 20, u"AdvPanelLB" + Number(i));
+    label->Font = graphics::GetUIColor("Label text", label->Colour);
+    label->Hide();
+    auto* list = NewControl<TDXImageComboBox>(Options.Panel, 0, 0, 0, 0, u"Options combobox:combobox|combo" + Number(i));
+    list->Hide();
+    list->OnChange = [this, i, list](TDXControl*) {
+      if (!IsHost() || Launched) return;
+      const TMultiOption& o = Description.options[static_cast<size_t>(i)];
+      const int32_t value = o.kind == TMultiOptionKind::CheckBox ? 1 - list->ItemIndex : list->ItemIndex;
+      Send(lobby_request::Option, i, {}, 0, value);
+    };
+    Options.Labels[static_cast<size_t>(i)] = label;
+    Options.Lists[static_cast<size_t>(i)] = list;
+  }
+  // The map panel.
+  MapGame.Panel = NewPanel(this, u"Panel Map");
+  MapGame.MapName = NewControl<TDXImageComboBox>(MapGame.Panel, 0, 0, 0, 0, u"MapName combobox:combobox|MP");
+  PlaceAt(MapGame.MapName, kMapGame, "mapname");
+  MapGame.GameType = NewControl<TDXImageComboBox>(MapGame.Panel, 0, 0, 0, 0, u"GameTyp combobox:combobox|GP");
+  PlaceAt(MapGame.GameType, kMapGame, "gametyp");
+  MapGame.Content = TemplateText(MapGame.Panel, kMapGame, "content", u"Obsah", true);
+  MapGame.MapName->OnChange = [this](TDXControl*) { ChooseMap(MapGame.MapName->ItemIndex); };
+  MapGame.GameType->OnChange = [this](TDXControl*) { ChooseGameType(MapGame.GameType->ItemIndex); };
+}
+
+void TOPMultiForm::FormShow() {
+  TMulti* multi = Session();
+  if (!multi) return;
+  Launched = false;
+  StartPending = false;
+  const std::string name = ChooseMultiplayerName();
+  NameEdit->SetText(Wide(name));
+  multi->SetPlayerName(name);
+  Send(lobby_request::Name, 0, name);
+  MultiplayerModule.windows_active = true;
+  SetBounds(0, 0, Frame->Width, Frame->Height);
+  Maps = ListMultiplayerMaps(false);
+  if (DisplayNames.empty()) DisplayNames = LoadMapDisplayNames();
+  std::vector<std::u16string> names;
+  for (const std::string& m : Maps) names.push_back(MapDisplayName(DisplayNames, Wide(m)));
+  FillCombo(MapGame.MapName, names, -1);
+  SelectTab(IsHost() ? 3 : 1);
+  LoadedMap.clear();
+  Description = EmptyMultiMap();
+  SeenPlayerList = SeenMap = -2;
+  ShownMessages = 0;
+  Chat->ClearItems();
+  ChatEdit->SetText(u"");
+  LockOrReady->SetChecked(false);
+  LockOrReady->SetCaption(IsHost() ? TextOr(817, u"Game locked") : TextOr(818, u"Ready"));
+  MapGame.MapName->SetLocked(!IsHost());
+  MapGame.GameType->SetLocked(!IsHost());
+  CenterOnScreen();
+  Tick();
+}
+
+void TOPMultiForm::SelectTab(int32_t tab) {
+  if (tab < 1 || tab > 3) return;
+  CurrentTab = tab;
+  Players.Panel->SetVisible(tab == 1);
+  Options.Panel->SetVisible(tab == 2);
+  MapGame.Panel->SetVisible(tab == 3);
+  for (size_t t = 0; t < Tabs.size(); ++t)
+    if (Tabs[t]->Checked != (static_cast<int32_t>(t + 1) == tab)) Tabs[t]->SetChecked(static_cast<int32_t>(t + 1) == tab);
+}
+
+void TOPMultiForm::SetStartMessage(std::u16string_view text) {
+  StartMessage = std::u16string(text);
+  NotStartable = true;
+  if (StatusLine->Text != StartMessage) StatusLine->SetText(StartMessage);
+}
+
+void TOPMultiForm::Tick() {
+  TMulti* multi = Session();
+  if (!multi || !Visible || Launched) return;
+  if (multi->leave_pending) return;
+  // The wait window while the server is silent.
+  TWaitFor& wait = WaitWindow();
+  wait.ShowInState(1, multi->Joined && multi->server_silent);
+  if (multi->ChatConnLost) {
+    multi->ChatConnLost = false;
+    wait.ShowInState(1, false);
+    JoinResult->SetText(TextOr(873, u"The connection to the server was lost."));
+  }
+  if (multi->Joined) CopyChat();
+  JoinResult->SetVisible(!multi->Joined);
+  if (!multi->Joined) {
+    // Kicked, refused or the server went: back to the start window.
+    LoadedMap.clear();
+    SeenPlayerList = SeenMap = -2;
+    ShownMessages = 0;
+    Chat->ClearItems();
+    Hide();
+    wait.ShowInState(1, false);
+    MultiplayerModule.windows_active = false;
+    multi->LeaveGame();
+    if (ReturnWindow) ReturnWindow->Show();
+    return;
+  }
+  int32_t list_version = 0, map_version = 0, players = 0;
+  {
+    foundation::TMutexLock lock(multi->lobby_mutex);
+    list_version = multi->applied_player_list_version();
+    map_version = multi->map_version();
+    players = multi->lobby.def.playerCount;
+  }
+  if (list_version != SeenPlayerList || map_version != SeenMap || players == 0) ShowState();
+  const bool host = IsHost();
+  StartButton->SetVisible(host && !StartPending);
+  for (TDXImageCheckbox* box : {RandomPositions, RandomColours, SeveralPerSide}) {
+    if (box->Enabled != host) {
+      box->Enabled = host;
+      box->Invalidate();
+    }
+  }
+  const uint8_t state = multi->GameState;
+  if (state == Load || state == Game) LaunchGame();
+}
+
+void TOPMultiForm::ShowState() {
+  TMulti& multi = *Session();
+  TLobbyState lobby;
+  {
+    foundation::TMutexLock lock(multi.lobby_mutex);
+    lobby = multi.lobby;
+    SeenPlayerList = multi.applied_player_list_version();
+    SeenMap = multi.map_version();
+  }
+  const std::string map = lobby.def.mapName;
+  Caption->SetText(MapDisplayName(DisplayNames, Wide(MapFolderOf(map))) + u" - " +
+                   MapDisplayName(DisplayNames, Wide(GameTypeOf(map))));
+  if (!map.empty() && map != LoadedMap) {
+    FillMapLists(map);
+    LoadMapDescription(map);
+    if (IsHost()) Send(lobby_request::Ready, 1);
+  }
+  if (!IsHost()) ApplyOptions();
+  if (UpdateSides()) multi.MarkSetupChecked();
+}
+
+void TOPMultiForm::FillMapLists(const std::string& map_text) {
+  const std::string folder = MapFolderOf(map_text);
+  const auto it = std::find(Maps.begin(), Maps.end(), folder);
+  MapGame.MapName->ItemIndex = it == Maps.end() ? -1 : static_cast<int32_t>(it - Maps.begin());
+  MapGame.MapName->SetText(MapDisplayName(DisplayNames, Wide(folder)));
+  MapGame.GameTypes = GameTypesOfMap(folder, false);
+  std::vector<std::u16string> names;
+  for (const std::string& t : MapGame.GameTypes) names.push_back(t.empty() ? u"-" : MapDisplayName(DisplayNames, Wide(t)));
+  const auto type = std::find(MapGame.GameTypes.begin(), MapGame.GameTypes.end(), GameTypeOf(map_text));
+  FillCombo(MapGame.GameType, names,
+            type == MapGame.GameTypes.end() ? -1 : static_cast<int32_t>(type - MapGame.GameTypes.begin()));
+}
+
+void TOPMultiForm::ChooseMap(int32_t index) {
+  if (!IsHost() || index < 0 || index >= static_cast<int32_t>(Maps.size())) return;
+  const std::vector<std::string> types = GameTypesOfMap(Maps[static_cast<size_t>(index)], false);
+  Send(lobby_request::Map, 0, Maps[static_cast<size_t>(index)] + "\\" + (types.empty() ? std::string() : types.front()));
+}
+
+void TOPMultiForm::ChooseGameType(int32_t index) {
+  if (!IsHost() || index < 0 || index >= static_cast<int32_t>(MapGame.GameTypes.size())) return;
+  Send(lobby_request::Map, 0, MapFolderOf(LoadedMap) + "\\" + MapGame.GameTypes[static_cast<size_t>(index)]);
+}
+
+void TOPMultiForm::LoadMapDescription(const std::string& map_text) {
+  LoadedMap = map_text;
+  for (int32_t i = 0; i < kMultiOptionCount; ++i) {
+    Options.Labels[static_cast<size_t>(i)]->Hide();
+    Options.Lists[static_cast<size_t>(i)]->Hide();
+  }
+  try {
+    Description = LoadMultiDesc(map_text, false);
+  } catch (const foundation::EQuelError& e) {
+    // A damaged description: the lobby says what and where, and the game
+    // cannot start on it.
+    Description = EmptyMultiMap();
+    foundation::WriteLog(4, std::string("Multiplayer: ") + e.what());
+    MapGame.Content->SetText(Wide(e.what()));
+    SetStartMessage(Wide(e.what()));
+    return;
+  }
+  // The options, in file order, flowing into columns.
+  const int32_t columns = 3;
+  const int32_t left0 = 8, top0 = 8;
+  int32_t left = left0, top = top0;
+  for (int32_t index : Description.option_order) {
+    const TMultiOption& o = Description.options[static_cast<size_t>(index)];
+    TDXImageText* label = Options.Labels[static_cast<size_t>(index)];
+    TDXImageComboBox* list = Options.Lists[static_cast<size_t>(index)];
+    if (top > Options.Panel->Height - 50) {
+      top = top0;
+      left += Options.Panel->Width / columns;
+    }
+    label->SetBounds(left, top, Options.Panel->Width / columns - 14, 20);
+    label->SetText(o.caption);
+    label->Show();
+    top += 23;
+    list->SetBounds(left, top, list->Width, list->Height);
+    if (o.kind == TMultiOptionKind::CheckBox)
+      FillCombo(list, {TextOr(483, u"Yes"), TextOr(484, u"No")}, 1 - o.value);
+    else
+      FillCombo(list, o.items, o.value);
+    list->SetLocked(!IsHost());
+    list->Show();
+    top += list->Height + 10;
+    if (IsHost()) Send(lobby_request::Option, index, {}, 0, o.value);
+  }
+  std::u16string text = Description.title;
+  if (!Description.description.empty()) text += u"\r\n" + Description.description;
+  if (!Description.rules.empty()) text += u"\r\n" + Description.rules;
+  MapGame.Content->SetText(text);
+  // The server checks positions and teams against the map.
+  if (IsHost())
+    if (TServer* server = Session()->server())
+      server->SetMapLimits(Description.position_count, Description.team_count, Description.can_spectate);
+}
+
+void TOPMultiForm::ApplyOptions() {
+  TMulti& multi = *Session();
+  std::array<int32_t, kMultiOptionCount> values{};
+  {
+    foundation::TMutexLock lock(multi.lobby_mutex);
+    values = multi.lobby.option_values;
+  }
+  for (int32_t index : Description.option_order) {
+    const TMultiOption& o = Description.options[static_cast<size_t>(index)];
+    TDXImageComboBox* list = Options.Lists[static_cast<size_t>(index)];
+    const int32_t item = o.kind == TMultiOptionKind::CheckBox ? 1 - values[static_cast<size_t>(index)] : values[static_cast<size_t>(index)];
+    if (item >= 0 && item < list->List->Items.Count() && item != list->ItemIndex) {
+      list->ItemIndex = item;
+      list->SetText(list->List->Items.Get(item));
+    }
+  }
+  if (!IsHost()) {
+    RandomPositions->Checked = values[kOptionRandomPositions] > 0;
+    RandomColours->Checked = values[kOptionRandomColours] > 0;
+    SeveralPerSide->Checked = values[kOptionSeveralPerSide] > 0;
+    for (TDXImageCheckbox* box : {RandomPositions, RandomColours, SeveralPerSide}) box->Invalidate();
+  }
+}
+
+bool TOPMultiForm::UpdateSides() {
+  TMulti& multi = *Session();
+  TLobbyState lobby;
+  {
+    foundation::TMutexLock lock(multi.lobby_mutex);
+    lobby = multi.lobby;
+  }
+  const TSideSetup setup = SetupOf(lobby);
+  RedrawPlayers(setup);
+  try {
+    Sides = ComposeSides(setup, Description);
+  } catch (const foundation::EQuelError& e) {
+    Sides = {};
+    SetStartMessage(Wide(e.what()));
+    return false;
+  }
+  std::u16string message = StartMessageText(Sides);
+  if (message.empty()) message = u"(" + Number(Sides.message) + u")";
+  SetStartMessage(message);
+  NotStartable = !Sides.startable;
+  int32_t rows = 0;
+  for (TStrana* row : Players.Rows) rows += row->Visible;
+  CounterLine->SetText(Number(rows) + u"/" + Number(Description.position_count));
+  TraceIfChanged(TracedState, "lobby players " + std::to_string(setup.players.size()) + " rows " +
+                                  std::to_string(rows) + " start " + std::to_string(Sides.message));
+  return Sides.startable;
+}
+
+void TOPMultiForm::RedrawPlayers(const TSideSetup& setup) {
+  for (TMTeam& h : Players.Teams)
+    if (h.Frame) h.Frame->Hide();
+  for (TStrana* row : Players.Rows) row->Hide();
+  const int32_t own = setup.own_index;
+  const int32_t own_team = own >= 0 && own < static_cast<int32_t>(setup.players.size()) ? setup.players[static_cast<size_t>(own)].team : -1;
+  const bool several = SeveralPerSide->Checked;
+  int32_t top = 0;
+  size_t next_row = 0;
+  for (int32_t g = 0; g <= kMultiTeams; ++g) {
+    if (g > 0 && !Description.teams[static_cast<size_t>(g)].defined) continue;
+    TMTeam& header = Players.Teams[static_cast<size_t>(g)];
+    int32_t row_top = g == 0 ? top : top + kRowsBelowHeader;
+    int32_t rows = 0;
+    for (int32_t s = 0; s < foundation::kMultiPlayers && next_row < Players.Rows.size(); ++s) {
+      std::vector<int32_t> members;
+      for (int32_t i = 0; i < static_cast<int32_t>(setup.players.size()); ++i)
+        if (setup.players[static_cast<size_t>(i)].team == g && setup.players[static_cast<size_t>(i)].slot == s) members.push_back(i);
+      if (members.empty()) continue;
+      TStrana* row = Players.Rows[next_row++];
+      const TSidePlayer& first = setup.players[static_cast<size_t>(members.front())];
+      std::u16string names;
+      bool all_ready = true, host_in = false;
+      row->Own = false;
+      for (int32_t m : members) {
+        if (!names.empty()) names += u" ";
+        names += Wide(setup.players[static_cast<size_t>(m)].name);
+        all_ready = all_ready && setup.players[static_cast<size_t>(m)].ready;
+        host_in = host_in || m == 0;
+        row->Own = row->Own || m == own;
+      }
+      row->Filling = true;
+      row->Names->SetText(names);
+      row->Status->SetText(host_in ? u"host" : all_ready ? u"ready" : u"not ready");
+      // Colour: "?" and 1..8.
+      std::vector<std::u16string> colours = {u"?"};
+      for (int32_t c = 1; c <= 8; ++c) colours.push_back(Number(c));
+      FillCombo(row->ColourList, colours, RandomColours->Checked ? 0 : first.colour);
+      row->ColourList->SetLocked(!row->Own || first.spectator);
+      row->ColourList->SetVisible(!RandomColours->Checked && !first.spectator);
+      // Position: "?" and the positions of the team's map slot (entry 0 without teams).
+      const int32_t slot = g >= 1 ? setup.team_map_slots[static_cast<size_t>(g - 1)] : 0;
+      const TMultiTeamDef& slot_team = Description.teams[static_cast<size_t>(std::clamp(slot, 0, kMultiTeams))];
+      std::vector<std::u16string> positions = {u"?"};
+      row->PositionValues = {0};
+      int32_t position_pick = 0;
+      const bool positions_known = Description.team_count == 0 || slot != 0;
+      for (int32_t p = 1; p <= kMultiPositions && positions_known; ++p) {
+        const TMultiPosition& pos = Description.positions[static_cast<size_t>(p)];
+        if (!pos.defined || !slot_team.positions[static_cast<size_t>(p)]) continue;
+        if (p == first.position) position_pick = static_cast<int32_t>(positions.size());
+        positions.push_back(pos.name);
+        row->PositionValues.push_back(p);
+      }
+      if (setup.random_positions && Description.team_count == 0) position_pick = 0;
+      FillCombo(row->PositionList, positions, position_pick);
+      row->PositionList->SetLocked(!row->Own);
+      // Nation: "?", the nations the position allows, the spectator entry.
+      std::vector<std::u16string> nations = {u"?"};
+      const TMultiPosition* at = first.position >= 1 && first.position <= kMultiPositions
+                                     ? &Description.positions[static_cast<size_t>(first.position)]
+                                     : nullptr;
+      for (int32_t n = 1; n <= kMultiNations; ++n) nations.push_back(at == nullptr || at->Allows(n) ? NationName(n) : u"-");
+      if (Description.can_spectate) nations.push_back(TextOr(kSpectatorText, u"Spectator"));
+      FillCombo(row->NationList, nations, first.spectator ? kMultiNations + 1 : first.nation);
+      row->NationList->SetLocked(!row->Own);
+      row->NationList->SetVisible(!Description.random_nations);
+      // Join or leave; the lock box.
+      const bool locked = lobby_side_locked(setup, members.front());
+      const bool shared_own = row->Own && members.size() > 1;
+      row->JoinLeave->Caption = row->Own ? TextOr(844, u"Leave") : TextOr(841, u"Join");
+      row->JoinLeave->SetCommand(shared_own ? lobby_command::TeamBase + g : lobby_command::SideBase + 100 * g + s);
+      row->JoinLeave->SetVisible(several && !first.spectator && (shared_own || (!row->Own && !locked)));
+      row->JoinLeave->Invalidate();
+      row->LockBox->SetChecked(locked);
+      row->LockBox->Enabled = row->Own && members.front() == own;
+      row->LockBox->SetVisible(!first.spectator);
+      row->Filling = false;
+      row->SetBounds(kRowLeft, row_top, row->Width, row->Height);
+      row->Show();
+      row_top += row->Height;
+      ++rows;
+    }
+    if (g == 0) {
+      top = row_top;
+      continue;
+    }
+    // The header above its rows.
+    const TMultiTeamDef& team = Description.teams[static_cast<size_t>(g)];
+    header.Name->SetText(team.name);
+    const bool in_team = own_team == g;
+    header.JoinLeave->Caption = in_team ? TextOr(825, u"Leave") : TextOr(824, u"Join");
+    header.JoinLeave->SetCommand(lobby_command::TeamBase + (in_team ? 0 : g));
+    header.JoinLeave->Invalidate();
+    header.AddComputer->SetVisible(Description.add_computer && IsHost());
+    const int32_t slot = setup.team_map_slots[static_cast<size_t>(g - 1)];
+    const int32_t capacity = slot != 0 ? Description.teams[static_cast<size_t>(slot)].maximum : team.position_count;
+    header.Count->SetText(Number(rows) + u"/" + (capacity > 0 ? Number(capacity) : u""));
+    header.Frame->SetBounds(0, top, header.Frame->Width, kRowsBelowHeader + rows * (Players.Rows[0]->Height));
+    header.Frame->Show();
+    // The rows of the team stand over the header's frame.
+    for (TStrana* row : Players.Rows)
+      if (row->Visible && row->Top >= top && row->Top < row_top) row->BringToFront();
+    top = row_top + 4;
+  }
+}
+
+
+void TOPMultiForm::RequestSide(int32_t team, int32_t slot, bool take_settings) {
+  Send(lobby_request::Position, 0);
+  Send(lobby_request::TeamAndSlot, team, {}, take_settings ? -1 : 0, slot);
+}
+
+void TOPMultiForm::Command(int32_t Id) {
+  TMulti* multi = Session();
+  if (!multi) return;
+  if (Id == lobby_command::Leave) {
+    Hide();
+    WaitWindow().ShowInState(1, false);
+    MultiplayerModule.windows_active = false;
+    multi->LeaveGame();
+    if (ReturnWindow) ReturnWindow->Show();
+  } else if (Id == lobby_command::Start) {
+    if (!IsHost()) return;
+    if (NotStartable || !Sides.startable) {
+      StatusLine->SetText(StartMessage);
+      return;
+    }
+    StartPending = true;
+    multi->RequestStart(1);
+  } else if (Id >= lobby_command::AddComputer && Id < lobby_command::AddComputer + 100) {
+    if (IsHost()) Send(lobby_request::AddComputer, Id - lobby_command::AddComputer);
+  } else if (Id >= lobby_command::TeamBase && Id < lobby_command::TeamBase + 100) {
+    const int32_t team = Id - lobby_command::TeamBase;
+    Send(lobby_request::Position, 0);
+    Send(lobby_request::TeamAndSlot, team, {}, 0, -1);
+  }
+}
+
+bool TOPMultiForm::StartHosting() {
+  TMulti& multi = *Session();
+  std::string previous;
+  {
+    foundation::TMutexLock lock(multi.lobby_mutex);
+    previous = multi.lobby.def.mapName;
+  }
+  SeenPlayerList = SeenMap = -2;
+  multi.HostGame();
+  if (!multi.IsHostActive()) return false;
+  multi.SendLobbyRequest(lobby_request::Name, 0, ChooseMultiplayerName(), 0, 0);
+  multi.SendLobbyRequest(lobby_request::Behaviour, 1, "1", 1, 1);
+  std::string map = previous;
+  if (map.empty()) {
+    const std::vector<std::string> maps = ListMultiplayerMaps(false);
+    if (maps.empty()) return true;  // the map panel shows none
+    const std::vector<std::string> types = GameTypesOfMap(maps.front(), false);
+    map = maps.front() + "\\" + (types.empty() ? std::string() : types.front());
+  }
+  multi.SendLobbyRequest(lobby_request::Map, 0, map, 0, 0);
+  multi.SendLobbyRequest(lobby_request::Option, kOptionSeveralPerSide, {}, 0, 1);
+  SeveralPerSide->Checked = true;
+  SeveralPerSide->Invalidate();
+  return true;
+}
+
+void TOPMultiForm::CopyChat() {
+  const uint32_t now = platform::TickCountMilliseconds();
+  if (now - LastChatCopy < kChatCopyMs) return;
+  LastChatCopy = now;
+  TMulti& multi = *Session();
+  std::vector<TMessageRecord> fresh;
+  {
+    foundation::TMutexLock lock(multi.messages_mutex);
+    for (size_t i = ShownMessages; i < multi.messages.size(); ++i) fresh.push_back(multi.messages[i]);
+    ShownMessages = multi.messages.size();
+    MultiplayerModule.game_messages_shown = ShownMessages;
+  }
+  if (fresh.empty()) return;
+  for (const TMessageRecord& m : fresh) {
+    if (m.text.find("] +login") != std::string::npos || m.text.find("] +game") != std::string::npos) continue;
+    if (m.kind == kMessageText) {
+      Chat->AddItem(Wide(m.text), kChatColour, 0, u"");
+    } else if (const int32_t text = LobbyMessageText(m.kind); text != 0) {
+      std::u16string line;
+      foundation::FormatText(text, {Wide(m.text)}, line);
+      if (line.empty()) line = Wide(m.text);
+      Chat->AddItem(line, kNoticeColour, 0, u"");
+    }
+  }
+  if (Chat->Items.Count() > kChatLinesKept) {
+    std::vector<std::pair<std::u16string, int32_t>> kept;
+    for (int32_t i = Chat->Items.Count() - (kChatLinesKept - 1); i < Chat->Items.Count(); ++i)
+      kept.emplace_back(Chat->Items.Get(i), Chat->ItemData(i) ? Chat->ItemData(i)->colour : kChatColour);
+    Chat->ClearItems();
+    for (const auto& [line, colour] : kept) Chat->AddItem(line, colour, 0, u"");
+  }
+  Chat->ItemIndex = Chat->Items.Count() - 1;
+  Chat->UpdateScroll();
+}
+
+void TOPMultiForm::SendChatLine() {
+  TMulti* multi = Session();
+  if (!multi || ChatEdit->Text.empty()) return;
+  // Cut to the chat list's width in its lines' font.
+  int32_t colour = 0;
+  const foundation::TDXFont* font = graphics::GetUIColor(Chat->LinesLook.TextStyle, colour);
+  const auto measure = [font](std::u16string_view text) {
+    return font ? font->TextWidth(text) : static_cast<int32_t>(text.size()) * 7;
+  };
+  const int32_t width = Chat->LinesLook.Width > 0 ? Chat->LinesLook.Width : 400;
+  for (const std::u16string& line : WrapChatLine(u"[" + Wide(multi->player_name()) + u"] " + ChatEdit->Text, width, measure))
+    multi->SendChatToAll(Narrow(line));
+  ChatEdit->SetText(u"");
+}
+
+void TOPMultiForm::LaunchGame() {
+  if (Launched) return;
+  Launched = true;
+  TMulti& multi = *Session();
+  WaitWindow().ShowInState(1, false);
+  LaunchMultiplayerGame();
+  // Each player plays the side that lists it; the side table is the composition's.
+  foundation::TMultiDef& def = foundation::MultiDef;
+  def.Colors = Sides.sides;
+  for (int32_t side = 1; side <= 8; ++side) {
+    const foundation::TMultiSide& s = Sides.sides[static_cast<size_t>(side)];
+    for (int32_t m = 0; m < s.memberCount && m < foundation::kMultiPlayers; ++m) {
+      const int32_t member = s.members[static_cast<size_t>(m)];
+      if (member >= 0 && member < foundation::kMultiPlayers) def.players[static_cast<size_t>(member)].colour = side;
+    }
+  }
+  MultiplayerModule.windows_active = true;
+  MultiplayerModule.redraw_mark = true;
+  MultiplayerModule.game_messages_shown = ShownMessages;
+  multi.Loaded = true;
+  multi.chat_sides.fill(1);
+  Hide();
+  std::string error;
+  const std::string mission = std::string("_multiplayer\\") + MapFolderOf(LoadedMap);
+  if (!MultiplayerHooks.start_game || !MultiplayerHooks.start_game(mission, error)) {
+    foundation::WriteLog(4, "Multiplayer: the game did not start: " + error);
+    MultiplayerGameEndedHook();
+    if (ReturnWindow) ReturnWindow->Show();
+  }
+}
+
+}  // namespace multiplayer

@@ -1,0 +1,21 @@
+// What the multiplayer windows ask of the game program above them.
+//
+// The game program sets these hooks when its shell starts and empties them at
+// its end.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace multiplayer {
+
+struct TMultiplayerHooks {
+  // The lobby launched the game: the game program starts the mission (a mission
+  // folder under Missions, e.g. "_multiplayer\DemoValley") as the session's
+  // multiplayer game and shows it in the game screen; false, with the reason in
+  // error, when it did not start. Empty: the game is not shown (false).
+  std::function<bool(const std::string& mission, std::string& error)> start_game;
+};
+extern TMultiplayerHooks MultiplayerHooks;
+
+}  // namespace multiplayer

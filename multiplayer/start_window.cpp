@@ -1,0 +1,374 @@
+#include "multiplayer/start_window.h"
+
+#include <algorithm>
+
+#include "foundation/settings_files.h"
+#include "foundation/pascal.h"
+#include "foundation/tmutex.h"
+#include "graphics/opengl/game_window.h"
+#include "multiplayer/address_text.h"
+#include "multiplayer/game_hooks.h"
+#include "multiplayer/lobby_window.h"
+#include "multiplayer/window_parts.h"
+#include "platform/clock.h"
+#include "platform/window_messages.h"
+#include "session/mission_folders.h"
+#include "toolkit/frame_parts.h"
+#include "toolkit/template_controls.h"
+#include "toolkit/template_text_controls.h"
+
+namespace multiplayer {
+
+using namespace toolkit;
+
+namespace {
+
+constexpr const char* kStart = "Start MultiServer";
+constexpr const char* kCreate = "MultiCreate";
+constexpr const char* kPassword = "MultiPassword";
+constexpr const char* kAddress = "enterip";
+constexpr uint32_t kLanQueryMs = 1000;
+constexpr uint32_t kListRefreshMs = 500;
+constexpr size_t kShortStringLength = 20;  // the server name and the password
+
+// Server line colours: a game that can be joined, and one that cannot (full,
+// running, or another mod).
+constexpr int32_t kJoinableColour = 0xE0E8FF;
+constexpr int32_t kClosedColour = 0x8890A0;
+
+std::u16string ServerLine(const TFoundServer& s) {
+  const TGameSummary& g = s.summary;
+  std::string address;
+  AddressToText(s.address, true, address);
+  std::string line = (g.server_name.empty() ? g.host_name : g.server_name) + "  " + std::to_string(g.players) + "/" +
+                     std::to_string(g.capacity) + "  " + g.map_name + "  " + address;
+  return Wide(line);
+}
+
+}  // namespace
+
+// --- create window -------------------------------------------------------------
+
+void TMulti_Create::FormCreate() {
+  Frame = NewControl<TDXImageFrame>(this, 0, 0, 0, 0, u"MultiCreate:window|Wind");
+  ServerNameLabel = TemplateText(this, kCreate, "servername", u"MultiCreate servername", false);
+  PasswordLabel = TemplateText(this, kCreate, "password", u"MultiCreate password", false);
+  PasswordText = TemplateText(this, kCreate, "passwordtext", u"MultiCreate passwordtext", false);
+  ServerNameEdit = NewControl<TDXImageEdit>(this, 0, 0, 0, 0, u"pass edit:window|$E2");
+  PlaceAt(ServerNameEdit, kCreate, "servernameedit");
+  ServerNameEdit->MaxLength = kShortStringLength;
+  PasswordEdit = NewControl<TDXImageEdit>(this, 0, 0, 0, 0, u"pass edit:window|$E1");
+  PlaceAt(PasswordEdit, kCreate, "passwordedit");
+  PasswordEdit->MaxLength = kShortStringLength;
+  UsePassword = NewImageCheckbox(this, 0, 0, 0, 0, u"MultiCreate:usepassword|", TextOr(1043, u"Password"), u"$MCh2");
+  UsePassword->OnChange = [this](TDXControl*) {
+    PasswordEdit->SetVisible(UsePassword->Checked);
+    PasswordText->SetVisible(!UsePassword->Checked);
+  };
+  OkButton = TemplateButton(this, kCreate, "ok", TextOr(start_command::Ok, u"OK"), u"Ok", start_command::Ok);
+  OkButton->IsDefault = true;
+  CancelButton =
+      TemplateButton(this, kCreate, "cancel", TextOr(start_command::Cancel, u"Cancel"), u"Cancel", start_command::Cancel);
+  CancelButton->IsCancel = true;
+}
+
+void TMulti_Create::FormShow() {
+  TMulti& multi = *MultiplayerModule.session;
+  PasswordLabel->SetText(TextOr(1040, u"Password:"));
+  ServerNameLabel->SetText(TextOr(1042, u"Server name:"));
+  PasswordText->SetText(Wide(multi.server_settings().password));
+  PasswordEdit->SetText(Wide(multi.server_settings().password));
+  UsePassword->SetChecked(!multi.server_settings().password.empty());
+  PasswordEdit->SetVisible(UsePassword->Checked);
+  PasswordText->SetVisible(!UsePassword->Checked);
+  ServerNameEdit->SetText(Wide(ChooseMultiplayerName().substr(0, kShortStringLength)));
+  SetBounds(0, 0, Frame->Width, Frame->Height);
+  CenterOnScreen();
+  ServerNameEdit->SetFocus();
+}
+
+void TMulti_Create::Command(int32_t Id) {
+  if (Id == start_command::Ok) {
+    TMulti& multi = *MultiplayerModule.session;
+    const std::string name = Narrow(ServerNameEdit->Text).substr(0, kShortStringLength);
+    multi.server_settings().server_name = name;
+    multi.server_settings().password =
+        UsePassword->Checked ? Narrow(PasswordEdit->Text).substr(0, kShortStringLength) : std::string();
+    foundation::IniSettings.ServerName = name;
+    ModalResult = start_command::Ok;
+  } else if (Id == start_command::Cancel) {
+    ModalResult = start_command::Cancel;
+  }
+}
+
+// --- password window --------------------------------------------------------------
+
+void TMulti_Password::FormCreate() {
+  Frame = NewControl<TDXImageFrame>(this, 0, 0, 0, 0, u"MultiPassword:window|Wind");
+  Label = TemplateText(this, kPassword, "password", u"PasswordLabel", false);
+  Edit = NewControl<TDXImageEdit>(this, 0, 0, 0, 0, u"pass edit:window|$E1");
+  PlaceAt(Edit, kPassword, "edit");
+  Edit->MaxLength = kShortStringLength;
+  OkButton = TemplateButton(this, kPassword, "ok", TextOr(start_command::Ok, u"OK"), u"Ok", start_command::Ok);
+  OkButton->IsDefault = true;
+}
+
+void TMulti_Password::FormShow() {
+  Label->SetText(TextOr(1041, u"Password of the game:"));
+  Edit->SetText(u"");
+  SetBounds(0, 0, Frame->Width, Frame->Height);
+  CenterOnScreen();
+  Edit->SetFocus();
+}
+
+void TMulti_Password::Command(int32_t Id) {
+  if (Id != start_command::Ok) return;
+  MultiplayerModule.session->SetJoinPassword(Narrow(Edit->Text).substr(0, kShortStringLength));
+  ModalResult = start_command::Ok;
+}
+
+// --- address window ---------------------------------------------------------------
+
+void TEnterIPForm::FormCreate() {
+  Frame = NewControl<TDXImageFrame>(this, 0, 0, 0, 0, u"enterip:window|wind");
+  Edit = NewControl<TDXImageEdit>(this, 0, 0, 0, 0, u"enterip edit:window|Lst");
+  PlaceAt(Edit, kAddress, "edit");
+  OkButton = TemplateButton(this, kAddress, "ok", TextOr(start_command::Ok, u"OK"), u"1", start_command::AddressOk);
+  OkButton->IsDefault = true;
+  CancelButton = TemplateButton(this, kAddress, "cancel", TextOr(start_command::Cancel, u"Cancel"), u"2",
+                                start_command::AddressCancel);
+  CancelButton->IsCancel = true;
+}
+
+void TEnterIPForm::FormShow() {
+  if (LastInterfaceType != graphics::DisplayState.UIType) {
+    LastInterfaceType = graphics::DisplayState.UIType;
+    Edit->SetText(u"127.0.0.1");
+  }
+  SetBounds(0, 0, Frame->Width, Frame->Height);
+  CenterInViewArea();
+  Edit->SetFocus();
+}
+
+void TEnterIPForm::Command(int32_t Id) {
+  if (Id == start_command::AddressOk) {
+    // A text that is no address keeps the window open.
+    if (ParseAddress(Narrow(Edit->Text))) ModalResult = start_command::AddressOk;
+  } else if (Id == start_command::AddressCancel) {
+    ModalResult = start_command::AddressCancel;
+  }
+}
+
+// --- start window ----------------------------------------------------------------
+
+TCreateJoinRetunForm::~TCreateJoinRetunForm() = default;
+
+void TCreateJoinRetunForm::FormCreate() {
+  Frame = NewControl<TDXImageFrame>(this, 0, 0, 0, 0, u"Start MultiServer:window|wind");
+  JoinButton = TemplateButton(this, kStart, "join", TextOr(start_command::Join, u"Join"), u"Join", start_command::Join);
+  CreateButton =
+      TemplateButton(this, kStart, "create", TextOr(start_command::Create, u"Create"), u"Create", start_command::Create);
+  EnterAddressButton = TemplateButton(this, kStart, "enterip", TextOr(start_command::EnterAddress, u"Enter address"),
+                                      u"EnterIP", start_command::EnterAddress);
+  ReturnButton =
+      TemplateButton(this, kStart, "return", TextOr(start_command::Return, u"Return"), u"Reurn", start_command::Return);
+  ReturnButton->IsCancel = true;
+  Servers = NewControl<TDXImageColourServerListBox>(this, 0, 0, 0, 0, u"MSServers listbox:window|Start MultiServer_Servery");
+  Servers->NoFocusOnClick = true;
+  Players = NewControl<TDXImageColourListBox>(this, 0, 0, 0, 0, u"msplayers listbox:window|Start MultiServer_Hraci");
+  Players->NoHighlight = true;
+  StatusLabel = TemplateText(this, kStart, "status", u"Start MultiServer status", true);
+  Servers->OnClick = [this](TDXControl*, int32_t) {
+    const TDXCIBData* data = Servers->ItemData(Servers->ItemIndex);
+    if (data && data->server) MultiplayerModule.session->QueryServer(data->server->address);
+  };
+  Servers->OnDblClick = [this](TDXControl*) { Command(start_command::Join); };
+  toolkit::TDXControl* desktop = Parent;
+  CreateWindow = NewControl<TMulti_Create>(desktop);
+  PasswordWindow = NewControl<TMulti_Password>(desktop);
+  AddressWindow = NewControl<TEnterIPForm>(desktop);
+  Lobby = NewControl<TOPMultiForm>(desktop);
+  Lobby->ReturnWindow = this;
+}
+
+void TCreateJoinRetunForm::FormShow() {
+  // The multiplayer maps may lie in the loose mission folders beside the program.
+  session::OpenLooseMissionFolders();
+  TMulti& multi = RenewSessionFromIni();
+  multi.SetPlayerName(ChooseMultiplayerName());
+  if (LastInterfaceType != graphics::DisplayState.UIType) {
+    LastInterfaceType = graphics::DisplayState.UIType;
+    PlaceAt(Servers, kStart, "servers");
+    PlaceAt(Players, kStart, "players");
+    SetBounds(0, 0, Frame->Width, Frame->Height);
+  }
+  CenterOnScreen();
+  const uint32_t now = platform::TickCountMilliseconds();
+  // A game that ended closed the session: it goes on line again.
+  const bool was_on_line = multi.OnLine;
+  if (!was_on_line) multi.StartSearch();
+  if (!SessionActive || !was_on_line) {
+    LastLanQuery = now - kLanQueryMs;
+    LastListRefresh = now - kListRefreshMs;
+  } else {
+    LastLanQuery = now + 600 - kLanQueryMs;
+    LastListRefresh = now + 600 - kListRefreshMs;
+  }
+  SessionActive = true;
+  {
+    foundation::TMutexLock lock(multi.lobby_mutex);
+    for (foundation::TMultiPlayer& p : multi.lobby.def.players) p.team = -1;
+  }
+  {
+    foundation::TMutexLock lock(multi.servers_mutex);
+    multi.found_servers.clear();
+  }
+  Servers->ClearItems();
+  Players->ClearItems();
+  Tick();
+  SetFocus();
+}
+
+void TCreateJoinRetunForm::Tick() {
+  if (!MultiplayerModule.session || !Visible) return;
+  TMulti& multi = *MultiplayerModule.session;
+  const uint32_t now = platform::TickCountMilliseconds();
+  if (now - LastLanQuery >= kLanQueryMs) {
+    LastLanQuery = now;
+    multi.QueryLan();
+  }
+  if (now - LastListRefresh >= kListRefreshMs) {
+    LastListRefresh = now;
+    RefreshServerList();
+  }
+}
+
+void TCreateJoinRetunForm::RefreshServerList() {
+  TMulti& multi = *MultiplayerModule.session;
+  std::vector<TListedServer> servers;
+  std::string names;
+  std::string selected_address;
+  if (const TDXCIBData* d = Servers->ItemData(Servers->ItemIndex); d && d->server)
+    AddressToText(d->server->address, true, selected_address);
+  {
+    foundation::TMutexLock lock(multi.servers_mutex);
+    for (const TFoundServer& s : multi.found_servers) servers.push_back({s.address, s.summary, 0});
+    names = multi.queried_names();
+  }
+  const int32_t top = Servers->TopIndex;
+  Servers->ClearItems();
+  int32_t select = -1;
+  for (const TListedServer& s : servers) {
+    TFoundServer f{s.address, 0, s.summary};
+    const bool open = s.summary.players < s.summary.capacity && s.summary.version == kProtocolVersion;
+    const int32_t index = Servers->AddServer(ServerLine(f), open ? kJoinableColour : kClosedColour, s);
+    std::string address;
+    AddressToText(s.address, true, address);
+    if (address == selected_address) select = index;
+  }
+  Servers->SetRowIcons(true);
+  TraceIfChanged(TracedServers, "start window servers " + std::to_string(servers.size()));
+  Servers->TopIndex = std::min(top, std::max(0, Servers->Items.Count() - 1));
+  Servers->ItemIndex = select;
+  Servers->UpdateScroll();
+  Players->ClearItems();
+  if (select >= 0) {
+    size_t from = 0;
+    while (from < names.size()) {
+      const size_t end = std::min(names.find('\r', from), names.size());
+      if (end > from) Players->AddItem(Wide(names.substr(from, end - from)), kJoinableColour, 0, u"");
+      from = end + 1;
+    }
+  }
+}
+
+void TCreateJoinRetunForm::SetStatus(std::u16string_view text) { StatusLabel->SetText(text); }
+
+void TCreateJoinRetunForm::Command(int32_t Id) {
+  switch (Id) {
+    case start_command::Create: Create(); break;
+    case start_command::Join: Join(); break;
+    case start_command::EnterAddress:
+      if (AddressWindow->ShowModal() == start_command::AddressOk) {
+        if (const auto address = ParseAddress(Narrow(AddressWindow->Edit->Text))) {
+          MultiplayerModule.session->SetTypedAddress(*address);
+          Join();
+        }
+      }
+      break;
+    case start_command::Return: Return(); break;
+    default: break;
+  }
+}
+
+void TCreateJoinRetunForm::KeyDown(uint16_t Key, uint8_t Shift) {
+  (void)Shift;
+  if (Key == platform::vk::Escape) Return();
+}
+
+void TCreateJoinRetunForm::Create() {
+  TMulti& multi = *MultiplayerModule.session;
+  multi.server_settings().password.clear();
+  if (CreateWindow->ShowModal() != start_command::Ok) return;
+  SetStatus(u"");
+  Hide();
+  Lobby->ReturnWindow = this;
+  Servers->ClearItems();
+  if (!Lobby->StartHosting()) {
+    SetStatus(multi.StatusText());
+    Show();
+    return;
+  }
+  ShowLobby();
+}
+
+void TCreateJoinRetunForm::Join() {
+  TMulti& multi = *MultiplayerModule.session;
+  TSockAddr address{};
+  bool has_password = false;
+  if (multi.typed_address_joined()) {
+    address = multi.typed_address();
+  } else {
+    const TDXCIBData* data = Servers->ItemData(Servers->ItemIndex);
+    if (!data || !data->server) return;  // nothing selected: nothing happens
+    address = data->server->address;
+    has_password = data->server->summary.has_password != 0;
+  }
+  Servers->ClearItems();
+  multi.SetJoinPassword("");
+  if (has_password) PasswordWindow->ShowModal();
+  SetStatus(u"");
+  if (!multi.JoinGame(address)) {
+    SetStatus(multi.StatusText());
+    return;
+  }
+  multi.SendLobbyRequest(lobby_request::Name, 0, ChooseMultiplayerName(), 0, 0);
+  multi.SendLobbyRequest(lobby_request::Behaviour, 1, "1", 1, 1);
+  Hide();
+  Lobby->ReturnWindow = this;
+  ShowLobby();
+}
+
+void TCreateJoinRetunForm::ShowLobby() {
+  Lobby->SeenPlayerList = Lobby->SeenMap = -2;
+  Lobby->Show();
+}
+
+void TCreateJoinRetunForm::Return() {
+  Hide();
+  if (SessionActive) {
+    SessionActive = false;
+    MultiplayerModule.session->Close();
+  }
+  if (ReturnWindow) ReturnWindow->Show();
+}
+
+void ShowMultiplayerStartWindow(TDXForm* return_window) {
+  TCreateJoinRetunForm*& window = MultiplayerModule.start_window;
+  if (window == nullptr) window = NewControl<TCreateJoinRetunForm>(ToolkitState.Desktop);
+  window->ReturnWindow = return_window;
+  if (return_window) return_window->Hide();
+  window->Show();
+}
+
+}  // namespace multiplayer

@@ -1,0 +1,137 @@
+// The multiplayer start window and its dialogs.
+//
+// TCreateJoinRetunForm is the first multiplayer window: it lists the games the
+// LAN query finds (a coloured server list; selecting one asks that server for
+// its players) and creates a game (the create window asks for the server name
+// and a password), joins the selected game (asking for its password when it has
+// one), joins a typed address (the address window), or returns to the window
+// that showed it. While a game is joined the lobby window stands in its place;
+// the lobby returns here when the player leaves.
+//
+// The windows lay themselves out from the templates "Start MultiServer" (with
+// "MSServers listbox" and "msplayers listbox"), "MultiCreate", "MultiPassword"
+// and "enterip" (with "pass edit" and "enterip edit") whenever the interface
+// type differs from the last layout.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "multiplayer/coloured_list_boxes.h"
+#include "toolkit/desktop.h"
+
+namespace toolkit {
+class TDXImageFrame;
+class TDXImageButton;
+class TDXImageCheckbox;
+class TDXImageEdit;
+class TDXImageText;
+}  // namespace toolkit
+
+namespace multiplayer {
+
+class TOPMultiForm;
+
+// The button commands of the start window and its dialogs (language text numbers).
+namespace start_command {
+inline constexpr int32_t Create = 801;
+inline constexpr int32_t Join = 802;
+inline constexpr int32_t Return = 814;
+inline constexpr int32_t EnterAddress = 1019;
+inline constexpr int32_t Ok = 485;
+inline constexpr int32_t Cancel = 486;
+inline constexpr int32_t AddressOk = 1;
+inline constexpr int32_t AddressCancel = 2;
+}  // namespace start_command
+
+// The create window: the server name and the password of a new game.
+class TMulti_Create : public toolkit::TDXForm {
+ public:
+  explicit TMulti_Create(toolkit::TDXControl* desktop) : TDXForm(desktop, 0, 0, 0, 0, u"Multi_Create") {}
+  toolkit::TDXImageFrame* Frame = nullptr;
+  toolkit::TDXImageText* PasswordLabel = nullptr;
+  toolkit::TDXImageText* PasswordText = nullptr;
+  toolkit::TDXImageText* ServerNameLabel = nullptr;
+  toolkit::TDXImageEdit* PasswordEdit = nullptr;
+  toolkit::TDXImageEdit* ServerNameEdit = nullptr;
+  toolkit::TDXImageCheckbox* UsePassword = nullptr;
+  toolkit::TDXImageButton* OkButton = nullptr;
+  toolkit::TDXImageButton* CancelButton = nullptr;
+  void FormCreate() override;
+  void FormShow() override;
+  void Command(int32_t Id) override;
+};
+
+// The password window: the password of the game to join.
+class TMulti_Password : public toolkit::TDXForm {
+ public:
+  explicit TMulti_Password(toolkit::TDXControl* desktop) : TDXForm(desktop, 0, 0, 0, 0, u"Multi_Password") {}
+  toolkit::TDXImageFrame* Frame = nullptr;
+  toolkit::TDXImageText* Label = nullptr;
+  toolkit::TDXImageEdit* Edit = nullptr;
+  toolkit::TDXImageButton* OkButton = nullptr;
+  void FormCreate() override;
+  void FormShow() override;
+  void Command(int32_t Id) override;
+};
+
+// The address window: the address of a game to join.
+class TEnterIPForm : public toolkit::TDXForm {
+ public:
+  explicit TEnterIPForm(toolkit::TDXControl* desktop) : TDXForm(desktop, 0, 0, 0, 0, u"EnterIP") {}
+  toolkit::TDXImageFrame* Frame = nullptr;
+  toolkit::TDXImageEdit* Edit = nullptr;
+  toolkit::TDXImageButton* OkButton = nullptr;
+  toolkit::TDXImageButton* CancelButton = nullptr;
+  int32_t LastInterfaceType = -1;
+  void FormCreate() override;
+  void FormShow() override;
+  void Command(int32_t Id) override;
+};
+
+// The start window (see above).
+class TCreateJoinRetunForm : public toolkit::TDXForm {
+ public:
+  explicit TCreateJoinRetunForm(toolkit::TDXControl* desktop) : TDXForm(desktop, 0, 0, 0, 0, u"OPSerMulti") {}
+  ~TCreateJoinRetunForm() override;
+  toolkit::TDXImageFrame* Frame = nullptr;
+  toolkit::TDXImageButton* JoinButton = nullptr;
+  toolkit::TDXImageButton* CreateButton = nullptr;
+  toolkit::TDXImageButton* EnterAddressButton = nullptr;
+  toolkit::TDXImageButton* ReturnButton = nullptr;
+  TDXImageColourServerListBox* Servers = nullptr;
+  TDXImageColourListBox* Players = nullptr;
+  toolkit::TDXImageText* StatusLabel = nullptr;  // the last join or create failure
+  TMulti_Create* CreateWindow = nullptr;
+  TMulti_Password* PasswordWindow = nullptr;
+  TEnterIPForm* AddressWindow = nullptr;
+  TOPMultiForm* Lobby = nullptr;
+  toolkit::TDXForm* ReturnWindow = nullptr;  // the window Return shows (the main menu)
+  int32_t LastInterfaceType = -1;
+  uint32_t LastLanQuery = 0, LastListRefresh = 0;
+  bool SessionActive = false;  // from the first show until Return
+  std::string TracedServers;   // the last server-list line of the test trace
+
+  void FormCreate() override;
+  void FormShow() override;
+  void Tick() override;
+  void Command(int32_t Id) override;
+  void KeyDown(uint16_t Key, uint8_t Shift) override;
+
+  // Rebuilds the server list from the session's found servers, keeping the selection.
+  void RefreshServerList();
+  // The status line's text.
+  void SetStatus(std::u16string_view text);
+
+ private:
+  void Create();
+  void Join();
+  void Return();
+  void ShowLobby();
+};
+
+// Shows the start window (made on the desktop at its first use) in place of
+// the window given, which Return shows again.
+void ShowMultiplayerStartWindow(toolkit::TDXForm* return_window);
+
+}  // namespace multiplayer

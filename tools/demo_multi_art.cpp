@@ -1,0 +1,129 @@
+#include "tools/demo_multi_art.h"
+
+#include <string>
+
+namespace demo {
+
+namespace {
+
+using toolkit::OElement;
+
+OElement MultiElement(const char* kind, const char* name, int32_t x, int32_t y) {
+  OElement e;
+  e.Kind = kind;
+  e.Name = name;
+  e.X = x;
+  e.Y = y;
+  return e;
+}
+// Dialog frames tile by 24 pixels, list frames by 16.
+OElement MultiWindow(const char* name, int32_t x, int32_t y, int32_t cx, int32_t cy, const char* style) {
+  OElement e = MultiElement("FrameFlow", name, x, y);
+  e.CountX = cx;
+  e.CountY = cy;
+  e.Style = style;
+  return e;
+}
+OElement MultiButton(const char* name, int32_t x, int32_t y, int32_t cx) {
+  OElement e = MultiElement("ButtonFlow", name, x, y);
+  e.CountX = cx;
+  e.Style = "button";
+  e.TextStyle = "Button text";
+  return e;
+}
+OElement MultiText(const char* name, int32_t x, int32_t y, int32_t w, int32_t h, const char* style) {
+  OElement e = MultiElement("Text", name, x, y);
+  e.Width = w;
+  e.Height = h;
+  e.TextStyle = style;
+  return e;
+}
+OElement MultiArea(const char* name, int32_t x, int32_t y, int32_t w = 0, int32_t h = 0) {
+  OElement e = MultiElement("Area", name, x, y);
+  e.Width = w;
+  e.Height = h;
+  return e;
+}
+OElement MultiCheck(const char* name, int32_t x, int32_t y) {
+  OElement e = MultiElement("Checkbox", name, x, y);
+  e.Style = "check";
+  e.TextStyle = "CheckBox text";
+  return e;
+}
+OElement MultiScroll() {
+  OElement e = MultiElement("Scrollbar", "scroll", 0, 0);
+  e.CountX = 1;
+  e.Style = "scroll";
+  return e;
+}
+OElement MultiCombo() {
+  OElement e = MultiElement("Combobox", "combobox", 0, 0);
+  e.Style = "combo";
+  return e;
+}
+// A list template: its frame (list tiles) and its lines.
+toolkit::TUITemplate MultiList(const std::string& name, int32_t cx, int32_t cy) {
+  return {name, {MultiWindow("window", 0, 0, cx, cy, "list frame"), MultiScroll(), MultiText("strings", 8, 8, cx * 16, cy * 16, "Listbox text")}};
+}
+toolkit::TUITemplate MultiEdit(const std::string& name, int32_t width) {
+  return {name, {MultiElement("Frame", "window", 0, 0), MultiText("caption", 6, 3, width, 16, "Edit text")}};
+}
+
+}  // namespace
+
+std::vector<toolkit::TUITemplate> MultiplayerTemplates() {
+  std::vector<toolkit::TUITemplate> out = {
+      // The start window, 552 x 408: the servers and their players on the
+      // left, the buttons and the last failure on the right.
+      {"Start MultiServer",
+       {MultiWindow("window", 0, 0, 22, 16, "800 dialog frame"), MultiArea("servers", 18, 24), MultiArea("players", 18, 248),
+        MultiButton("create", 392, 24, 5), MultiButton("join", 392, 68, 5), MultiButton("enterip", 392, 112, 5),
+        MultiText("status", 392, 160, 144, 160, "Label text"), MultiButton("return", 392, 348, 5)}},
+      MultiList("MSServers listbox", 21, 12), MultiList("msplayers listbox", 21, 6),
+      // The create window, 360 x 216, at the places the create window keeps.
+      {"MultiCreate",
+       {MultiWindow("window", 0, 0, 14, 8, "800 dialog frame"), MultiText("servername", 101, 14, 200, 18, "Label text"),
+        MultiArea("servernameedit", 101, 36), MultiCheck("usepassword", 101, 69), MultiText("password", 101, 91, 200, 14, "Label text"),
+        MultiText("passwordtext", 106, 109, 200, 16, "Label text"), MultiArea("passwordedit", 101, 106), MultiButton("ok", 67, 148, 4),
+        MultiButton("cancel", 234, 148, 4)}},
+      MultiEdit("pass edit", 128),
+      {"MultiPassword",
+       {MultiWindow("window", 0, 0, 12, 5, "800 dialog frame"), MultiText("password", 24, 16, 264, 18, "Label text"),
+        MultiArea("edit", 24, 44), MultiButton("ok", 104, 92, 4)}},
+      {"enterip",
+       {MultiWindow("window", 0, 0, 12, 5, "800 dialog frame"), MultiArea("edit", 24, 28), MultiButton("ok", 40, 92, 4),
+        MultiButton("cancel", 176, 92, 4)}},
+      MultiEdit("enterip edit", 160),
+      // The lobby, 792 x 600: tabs and the panel above, the chat on the left
+      // below, the name, switches, start message and buttons on the right.
+      {"Multi",
+       {MultiWindow("window", 0, 0, 32, 24, "800 dialog frame"), MultiText("caption", 16, 10, 600, 20, "Dialog title"),
+        MultiCheck("zal1", 16, 36), MultiCheck("zal2", 160, 36), MultiCheck("zal3", 304, 36), MultiArea("panel", 16, 64, 760, 300),
+        MultiArea("chat", 16, 372), MultiArea("chatedit", 16, 540), MultiText("joinresult", 16, 566, 456, 20, "Label text"),
+        MultiArea("nameedit", 488, 372), MultiCheck("lock", 488, 404), MultiText("playernum", 640, 404, 120, 20, "Label text"),
+        MultiCheck("rndpositions", 488, 428), MultiCheck("rndsidecol", 488, 452), MultiCheck("multiside", 488, 476),
+        MultiText("status", 488, 500, 288, 40, "Label text"), MultiButton("start", 488, 548, 5), MultiButton("leave", 640, 548, 5)}},
+      MultiList("Chat listbox", 28, 9), MultiEdit("Chat edit", 440), MultiEdit("Name edit", 128),
+      // A side row and a team header of the players panel.
+      {"Player",
+       {MultiWindow("window", 0, 0, 45, 2, "list frame"), MultiText("Nameteam", 10, 6, 170, 18, "Label text"),
+        MultiText("status", 10, 26, 170, 18, "Label text"), MultiArea("Color combo", 190, 12), MultiArea("Position combo", 320, 12),
+        MultiArea("Nation combo", 450, 12), MultiButton("Join/Leave", 580, 10, 3), MultiCheck("Lock", 680, 14)}},
+      {"MultiTeam",
+       {MultiWindow("window", 0, 0, 46, 1, "list frame"), MultiText("TeamName", 10, 4, 200, 18, "Dialog title"),
+        MultiText("TeamNum", 220, 4, 80, 18, "Label text"), MultiButton("J/L", 320, 0, 3), MultiButton("AddComputer", 440, 0, 4)}},
+      {"MapGame", {MultiArea("mapname", 16, 16), MultiArea("gametyp", 16, 56), MultiText("content", 200, 16, 540, 260, "Label text")}},
+      // The wait window, 360 x 168.
+      {"Multi wait",
+       {MultiWindow("window", 0, 0, 14, 6, "800 dialog frame"), MultiText("reason", 16, 12, 328, 20, "Dialog title"),
+        MultiText("players", 16, 40, 328, 60, "Label text"), MultiButton("drop", 40, 116, 4), MultiButton("leave", 200, 116, 4)}},
+  };
+  // The lobby's choice lists and their drop-down lists.
+  for (const char* name : {"Color", "Position", "Nation", "Options", "MapName", "GameTyp"}) {
+    out.push_back({std::string(name) + " combobox", {MultiCombo(), MultiText("caption", 6, 3, 96, 14, "Edit text")}});
+    out.push_back(MultiList(std::string(name) + " listbox", 7, 6));
+  }
+  return out;
+}
+
+}  // namespace demo
