@@ -252,6 +252,7 @@ TEST_F(MultiplayerLobbyWindows, CreateJoinFromTheListStartPlayAndWaitForAStopped
   Click(joiner_, kLobbyLeft + 488 + 8, kLobbyTop + 404 + 8);
   ASSERT_TRUE(WaitForLine(host_, "QuelOGL: lobby players ", "2 rows 2 start 872")) << Text(host_);
   ASSERT_TRUE(WaitForLine(joiner_, "QuelOGL: lobby players ", "2 rows 2 start 872")) << Text(joiner_);
+  Picture(joiner_, "lobby_joiner");
   Click(host_, kLobbyLeft + 488 + 40, kLobbyTop + 548 + 12);
 
   // Both play the demo valley.
