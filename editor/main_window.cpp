@@ -359,7 +359,13 @@ void TFEdMain::BuildMenus() {
   QMenu* view = bar->addMenu("&View");
   AddLaterItems(view, {"&Grid Visible", "&Render Terrain", "&Z-Buffer View", "Zoom Out", "-", "Right", "Bottom"});
   QMenu* mission = bar->addMenu("Missio&n");
-  AddLaterItems(mission, {"&Technologies"});
+  for (const auto& [caption, tab] : {std::pair<const char*, int>{"&Technologies", 0}, {"&Restrictions", 1}})
+    connect(mission->addAction(caption), &QAction::triggered, this, [this, tab = tab] {
+      machine_->PauseGameTimer();
+      TFTech technologies(tab, this);
+      technologies.exec();
+      machine_->ResumeGameTimer();
+    });
   connect(mission->addAction("&Attitudes"), &QAction::triggered, this, [this] {
     machine_->PauseGameTimer();
     TFAttitudes attitudes(this);

@@ -43,6 +43,7 @@ namespace editor {
 class TGameImage;
 class TScreenPanel;
 class TAreasTab;
+class TEnvironmentTab;
 class TFEdPasteMode;
 class TFRemoveUnits;
 class TFGrassFilter;
@@ -83,6 +84,7 @@ class TFEdMain : public QMainWindow {
   QTabWidget* PageControl() const { return page_control_; }  // `PageControl`: the tabs beside the view.
   TGrassTab* GrassTab() const { return grass_tab_; }  // `TabGrass`
   TAreasTab* AreasTab() const { return areas_tab_; }  // `TabSheet3`
+  TEnvironmentTab* EnvironmentTab() const { return environment_tab_; }  // `TabEnv`
   TFGrassFilter* GrassFilterWindow() const { return grass_filter_; }  // `TFGrassFilter`
   QAction* GrassFilterAction() const { return grass_filter_action_; }  // Windows, "&Grass Filter"
   TFEdPasteMode* PasteModeWindow() const { return paste_mode_window_; }  // `TFEdPasteMode`
@@ -183,6 +185,7 @@ class TFEdMain : public QMainWindow {
   TUnitListTab* unit_list_tab_ = nullptr;
   TGrassTab* grass_tab_ = nullptr;
   TAreasTab* areas_tab_ = nullptr;
+  TEnvironmentTab* environment_tab_ = nullptr;
   TFGrassFilter* grass_filter_ = nullptr;
   QAction* grass_filter_action_ = nullptr;
   TEditorGameWindow game_window_;

@@ -1,5 +1,6 @@
-// The main window's tabs beside the view (the unit panel, the unit list and the
-// grass tab) and the grass filter window, bound to the tools and to the view.
+// The main window's tabs beside the view (the unit panel, the unit list, the
+// grass, environment and areas tabs) and the grass filter window, bound to the
+// tools and to the view.
 #include <QAction>
 #include <QMenu>
 
@@ -12,6 +13,7 @@
 #include "editor/core/selection_ops.h"
 #include "editor/core/editor_core_hooks.h"
 #include "editor/edit_view_panel.h"
+#include "editor/environment_tab_window.h"
 #include "editor/grass_windows.h"
 #include "editor/main_window.h"
 #include "editor/unit_panel_window.h"
@@ -35,6 +37,8 @@ void TFEdMain::BuildPageControl() {
   page_control_->addTab(units_tab_, "Units");
   page_control_->addTab(unit_list_tab_, "Unit List");
   page_control_->addTab(grass_tab_, "Grass");
+  environment_tab_ = new TEnvironmentTab(tools_.environment, page_control_);
+  page_control_->addTab(environment_tab_, "Environment");
   areas_tab_ = new TAreasTab(tools_.undo, page_control_);
   page_control_->addTab(areas_tab_, "Areas");
   areas_tab_->areas_changed = [this] {
@@ -92,6 +96,7 @@ void TFEdMain::ReloadTabs() {
   units_tab_->Reload();
   unit_list_tab_->Refresh();
   grass_tab_->FillGrassTypes();
+  environment_tab_->FillEnvironmentSets();
   areas_tab_->RefreshAreaGrid();
 }
 

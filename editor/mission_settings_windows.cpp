@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QCheckBox>
 #include <QFormLayout>
@@ -420,6 +421,188 @@ bool TFMapOpt::AcceptClick() {
   values_ = p;
   accept();
   return true;
+}
+
+// --- TFTech ---
+
+namespace {
+
+TTechKey TechKeyOf(const QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return TTechKey::Enter;
+    case Qt::Key_Space:
+    case Qt::Key_Delete:
+    case Qt::Key_F:
+      return TTechKey::Clear;
+    case Qt::Key_D:
+      return TTechKey::Disable;
+    case Qt::Key_E:
+      return TTechKey::Enable;
+    case Qt::Key_I:
+    case Qt::Key_R:
+      return TTechKey::Invent;
+    default:
+      return TTechKey::Other;
+  }
+}
+
+}  // namespace
+
+TFTech::TFTech(int tab, QWidget* parent) : QDialog(parent), tables_(MissionTechTables()) {
+  setWindowTitle("Technologies & Restrictions");
+  setObjectName("FTech");
+  Tabs = new QTabBar(this);
+  Tabs->addTab("Technologies");
+  Tabs->addTab("Restrictions");
+  Tabs->setCurrentIndex(tab == 1 ? 1 : 0);
+  Grid = new QTableWidget(0, 1 + kTechColumns, this);
+  Grid->setObjectName("SG");
+  Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  QStringList headers{""};
+  headers << " Default";
+  for (int n = 1; n <= 8; ++n) headers << QString(" Side %1").arg(n);
+  Grid->setHorizontalHeaderLabels(headers);
+  Grid->setColumnWidth(0, 220);
+  Grid->installEventFilter(this);
+  const char* nations[3] = {"Americans", "Arabians", "Russians"};
+  auto* filters = new QHBoxLayout;
+  for (size_t n = 0; n < Nations.size(); ++n) {
+    Nations[n] = new QCheckBox(nations[n], this);
+    Nations[n]->setChecked(true);
+    filters->addWidget(Nations[n]);
+    connect(Nations[n], &QCheckBox::toggled, this, [this] { Fill(); });
+  }
+  CrossGrade = new QCheckBox("Cross-grade", this);
+  CrossGrade->setChecked(true);
+  filters->addWidget(CrossGrade);
+  filters->addStretch();
+  auto* buttons = new QHBoxLayout;
+  const auto button = [&](const char* caption) {
+    auto* b = new QPushButton(caption, this);
+    buttons->addWidget(b);
+    return b;
+  };
+  QPushButton* disable_all = button("Disable All");
+  QPushButton* enable_all = button("Enable All");
+  InventAll = button("Invent All");
+  QPushButton* upgrade = button("Consistent upgrade");
+  QPushButton* downgrade = button("Consistent downgrade");
+  buttons->addStretch();
+  QPushButton* ok = button("&OK");
+  QPushButton* cancel = button("&Cancel");
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(Tabs);
+  layout->addLayout(filters);
+  layout->addWidget(Grid, 1);
+  layout->addLayout(buttons);
+  resize(1000, 600);
+  connect(Tabs, &QTabBar::currentChanged, this, [this] { Fill(); });
+  connect(disable_all, &QPushButton::clicked, this, [this] { AllClick(TAllMode::Disable); });
+  connect(enable_all, &QPushButton::clicked, this, [this] { AllClick(TAllMode::Enable); });
+  connect(InventAll, &QPushButton::clicked, this, [this] { AllClick(TAllMode::Invent); });
+  connect(upgrade, &QPushButton::clicked, this, [this] { UpgradeClick(); });
+  connect(downgrade, &QPushButton::clicked, this, [this] { DowngradeClick(); });
+  connect(ok, &QPushButton::clicked, this, [this] { OkClick(); });
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(Grid, &QTableWidget::cellDoubleClicked, this, [this](int, int column) {
+    if (column > 0) CellKey(TTechKey::Enter);
+  });
+  connect(Grid, &QTableWidget::cellClicked, this, [this](int row, int column) {
+    if (column != 0 || !TechnologiesShown() || row < 0 || row >= static_cast<int>(rows_.size())) return;
+    if (show_info) show_info(TechRequirementText(rows_[static_cast<size_t>(row)].number));
+  });
+  show_info = [this](const std::string& text) {
+    QMessageBox::information(this, "Information", QString::fromStdString(text));
+  };
+  Fill();
+}
+
+bool TFTech::TechnologiesShown() const { return Tabs->currentIndex() == 0; }
+
+int TFTech::RowOf(int32_t number) const {
+  for (size_t i = 0; i < rows_.size(); ++i)
+    if (rows_[i].number == number) return static_cast<int>(i);
+  return -1;
+}
+
+void TFTech::Fill() {
+  const bool techs = TechnologiesShown();
+  InventAll->setEnabled(techs);
+  TNationFilter filter{};
+  for (size_t n = 0; n < Nations.size(); ++n) filter[n] = Nations[n]->isChecked();
+  rows_ = techs ? TechnologyRows(filter) : RestrictionRows(filter);
+  const int keep_row = Grid->currentRow(), keep_column = Grid->currentColumn();
+  Grid->setRowCount(static_cast<int>(rows_.size()));
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    const int row = static_cast<int>(i);
+    Grid->setItem(row, 0, new QTableWidgetItem(QString::fromStdString(rows_[i].label)));
+    for (int c = 0; c < kTechColumns; ++c) {
+      const std::string text = techs ? TechCellText(tables_, rows_[i].number, c) : RestrictionCellText(tables_, rows_[i].number, c);
+      Grid->setItem(row, c + 1, new QTableWidgetItem(QString::fromStdString(text)));
+    }
+  }
+  if (keep_row >= 0 && keep_row < Grid->rowCount()) Grid->setCurrentCell(keep_row, keep_column);
+}
+
+void TFTech::CellKey(TTechKey key) {
+  const int row = Grid->currentRow(), column = Grid->currentColumn();
+  if (row < 0 || row >= static_cast<int>(rows_.size()) || column < 1) return;
+  const int32_t number = rows_[static_cast<size_t>(row)].number, side_column = column - 1;
+  const bool techs = TechnologiesShown();
+  const std::string text = Grid->item(row, column)->text().toStdString();
+  // The default column shows 0 as "Disabled": its value counts from there.
+  int32_t value = CellValue(text);
+  value = CellValueAfterKey(value, key, techs);
+  if (techs) {
+    SetTechCell(tables_, number, side_column, value);
+  } else {
+    SetRestrictionCell(tables_, number, side_column, value);
+  }
+  Fill();
+  Grid->setCurrentCell(row, column);
+}
+
+bool TFTech::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Grid && event->type() == QEvent::KeyPress) {
+    const TTechKey key = TechKeyOf(static_cast<QKeyEvent*>(event));
+    if (key != TTechKey::Other) {
+      CellKey(key);
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TFTech::TickAllNations() {
+  for (QCheckBox* box : Nations) {
+    const QSignalBlocker block(box);
+    box->setChecked(true);
+  }
+}
+
+void TFTech::AllClick(TAllMode mode) {
+  TickAllNations();
+  SetAllCells(tables_, TechnologiesShown(), mode);
+  Fill();
+}
+
+void TFTech::UpgradeClick() {
+  TickAllNations();
+  ConsistentUpgrade(tables_, CrossGrade->isChecked(), TechnologiesShown());
+  Fill();
+}
+
+void TFTech::DowngradeClick() {
+  TickAllNations();
+  ConsistentDowngrade(tables_, CrossGrade->isChecked(), TechnologiesShown());
+  Fill();
+}
+
+void TFTech::OkClick() {
+  StoreMissionTechTables(tables_);
+  accept();
 }
 
 }  // namespace editor

@@ -3,7 +3,8 @@
 // copy that "&OK" writes back (editor/core/attitudes.h), and `TFOptions`
 // ("Editor Preferences"), the terraforming limits and the water depth limit,
 // and `TFMapOpt` ("Map Preferences"), the current map's settings
-// (editor/core/map_preferences.h).
+// (editor/core/map_preferences.h), and `TFTech` ("Technologies & Restrictions",
+// editor/core/technologies.h).
 #pragma once
 
 #include <QDialog>
@@ -14,6 +15,7 @@
 
 #include "editor/core/attitudes.h"
 #include "editor/core/map_preferences.h"
+#include "editor/core/technologies.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -22,6 +24,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
+class QTabBar;
 class QTableWidget;
 
 namespace editor {
@@ -107,6 +110,41 @@ class TFMapOpt : public QDialog {
   void WorkingFilesChanged();
   TMapPreferences values_;
   std::string map_name_;
+};
+
+// `TFTech`: one grid for the "Technologies" and "Restrictions" tabs, edited on
+// private copies that "&OK" writes back.
+class TFTech : public QDialog {
+ public:
+  // tab 0 "Technologies", 1 "Restrictions".
+  TFTech(int tab, QWidget* parent = nullptr);
+  void OkClick();
+  // A key on the current cell (the grid's key handler and double-click).
+  void CellKey(TTechKey key);
+  void AllClick(TAllMode mode);
+  void UpgradeClick();
+  void DowngradeClick();
+  const TTechTables& Tables() const { return tables_; }
+  // The row of a technology or building kind, -1 when not listed.
+  int RowOf(int32_t number) const;
+  bool TechnologiesShown() const;
+
+  QTableWidget* Grid = nullptr;
+  QTabBar* Tabs = nullptr;
+  std::array<QCheckBox*, 3> Nations{};  // "Americans", "Arabians", "Russians"
+  QCheckBox* CrossGrade = nullptr;      // "Cross-grade"
+  QPushButton* InventAll = nullptr;     // "Invent All"
+  // The information box of a technology's label (tests replace it).
+  std::function<void(const std::string& text)> show_info;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Fill();
+  void TickAllNations();
+  TTechTables tables_;
+  std::vector<TTechRow> rows_;
 };
 
 }  // namespace editor

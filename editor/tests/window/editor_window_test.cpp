@@ -34,6 +34,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QSpinBox>
 #include <QTabBar>
@@ -46,6 +47,7 @@
 #include "editor/core/engine_start.h"
 #include "editor/demo_start_map.h"
 #include "editor/edit_view_panel.h"
+#include "editor/environment_tab_window.h"
 #include "editor/main_window.h"
 #include "editor/mod_dialogs.h"
 #include "editor/grass_windows.h"
@@ -74,6 +76,7 @@
 #include "session/synchronised/session_values.h"
 #include "simulation/objects/object_parts.h"
 #include "simulation/objects/object_table.h"
+#include "simulation/world_step.h"
 #include "test_support/program_folder.h"
 #include "tools/demo_map.h"
 
@@ -776,6 +779,147 @@ TEST_F(EditorWindow, AttitudesAndEditorPreferencesFromTheMenus) {
     const int32_t nc = c + map::HexDirCol[static_cast<size_t>(d)], nr = r + map::HexDirRow[static_cast<size_t>(d)];
     EXPECT_LE(std::abs(map::Hex(c, r).height_level - map::Hex(nc, nr).height_level), 1) << "direction " << d;
   }
+  window.close();
+}
+
+TEST_F(EditorWindow, TechnologiesAndRestrictionsFromTheMissionMenu) {
+  TXTestHand hand;
+  ASSERT_TRUE(hand.Open());
+  TFEdMain window;
+  window.start_map = BuildDemoStartMap;
+  window.resize(1200, 900);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(window.Start());
+  window.activateWindow();
+  QTest::qWait(100);
+
+  int32_t restricted_kind = -1;
+  // Mission, Technologies: side 1 invents "Long barrels" (which needs "Track
+  // drives" and "Field optics") by the I key; Consistent upgrade then gives it
+  // both, and Track drives' own "Assembly lines"; OK writes the table back.
+  TModalAnswer<TFTech> technologies([&](TFTech* dialog) {
+    EXPECT_TRUE(dialog->TechnologiesShown());
+    EXPECT_TRUE(dialog->InventAll->isEnabled());
+    const int row = dialog->RowOf(4);
+    ASSERT_GE(row, 0) << "the demo's technology 4 is listed";
+    EXPECT_EQ(dialog->Grid->item(row, 0)->text().toStdString(), "  Long barrels") << "two levels of first prerequisites";
+    QTableWidget* grid = dialog->Grid;
+    // A click on the label tells what the technology needs.
+    std::string info;
+    dialog->show_info = [&](const std::string& text) { info = text; };
+    hand.Click(grid->viewport(), grid->visualItemRect(grid->item(row, 0)).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !info.empty(); }, 5000));
+    EXPECT_EQ(info.rfind("Technology 'Long barrels' requires '", 0), 0u) << info;
+    hand.Click(grid->viewport(), grid->visualItemRect(grid->item(row, 2)).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->currentRow() == row && grid->currentColumn() == 2; }, 5000));
+    QTest::keyClick(grid, Qt::Key_I);
+    EXPECT_EQ(grid->item(row, 2)->text().toStdString(), "Invented");
+    dialog->UpgradeClick();
+    for (int32_t tech : {1, 2, 3}) EXPECT_EQ(dialog->Tables().techs[static_cast<size_t>(tech)][1].researched, 1) << tech;
+    // The Restrictions tab: Enter cycles a side's cell.
+    hand.Click(dialog->Tabs, dialog->Tabs->tabRect(1).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->TechnologiesShown(); }, 5000));
+    EXPECT_FALSE(dialog->InventAll->isEnabled());
+    ASSERT_GT(dialog->Grid->rowCount(), 0);
+    restricted_kind = RestrictionRows({true, true, true}).front().number;
+    dialog->Grid->setCurrentCell(0, 3);
+    const std::string before = dialog->Grid->item(0, 3)->text().toStdString();
+    QTest::keyClick(dialog->Grid, Qt::Key_D);
+    EXPECT_EQ(dialog->Grid->item(0, 3)->text().toStdString(), "Disabled") << before;
+    dialog->OkClick();
+  });
+  ClickMenuItem(hand, window, "Missio&n", "&Technologies");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return technologies.Answered(); }, 5000));
+  EXPECT_EQ(simulation::RulesState.tech_states[4][1].researched, 1);
+  EXPECT_EQ(simulation::RulesState.tech_states[2][1].researched, 1);
+  ASSERT_GE(restricted_kind, 0);
+  EXPECT_EQ(session::SessionValues.building_permits.permitted[2][static_cast<size_t>(restricted_kind)], 0)
+      << "side 2 may not build the first listed kind now";
+  // Mission, Restrictions opens the same window on its second tab; Cancel keeps
+  // the tables.
+  TModalAnswer<TFTech> restrictions([&](TFTech* dialog) {
+    EXPECT_FALSE(dialog->TechnologiesShown());
+    dialog->AllClick(TAllMode::Enable);
+    dialog->reject();
+  });
+  ClickMenuItem(hand, window, "Missio&n", "&Restrictions");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return restrictions.Answered(); }, 5000));
+  EXPECT_EQ(session::SessionValues.building_permits.permitted[2][static_cast<size_t>(restricted_kind)], 0);
+  window.close();
+}
+
+TEST_F(EditorWindow, EnvironmentTabChoosesWhatTheEnvironmentToolPlants) {
+  TXTestHand hand;
+  ASSERT_TRUE(hand.Open());
+  TFEdMain window;
+  window.start_map = BuildDemoStartMap;
+  window.resize(1200, 900);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(window.Start());
+  window.activateWindow();
+  QTest::qWait(100);
+  // The Environment tab lists the demo's two sets, the first one chosen.
+  TEnvironmentTab* environment = window.EnvironmentTab();
+  QTabBar* tabs = window.PageControl()->tabBar();
+  hand.Click(tabs, tabs->tabRect(window.PageControl()->indexOf(environment)).center());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.PageControl()->currentWidget() == environment; }, 5000));
+  ASSERT_EQ(environment->LBEnvSet->count(), 2);
+  EXPECT_EQ(environment->CurrentSet(), 1);
+  // The boulder: ground, no camera; its one variant read from its picture set.
+  ClickListItem(hand, environment->LBEnvSet, "boulder");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return environment->CurrentSet() == 2; }, 5000));
+  EXPECT_EQ(environment->LBGroundType->text().toStdString(), "Yes");
+  EXPECT_EQ(environment->LBCamera->text().toStdString(), "");
+  EXPECT_EQ(environment->LabelEnv->text().toStdString(), "Stones: Boulder");
+  EXPECT_EQ(window.Tools().environment.type, 2);
+  // The pine: two variants stacked; a click in the lower band chooses the second.
+  ClickListItem(hand, environment->LBEnvSet, "pine");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return environment->CurrentSet() == 1; }, 5000));
+  EXPECT_EQ(environment->LBObstacle->text().toStdString(), "Yes");
+  EXPECT_EQ(environment->LBGroundType->text().toStdString(), "");
+  const TEnvironmentPreview& preview = environment->Preview();
+  ASSERT_EQ(preview.band_tops.size(), 3u) << "two variants and the bottom";
+  ASSERT_FALSE(environment->ImEnvPreview->pixmap().isNull());
+  const QImage shown = environment->ImEnvPreview->pixmap().toImage();
+  int32_t drawn = 0;
+  const QColor panel = environment->palette().color(QPalette::Window);
+  for (int y = 1; y < shown.height() - 1; ++y)
+    for (int x = 1; x < shown.width() - 1; ++x) drawn += shown.pixelColor(x, y) != panel;
+  EXPECT_GT(drawn, 100) << "the pine's pictures are drawn";
+  EXPECT_EQ(window.Tools().environment.variant, 1);
+  environment->SBEnvPreview->ensureVisible(0, preview.height - 2);
+  const QPoint lower(preview.width / 2, preview.band_tops[1] + 3);
+  hand.Click(environment->ImEnvPreview, lower);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.Tools().environment.variant == 2; }, 5000));
+  // The depth view shows the same bands in grey.
+  environment->ChBViewZBuffer->setChecked(true);
+  const QImage depth = environment->ImEnvPreview->pixmap().toImage();
+  EXPECT_EQ(depth.pixelColor(0, 0), QColor(kPreviewDepth * 4, kPreviewDepth * 4, kPreviewDepth * 4));
+  environment->ChBViewZBuffer->setChecked(false);
+  // The boulder and back: each set keeps its own variant.
+  ClickListItem(hand, environment->LBEnvSet, "boulder");
+  EXPECT_EQ(window.Tools().environment.variant, 1);
+  ClickListItem(hand, environment->LBEnvSet, "pine");
+  EXPECT_EQ(window.Tools().environment.variant, 2);
+  QTest::qWait(100);
+  window.grab().save(QString::fromStdString((StartFolder() / "editor_environment_tab.png").string()));
+
+  // The environment tool plants the chosen pine variant with Shift.
+  int32_t c = 0, r = 0;
+  for (int32_t row = 8; row <= 16 && c == 0; row += 2)
+    for (int32_t column = 10; column <= 20 && c == 0; ++column)
+      if (map::Hex(column, row).environment_object == nullptr && map::Hex(column, row).occupant == nullptr &&
+          map::Hex(column, row).spec == 0)
+        c = column, r = row;
+  ASSERT_NE(c, 0) << "no free hex";
+  window.ToolAction(kToolPlaceEnvironment)->trigger();
+  hand.Click(window.ViewImage(), ViewPixel(c, r), 1, true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return map::Hex(c, r).environment_object != nullptr; }, 5000))
+      << "nothing planted";
+  EXPECT_EQ(map::Hex(c, r).environment_object->type, 1);
+  EXPECT_EQ(map::Hex(c, r).environment_object->variant, 2);
   window.close();
 }
 
