@@ -168,6 +168,21 @@ bool RestartInGameScreen(std::string& error) {
   }, error);
 }
 
+bool ChangeMapInGameScreen(std::string& error) {
+  session::TChangeMapRequest request;
+  if (!session::TakeChangeMapRequest(request)) {
+    error = "No other map was asked for";
+    return false;
+  }
+  EndGameScreenSession();
+  session::EndGameSession();
+  session::OpenLooseMissionFolders();
+  return Guarded([&] {
+    session::StartChangedMap(request);
+    ShowSessionInGameScreen(true);
+  }, error);
+}
+
 bool LoadSaveInGameScreen(std::string_view name, std::string& error) {
   // The whole save is checked before the running session is touched.
   try {

@@ -36,6 +36,11 @@ bool LoadSaveInGameScreen(std::string_view name, std::string& error);
 // Starts the running mission again in the game screen; false with the reason
 // in error when it does not start (then no session runs).
 bool RestartInGameScreen(std::string& error);
+// Carries out a script's ChangeMap: the running session ends and the requested
+// mission starts in the game screen, on the campaign data ChangeMap saved;
+// false with the reason in error when it does not start (then no session runs)
+// or no request is pending.
+bool ChangeMapInGameScreen(std::string& error);
 // Shows the session that just started or loaded in the game screen: the map view
 // for the player's side (a new mission's view at its first corner), the objects'
 // sight and pictures, and the screen with the session running.

@@ -36,6 +36,7 @@ void InitGameShell() {
   foundation::SetHook(screens::ScreensHooks.load_saved_game,
                       [](const std::string& name, std::string& error) { return LoadFromShell(name, error); });
   foundation::SetHook(screens::ScreensHooks.restart_mission, [] { RestartFromShell(); });
+  foundation::SetHook(screens::ScreensHooks.change_map, [] { ChangeMapFromShell(); });
   foundation::SetHook(
       session::SessionHooks.screens.query_dialog,
       [](const std::u16string& text, const std::vector<std::u16string>& buttons) { return AskPlayer(text, buttons); });

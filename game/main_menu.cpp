@@ -303,6 +303,16 @@ void RestartFromShell() {
   TellPlayer(foundation::AnsiToWide(error));
 }
 
+void ChangeMapFromShell() {
+  screens::ShowLoadingScreen(u"", u"", u"");
+  std::string error;
+  const bool running = ChangeMapInGameScreen(error);
+  screens::HideLoadingScreen();
+  if (running) return;
+  ReturnToMenu();
+  TellPlayer(foundation::AnsiToWide(error));
+}
+
 void ReturnToMenu() {
   EndGameScreenSession();
   if (screens::TGameScreen* screen = screens::ScreensState.GameScreen.Screen) {

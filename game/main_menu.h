@@ -107,6 +107,9 @@ bool LoadFromShell(const std::string& name, std::string& error);
 // Starts the running mission again behind the loading screen; a mission that
 // does not start returns to the menu and says why.
 void RestartFromShell();
+// A script's ChangeMap behind the loading screen: the requested mission starts;
+// one that does not start returns to the menu and says why.
+void ChangeMapFromShell();
 // The menu's load: hides the menu and loads the save; a save that does not load
 // brings the menu back with the reason.
 bool LoadFromMenu(const std::string& name);

@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "screens/screens_hooks.h"
 #include "session/game_tick.h"
+#include "session/session_flow.h"
 #include "session/session_hooks.h"
 #include "session/synchronised/session_values.h"
 #include "screens/screens_state.h"
@@ -66,7 +67,9 @@ TPacingResult PaceFrame(TGamePacing& pacing) {
       pacing.NextDue += static_cast<uint32_t>(pacing.Interval) + (t1 - t0);
       run_tick();
       ++result.ticks;
-      if (values.end_of_mission != 0) {
+      // The frame stops after a tick that ended the mission or asked for
+      // another map.
+      if (values.end_of_mission != 0 || session::SessionFlow.change_map_requested) {
         result.session_ended = true;
         return result;
       }

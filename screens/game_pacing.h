@@ -52,7 +52,7 @@ struct TPacingResult {
   int32_t ticks = 0;         // simulation ticks run
   int32_t ticks_done = 0;    // of them, those that ran to the end of their round
   bool tick_due = false;     // a tick was due (even when the network held it back)
-  bool session_ended = false;  // a tick set the mission's end code
+  bool session_ended = false;  // a tick set the mission's end code or asked for another map
   bool schedule_reset = false;  // the catch-up limit moved the schedule to now
 };
 

@@ -104,6 +104,11 @@ void TGameScreen::Tick() {
     if (ScreensHooks.return_to_menu) ScreensHooks.return_to_menu();
     return;
   }
+  // A script's ChangeMap: the session ends and the requested mission starts.
+  if (session::SessionFlow.change_map_requested && Enabled && ScreensHooks.change_map) {
+    ScreensHooks.change_map();
+    return;
+  }
   toolkit::TDXForm* active = toolkit::ToolkitState.ActiveForm;
   if (values.end_of_mission != 0 && session::SessionValues.multiplayer_game && !Enabled && active && active->Visible &&
       active->IsModal) {

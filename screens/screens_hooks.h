@@ -38,6 +38,10 @@ struct TScreensHooks {
   // Starts the running mission again. Empty: the file menu says that restarting
   // is not available.
   std::function<void()> restart_mission;
+  // A script asked for another map (ChangeMap): the program ends the session
+  // and starts the requested mission (session_flow.h). Empty: the request ends
+  // with its session.
+  std::function<void()> change_map;
   // The editor's file menu entry and the end of a mission there: the editor
   // leaves game mode for edit mode. Empty (the game): the entry does nothing
   // and a mission's end is left to the game screen's next frame.

@@ -196,7 +196,7 @@ void StartMission(std::string_view name) {
   EndOnFailure([&] {
     StartMissionFiles(mission, true);
     if (SessionFlow.change_map_requested) {
-      SessionFlow.input_file = TempSavesFolder() + "tmp.txt";
+      SessionFlow.input_file = ChangeMapDataFile();
       if (!SessionFlow.pending_campaign_save.empty()) {
         SessionFlow.campaign_save = SessionFlow.pending_campaign_save;
         SessionFlow.pending_campaign_save.clear();
@@ -304,6 +304,52 @@ void SaveWonCampaignMission() {
   }
 }
 
+std::string ChangeMapDataFile() { return TempSavesFolder() + "tmp.txt"; }
+
+void RequestChangeMap(std::string_view map) {
+  std::string name(map);
+  std::replace(name.begin(), name.end(), '/', '\\');
+  if (!name.empty() && name[0] == '%') name = MissionFolders.mission_name + name.substr(1);
+  // The name stays a mission name (a folder, or a folder and a folder name).
+  SessionFlow.change_map_name = CheckMissionName(name);
+  SessionFlow.change_map_requested = true;
+  if (!SessionFlow.campaign_save.empty()) SessionFlow.pending_campaign_save = SessionFlow.campaign_save;
+  const std::string file = ChangeMapDataFile();
+  const std::string folder = foundation::ExtractFilePath(file);
+  if (!platform::CreateFolders(folder)) throw foundation::EInOutError("Cannot create " + folder);
+  save_global_data(file, 0, false);
+}
+
+bool TakeChangeMapRequest(TChangeMapRequest& request) {
+  if (!SessionFlow.change_map_requested) return false;
+  request = {SessionFlow.change_map_name, SessionFlow.pending_campaign_save};
+  SessionFlow.change_map_requested = false;
+  SessionFlow.change_map_name.clear();
+  SessionFlow.pending_campaign_save.clear();
+  return true;
+}
+
+void StartChangedMap(const TChangeMapRequest& request) {
+  SessionFlow.change_map_name = request.map;
+  SessionFlow.change_map_requested = true;
+  SessionFlow.pending_campaign_save = request.campaign_save;
+  try {
+    StartMission(request.map);
+  } catch (...) {
+    TChangeMapRequest dropped;
+    TakeChangeMapRequest(dropped);
+    throw;
+  }
+}
+
+bool CarryOutChangeMap() {
+  TChangeMapRequest request;
+  if (!TakeChangeMapRequest(request)) return false;
+  EndGameSession();
+  StartChangedMap(request);
+  return true;
+}
+
 void StartCampaignByName(std::string_view save_name, int32_t choice) {
   StartCampaign(std::string(save_name) + ".txt", choice, false);
 }
@@ -355,6 +401,9 @@ void StartMultiplayerGame() {
 }
 
 void EndGameSession() {
+  // A change-map request that was not carried out ends with its session.
+  TChangeMapRequest dropped;
+  TakeChangeMapRequest(dropped);
   if (!map::MapModel.CurrentMap) return;
   EndSessionReplay();
   media::StopAllSounds();

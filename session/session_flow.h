@@ -136,6 +136,36 @@ std::u16string lost_mission_message(const std::string& ident);
 // its name, or store 0 written to the session's output file.
 void SaveWonCampaignMission();
 
+// --- Moving on to another map (the script built-in ChangeMap) ---
+//
+// ChangeMap records the request and saves the campaign data at once; the
+// program's driver carries the request out between ticks (the game screen, the
+// headless runner): the session ends and the requested mission starts, its
+// campaign data read back from the file ChangeMap wrote and the campaign save
+// node restored from the pending name. A request lives only in the session
+// that made it: ending a session any other way drops it.
+
+// The file ChangeMap saves the campaign data to: TempSaves\tmp.txt of the profile.
+std::string ChangeMapDataFile();
+// ChangeMap: "/" becomes "\", a leading "%" the running mission's name; the
+// name is checked as a mission name (EBadName) and stored as the request with
+// the current campaign save node's name pending; store 0 is written to
+// ChangeMapDataFile.
+void RequestChangeMap(std::string_view map);
+// A change-map request taken off the session that made it.
+struct TChangeMapRequest {
+  std::string map;
+  std::string campaign_save;  // the pending campaign save name (empty: none)
+};
+// Takes the pending request off the session flow; false when there is none.
+bool TakeChangeMapRequest(TChangeMapRequest& request);
+// Starts the requested mission after its session ended (StartMission with the
+// request's data file and campaign save node). A failure drops the request.
+void StartChangedMap(const TChangeMapRequest& request);
+// The headless driver's step after a tick: a pending request ends the session
+// and starts the requested mission; true when it did.
+bool CarryOutChangeMap();
+
 void ResetSessionFlow();
 
 }  // namespace session

@@ -16,7 +16,9 @@
 // as 8 hex digits>", n being the tick counter after the tick, and at the end
 // "state <digest of the game state as a saved map holds it>"; --save-at saves
 // the session as SAVE after the tick that reaches tick T. A mission that ends
-// prints "end <code>" and stops.
+// prints "end <code>" and stops. A script's ChangeMap prints "change map
+// <mission>" after its tick, and the run goes on in that mission (its campaign
+// data from the profile's TempSaves\tmp.txt).
 //
 // --record FILE records the session as a replay into FILE (a host path);
 // --replay FILE plays such a file back into the mission instead of any orders:
@@ -187,6 +189,8 @@ int Run(const TOptions& o) {
   bool save_failed = false;
   tools::RunSessionTicks(o.ticks, o.random_orders ? std::function<void()>([&] { orders.Give(); }) : nullptr, [&] {
     const int32_t tick = session::SessionValues.current_tick;
+    if (session::SessionFlow.change_map_requested)
+      std::printf("change map %s\n", session::SessionFlow.change_map_name.c_str());
     if (o.computer) tally.Update();
     if (o.digest)
       std::printf("tick %d %016" PRIx64 " %08x\n", tick, simulation::WorldStateDigest(),

@@ -131,6 +131,8 @@ int32_t RunSessionTicks(int32_t count, const std::function<void()>& before_tick,
     session::GameTick();
     ++ran;
     if (after_tick) after_tick();
+    // A script's ChangeMap moves the run on to the requested mission.
+    session::CarryOutChangeMap();
   }
   return ran;
 }

@@ -44,8 +44,9 @@ std::vector<TTimedCommand> ReadCommandFile(const std::string& host_path);
 void QueueCommands(const std::vector<TTimedCommand>& commands);
 
 // Runs ticks until count ticks ran or the mission ended; before each tick calls
-// before_tick and after it after_tick (either may be empty). The number of
-// ticks run.
+// before_tick and after it after_tick (either may be empty). A tick whose
+// script asked for another map (ChangeMap) ends the session after after_tick,
+// and the run goes on in the requested mission. The number of ticks run.
 int32_t RunSessionTicks(int32_t count, const std::function<void()>& before_tick,
                         const std::function<void()>& after_tick);
 

@@ -155,14 +155,9 @@ void Hint(TDuzaBuiltinCall& c) { HintWith(c, c.Text(1), 0); }
 // --- Flow ----------------------------------------------------------------------------------
 
 void ChangeMap(TDuzaBuiltinCall& c) {
-  std::string map = c.Text(2);
-  std::replace(map.begin(), map.end(), '/', '\\');
-  if (!map.empty() && map[0] == '%') map = session::MissionFolders.mission_name + map.substr(1);
-  // The name stays a mission name (a folder, or a folder and a folder name).
-  session::SessionFlow.change_map_name = session::CheckMissionName(map);
-  session::SessionFlow.change_map_requested = true;
-  if (!session::SessionFlow.campaign_save.empty())
-    session::SessionFlow.pending_campaign_save = session::SessionFlow.campaign_save;
+  // Recorded, with the campaign data saved at once; the program's driver carries
+  // the request out between ticks.
+  session::RequestChangeMap(c.Text(2));
 }
 
 void ExitGame(TDuzaBuiltinCall&) {

@@ -2,9 +2,14 @@
 // texts and hint lines made here.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "DUZA/builtin_state.h"
 #include "DUZA/builtins/builtins_hooks.h"
 #include "DUZA/tests/duza_test_support.h"
+#include "foundation/data_chain_state.h"
+#include "platform/host_paths.h"
+#include "test_support/program_folder.h"
 #include "engine/engine_modules.h"
 #include "foundation/pascal.h"
 #include "foundation/process_helpers.h"
@@ -38,6 +43,7 @@ class Objectives : public ::testing::Test {
     session::MissionFolders.hints.clear();
     engine::ResetEngineParts({"message log"});
     foundation::ProcessState.isEditorProgram = false;
+    foundation::DataChain.gameFolder.clear();
   }
   // A display line without its heading text: "T" lines keep only their marker.
   static std::string Tail(const std::u16string& l) { return l[0] == u'T' ? "" : foundation::WideToAnsi(l.substr(1)); }
@@ -113,10 +119,17 @@ TEST_F(Objectives, HintsFollowRedirectsAndNeedACampaign) {
 }
 
 TEST_F(Objectives, FlowRequestsAndTheNextMission) {
+  // ChangeMap saves the campaign data into the profile's TempSaves at once.
+  test_support::TempProgramFolder folder("change_map");
+  foundation::DataChain.gameFolder = folder.Program().string() + "/";
+  const std::filesystem::path data = platform::ResolveEnginePath(session::ChangeMapDataFile());
   session::MissionFolders.mission_name = "Valley";
+  session::SessionFlow.campaign_save = "Am01-0$";
   Value("0", "ChangeMap('', '%_b');");
   EXPECT_TRUE(session::SessionFlow.change_map_requested);
   EXPECT_EQ(session::SessionFlow.change_map_name, "Valley_b");
+  EXPECT_EQ(session::SessionFlow.pending_campaign_save, "Am01-0$");
+  EXPECT_TRUE(std::filesystem::exists(data)) << data;
   Value("0", "ChangeMap('', 'Camp/Two');");
   EXPECT_EQ(session::SessionFlow.change_map_name, "Camp\\Two");
   Value("0", "ChangeMap('', '..\\\\..\\\\etc');");

@@ -410,6 +410,30 @@ TEST_F(GameScreenGl, TheFrameTickHoldsAPausedGameAndEndsAFinishedSession) {
   EXPECT_TRUE(returned);
 }
 
+// A tick whose script asked for another map ends the frame's ticks; the next
+// frame hands the request to the program, which starts that map.
+TEST_F(GameScreenGl, AChangeMapRequestEndsTheFrameAndGoesToTheProgram) {
+  TGameScreen& s = Build(1, 1024, 768);
+  session::SessionValues.session_running = true;
+  session::SessionValues.current_tick = 40;
+  session::SessionFlow.change_map_requested = true;
+  session::SessionFlow.change_map_name = "Valley_b";
+  int32_t changes = 0;
+  ScreensHooks.change_map = [&] { ++changes; };
+  ScreensState.Pacing.NextDue = 0;
+  s.Tick();
+  ScreensHooks.change_map = nullptr;
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(session::SessionValues.current_tick, 40) << "a tick ran after the request";
+  // Paced, the frame stops after the tick that asked.
+  session::SessionValues.current_tick = 40;
+  ScreensState.Pacing.NextDue = 0;
+  const TPacingResult paced = PaceFrame(ScreensState.Pacing);
+  EXPECT_TRUE(paced.session_ended);
+  EXPECT_EQ(paced.ticks, 1);
+  engine::ResetEngineParts({"game tick", "session flow"});
+}
+
 TEST_F(GameScreenGl, TheFrameTickLeavesTheTicksToAProgramThatRunsThem) {
   TGameScreen& s = Build(1, 1024, 768);
   session::SessionValues.session_running = true;

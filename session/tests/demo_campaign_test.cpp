@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DUZA/builtin_state.h"
+#include "DUZA/script_runner.h"
 #include "engine/engine_modules.h"
 #include "foundation/game_tables.h"
 #include "platform/host_paths.h"
@@ -102,6 +103,61 @@ TEST_F(DemoCampaignTest, WinningTheFirstMissionStartsTheSecondWithTheCarriedPeop
   EXPECT_EQ(CheckMissionEnd(), 1);
   EXPECT_TRUE(SessionFlow.campaign_save.starts_with("Am02-0$0$")) << SessionFlow.campaign_save;
   EXPECT_TRUE(NextCampaignSave().empty());
+}
+
+// A script of the campaign's first mission moves on with ChangeMap: the runner's
+// driver ends the session after the tick and starts mission 2, whose campaign
+// data come from the profile's TempSaves\tmp.txt that ChangeMap wrote (the
+// crew comes back) and whose campaign save node is the first mission's.
+TEST_F(DemoCampaignTest, ChangeMapFromTheFirstMissionStartsTheSecond) {
+  fs::remove(platform::ResolveEnginePath(ChangeMapDataFile()));
+  StartCampaignByName(kDefaultCampaign, 1);
+  ASSERT_EQ(MissionFolders.mission_name, "__Am\\01");
+  const std::string node = SessionFlow.campaign_save;
+  ASSERT_FALSE(node.empty());
+  // The mission's own script gives way to one that keeps the crew and moves on.
+  std::string error;
+  ASSERT_TRUE(duza::DuzaCompileSources({{"Demo",
+                                         "starting begin\n"
+                                         "  SaveCharacters(FilterAllUnits([[f_side, 1], [f_type, unit_human]]), 'crew');\n"
+                                         "  SaveVariable(tick, 'left_at');\n"
+                                         "  ChangeMap('', '__Am/02');\n"
+                                         "end;\n"}},
+                                       error))
+      << error;
+  const std::vector<std::string> people = PeopleOfSideOne(false);
+  ASSERT_FALSE(people.empty());
+  std::vector<std::string> seen;
+  const int32_t ran = tools::RunSessionTicks(5, nullptr, [&] { seen.push_back(MissionFolders.mission_name); });
+  EXPECT_EQ(ran, 5);
+  EXPECT_EQ(SessionValues.end_of_mission, 0);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.front(), "__Am\\01");
+  EXPECT_EQ(MissionFolders.mission_name, "__Am\\02");
+  EXPECT_FALSE(SessionFlow.change_map_requested);
+  EXPECT_EQ(SessionFlow.campaign_save, node);
+  EXPECT_TRUE(fs::exists(platform::ResolveEnginePath(ChangeMapDataFile())));
+  // Mission 2's starting block placed the crew of the data file.
+  EXPECT_EQ(PeopleOfSideOne(true), people);
+  duza::TDuzaVar left_at;
+  EXPECT_TRUE(load_variable("left_at", left_at, 0));
+}
+
+// A request that is not carried out ends with its session: the next mission
+// starts on its own data.
+TEST_F(DemoCampaignTest, AnEndedSessionDropsItsChangeMapRequest) {
+  StartCampaignByName(kDefaultCampaign, 1);
+  RequestChangeMap("__Am/02");
+  EXPECT_TRUE(SessionFlow.change_map_requested);
+  tools::EndHeadlessSession();
+  EXPECT_FALSE(SessionFlow.change_map_requested);
+  EXPECT_FALSE(CarryOutChangeMap());
+  StartMission("__Am\\02");
+  EXPECT_NE(SessionFlow.input_file, ChangeMapDataFile());
+  // A request for a mission that is not there fails and is dropped.
+  RequestChangeMap("NoSuchMission");
+  EXPECT_THROW(CarryOutChangeMap(), std::exception);
+  EXPECT_FALSE(SessionFlow.change_map_requested);
 }
 
 }  // namespace
