@@ -205,6 +205,9 @@ void EndGameScreenSession() {
   if (!ViewStarted()) return;
   ViewStarted() = false;
   session::SessionValues.session_running = false;
+  // The screen's end of a session (hints, sounds, the shown unit), also when a
+  // restart, a load or another map follows.
+  if (screens::TGameScreen* screen = screens::ScreensState.GameScreen.Screen) screen->CloseGame();
   map::DoneMapView();
   // The map's ground animations hold layers, which go with the map.
   map::FreeAllAnimGround();

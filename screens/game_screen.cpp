@@ -8,7 +8,9 @@
 #include "foundation/text/language_texts.h"
 #include "graphics/opengl/game_window.h"
 #include "graphics/opengl/surfaces.h"
+#include "graphics/layers/layers.h"
 #include "map/view/map_view.h"
+#include "media/music_control.h"
 #include "map/view/minimap.h"
 #include "foundation/archive/data_chain.h"
 #include "screens/command_icons.h"
@@ -18,6 +20,7 @@
 #include "screens/info_panel.h"
 #include "screens/minimap_panel.h"
 #include "screens/pause_form.h"
+#include "screens/selection_info.h"
 #include "screens/timed_hints.h"
 #include "screens/game_panels.h"
 #include "screens/game_text_layers.h"
@@ -548,18 +551,28 @@ void TGameScreen::SetDebugLabel(int32_t index, std::u16string_view text) {
 // --- The session's end ------------------------------------------------------------------------
 
 void TGameScreen::CloseGame() {
+  // The map view's object layer keeps no object of the ended session.
+  if (graphics::layer16* objects = map::GetFrameObjLayer()) graphics::clear_layer(objects, 0);
   session::LocalSession.pause_flag = false;
   session::LocalSession.tactical_pause = false;
   LastSelectionGroup = -1;
   ScreensState.FaceBar.RebuildRequested = true;
+  // The panels forget the shown unit and look at the selection afresh.
+  TSelectionInfoState& info = ScreensState.SelectionInfo;
+  info.ForceRefresh = true;
+  info.Info.SelectedId = 0;
+  info.Info.SelectedKind = -1;
   ResourcePanel->RowCount = 0;
   FreeFaceTiles();
+  // No hint of the ended mission is shown in the next one.
+  ClearHints();
   toolkit::TToolkitState& tk = toolkit::ToolkitState;
   if (tk.HoverControl) {
     tk.HoverControl->MouseLeave();
     tk.HoverControl = nullptr;
   }
   tk.FocusedControl = nullptr;
+  media::StopAllSounds();
   session::reset_mouse_cursor();
 }
 

@@ -184,7 +184,9 @@ class TGameScreen : public toolkit::TDXForm {
   void LayoutChatLine(int32_t index, uint32_t now, int32_t& runningHeight);
   // A developer text right-aligned in label index 0..9.
   void SetDebugLabel(int32_t index, std::u16string_view text);
-  // The session's end: pauses, face tiles, capture and focus let go.
+  // The session's end: the object layer cleared, pauses off, the shown unit and
+  // face tiles forgotten, hints gone, capture and focus let go, sounds stopped,
+  // the cursor reset. Every end of a game screen session runs it.
   void CloseGame();
 
   // The panels' part of a frame (after the game's ticks): chat lines, the

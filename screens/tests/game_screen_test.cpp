@@ -42,6 +42,8 @@
 #include "screens/info_panel.h"
 #include "screens/saved_game_list.h"
 #include "screens/screens_hooks.h"
+#include "screens/selection_info.h"
+#include "screens/timed_hints.h"
 #include "session/factory_choices.h"
 #include "session/game_tick.h"
 #include "session/session_flow.h"
@@ -398,6 +400,10 @@ TEST_F(GameScreenGl, TheFrameTickHoldsAPausedGameAndEndsAFinishedSession) {
   EXPECT_FALSE(s.FilmOverlays[0]->Visible) << "the bands show only at tick 0 and in cut-scenes";
   EXPECT_TRUE(s.PausedLabel->Visible);
 
+  // What the ended mission leaves behind: a hint kept until cleared, a shown unit.
+  ASSERT_TRUE(AddHint(0, u"Hold the bridge"));
+  ScreensState.SelectionInfo.Info.SelectedId = 7;
+  ScreensState.SelectionInfo.Info.SelectedKind = 1;
   bool returned = false;
   ScreensHooks.return_to_menu = [&] { returned = true; };
   session::SessionValues.end_of_mission = -1;
@@ -407,6 +413,11 @@ TEST_F(GameScreenGl, TheFrameTickHoldsAPausedGameAndEndsAFinishedSession) {
   EXPECT_FALSE(s.Visible);
   EXPECT_FALSE(session::SessionValues.session_running);
   EXPECT_FALSE(session::LocalSession.pause_flag) << "the session's end lifts the pauses";
+  EXPECT_FALSE(session::LocalSession.tactical_pause);
+  EXPECT_TRUE(ScreensState.TimedHints.Hints.empty()) << "a hint outlived its mission";
+  EXPECT_EQ(ScreensState.SelectionInfo.Info.SelectedId, 0);
+  EXPECT_EQ(ScreensState.SelectionInfo.Info.SelectedKind, -1);
+  EXPECT_TRUE(ScreensState.SelectionInfo.ForceRefresh);
   EXPECT_TRUE(returned);
 }
 
