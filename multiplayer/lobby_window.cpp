@@ -11,6 +11,7 @@
 #include "foundation/tmutex.h"
 #include "graphics/opengl/game_window.h"
 #include "graphics/opengl/surfaces.h"
+#include "graphics/opengl/tga_pictures.h"
 #include "foundation/text/dx_font.h"
 #include "multiplayer/chat_lines.h"
 #include "multiplayer/game_hooks.h"
@@ -19,6 +20,7 @@
 #include "multiplayer/window_parts.h"
 #include "platform/clock.h"
 #include "toolkit/frame_parts.h"
+#include "toolkit/images.h"
 #include "toolkit/template_controls.h"
 #include "toolkit/template_text_controls.h"
 
@@ -93,6 +95,20 @@ TSideSetup SetupOf(const TLobbyState& lobby) {
   return s;
 }
 
+// The size of an interface picture ("|" + a data path for a file outside the
+// interface folder); false when the data chain has no readable picture there.
+bool PictureSize(const std::string& picture, int32_t& width, int32_t& height) {
+  try {
+    const std::vector<uint8_t> bytes = graphics::ReadInterfacePicture(picture);
+    const graphics::TgaHeader header = graphics::ReadTgaHeader(bytes, picture);
+    width = header.width;
+    height = header.height;
+    return width > 0 && height > 0;
+  } catch (const foundation::EQuelError&) {
+    return false;
+  }
+}
+
 bool lobby_side_locked(const TSideSetup& setup, int32_t first_member) {
   (void)setup;
   TMulti* multi = MultiplayerModule.session.get();
@@ -110,11 +126,29 @@ TStrana::TStrana(TDXControl* parent, TOPMultiForm& lobby, int32_t number)
 
 TStrana::~TStrana() = default;
 
+void TStrana::SetStatus(int32_t state) {
+  if (state == StatusState) return;
+  StatusState = state;
+  static constexpr const char* kStatusPictures[] = {"server", "ready", "notready"};
+  int32_t width = 0, height = 0;
+  const std::string picture =
+      state >= 1 && state <= 3 ? std::string("Alien\\edit\\special\\") + kStatusPictures[state - 1] + ".tga" : std::string();
+  if (picture.empty() || !PictureSize(picture, width, height)) {
+    Status->Hide();
+    return;
+  }
+  Status->SetPicture(picture, -1);
+  Status->SetBounds(Status->Left, Status->Top, width, height);
+  Status->Show();
+}
+
 void TStrana::FormCreate() {
   const std::u16string n = multiplayer::Number(Number);
   Frame = NewControl<TDXImageFrame>(this, 0, 0, 0, 0, u"Player:window|wind" + n);
   Names = TemplateText(this, kPlayer, "Nameteam", u"Player nameteam" + n, false);
-  Status = TemplateText(this, kPlayer, "status", u"Player status" + n, false);
+  Status = NewControl<TDXImage2>(this, 0, 0, 0, 0, u"Player status image" + n);
+  PlaceAt(Status, kPlayer, "status");
+  Status->Hide();
   ColourList = NewControl<TDXImageComboBox>(this, 0, 0, 0, 0, u"Color combobox:combobox|CC" + n);
   PlaceAt(ColourList, kPlayer, "Color combo");
   PositionList = NewControl<TDXImageComboBox>(this, 0, 0, 0, 0, u"Position combobox:combobox|PC" + n);
@@ -267,6 +301,9 @@ void TOPMultiForm::FormCreate() {
   PlaceAt(MapGame.MapName, kMapGame, "mapname");
   MapGame.GameType = NewControl<TDXImageComboBox>(MapGame.Panel, 0, 0, 0, 0, u"GameTyp combobox:combobox|GP");
   PlaceAt(MapGame.GameType, kMapGame, "gametyp");
+  MapGame.Picture = NewControl<TDXImage>(MapGame.Panel, 0, 0, 0, 0, u"Obrazek mapy");
+  PlaceAt(MapGame.Picture, kMapGame, "map");
+  MapGame.Picture->Hide();
   MapGame.Content = TemplateText(MapGame.Panel, kMapGame, "content", u"Obsah", true);
   MapGame.MapName->OnChange = [this](TDXControl*) { ChooseMap(MapGame.MapName->ItemIndex); };
   MapGame.GameType->OnChange = [this](TDXControl*) { ChooseGameType(MapGame.GameType->ItemIndex); };
@@ -398,6 +435,23 @@ void TOPMultiForm::FillMapLists(const std::string& map_text) {
   const auto type = std::find(MapGame.GameTypes.begin(), MapGame.GameTypes.end(), GameTypeOf(map_text));
   FillCombo(MapGame.GameType, names,
             type == MapGame.GameTypes.end() ? -1 : static_cast<int32_t>(type - MapGame.GameTypes.begin()));
+  ShowMapPicture(folder);
+}
+
+void TOPMultiForm::ShowMapPicture(const std::string& folder) {
+  // The map folder's picture at its own size; without one the picture is hidden.
+  int32_t width = 0, height = 0;
+  const std::string name = folder.empty() ? std::string() : FirstMapFile({"mappic.tga"}, folder);
+  const std::string picture = "|" + std::string(kMultiplayerMapsFolder) + "\\" + folder + "\\" + name;
+  if (name.empty() || !PictureSize(picture, width, height)) {
+    MapGame.Picture->Hide();
+    TraceIfChanged(TracedPicture, "lobby map picture none");
+    return;
+  }
+  MapGame.Picture->SetPicture(picture, -1);
+  MapGame.Picture->SetBounds(MapGame.Picture->Left, MapGame.Picture->Top, width, height);
+  MapGame.Picture->Show();
+  TraceIfChanged(TracedPicture, "lobby map picture " + folder + " " + std::to_string(width) + "x" + std::to_string(height));
 }
 
 void TOPMultiForm::ChooseMap(int32_t index) {
@@ -549,7 +603,7 @@ void TOPMultiForm::RedrawPlayers(const TSideSetup& setup) {
       }
       row->Filling = true;
       row->Names->SetText(names);
-      row->Status->SetText(host_in ? u"host" : all_ready ? u"ready" : u"not ready");
+      row->SetStatus(host_in ? 1 : all_ready ? 2 : 3);
       // Colour: "?" and 1..8.
       std::vector<std::u16string> colours = {u"?"};
       for (int32_t c = 1; c <= 8; ++c) colours.push_back(Number(c));

@@ -33,6 +33,8 @@
 #include "toolkit/desktop.h"
 
 namespace toolkit {
+class TDXImage;
+class TDXImage2;
 class TDXImageFrame;
 class TDXImageButton;
 class TDXImageCheckbox;
@@ -92,11 +94,15 @@ class TStrana : public toolkit::TDXForm {
   toolkit::TDXImageButton* JoinLeave = nullptr;
   toolkit::TDXImageCheckbox* LockBox = nullptr;
   toolkit::TDXImageText* Names = nullptr;
-  toolkit::TDXImageText* Status = nullptr;  // host, ready or not ready
+  toolkit::TDXImage2* Status = nullptr;  // "Player status image": host, ready or not ready
+  int32_t StatusState = 0;              // the status shown: 1 host, 2 ready, 3 not ready, else none
   bool Own = false;
   std::vector<int32_t> PositionValues;  // the position of each item of the position list
   void FormCreate() override;
   void Command(int32_t Id) override;
+  // Shows the status picture of state 1 (host), 2 (ready) or 3 (not ready) at
+  // its own size; any other state hides it.
+  void SetStatus(int32_t state);
   bool Filling = false;  // the lists are being filled: their changes send nothing
 };
 
@@ -128,6 +134,7 @@ struct TMMapGame {
   toolkit::TDXControl* Panel = nullptr;
   toolkit::TDXImageComboBox* MapName = nullptr;
   toolkit::TDXImageComboBox* GameType = nullptr;
+  toolkit::TDXImage* Picture = nullptr;      // "Obrazek mapy": the map folder's mappic.tga
   toolkit::TDXImageText* Content = nullptr;  // description and rules
   std::vector<std::string> GameTypes;        // the raw game type names of the shown map
 };
@@ -170,7 +177,8 @@ class TOPMultiForm : public toolkit::TDXForm {
   uint32_t LastChatCopy = 0;
   bool StartPending = false;
   bool Launched = false;
-  std::string TracedState;  // the last lobby line of the test trace
+  std::string TracedState;    // the last lobby line of the test trace
+  std::string TracedPicture;  // the last map picture line of the test trace
 
   void FormCreate() override;
   void FormShow() override;
@@ -202,6 +210,7 @@ class TOPMultiForm : public toolkit::TDXForm {
   void LaunchGame();     // the server started the game
   void SendChatLine();
   void FillMapLists(const std::string& map_text);
+  void ShowMapPicture(const std::string& folder);
   void ChooseMap(int32_t index);
   void ChooseGameType(int32_t index);
   void RedrawPlayers(const TSideSetup& setup);

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "tools/demo_picture.h"
+
 namespace demo {
 
 namespace {
@@ -106,13 +108,15 @@ std::vector<toolkit::TUITemplate> MultiplayerTemplates() {
       MultiList("Chat listbox", 28, 9), MultiEdit("Chat edit", 440), MultiEdit("Name edit", 128),
       // A side row and a team header of the players panel.
       {"Player",
-       {MultiWindow("window", 0, 0, 45, 2, "list frame"), MultiText("Nameteam", 10, 6, 170, 18, "Label text"),
-        MultiText("status", 10, 26, 170, 18, "Label text"), MultiArea("Color combo", 190, 12), MultiArea("Position combo", 320, 12),
+       {MultiWindow("window", 0, 0, 45, 2, "list frame"), MultiText("Nameteam", 30, 6, 150, 18, "Label text"),
+        MultiArea("status", 10, 8), MultiArea("Color combo", 190, 12), MultiArea("Position combo", 320, 12),
         MultiArea("Nation combo", 450, 12), MultiButton("Join/Leave", 580, 10, 3), MultiCheck("Lock", 680, 14)}},
       {"MultiTeam",
        {MultiWindow("window", 0, 0, 46, 1, "list frame"), MultiText("TeamName", 10, 4, 200, 18, "Dialog title"),
         MultiText("TeamNum", 220, 4, 80, 18, "Label text"), MultiButton("J/L", 320, 0, 3), MultiButton("AddComputer", 440, 0, 4)}},
-      {"MapGame", {MultiArea("mapname", 16, 16), MultiArea("gametyp", 16, 56), MultiText("content", 200, 16, 540, 260, "Label text")}},
+      {"MapGame",
+       {MultiArea("mapname", 16, 16), MultiArea("gametyp", 16, 56), MultiArea("map", 16, 100),
+        MultiText("content", 200, 16, 540, 260, "Label text")}},
       // The wait window, 360 x 168.
       {"Multi wait",
        {MultiWindow("window", 0, 0, 14, 6, "800 dialog frame"), MultiText("reason", 16, 12, 328, 20, "Dialog title"),
@@ -124,6 +128,44 @@ std::vector<toolkit::TUITemplate> MultiplayerTemplates() {
     out.push_back(MultiList(std::string(name) + " listbox", 7, 6));
   }
   return out;
+}
+
+namespace {
+
+std::string PictureBytes(const Picture& picture) {
+  const std::vector<uint8_t> tga = picture.Tga();
+  return std::string(tga.begin(), tga.end());
+}
+
+}  // namespace
+
+std::vector<toolkit::TDataFile> MultiplayerPictures() {
+  constexpr Rgb kIconBack{40, 44, 52};
+  // The server list's password lock: a shackle over a body with a keyhole.
+  Picture lock(11, 11, kIconBack);
+  lock.Frame(3, 1, 5, 5, {200, 200, 210});
+  lock.Fill(2, 5, 7, 5, {226, 190, 60});
+  lock.Fill(5, 6, 1, 2, kBlack);
+  // The dedicated server: a tower with two lit slots.
+  Picture dedicated(11, 11, kIconBack);
+  dedicated.Fill(3, 1, 5, 9, {150, 156, 170});
+  dedicated.Fill(4, 3, 3, 1, {80, 220, 90});
+  dedicated.Fill(4, 6, 3, 1, {80, 220, 90});
+  // A side row's status: the host's star, a ready tick, a not-ready cross.
+  Picture server(14, 14, kIconBack);
+  server.Triangle(7, 1, 2, 11, 12, 11, {240, 200, 60});
+  server.Triangle(7, 13, 2, 4, 12, 4, {240, 200, 60});
+  Picture ready(14, 14, kIconBack);
+  ready.Line(2, 7, 5, 11, 2, {90, 220, 90});
+  ready.Line(5, 11, 11, 2, 2, {90, 220, 90});
+  Picture not_ready(14, 14, kIconBack);
+  not_ready.Line(3, 3, 10, 10, 2, {220, 70, 60});
+  not_ready.Line(10, 3, 3, 10, 2, {220, 70, 60});
+  return {{"Interface\\Alien\\edit\\lock.tga", PictureBytes(lock)},
+          {"Interface\\Alien\\edit\\dedi.tga", PictureBytes(dedicated)},
+          {"Interface\\Alien\\edit\\special\\server.tga", PictureBytes(server)},
+          {"Interface\\Alien\\edit\\special\\ready.tga", PictureBytes(ready)},
+          {"Interface\\Alien\\edit\\special\\notready.tga", PictureBytes(not_ready)}};
 }
 
 }  // namespace demo

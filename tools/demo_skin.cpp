@@ -499,6 +499,8 @@ std::vector<TDataFile> DemoSkinFiles() {
   files.insert(files.end(), gameScreen.begin(), gameScreen.end());
   std::vector<TDataFile> infoPanel = InfoPanelPictures();
   files.insert(files.end(), infoPanel.begin(), infoPanel.end());
+  std::vector<TDataFile> multiplayer = MultiplayerPictures();
+  files.insert(files.end(), multiplayer.begin(), multiplayer.end());
   std::vector<TDataFile> menus = MenuPictures();
   files.insert(files.end(), menus.begin(), menus.end());
   std::vector<TDataFile> gameScreenTexts = GameScreenTexts();

@@ -15,8 +15,9 @@
 // opens Multiplayer from the main menu, presses Create and OK in the create
 // window and stands in the lobby; the joiner opens Multiplayer, sees the game
 // in the LAN list, selects it and presses Join; both lobbies show the two
-// players; the joiner checks its ready box; the host's lobby finds the set-up
-// startable and the host presses Start; both play the demo valley's ticks.
+// players and the map's picture in the map panel; the joiner checks its ready
+// box; the host's lobby finds the set-up startable and the host presses Start;
+// both play the demo valley's ticks.
 // Then the joiner is stopped (SIGSTOP): the host's game waits and shows the
 // wait window; SIGCONT and the game goes on, the wait window gone. Each step
 // waits on the programs' trace (QUEL_TEST_TRACE): forms, lobby and server-list
@@ -122,7 +123,8 @@ class MultiplayerLobbyWindows : public ::testing::Test {
     temp_.reset();
   }
 
-  // The program folder with the demo's multiplayer map beside its mission.
+  // The program folder with the demo's multiplayer map beside its mission and
+  // the maps' display names.
   void MakeFolder(const std::string& name, const std::string& ini_lines) {
     ASSERT_TRUE(game::testing::MakeDemoProgramFolder(root_, name, ini_lines)) << "no demo archives";
     const char* named = std::getenv("QUEL_DEMO_DIR");
@@ -130,6 +132,9 @@ class MultiplayerLobbyWindows : public ::testing::Test {
     fs::create_directories(root_ / name / "program" / "Missions" / "_multiplayer");
     fs::copy(demo / "Missions" / "_multiplayer" / "DemoValley",
              root_ / name / "program" / "Missions" / "_multiplayer" / "DemoValley", fs::copy_options::recursive);
+    // The display names of the maps and game types.
+    fs::create_directories(root_ / name / "program" / "Texts");
+    fs::copy_file(demo / "Texts" / "MultiDesc.wri", root_ / name / "program" / "Texts" / "MultiDesc.wri");
   }
 
   // Starts the program and finds its window (the one not yet known), moved to x, y.
@@ -232,6 +237,9 @@ TEST_F(MultiplayerLobbyWindows, CreateJoinFromTheListStartPlayAndWaitForAStopped
   Click(host_, kCreateLeft + 67 + 30, kCreateTop + 148 + 12);
   ASSERT_TRUE(WaitForForm(host_, "OPMulti")) << Text(host_);
   ASSERT_TRUE(WaitForLine(host_, "QuelOGL: lobby players ", "1 rows 1 start 894")) << Text(host_);
+  // The host's lobby opens on the map panel, with the map's picture.
+  ASSERT_TRUE(WaitForLine(host_, "QuelOGL: lobby map picture ", "DemoValley 176x90")) << Text(host_);
+  Picture(host_, "lobby_map");
 
   // The joiner finds it in the LAN list and joins.
   ASSERT_TRUE(WaitForForm(joiner_, "MainMenu")) << Text(joiner_);
@@ -246,6 +254,7 @@ TEST_F(MultiplayerLobbyWindows, CreateJoinFromTheListStartPlayAndWaitForAStopped
   // Both lobbies show the two players on two sides, not yet ready.
   ASSERT_TRUE(WaitForLine(host_, "QuelOGL: lobby players ", "2 rows 2 start 871")) << Text(host_);
   ASSERT_TRUE(WaitForLine(joiner_, "QuelOGL: lobby players ", "2 rows 2 start 871")) << Text(joiner_);
+  ASSERT_TRUE(WaitForLine(joiner_, "QuelOGL: lobby map picture ", "DemoValley 176x90")) << Text(joiner_);
   Picture(host_, "lobby_host");
 
   // The joiner is ready; the host's lobby can start, and the host starts.
