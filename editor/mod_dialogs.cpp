@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -44,12 +45,11 @@ TFrmCreateMod::TFrmCreateMod(QWidget* parent) : QDialog(parent) {
   form->addRow("Short Name", DirEdit);
   form->addRow("Version", VersionEdit);
   form->addRow("Menu Music", MenuMusicEdit);
-  // Extracting the game's data into the new mod comes with the archive extraction.
-  for (const char* box : {"Extract Campaigns", "Extract Multiplayer Maps", "Extract Skirmish Maps",
-                          "Extract data, gallery, groundbi and texts"}) {
-    auto* check = new QCheckBox(box, this);
-    check->setEnabled(false);
-    form->addRow(check);
+  const char* extract[4] = {"Extract Campaigns", "Extract Multiplayer Maps", "Extract Skirmish Maps",
+                            "Extract data, gallery, groundbi and texts"};
+  for (size_t i = 0; i < Extract.size(); ++i) {
+    Extract[i] = new QCheckBox(extract[i], this);
+    form->addRow(Extract[i]);
   }
   auto* buttons = new QDialogButtonBox(this);
   QPushButton* create = buttons->addButton("Create", QDialogButtonBox::AcceptRole);
@@ -68,13 +68,22 @@ void TFrmCreateMod::Button1Click() {
   mod.short_name = DirEdit->text().toStdString();
   mod.version = VersionEdit->text().toStdString();
   mod.menu_music = MenuMusicEdit->text().toStdString();
+  mod.extraction = {Extract[0]->isChecked(), Extract[1]->isChecked(), Extract[2]->isChecked(), Extract[3]->isChecked()};
+  QApplication::setOverrideCursor(Qt::WaitCursor);
   const std::string error = CreateMod(mod);
+  QApplication::restoreOverrideCursor();
+  last_mod_ = mod;
   if (!error.empty()) {
     DirEdit->setText(Text(mod.short_name));
     QMessageBox::critical(this, "Error", Text(error));
     return;
   }
   created = true;
+  // The mod is made; what could not be extracted is said, not hidden.
+  if (!mod.not_extracted.empty()) {
+    std::string text = std::to_string(mod.not_extracted.size()) + " files were not extracted, the first: ";
+    QMessageBox::warning(this, "Warning", Text(text + mod.not_extracted.front()));
+  }
   accept();
 }
 

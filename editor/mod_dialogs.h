@@ -1,7 +1,9 @@
 // The mod selection at start-up: `TFrmSelectMod` (choose the mod to edit) and
-// `TFrmCreateMod` (make a new mod's ini file and folders).
+// `TFrmCreateMod` (make a new mod's ini file and folders, with the game's files
+// the extraction boxes choose).
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include <QDialog>
@@ -26,9 +28,17 @@ class TFrmCreateMod : public QDialog {
   QLineEdit* DirEdit = nullptr;       // `DirEdit`: the short name
   QLineEdit* VersionEdit = nullptr;   // `VersionEdit`
   QLineEdit* MenuMusicEdit = nullptr; // `MenuMusicEdit`
+  // "Extract Campaigns", "Extract Multiplayer Maps", "Extract Skirmish Maps",
+  // "Extract data, gallery, groundbi and texts".
+  std::array<QCheckBox*, 4> Extract{};
+  // The last creation's members written and those that were not.
+  const TNewMod& LastMod() const { return last_mod_; }
 
   // `Button1Click`: "Create".
   void Button1Click();
+
+ private:
+  TNewMod last_mod_;
 };
 
 // The dialog that chooses the mod to edit.

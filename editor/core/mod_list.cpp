@@ -5,8 +5,13 @@
 #include <fstream>
 #include <system_error>
 
+#include "foundation/archive/data_chain.h"
+#include "foundation/archive/pak.h"
+#include "foundation/errors.h"
 #include "foundation/ini_files.h"
+#include "foundation/log_channels.h"
 #include "foundation/process_helpers.h"
+#include "platform/files.h"
 #include "platform/host_paths.h"
 
 namespace editor {
@@ -31,6 +36,41 @@ std::string IniValue(std::string_view text) {
   std::replace(value.begin(), value.end(), '\r', ' ');
   std::replace(value.begin(), value.end(), '\n', ' ');
   return value;
+}
+
+std::string LowerSlashed(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char ch) {
+    return ch == '/' ? '\\' : static_cast<char>(std::tolower(ch));
+  });
+  return out;
+}
+
+bool ContainsAny(const std::string& name, std::initializer_list<const char*> parts) {
+  return std::any_of(parts.begin(), parts.end(), [&](const char* part) { return name.find(part) != std::string::npos; });
+}
+
+// The label of the archives opened for an extraction.
+constexpr const char* kExtractLabel = "Editor Extract Pak";
+
+// Opens the archive (an engine path without its ".QMP"), links the patch
+// archives given and extracts it into the mod; a missing or damaged archive is
+// noted, not fatal.
+void ExtractArchive(const std::string& archive, std::initializer_list<const char*> patches, TNewMod& mod,
+                    const std::string& target) {
+  const std::string file = archive + ".QMP";
+  if (!platform::FileExists(file)) {
+    mod.not_extracted.push_back(file + ": no such archive");
+    return;
+  }
+  try {
+    foundation::TPak pak({.label = kExtractLabel, .damagedIsError = true, .archiveName = "|" + archive});
+    for (const char* patch : patches)
+      if (foundation::IsPatchArchive(platform::ProgramFolderEngine() + patch + ".qmp")) pak.AddPakFile(patch, false, -1);
+    mod.extracted += ExtractPakToFolder(pak, target, mod.extraction, mod.not_extracted);
+  } catch (const foundation::EQuelError& e) {
+    mod.not_extracted.push_back(file + ": " + e.what());
+  }
 }
 
 bool IniFileName(const fs::path& path) {
@@ -100,7 +140,57 @@ std::string CreateMod(TNewMod& mod) {
   file << ini;
   file.close();
   if (!file) return kInvalidShortNameText;
+  const TModExtraction& e = mod.extraction;
+  if (!e.campaigns && !e.multiplayer && !e.skirmish && !e.data) return {};
+  const std::string target = platform::ProgramFolderEngine() + "mods\\" + clean + "\\";
+  if (e.campaigns) {
+    // The campaign archives' folder, whatever the case of its name.
+    fs::path disk2;
+    for (const fs::directory_entry& entry : fs::directory_iterator(platform::ProgramFolder(), error))
+      if (entry.is_directory(error) && LowerSlashed(entry.path().filename().string()) == "disk2") disk2 = entry.path();
+    std::vector<std::string> archives;
+    for (const fs::directory_entry& entry : fs::directory_iterator(disk2, error))
+      if (entry.is_regular_file(error) && LowerSlashed(entry.path().extension().string()) == ".qmp")
+        archives.push_back(entry.path().stem().string());
+    std::sort(archives.begin(), archives.end());
+    for (const std::string& archive : archives)
+      ExtractArchive(platform::ProgramFolderEngine() + disk2.filename().string() + "\\" + archive, {}, mod, target);
+  }
+  ExtractArchive(platform::ProgramFolderEngine() + "Data1", {"patch", "patch1", "patch2", "patch3"}, mod, target);
   return {};
+}
+
+bool ModExtractionAccepts(const TModExtraction& e, std::string_view member) {
+  const std::string name = LowerSlashed(member);
+  if (name.find("texts.bin") != std::string::npos) return false;
+  return (e.campaigns && ContainsAny(name, {"campaigns\\", "missions\\__am\\", "missions\\__ar\\", "missions\\__ru\\"})) ||
+         (e.multiplayer && ContainsAny(name, {"missions\\_multiplayer\\"})) ||
+         (e.skirmish && ContainsAny(name, {"missions\\_skirmish\\"})) ||
+         (e.data && ContainsAny(name, {"groundbi\\", "texts\\", "gallery\\", "data\\"}));
+}
+
+int32_t ExtractPakToFolder(foundation::TPak& pak, const std::string& folder, const TModExtraction& extraction,
+                           std::vector<std::string>& not_extracted) {
+  if (folder.empty()) return 0;
+  pak.TakeOwnership();
+  std::vector<std::string> members;
+  for (const auto& [name, entry] : pak.directory)
+    if (ModExtractionAccepts(extraction, name)) members.push_back(name);
+  int32_t written = 0;
+  for (const std::string& member : members) {
+    bool done = false;
+    try {
+      done = pak.ExtractFileInto(member, folder);
+    } catch (const foundation::EQuelError& e) {
+      foundation::WriteLog(4, "qm_zudiveDIZ: not extracted " + member + ": " + e.what());
+    }
+    if (done) {
+      ++written;
+    } else {
+      not_extracted.push_back(member);
+    }
+  }
+  return written;
 }
 
 }  // namespace editor

@@ -6,7 +6,9 @@
 
 #include "editor/core/mod_list.h"
 #include "foundation/ini_files.h"
+#include "platform/files.h"
 #include "platform/host_paths.h"
+#include "test_support/program_folder.h"
 #include "test_support/temp_folder.h"
 
 namespace editor {
@@ -82,6 +84,79 @@ TEST_F(ModList, BadShortNameIsCleanedAndNothingMade) {
   EXPECT_FALSE(fs::exists(folder.Host() / "mods" / "Bad Name"));
   EXPECT_EQ(CreateMod(mod), "") << "pressed again, the cleaned name is made";
   EXPECT_TRUE(fs::exists(folder.Host() / "mods" / "Bad Name.ini"));
+}
+
+}  // namespace
+}  // namespace editor
+
+namespace editor {
+namespace {
+
+TEST(ModExtraction, TheBoxesChooseTheMembers) {
+  const struct {
+    const char* member;
+    TModExtraction boxes;
+    bool taken;
+  } cases[] = {
+      {"Campaigns\\Am\\Start.txt", {true, false, false, false}, true},
+      {"missions/__AM/01/map.txt", {true, false, false, false}, true},
+      {"Missions\\__RU\\01\\map.txt", {false, true, true, true}, false},
+      {"Missions\\_Multiplayer\\M\\map.txt", {false, true, false, false}, true},
+      {"Missions\\_Skirmish\\V\\map.bin", {false, false, true, false}, true},
+      {"Missions\\_Skirmish\\V\\map.bin", {true, true, false, true}, false},
+      {"GroundBI\\x.gbi", {false, false, false, true}, true},
+      {"Data\\gameinit\\a.txt", {false, false, false, true}, true},
+      {"Texts\\texts.bin", {false, false, false, true}, false},
+      {"Sounds\\boom.wav", {true, true, true, true}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ModExtractionAccepts(c.boxes, c.member), c.taken) << c.member;
+}
+
+using test_support::TextBytes;
+
+class ModCreationExtracts : public test_support::ProgramFolderTest {};
+
+TEST_F(ModCreationExtracts, ChosenMembersOfData1AndTheCampaignArchives) {
+  Write("src\\Missions\\_Skirmish\\Valley\\map.txt", "skirmish");
+  Write("src\\Missions\\_Multiplayer\\Duel\\map.txt", "duel");
+  Write("src\\Campaigns\\Am\\Start.txt", "start");
+  Write("src\\Data\\gameinit\\rules.txt", "rules");
+  Write("src\\Texts\\texts.bin", "texts");
+  ASSERT_TRUE(BuildArchive("Data1", "src").ok);
+  Write("camp\\Missions\\__AM\\01\\map.txt", "first");
+  platform::CreateFolders(Path("Disk2\\"));
+  ASSERT_TRUE(BuildArchive("Disk2\\am", "camp").ok);
+
+  TNewMod skirmish;
+  skirmish.short_name = "Sk";
+  skirmish.extraction.skirmish = true;
+  ASSERT_EQ(CreateMod(skirmish), "");
+  EXPECT_EQ(skirmish.extracted, 1);
+  EXPECT_TRUE(skirmish.not_extracted.empty());
+  EXPECT_EQ(Read("mods\\Sk\\Missions\\_Skirmish\\Valley\\map.txt"), TextBytes("skirmish"));
+  EXPECT_FALSE(Exists("mods\\Sk\\Missions\\_Multiplayer\\Duel\\map.txt"));
+
+  TNewMod campaigns;
+  campaigns.short_name = "Camp";
+  campaigns.extraction.campaigns = true;
+  campaigns.extraction.data = true;
+  ASSERT_EQ(CreateMod(campaigns), "");
+  EXPECT_EQ(campaigns.extracted, 3);
+  EXPECT_EQ(Read("mods\\Camp\\Missions\\__AM\\01\\map.txt"), TextBytes("first")) << "from the campaign archive";
+  EXPECT_EQ(Read("mods\\Camp\\Campaigns\\Am\\Start.txt"), TextBytes("start"));
+  EXPECT_EQ(Read("mods\\Camp\\Data\\gameinit\\rules.txt"), TextBytes("rules"));
+  EXPECT_FALSE(Exists("mods\\Camp\\Texts\\texts.bin")) << "texts.bin is never extracted";
+
+  // Without the archive the mod is still made; nothing is extracted.
+  ASSERT_EQ(std::remove(Host("Data1.QMP").c_str()), 0);
+  TNewMod lonely;
+  lonely.short_name = "Lonely";
+  lonely.extraction.data = true;
+  EXPECT_EQ(CreateMod(lonely), "");
+  EXPECT_EQ(lonely.extracted, 0);
+  ASSERT_EQ(lonely.not_extracted.size(), 1u);
+  EXPECT_NE(lonely.not_extracted[0].find("Data1.QMP: no such archive"), std::string::npos) << lonely.not_extracted[0];
+  EXPECT_TRUE(Exists("mods\\Lonely.ini"));
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -921,6 +922,47 @@ TEST_F(EditorWindow, EnvironmentTabChoosesWhatTheEnvironmentToolPlants) {
   EXPECT_EQ(map::Hex(c, r).environment_object->type, 1);
   EXPECT_EQ(map::Hex(c, r).environment_object->variant, 2);
   window.close();
+}
+
+TEST_F(EditorWindow, CreateModWindowExtractsTheGamesData) {
+  TXTestHand hand;
+  ASSERT_TRUE(hand.Open());
+  TFrmSelectMod select;
+  select.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&select));
+  const auto button = [](QWidget* window, const QString& text) {
+    for (QPushButton* b : window->findChildren<QPushButton*>())
+      if (b->text() == text) return b;
+    return static_cast<QPushButton*>(nullptr);
+  };
+  // Create Mod, with the data box ticked by a click.
+  TModalAnswer<TFrmCreateMod> create([&](TFrmCreateMod* dialog) {
+    dialog->DirEdit->setText("Extracted");
+    QCheckBox* data = dialog->Extract[3];
+    EXPECT_EQ(data->text().toStdString(), "Extract data, gallery, groundbi and texts");
+    hand.Click(data, QPoint(8, data->height() / 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return data->isChecked(); }, 5000));
+    QPushButton* made = button(dialog, "Create");
+    ASSERT_NE(made, nullptr);
+    hand.Click(made, made->rect().center());
+  });
+  std::string warning;
+  TModalAnswer<QMessageBox> not_extracted([&](QMessageBox* box) {
+    warning = box->text().toStdString();
+    box->accept();
+  });
+  QPushButton* create_mod = button(&select, "Create Mod");
+  ASSERT_NE(create_mod, nullptr);
+  hand.Click(create_mod, create_mod->rect().center());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return create.Answered() && select.ModBox->count() == 2; }, 20000));
+  // The game's definitions came out of Data1 into the mod's own folders;
+  // texts.bin stays in the archive.
+  const fs::path mod = folder_->Program() / "mods" / "Extracted";
+  EXPECT_TRUE(fs::exists(mod / "Data" / "gameinit" / "environments.txt"));
+  EXPECT_FALSE(fs::exists(mod / "Texts" / "texts.bin"));
+  EXPECT_TRUE(fs::exists(folder_->Program() / "mods" / "Extracted.ini"));
+  EXPECT_EQ(warning, "") << "every chosen member was extracted";
+  select.close();
 }
 
 TEST_F(EditorWindow, ModWindowsListAndCreateMods) {
