@@ -278,7 +278,10 @@ void TFEdMain::BuildMenus() {
   QMenuBar* bar = menuBar();
   files_menu_ = bar->addMenu("&Files");
   BuildFileMenu();
-  AddLaterItems(files_menu_, {"Resize Map", "-"});
+  QAction* resize = files_menu_->addAction("Resize Map");
+  connect(resize, &QAction::triggered, this, [this] { ResizeMapCommand(); });
+  session_actions_.push_back(resize);
+  files_menu_->addSeparator();
   QAction* exit = files_menu_->addAction("E&xit QM");
   exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
   connect(exit, &QAction::triggered, this, &QWidget::close);

@@ -116,6 +116,9 @@ class TFEdMain : public QMainWindow {
   std::string CreateNewMission(const std::string& name, int32_t width, int32_t height, int32_t campaign);
   // "&Reset Map": the current mission started again from its files.
   void ResetMapCommand();
+  // "Resize Map": the resize window, then the map resized under the view; the
+  // copy buffer and the undo history are emptied (they fit the old size).
+  void ResizeMapCommand();
   // "&Save"; without a mission name it acts as "Save &As". True when saved.
   bool SaveCommand();
   // "Save &As" (keep_name false) and "Save a Cop&y" (true).

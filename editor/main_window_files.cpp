@@ -1,7 +1,7 @@
 // The main window's "&Files" mission commands: open, new map, wizard, reset,
-// save, save as, save a copy and the versioned backup, and the session-started
-// routine they share. Every command that changes the session pauses the game
-// timer while its windows are open.
+// resize, save, save as, save a copy and the versioned backup, and the
+// session-started routine they share. Every command that changes the session
+// pauses the game timer while its windows are open.
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
@@ -13,11 +13,13 @@
 #include "editor/core/edit_view.h"
 #include "editor/core/editor_core_hooks.h"
 #include "editor/core/editor_mission.h"
+#include "editor/core/map_resize.h"
 #include "editor/core/mission_files.h"
 #include "editor/edit_view_panel.h"
 #include "editor/main_window.h"
 #include "editor/mission_dialogs.h"
 #include "editor/mission_settings_windows.h"
+#include "editor/resize_window.h"
 #include "foundation/log_channels.h"
 #include "foundation/reg_tree.h"
 #include "map/model/map_grid.h"
@@ -218,6 +220,31 @@ void TFEdMain::ResetMapCommand() {
     return;
   }
   OpenMission(name);
+}
+
+void TFEdMain::ResizeMapCommand() {
+  if (map::MapModel.CurrentMap == nullptr) return;
+  TPausedTimer paused(*machine_);
+  const int32_t width = map::MapModel.CurrentMap->width, height = map::MapModel.CurrentMap->height;
+  TFResize dialog(this);
+  dialog.Prepare(width, height, map::MapModel.EditorMapSettings.max_step_unselected);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const std::string refusal = ResizeRefusal(dialog.Margins(), width, height);
+  if (!refusal.empty()) {
+    ShowFileError(refusal);
+    return;
+  }
+  last_file_error_.clear();
+  EndEditView();
+  const std::string error = ResizeMap(dialog.Margins(), dialog.MaxSlope());
+  tools_.selection.FreeCopy();
+  MapStarted(mission_fog_);
+  if (!error.empty()) {
+    ShowFileError(error);
+    return;
+  }
+  statusBar()->showMessage(FileText("Resized to " + ResizeSizeText(map::MapModel.CurrentMap->width,
+                                                                   map::MapModel.CurrentMap->height)));
 }
 
 bool TFEdMain::SaveCommand() {

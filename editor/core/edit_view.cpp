@@ -24,14 +24,14 @@ uint16_t ViewSize(int32_t size) { return static_cast<uint16_t>(std::clamp(size, 
 
 bool view_started = false;
 
+}  // namespace
+
 void EndEditView() {
   if (!view_started) return;
   map::DoneMapView();
   map::FreeSectors();
   view_started = false;
 }
-
-}  // namespace
 
 void StartNewEditMap(int32_t width, int32_t height, int32_t view_width, int32_t view_height) {
   EndEditMap();

@@ -40,5 +40,8 @@ struct TMapPixelBounds {
 TMapPixelBounds EditMapPixelBounds();
 // The view and the map taken down (program end).
 void EndEditMap();
+// The view of the current map ended (its sectors freed), the map kept: before
+// the map is replaced under it.
+void EndEditView();
 
 }  // namespace editor

@@ -150,6 +150,8 @@ class TMapSelection {
   void HeightsFromArea(const map::TAreaMask& mask);
 
   const TTerrainCopy& Copy() const { return copy_; }
+  // The copy buffer emptied (a resized map's copy fits no more).
+  void FreeCopy() { copy_ = {}; }
   int32_t paste_mode = kPasteLower;  // the paste-mode dialog's choice
   bool paste_pending = false;        // the next hand-tool press pastes
 

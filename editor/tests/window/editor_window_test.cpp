@@ -56,6 +56,7 @@
 #include "editor/area_tab_window.h"
 #include "map/model/areas.h"
 #include "editor/mission_settings_windows.h"
+#include "editor/resize_window.h"
 #include "editor/selection_windows.h"
 #include "editor/core/selection_ops.h"
 #include "editor/unit_panel_window.h"
@@ -921,6 +922,78 @@ TEST_F(EditorWindow, EnvironmentTabChoosesWhatTheEnvironmentToolPlants) {
       << "nothing planted";
   EXPECT_EQ(map::Hex(c, r).environment_object->type, 1);
   EXPECT_EQ(map::Hex(c, r).environment_object->variant, 2);
+  window.close();
+}
+
+TEST_F(EditorWindow, ResizeMapFromTheFilesMenuMovesTheMapsContents) {
+  TXTestHand hand;
+  ASSERT_TRUE(hand.Open());
+  TFEdMain window;
+  window.start_map = BuildDemoStartMap;
+  window.resize(1200, 900);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(window.Start());
+  window.activateWindow();
+  QTest::qWait(100);
+  const int32_t width = map::MapModel.CurrentMap->width, height = map::MapModel.CurrentMap->height;
+  // A tree planted with the environment tool, to be moved with its hex.
+  int32_t c = 0, r = 0;
+  for (int32_t row = 8; row <= 16 && c == 0; row += 2)
+    for (int32_t column = 10; column <= 20 && c == 0; ++column)
+      if (map::Hex(column, row).environment_object == nullptr && map::Hex(column, row).occupant == nullptr)
+        c = column, r = row;
+  ASSERT_NE(c, 0) << "no free hex";
+  window.ToolAction(kToolPlaceEnvironment)->trigger();
+  hand.Click(window.ViewImage(), ViewPixel(c, r), 1, true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return map::Hex(c, r).environment_object != nullptr; }, 5000));
+  const int32_t trees = simulation::WorldState.SimulationEntryCount;
+  // A raised hex, already terraformed, so that the resize's pass keeps it.
+  map::Hex(c + 2, r).height_level = 3;
+  map::RecomputeTerrainAll();
+  const uint8_t raised = map::Hex(c + 2, r).height_level;
+
+  // A height enlargement as large as the height is refused, nothing changed.
+  TModalAnswer<TFResize> refused([&](TFResize* dialog) {
+    EXPECT_EQ(dialog->LOldSize->text().toStdString(), ResizeSizeText(width, height));
+    dialog->SETop->setValue(height - 20);
+    dialog->SEBottom->setValue(20);
+    dialog->accept();
+  });
+  TModalAnswer<QMessageBox> error_box([&](QMessageBox* box) { box->accept(); });
+  ClickMenuItem(hand, window, "&Files", "Resize Map");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return refused.Answered() && error_box.Answered(); }, 5000));
+  EXPECT_EQ(window.LastFileError().rfind("Height enlargement bigger than the original height !", 0), 0u)
+      << window.LastFileError();
+  EXPECT_EQ(map::MapModel.CurrentMap->height, height);
+
+  // Two columns more on the left (typed 3, which becomes 2) and two rows on
+  // the top: every hex moves by (1 + 2, 2).
+  TModalAnswer<TFResize> resize([&](TFResize* dialog) {
+    hand.Click(dialog->SELeft, dialog->SELeft->rect().center());
+    dialog->SELeft->selectAll();
+    QTest::keyClicks(dialog->SELeft, "3");
+    EXPECT_EQ(dialog->Margins().left, 2) << "an odd value becomes the even one below";
+    dialog->SETop->setValue(2);
+    EXPECT_EQ(dialog->LNewSize->text().toStdString(), ResizeSizeText(width + 2, height + 2));
+    QPushButton* resize_button = nullptr;
+    for (QPushButton* b : dialog->findChildren<QPushButton*>())
+      if (b->text() == "Resize") resize_button = b;
+    ASSERT_NE(resize_button, nullptr);
+    dialog->grab().save(QString::fromStdString((StartFolder() / "editor_resize_window.png").string()));
+    hand.Click(resize_button, resize_button->rect().center());
+  });
+  ClickMenuItem(hand, window, "&Files", "Resize Map");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return resize.Answered() && map::MapModel.CurrentMap->width == width + 2; }, 10000))
+      << window.LastFileError();
+  EXPECT_EQ(map::MapModel.CurrentMap->height, height + 2);
+  EXPECT_EQ(simulation::WorldState.SimulationEntryCount, trees);
+  ASSERT_NE(map::Hex(c + 3, r + 2).environment_object, nullptr) << "the tree moved with its hex";
+  EXPECT_EQ(map::Hex(c + 5, r + 2).height_level, raised);
+  EXPECT_EQ(window.Tools().undo.UndoCount(), 0u) << "the snapshots of the old size are gone";
+  QTest::qWait(200);
+  EXPECT_GT(DrawnPixels(window.ViewImage()), 1000) << "the resized map is drawn";
+  window.grab().save(QString::fromStdString((StartFolder() / "editor_resized_map.png").string()));
   window.close();
 }
 
