@@ -483,10 +483,24 @@ class TModalAnswer {
   bool answered_ = false;
 };
 
-// The list entry with the text, clicked in the list's viewport.
+// The list entry with the text, clicked in the list's viewport once the
+// entry stands still on the screen (a window that centres itself when shown
+// moves after it became visible, and a loaded machine reports the move late).
 void ClickListItem(TXTestHand& hand, QListWidget* list, const QString& text) {
   const QList<QListWidgetItem*> items = list->findItems(text, Qt::MatchFixedString);
   ASSERT_FALSE(items.isEmpty()) << text.toStdString();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+  QPoint last(-1, -1);
+  int steady = 0;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const QPoint now = list->viewport()->mapToGlobal(list->visualItemRect(items.front()).center());
+        steady = now == last ? steady + 1 : 0;
+        last = now;
+        return steady >= 10;
+      },
+      5000))
+      << text.toStdString();
   hand.Click(list->viewport(), list->visualItemRect(items.front()).center());
   ASSERT_TRUE(QTest::qWaitFor([&] { return list->currentItem() == items.front(); }, 5000)) << text.toStdString();
 }
