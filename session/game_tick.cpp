@@ -30,6 +30,7 @@
 #include "session/synchronised/mission_state.h"
 #include "session/synchronised/session_values.h"
 #include "session/view_movement.h"
+#include "simulation/grass.h"
 #include "simulation/health.h"
 #include "simulation/impacts.h"
 #include "simulation/side_contacts.h"
@@ -41,6 +42,10 @@ namespace session {
 TGameTickState GameTickState;
 
 namespace {
+
+// The grass regrows in every tick whose number (after the increment) is a
+// multiple of this.
+constexpr int32_t kGrassRegrowthTicks = 5;
 
 // Writes the step's name down while a test traces the tick.
 void note(std::string_view step) {
@@ -93,6 +98,10 @@ void GameTick() {
   // 8. The world, unless a dialogue holds it.
   if (!script.stop_action) {
     ++SessionValues.current_tick;
+    if (SessionValues.current_tick % kGrassRegrowthTicks == 0) {
+      note("grass");
+      simulation::RegrowGrass();
+    }
     note("wind");
     map::UpdateWind();
     hover_if_due();

@@ -218,14 +218,18 @@ TEST_F(DemoSkirmishTest, TheComputerSidesBuildProduceAndCome) {
   // Side 2's factory makes vehicles for group 1; the patrols walk the
   // soldiers (and then the vehicles) through the player's base.
   int32_t produced = 0;
+  // Side 3's patrols set out on their own time and may be beaten back: the
+  // nearest they came is what counts.
+  int32_t nearest3 = start3;
   for (int32_t round = 0; round < 40 && produced == 0; ++round) {
     Run(100);
+    nearest3 = std::min(nearest3, Closest(3));
     for (int32_t i = 0; i < Macros.used_count; ++i)
       if (McSlot(i).skirmish && McSlot(i).skirmish->side == 2) produced = McSlot(i).skirmish->groups[1].vehicles.count;
   }
   EXPECT_GT(produced, 0) << "no vehicle by tick " << session::SessionValues.current_tick;
   EXPECT_LT(Closest(2), start2);
-  EXPECT_LT(Closest(3), start3);
+  EXPECT_LT(nearest3, start3) << "side 3 came no closer by tick " << session::SessionValues.current_tick;
 }
 
 TEST_F(DemoSkirmishTest, ASaveInTheMiddleContinuesAsTheUnbrokenRun) {

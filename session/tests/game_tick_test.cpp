@@ -100,6 +100,19 @@ TEST_F(GameTickTest, TheOptionsFollowTheTick) {
   EXPECT_EQ(options, (std::vector<int32_t>{1, 11, 21, 31, 41, 51, 61, 71, 81, 91}));
 }
 
+TEST_F(GameTickTest, TheGrassRegrowsInEveryFifthTick) {
+  std::vector<int32_t> grass;
+  for (int32_t t = 0; t < 23; ++t) {
+    const auto s = Tick();
+    const auto at = std::find(s.begin(), s.end(), "grass");
+    if (at == s.end()) continue;
+    grass.push_back(SessionValues.current_tick);
+    // After the tick counter moved on, before the wind.
+    EXPECT_EQ(*std::next(at), "wind");
+  }
+  EXPECT_EQ(grass, (std::vector<int32_t>{5, 10, 15, 20}));
+}
+
 TEST_F(GameTickTest, ADialogueHoldsTheWorldButNotScriptsOrCommands) {
   SessionValues.current_tick = 40;
   duza::DuzaBuiltinState.stop_action = true;

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "DUZA/builtin_state.h"
 #include "graphics/layers/sets/graphics_sets.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "map/tests/map_view_test_support.h"
 #include "platform/clock.h"
+#include "session/command_record.h"
 #include "session/local/local_state.h"
 #include "session/session_hooks.h"
 #include "session/synchronised/session_values.h"

@@ -17,6 +17,7 @@
 #include "map/drawers/effect_cells.h"
 #include "map/drawers/laser_shots.h"
 #include "map/drawers/projectiles.h"
+#include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "session/attacks_section.h"
 #include "session/coldmeat_section.h"
