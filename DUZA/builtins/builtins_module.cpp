@@ -14,6 +14,7 @@
 #include "map/model/areas.h"
 #include "platform/clock.h"
 #include "map/model/map_grid.h"
+#include "simulation/objects/simulation_objects_hooks.h"
 #include "simulation/simulation_hooks.h"
 
 namespace duza {
@@ -69,6 +70,10 @@ void InitBuiltins() {
   foundation::SetHook(DuzaHooks.mission_starting, MissionStarting);
   foundation::SetHook(simulation::SimulationHooks.script_event, RaiseDuzaEventList);
   foundation::SetHook(simulation::SimulationHooks.script_event_named, RaiseNamedEvent);
+  // InGameOn holds the world (the objects stand, charges and fuel wait) until
+  // InGameOff; DialogueOn holds bleeding, burning and charges.
+  foundation::SetHook(simulation::SimulationObjectsHooks.in_game_on, [] { return DuzaBuiltinState.ingame_video; });
+  foundation::SetHook(simulation::SimulationObjectsHooks.dialogue_on, [] { return DuzaBuiltinState.stop_action; });
 }
 
 void DoneBuiltins() { DuzaClearBuiltins(); }

@@ -186,6 +186,8 @@ std::vector<THookRow> HookTable() {
       QUEL_HOOK_ROW(duza::DuzaHooks.mission_starting, "script built-ins"),
       QUEL_HOOK_ROW(simulation::SimulationHooks.script_event, "script built-ins"),
       QUEL_HOOK_ROW(simulation::SimulationHooks.script_event_named, "script built-ins"),
+      QUEL_HOOK_ROW(simulation::SimulationObjectsHooks.in_game_on, "script built-ins"),
+      QUEL_HOOK_ROW(simulation::SimulationObjectsHooks.dialogue_on, "script built-ins"),
       QUEL_HOOK_ROW(foundation::FoundationHooks.start_user_interface, "interface start-up step"),
       QUEL_HOOK_ROW(graphics::GraphicsHooks.surface_registration, "interface toolkit"),
       QUEL_HOOK_ROW(graphics::GraphicsHooks.window_interface.create_desktop, "toolkit's window links"),
