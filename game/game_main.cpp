@@ -3,10 +3,14 @@
 #include <sched.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "engine/engine_modules.h"
+#include "engine/hook_check.h"
+#include "multiplayer/multiplayer_hooks.h"
 #include "foundation/command_line.h"
 #include "foundation/archive/data_chain.h"
 #include "foundation/engine_start.h"
@@ -176,6 +180,22 @@ void RunStartBranch() {
   if (o.quitAfterFirstFrame) toolkit::CloseMainWindow();
 }
 
+// QUEL_CHECK_HOOKS in the environment: the start-up test's look at the hooks
+// once the program started (engine/hook_check.h), a line for each problem and
+// "hooks checked: <n> problems"; then the program closes.
+void ReportHookCheckIfAsked() {
+  if (std::getenv("QUEL_CHECK_HOOKS") == nullptr) return;
+  const std::vector<engine::THookNow> game_hooks{
+#define QUEL_HOOK(hook) engine::THookNow{#hook, static_cast<bool>(hook)},
+#include "game_hooks.inc"
+#undef QUEL_HOOK
+  };
+  const std::vector<std::string> problems = engine::CheckHooksAfterStart(engine::kHooksGame, game_hooks);
+  for (const std::string& problem : problems) Say("hook check: " + problem);
+  Say("hooks checked: " + std::to_string(problems.size()) + " problems");
+  toolkit::CloseMainWindow();
+}
+
 }  // namespace
 
 int GameMain(int argc, char** argv) {
@@ -228,6 +248,7 @@ int GameMain(int argc, char** argv) {
     session::game_init();
     Say(session::DefinitionsSummary());
     if (CreateTopWindows()) RunStartBranch();
+    ReportHookCheckIfAsked();
     // Frames run until the window is closed.
     RunGameWindowUntilClosed();
     GameShellState.endedNormally = true;

@@ -1,4 +1,5 @@
 #include "engine/engine_modules.h"
+#include "engine/hook_check.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -272,6 +273,30 @@ TEST(EngineModules, EachHookIsSetByItsModuleStartAndEmptiedByItsEnd) {
   EXPECT_TRUE(foundation::HookLedger.notes.empty()) << "hooks left set after every row's end";
   engine::ResetEngineParts({"log channels"});
   SetCommandLineArgs({});
+}
+
+// The table of deliberately empty hooks (engine/empty_hooks.cpp) names each hook
+// once, for some program, with its reason, and never a hook that a module row
+// of the table above sets in every program.
+TEST(EngineModules, TheEmptyHookTableListsNoModuleHookAndGivesEachReason) {
+  const auto table = engine::DeliberatelyEmptyHooks();
+  std::vector<std::string_view> names;
+  for (const engine::TEmptyHook& e : table) {
+    EXPECT_NE(e.programs & engine::kHooksEverywhere, 0) << e.hook;
+    EXPECT_FALSE(e.reason.empty()) << e.hook;
+    EXPECT_EQ(std::count(names.begin(), names.end(), e.hook), 0) << e.hook << " is listed twice";
+    names.push_back(e.hook);
+  }
+  for (const THookRow& h : HookTable())
+    EXPECT_EQ(std::count(names.begin(), names.end(), std::string_view(h.hook)), 0)
+        << h.hook << " is set by \"" << h.module << "\" and listed as empty";
+  // Every engine hook the table names is one the hook list knows.
+  const std::vector<engine::THookNow> hooks = engine::EngineHooksNow();
+  for (std::string_view name : names) {
+    if (name.starts_with("editor::")) continue;  // the editor's own records
+    EXPECT_TRUE(std::any_of(hooks.begin(), hooks.end(), [&](const engine::THookNow& h) { return h.hook == name; }))
+        << name << " is listed but is no hook";
+  }
 }
 
 // A partial reset starts its part over and keeps what the rest of its row holds:

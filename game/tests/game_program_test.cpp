@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "game/game_main.h"
 #include "test_support/program_process.h"
@@ -33,6 +34,17 @@ TEST_F(GameProgram, StartsOnAGoodFolderAndEndsWithCodeZeroWhenItsWindowCloses) {
         << run.output;
   }
   EXPECT_EQ(run.output.find("Error"), std::string::npos) << run.output;
+}
+
+// Every hook of the engine is set once the game started, or listed as empty in
+// the game with its reason (engine/empty_hooks.cpp).
+TEST_F(GameProgram, EveryHookIsSetAfterTheStartOrListed) {
+  ASSERT_TRUE(MakeGoodFolder());
+  ::setenv("QUEL_CHECK_HOOKS", "1", 1);
+  const test_support::ProgramResult run = Run({});
+  ::unsetenv("QUEL_CHECK_HOOKS");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("QuelOGL: hooks checked: 0 problems"), std::string::npos) << run.output;
 }
 
 // Without a display the game says so in one line and ends instead of running

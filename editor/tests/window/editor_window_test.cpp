@@ -60,7 +60,9 @@
 #include "editor/selection_windows.h"
 #include "editor/core/selection_ops.h"
 #include "editor/unit_panel_window.h"
+#include "editor/core/editor_core_hooks.h"
 #include "engine/engine_modules.h"
+#include "engine/hook_check.h"
 #include "foundation/archive/data_chain.h"
 #include "foundation/engine_start.h"
 #include "foundation/startup/engine_startup.h"
@@ -261,6 +263,28 @@ TEST_F(EditorWindow, PaintsAHeightStrokeOnTheDemoMapAndUndoesIt) {
   raise_selected->trigger();
   for (int32_t c = 19; c <= 23; ++c)
     EXPECT_EQ(map::Hex(c, row).height_level, selection_levels[c - 19] + (c >= 20 && c <= 22 ? 1 : 0)) << c;
+  window.close();
+}
+
+// Every hook of the engine and of the editor's own records is set once the
+// editor started on its map, or listed as empty in the editor with its reason
+// (engine/empty_hooks.cpp).
+TEST_F(EditorWindow, EveryHookIsSetAfterTheStartOrListed) {
+  TFEdMain window;
+  window.start_map = BuildDemoStartMap;
+  window.resize(1024, 768);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(window.Start());
+  const std::vector<engine::THookNow> editor_hooks{
+#define QUEL_HOOK(hook) engine::THookNow{#hook, static_cast<bool>(hook)},
+#include "editor_hooks.inc"
+#undef QUEL_HOOK
+  };
+  const std::vector<std::string> problems = engine::CheckHooksAfterStart(engine::kHooksEditor, editor_hooks);
+  std::string all;
+  for (const std::string& p : problems) all += p + "\n";
+  EXPECT_TRUE(problems.empty()) << problems.size() << " problems:\n" << all;
   window.close();
 }
 
