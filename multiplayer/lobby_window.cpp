@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/data_chain_state.h"
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
 #include "foundation/log_channels.h"
@@ -118,6 +119,29 @@ bool lobby_side_locked(const TSideSetup& setup, int32_t first_member) {
 }
 
 }  // namespace
+
+std::vector<TOptionPlace> LayOutOptions(const std::vector<int32_t>& list_heights, int32_t panel_width,
+                                        int32_t panel_height, int32_t columns, int32_t start_left, int32_t start_top) {
+  columns = std::max(columns, 1);
+  const int32_t column_width = panel_width / columns;
+  std::vector<TOptionPlace> places;
+  int32_t left = start_left, top = start_top;
+  for (int32_t height : list_heights) {
+    if (top > panel_height - 50) {
+      top = start_top;
+      left += column_width - 2 * start_left;
+    }
+    TOptionPlace place;
+    place.left = left;
+    place.label_top = top;
+    place.label_width = column_width - 14;
+    top += 23;
+    place.list_top = top;
+    top += height + 10;
+    places.push_back(place);
+  }
+  return places;
+}
 
 // --- side rows -----------------------------------------------------------------------
 
@@ -348,6 +372,7 @@ void TOPMultiForm::SelectTab(int32_t tab) {
   MapGame.Panel->SetVisible(tab == 3);
   for (size_t t = 0; t < Tabs.size(); ++t)
     if (Tabs[t]->Checked != (static_cast<int32_t>(t + 1) == tab)) Tabs[t]->SetChecked(static_cast<int32_t>(t + 1) == tab);
+  TraceIfChanged(TracedTab, "lobby tab " + std::to_string(tab));
 }
 
 void TOPMultiForm::SetStartMessage(std::u16string_view text) {
@@ -482,30 +507,31 @@ void TOPMultiForm::LoadMapDescription(const std::string& map_text) {
     SetStartMessage(Wide(e.what()));
     return;
   }
-  // The options, in file order, flowing into columns.
-  const int32_t columns = 3;
-  const int32_t left0 = 8, top0 = 8;
-  int32_t left = left0, top = top0;
-  for (int32_t index : Description.option_order) {
+  // The options, in file order, flowing into the mod's number of columns from
+  // the corner of the servers template's first hint.
+  OElement start;
+  start.X = start.Y = 8;
+  GetTemplateElement("Servers", "hint1", start);
+  std::vector<int32_t> heights;
+  for (int32_t index : Description.option_order) heights.push_back(Options.Lists[static_cast<size_t>(index)]->Height);
+  const std::vector<TOptionPlace> places = LayOutOptions(heights, Options.Panel->Width, Options.Panel->Height,
+                                                         foundation::DataChain.modIni.OptionsColumns, start.X, start.Y);
+  for (size_t k = 0; k < places.size(); ++k) {
+    const int32_t index = Description.option_order[k];
     const TMultiOption& o = Description.options[static_cast<size_t>(index)];
     TDXImageText* label = Options.Labels[static_cast<size_t>(index)];
     TDXImageComboBox* list = Options.Lists[static_cast<size_t>(index)];
-    if (top > Options.Panel->Height - 50) {
-      top = top0;
-      left += Options.Panel->Width / columns;
-    }
-    label->SetBounds(left, top, Options.Panel->Width / columns - 14, 20);
+    const TOptionPlace& place = places[k];
+    label->SetBounds(place.left, place.label_top, place.label_width, 20);
     label->SetText(o.caption);
     label->Show();
-    top += 23;
-    list->SetBounds(left, top, list->Width, list->Height);
+    list->SetBounds(place.left, place.list_top, list->Width, list->Height);
     if (o.kind == TMultiOptionKind::CheckBox)
       FillCombo(list, {TextOr(483, u"Yes"), TextOr(484, u"No")}, 1 - o.value);
     else
       FillCombo(list, o.items, o.value);
     list->SetLocked(!IsHost());
     list->Show();
-    top += list->Height + 10;
     if (IsHost()) Send(lobby_request::Option, index, {}, 0, o.value);
   }
   std::u16string text = Description.title;

@@ -79,6 +79,19 @@ inline constexpr int32_t kOptionRandomPositions = 27;
 inline constexpr int32_t kOptionRandomColours = 28;
 inline constexpr int32_t kOptionSeveralPerSide = 29;
 
+// Where the options panel places one option: the label's corner (the list
+// stands at left, list_top) and the label's width.
+struct TOptionPlace {
+  int32_t left = 0, label_top = 0, list_top = 0, label_width = 0;
+};
+// The options in file order, given each one's list height: from the start
+// corner each takes a label line of 23 pixels and its list's height and 10 more
+// below; when the top has passed the panel's height less 50, a new column
+// begins at the start's top, the panel's width divided by the columns less
+// twice the start's left further right. Labels are a column's width less 14.
+std::vector<TOptionPlace> LayOutOptions(const std::vector<int32_t>& list_heights, int32_t panel_width,
+                                        int32_t panel_height, int32_t columns, int32_t start_left, int32_t start_top);
+
 // One side row of the players panel (TStrana): a form inside the panel so
 // that its buttons deliver their commands to the row.
 class TStrana : public toolkit::TDXForm {
@@ -179,6 +192,7 @@ class TOPMultiForm : public toolkit::TDXForm {
   bool Launched = false;
   std::string TracedState;    // the last lobby line of the test trace
   std::string TracedPicture;  // the last map picture line of the test trace
+  std::string TracedTab;      // the last tab line of the test trace
 
   void FormCreate() override;
   void FormShow() override;

@@ -200,6 +200,16 @@ class MultiplayerLobbyWindows : public ::testing::Test {
     XSync(display_, False);
   }
 
+  // Takes the pointer to the window point and waits until the program has
+  // seen it: the frames before that one are drawn.
+  void MovePointer(const TPlayer& p, int x, int y) {
+    XWarpPointer(display_, 0, p.window, 0, 0, 0, 0, x, y);
+    XSync(display_, False);
+    const std::string at = std::to_string(x) + "," + std::to_string(y);
+    ASSERT_TRUE(WaitForLine(p, "QuelOGL: mouse ", at, std::chrono::seconds(20)))
+        << p.name << ": the pointer did not reach " << at;
+  }
+
   // Saves what the window shows (for a look at the windows after a run).
   void Picture(const TPlayer& p, const std::string& name) {
     const graphics::testing::Capture c = graphics::testing::Grab(display_, p.window, kWidth, kHeight);
@@ -240,6 +250,11 @@ TEST_F(MultiplayerLobbyWindows, CreateJoinFromTheListStartPlayAndWaitForAStopped
   // The host's lobby opens on the map panel, with the map's picture.
   ASSERT_TRUE(WaitForLine(host_, "QuelOGL: lobby map picture ", "DemoValley 176x90")) << Text(host_);
   Picture(host_, "lobby_map");
+  // Its options panel shows the game type's options.
+  Click(host_, kLobbyLeft + 160 + 8, kLobbyTop + 36 + 8);
+  ASSERT_TRUE(WaitForLine(host_, "QuelOGL: lobby tab ", "2")) << Text(host_);
+  MovePointer(host_, kLobbyLeft + 400, kLobbyTop + 300);
+  Picture(host_, "lobby_options");
 
   // The joiner finds it in the LAN list and joins.
   ASSERT_TRUE(WaitForForm(joiner_, "MainMenu")) << Text(joiner_);
@@ -275,6 +290,7 @@ TEST_F(MultiplayerLobbyWindows, CreateJoinFromTheListStartPlayAndWaitForAStopped
   // The joiner stops: the host's game waits and says so.
   ASSERT_EQ(kill(joiner_.pid, SIGSTOP), 0);
   ASSERT_TRUE(WaitForLine(host_, "QuelOGL: wait window ", "shown in state 4")) << Text(host_);
+  MovePointer(host_, 700, 200);
   Picture(host_, "wait_window");
   const int stopped_at = LastTick(host_);
   // The joiner goes on: the wait window goes and the ticks follow again.
