@@ -478,7 +478,7 @@ TEST_F(RealWindow, MenuNewProfileSkirmishAndQuitWithCodeZero) {
   Click(window, entryX, entryY(5));
   ASSERT_TRUE(WaitForForm("ShellMessage")) << "no question: " << LastForm();
   Click(window, yesX, yesY);
-  EXPECT_EQ(WaitForExit(std::chrono::seconds(15)), 0);
+  EXPECT_EQ(WaitForExit(std::chrono::seconds(60)), 0);
 }
 
 // The player's road with a saved game: a new profile, the skirmish, one order
@@ -592,7 +592,7 @@ TEST_F(RealWindow, OrderSaveBackToTheMenuLoadFromTheListAndQuit) {
   Click(window, entryX, entryY(5));
   ASSERT_TRUE(WaitForForm("ShellMessage")) << "no question: " << LastForm();
   Click(window, yesX, yesY);
-  EXPECT_EQ(WaitForExit(std::chrono::seconds(15)), 0);
+  EXPECT_EQ(WaitForExit(std::chrono::seconds(60)), 0);
 }
 
 // A person selected by a click walks to the hex a right click names. The game
@@ -924,7 +924,7 @@ TEST_F(RaidWindow, TheComputerPlayersFightMoveAndPatrol) {
   Click(window, entryX, entryY);
   ASSERT_TRUE(WaitForForm("ShellMessage")) << "no question: " << LastForm();
   Click(window, yesX, yesY);
-  EXPECT_EQ(WaitForExit(std::chrono::seconds(15)), 0);
+  EXPECT_EQ(WaitForExit(std::chrono::seconds(60)), 0);
 }
 
 namespace {
@@ -992,7 +992,7 @@ TEST_F(SkirmishWindow, TheComputerSidesComeTowardsThePlayer) {
   Click(window, entryX, entryY);
   ASSERT_TRUE(WaitForForm("ShellMessage")) << "no question: " << LastForm();
   Click(window, yesX, yesY);
-  EXPECT_EQ(WaitForExit(std::chrono::seconds(15)), 0);
+  EXPECT_EQ(WaitForExit(std::chrono::seconds(60)), 0);
 }
 
 }  // namespace

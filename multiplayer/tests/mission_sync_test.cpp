@@ -9,7 +9,8 @@
 // address sanitizer, which slows every peer's world step some fourfold, the
 // first 3,000, in which the bases build and the faults are at work) at the
 // server's fastest speed with the protocol's lengths cut to a tenth: 1 ms a
-// tick, and a lost datagram resent after a tenth of its period. Nobody
+// tick, and a lost datagram resent after a tenth of its period (under the
+// sanitizer, where a peer's tick may take longer than that, to a fifth). Nobody
 // asks for a drop, so a program that stalls on a loaded machine is waited
 // for and the game goes on the same. The soak (make soak) sets
 // QUEL_MISSION_SYNC_TICKS and plays that many ticks on the game's own clock,
@@ -45,13 +46,15 @@ TEST(MultiplayerMissionSync, ThreePeersPlayTheDemoMissionUnderFaultsWithoutMisma
   const char* soak_ticks = std::getenv("QUEL_MISSION_SYNC_TICKS");
 #if defined(__SANITIZE_ADDRESS__)
   constexpr int kSuiteTicks = 3000;
+  constexpr multiplayer::TProtocolClock kSuiteClock = multiplayer_test::kTestClock;
 #else
   constexpr int kSuiteTicks = 6000;
+  constexpr multiplayer::TProtocolClock kSuiteClock{10};
 #endif
   const int ticks = soak_ticks != nullptr ? std::atoi(soak_ticks) : kSuiteTicks;
   ASSERT_GE(ticks, 500);
   const Args common = {"--mission", QUEL_DEMO_MISSION, "--program", QUEL_DEMO_DIR, "--drop-after", "0"};
-  TPeerPrograms programs(soak_ticks != nullptr ? multiplayer::TProtocolClock{} : multiplayer::TProtocolClock{10});
+  TPeerPrograms programs(soak_ticks != nullptr ? multiplayer::TProtocolClock{} : kSuiteClock);
   Args host = {"3", std::to_string(ticks), "11", "--faults", "1", "--tick-ms", "10"};
   host.insert(host.end(), common.begin(), common.end());
   ASSERT_TRUE(programs.Host(host)) << programs.Result(0).output;

@@ -105,6 +105,10 @@
 namespace editor {
 namespace {
 
+// How long a wait on what the window shows may take: only a hang reaches it,
+// also under the sanitizers on a loaded machine.
+constexpr int kWaitMs = 30000;
+
 namespace fs = std::filesystem;
 
 // The folder the test program started in (the build folder), where the
@@ -345,7 +349,7 @@ TEST_F(EditorWindow, UnitPanelPlacesAVehicleAndModifiesIt) {
   // The vehicle page, by a click on its tab.
   QTabBar* pages = units->Pages()->tabBar();
   hand.Click(pages, pages->tabRect(1).center());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return units->Pages()->currentIndex() == 1; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return units->Pages()->currentIndex() == 1; }, kWaitMs));
   EXPECT_EQ(window.UnitPanel().values.page, TUnitPage::Vehicle);
   ASSERT_GT(window.UnitPanel().values.chassis, 0) << "the nation's first chassis is chosen";
   units->findChild<QSpinBox*>("SEdFuel")->setValue(60);
@@ -356,7 +360,7 @@ TEST_F(EditorWindow, UnitPanelPlacesAVehicleAndModifiesIt) {
   TGameImage* image = window.ViewImage();
   ASSERT_EQ(map::Hex(c, r).occupant, nullptr);
   hand.Click(image, ViewPixel(c, r), 1, true);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return map::Hex(c, r).occupant != nullptr; }, 5000)) << "no vehicle at the hex";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return map::Hex(c, r).occupant != nullptr; }, kWaitMs)) << "no vehicle at the hex";
   simulation::PQMUnit vehicle = map::Hex(c, r).occupant;
   ASSERT_TRUE(simulation::is_vehicle(vehicle));
   const int32_t number = vehicle->cislo;
@@ -371,12 +375,12 @@ TEST_F(EditorWindow, UnitPanelPlacesAVehicleAndModifiesIt) {
 
   // A plain click picks it into the panel; Modify replaces it under its number.
   hand.Click(image, ViewPixel(c, r));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.UnitPanel().Editing(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.UnitPanel().Editing(); }, kWaitMs));
   ASSERT_TRUE(units->ModifyButton()->isVisible());
   EXPECT_EQ(window.UnitPanel().values.fuel, 60);
   units->findChild<QSpinBox*>("SEdHitpoints")->setValue(400);
   hand.Click(units->ModifyButton(), units->ModifyButton()->rect().center());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.UnitPanel().Editing(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.UnitPanel().Editing(); }, kWaitMs));
   vehicle = map::Hex(c, r).occupant;
   ASSERT_NE(vehicle, nullptr);
   EXPECT_EQ(vehicle->cislo, number) << "Modify keeps the number";
@@ -385,7 +389,7 @@ TEST_F(EditorWindow, UnitPanelPlacesAVehicleAndModifiesIt) {
   // Alt would remove it; here the Delete Unit tool does.
   window.ToolAction(kToolDeleteUnit)->trigger();
   hand.Click(image, ViewPixel(c, r));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return map::Hex(c, r).occupant == nullptr; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return map::Hex(c, r).occupant == nullptr; }, kWaitMs));
   window.close();
 }
 
@@ -397,7 +401,7 @@ void ClickMenuItem(TXTestHand& hand, QMainWindow& window, const QString& menu_ca
     if (a->text() == menu_caption) menu = a->menu();
   ASSERT_NE(menu, nullptr) << menu_caption.toStdString();
   hand.Click(bar, bar->actionGeometry(menu->menuAction()).center());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 5000)) << "the menu did not open";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, kWaitMs)) << "the menu did not open";
   QAction* item = nullptr;
   for (QAction* a : menu->actions())
     if (a->text() == item_caption) item = a;
@@ -421,7 +425,7 @@ TEST_F(EditorWindow, GrassTabPaintsAndTheFilterWindowGrowsTheSelection) {
   // picture set and palette.
   QTabBar* tabs = window.PageControl()->tabBar();
   hand.Click(tabs, tabs->tabRect(2).center());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.PageControl()->currentWidget() == window.GrassTab(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.PageControl()->currentWidget() == window.GrassTab(); }, kWaitMs));
   TGrassTab* grass = window.GrassTab();
   ASSERT_GE(grass->GrassType()->count(), 1);
   ASSERT_FALSE(grass->KindPicture()->pixmap().isNull()) << grass->KindPicture()->toolTip().toStdString();
@@ -438,7 +442,7 @@ TEST_F(EditorWindow, GrassTabPaintsAndTheFilterWindowGrowsTheSelection) {
   });
   closer.start();
   hand.Click(grass->EditBrushButton(), grass->EditBrushButton()->rect().center());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return brush_shown; }, 5000)) << "Edit brush opened no brush window";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return brush_shown; }, kWaitMs)) << "Edit brush opened no brush window";
   closer.stop();
   EXPECT_TRUE(grass->BrushLabel()->text().isEmpty());
 
@@ -450,20 +454,20 @@ TEST_F(EditorWindow, GrassTabPaintsAndTheFilterWindowGrowsTheSelection) {
   for (int32_t nc = centre.x - 3; nc <= centre.x + 3; ++nc)
     for (int32_t nr = centre.y - 3; nr <= centre.y + 3; ++nr) map::Node(nc, nr).grass_amount = 0;
   hand.Click(window.ViewImage(), ViewPixel(c, r), 1, true);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return (map::Node(centre.x, centre.y).grass_amount & 15) > 0; }, 5000))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (map::Node(centre.x, centre.y).grass_amount & 15) > 0; }, kWaitMs))
       << "the grass tool grew no grass";
 
   // The filter window from the Windows menu; Apply generates grass on the selected hex.
   window.ToolAction(kToolSelection)->trigger();
   const int32_t sc = 20, sr = 8;
   hand.Click(window.ViewImage(), ViewPixel(sc, sr));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return (map::Hex(sc, sr).selection & 1) != 0; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (map::Hex(sc, sr).selection & 1) != 0; }, kWaitMs));
   const map::TPoint selected = map::hex2node(sc, sr);
   map::Node(selected.x, selected.y).grass_amount = 0;
   ClickMenuItem(hand, window, "&Windows", "&Grass Filter");
   TFGrassFilter* filter = window.GrassFilterWindow();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return filter->isVisible(); }, 5000));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.Tools().CurrentTool() == kToolGrass; }, 5000))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return filter->isVisible(); }, kWaitMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.Tools().CurrentTool() == kToolGrass; }, kWaitMs))
       << "activating the filter window selects the grass tool";
   EXPECT_EQ(filter->Name()->text().toStdString(), "Default");
   filter->Slopes()->selectAll();  // every slope class, as Ctrl+A in the list does
@@ -474,7 +478,7 @@ TEST_F(EditorWindow, GrassTabPaintsAndTheFilterWindowGrowsTheSelection) {
   EXPECT_EQ(filter->Filter().cells[1][4].min, 12);
   QPushButton* apply = filter->findChild<QPushButton*>("ButApply");
   hand.Click(apply, apply->rect().center());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return (map::Node(selected.x, selected.y).grass_amount & 15) >= 12; }, 5000))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (map::Node(selected.x, selected.y).grass_amount & 15) >= 12; }, kWaitMs))
       << "Apply grew no grass on the selected hex";
   EXPECT_EQ(window.UndoAction()->text().toStdString(), "&Undo Apply Grass Filter");
   QTest::qWait(100);
@@ -526,7 +530,7 @@ void ClickListItem(TXTestHand& hand, QListWidget* list, const QString& text) {
       5000))
       << text.toStdString();
   hand.Click(list->viewport(), list->visualItemRect(items.front()).center());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return list->currentItem() == items.front(); }, 5000)) << text.toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->currentItem() == items.front(); }, kWaitMs)) << text.toStdString();
 }
 
 // The pixels of the view that are not black.
@@ -558,7 +562,7 @@ TEST_F(EditorWindow, OpensAMissionFromTheFilesMenuAndSavesItAsANewMission) {
     ClickListItem(hand, dialog->LBMissions, "_skirmish");
     EXPECT_EQ(dialog->ButOpen->text().toStdString(), "&ChDir");
     hand.Click(dialog->ButOpen, dialog->ButOpen->rect().center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->ButUp->isEnabled(); }, 5000)) << "the group was not entered";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->ButUp->isEnabled(); }, kWaitMs)) << "the group was not entered";
     EXPECT_EQ(dialog->LDirectory->text().toStdString(), "Directory: _skirmish\\");
     ClickListItem(hand, dialog->LBMissions, "DemoValley");
     EXPECT_EQ(dialog->LSize->text().toStdString(),
@@ -581,7 +585,7 @@ TEST_F(EditorWindow, OpensAMissionFromTheFilesMenuAndSavesItAsANewMission) {
   TUnitPanelTab* units = window.UnitsTab();
   QTabBar* pages = units->Pages()->tabBar();
   hand.Click(pages, pages->tabRect(1).center());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return units->Pages()->currentIndex() == 1; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return units->Pages()->currentIndex() == 1; }, kWaitMs));
   // A free hex of the view, with nothing on it or around it.
   int32_t c = 0, r = 0;
   for (int32_t row = 8; row <= 16 && c == 0; row += 2)
@@ -596,7 +600,7 @@ TEST_F(EditorWindow, OpensAMissionFromTheFilesMenuAndSavesItAsANewMission) {
   ASSERT_NE(c, 0) << "no free hex";
   window.ToolAction(kToolCreateUnit)->trigger();
   hand.Click(window.ViewImage(), ViewPixel(c, r), 1, true);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return map::Hex(c, r).occupant != nullptr; }, 5000)) << "no vehicle at the hex";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return map::Hex(c, r).occupant != nullptr; }, kWaitMs)) << "no vehicle at the hex";
   const int32_t vehicle_number = map::Hex(c, r).occupant->cislo;
 
   // Grass painted with Shift and the grass tool, beside the vehicle.
@@ -605,22 +609,22 @@ TEST_F(EditorWindow, OpensAMissionFromTheFilesMenuAndSavesItAsANewMission) {
   map::Node(grass_node.x, grass_node.y).grass_amount = 0;
   window.ToolAction(kToolGrass)->trigger();
   hand.Click(window.ViewImage(), ViewPixel(gc, gr), 1, true);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return (map::Node(grass_node.x, grass_node.y).grass_amount & 15) > 0; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (map::Node(grass_node.x, grass_node.y).grass_amount & 15) > 0; }, kWaitMs));
 
   // An area of the vehicle's hex, made from the selection with the Areas tab.
   window.ToolAction(kToolSelection)->trigger();
   hand.Click(window.ViewImage(), ViewPixel(c, r));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return (map::Hex(c, r).selection & 1) != 0; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (map::Hex(c, r).selection & 1) != 0; }, kWaitMs));
   const int32_t areas_before = map::MapModel.AreaCount;
   QTabBar* tabs = window.PageControl()->tabBar();
   hand.Click(tabs, tabs->tabRect(window.PageControl()->indexOf(window.AreasTab())).center());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.PageControl()->currentWidget() == window.AreasTab(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.PageControl()->currentWidget() == window.AreasTab(); }, kWaitMs));
   QPushButton* create = nullptr;
   for (QPushButton* b : window.AreasTab()->findChildren<QPushButton*>())
     if (b->text() == "Create") create = b;
   ASSERT_NE(create, nullptr);
   hand.Click(create, create->rect().center());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return map::MapModel.AreaCount == areas_before + 1; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return map::MapModel.AreaCount == areas_before + 1; }, kWaitMs));
   const std::string area_name = map::AreaAt(map::MapModel.AreaCount).name;
   EXPECT_EQ(window.AreasTab()->SG->item(map::MapModel.AreaCount - 1, 1)->text().toStdString(), area_name);
 
@@ -653,7 +657,7 @@ TEST_F(EditorWindow, OpensAMissionFromTheFilesMenuAndSavesItAsANewMission) {
   for (int i = 0; i < 100 && session::SessionValues.current_tick < 10; ++i) QTest::qWait(50);
   EXPECT_GE(session::SessionValues.current_tick, 10) << "the saved mission runs in game mode";
   window.GameModeAction()->trigger();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.Machine().EditorMode; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.Machine().EditorMode; }, kWaitMs));
   ASSERT_TRUE(window.OpenMission("_skirmish\\MadeHere")) << window.LastFileError();
   ASSERT_NE(map::Hex(c, r).occupant, nullptr) << "the placed vehicle is in the saved mission";
   EXPECT_TRUE(simulation::is_vehicle(map::Hex(c, r).occupant));
@@ -697,19 +701,19 @@ TEST_F(EditorWindow, TheWizardMakesANewMissionAndTheEditMenuRemovesUnits) {
       return true;
     };
     for (size_t n : {0u, 2u, 3u}) hand.Click(dialog->Nations[n], QPoint(8, dialog->Nations[n]->height() / 2));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->Nations[3]->isChecked(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->Nations[3]->isChecked(); }, kWaitMs));
     EXPECT_EQ(dialog->CBSide->itemText(0).toStdString(), "all sides");
     dialog->RemoveSelectedClick();
     dialog->reject();
   });
   ClickMenuItem(hand, window, "&Edit", "&Remove Units...");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return remove.Answered(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return remove.Answered(); }, kWaitMs));
   EXPECT_EQ(count(1), 0) << "every American object is removed";
   EXPECT_EQ(count(-1), all - americans) << "the others stay";
 
   // Selection, All, then Undo: every hex selected, then none.
   ClickMenuItem(hand, window, "&Selection", "&All");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return TMapSelection::SelectedCount() > 0; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return TMapSelection::SelectedCount() > 0; }, kWaitMs));
   int32_t hexes = 0;
   map::ForEachHexIn(nullptr, [&](int32_t, int32_t) { ++hexes; });
   EXPECT_EQ(TMapSelection::SelectedCount(), hexes);
@@ -720,9 +724,9 @@ TEST_F(EditorWindow, TheWizardMakesANewMissionAndTheEditMenuRemovesUnits) {
   // Files, Wizard: a new Russian single-player mission named "map 2", 61 wide.
   TModalAnswer<TFrmWizard> wizard([&](TFrmWizard* dialog) {
     hand.Click(dialog->Nations[2], QPoint(8, dialog->Nations[2]->height() / 2));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->Nations[2]->isChecked(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->Nations[2]->isChecked(); }, kWaitMs));
     hand.Click(dialog->Button2, dialog->Button2->rect().center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->Pages->currentIndex() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->Pages->currentIndex() == 1; }, kWaitMs));
     EXPECT_EQ(dialog->Button2->text().toStdString(), "Finish");
     EXPECT_EQ(dialog->WizLabel->text().toStdString(), "Enter a name for the map and pick a size");
     hand.Click(dialog->EdName, dialog->EdName->rect().center());
@@ -765,7 +769,7 @@ TEST_F(EditorWindow, AttitudesAndEditorPreferencesFromTheMenus) {
     EXPECT_EQ(dialog->Grid->item(2, 3)->text().toStdString(), " enemy");
     QTableWidget* grid = dialog->Grid;
     hand.Click(grid->viewport(), grid->visualItemRect(grid->item(2, 3)).center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->currentRow() == 2 && grid->currentColumn() == 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->currentRow() == 2 && grid->currentColumn() == 3; }, kWaitMs));
     QTest::keyClick(grid, Qt::Key_F);
     EXPECT_EQ(grid->item(3, 2)->text().toStdString(), " friend") << "symmetrical attitudes";
     grid->setCurrentCell(4, 4);
@@ -774,7 +778,7 @@ TEST_F(EditorWindow, AttitudesAndEditorPreferencesFromTheMenus) {
     dialog->OkClick();
   });
   ClickMenuItem(hand, window, "Missio&n", "&Attitudes");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return attitudes.Answered(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return attitudes.Answered(); }, kWaitMs));
   EXPECT_EQ(foundation::GameTables.AttitudeTable[2][3], kAttitudeFriend);
   EXPECT_EQ(foundation::GameTables.AttitudeTable[3][2], kAttitudeFriend);
 
@@ -786,7 +790,7 @@ TEST_F(EditorWindow, AttitudesAndEditorPreferencesFromTheMenus) {
     dialog->AcceptClick();
   });
   ClickMenuItem(hand, window, "&Files", "&Editor Preferences");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return options.Answered(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return options.Answered(); }, kWaitMs));
   EXPECT_EQ(map::MapModel.EditorMapSettings.max_step_unselected, 1);
   // Files, Map Preferences: refused without the working file names; then the
   // author, the fog of war choice and a comment are stored.
@@ -802,11 +806,11 @@ TEST_F(EditorWindow, AttitudesAndEditorPreferencesFromTheMenus) {
     dialog->CBAuthor->setEditText("Tester");
     dialog->FogOfWar->button(2)->click();
     hand.Click(dialog->ButFog[3], dialog->ButFog[3]->rect().center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->ButFog[3]->text() == "fog 4"; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->ButFog[3]->text() == "fog 4"; }, kWaitMs));
     EXPECT_TRUE(dialog->AcceptClick()) << dialog->last_error;
   });
   ClickMenuItem(hand, window, "&Files", "&Map  Preferences");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return map_options.Answered(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return map_options.Answered(); }, kWaitMs));
   EXPECT_EQ(session::MissionFolders.author, "Tester");
   EXPECT_EQ(window.MissionFog(), 2) << "the fog of war choice is the mission's";
   EXPECT_EQ(map::MapModel.FogSides[3], 4);
@@ -814,7 +818,7 @@ TEST_F(EditorWindow, AttitudesAndEditorPreferencesFromTheMenus) {
   const int32_t c = 20, r = 14;
   map::Hex(c, r).height_level = static_cast<uint8_t>(map::Hex(c, r).height_level + 8);
   ClickMenuItem(hand, window, "M&odify", "Apply &Terraforming");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.UndoAction()->text() == "&Undo Apply Terraforming"; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.UndoAction()->text() == "&Undo Apply Terraforming"; }, kWaitMs));
   for (int32_t d = 0; d < 6; ++d) {
     const int32_t nc = c + map::HexDirCol[static_cast<size_t>(d)], nr = r + map::HexDirRow[static_cast<size_t>(d)];
     EXPECT_LE(std::abs(map::Hex(c, r).height_level - map::Hex(nc, nr).height_level), 1) << "direction " << d;
@@ -849,17 +853,17 @@ TEST_F(EditorWindow, TechnologiesAndRestrictionsFromTheMissionMenu) {
     std::string info;
     dialog->show_info = [&](const std::string& text) { info = text; };
     hand.Click(grid->viewport(), grid->visualItemRect(grid->item(row, 0)).center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !info.empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !info.empty(); }, kWaitMs));
     EXPECT_EQ(info.rfind("Technology 'Long barrels' requires '", 0), 0u) << info;
     hand.Click(grid->viewport(), grid->visualItemRect(grid->item(row, 2)).center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->currentRow() == row && grid->currentColumn() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->currentRow() == row && grid->currentColumn() == 2; }, kWaitMs));
     QTest::keyClick(grid, Qt::Key_I);
     EXPECT_EQ(grid->item(row, 2)->text().toStdString(), "Invented");
     dialog->UpgradeClick();
     for (int32_t tech : {1, 2, 3}) EXPECT_EQ(dialog->Tables().techs[static_cast<size_t>(tech)][1].researched, 1) << tech;
     // The Restrictions tab: Enter cycles a side's cell.
     hand.Click(dialog->Tabs, dialog->Tabs->tabRect(1).center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->TechnologiesShown(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->TechnologiesShown(); }, kWaitMs));
     EXPECT_FALSE(dialog->InventAll->isEnabled());
     ASSERT_GT(dialog->Grid->rowCount(), 0);
     restricted_kind = RestrictionRows({true, true, true}).front().number;
@@ -870,7 +874,7 @@ TEST_F(EditorWindow, TechnologiesAndRestrictionsFromTheMissionMenu) {
     dialog->OkClick();
   });
   ClickMenuItem(hand, window, "Missio&n", "&Technologies");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return technologies.Answered(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return technologies.Answered(); }, kWaitMs));
   EXPECT_EQ(simulation::RulesState.tech_states[4][1].researched, 1);
   EXPECT_EQ(simulation::RulesState.tech_states[2][1].researched, 1);
   ASSERT_GE(restricted_kind, 0);
@@ -884,7 +888,7 @@ TEST_F(EditorWindow, TechnologiesAndRestrictionsFromTheMissionMenu) {
     dialog->reject();
   });
   ClickMenuItem(hand, window, "Missio&n", "&Restrictions");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return restrictions.Answered(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return restrictions.Answered(); }, kWaitMs));
   EXPECT_EQ(session::SessionValues.building_permits.permitted[2][static_cast<size_t>(restricted_kind)], 0);
   window.close();
 }
@@ -904,19 +908,19 @@ TEST_F(EditorWindow, EnvironmentTabChoosesWhatTheEnvironmentToolPlants) {
   TEnvironmentTab* environment = window.EnvironmentTab();
   QTabBar* tabs = window.PageControl()->tabBar();
   hand.Click(tabs, tabs->tabRect(window.PageControl()->indexOf(environment)).center());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.PageControl()->currentWidget() == environment; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.PageControl()->currentWidget() == environment; }, kWaitMs));
   ASSERT_EQ(environment->LBEnvSet->count(), 2);
   EXPECT_EQ(environment->CurrentSet(), 1);
   // The boulder: ground, no camera; its one variant read from its picture set.
   ClickListItem(hand, environment->LBEnvSet, "boulder");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return environment->CurrentSet() == 2; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return environment->CurrentSet() == 2; }, kWaitMs));
   EXPECT_EQ(environment->LBGroundType->text().toStdString(), "Yes");
   EXPECT_EQ(environment->LBCamera->text().toStdString(), "");
   EXPECT_EQ(environment->LabelEnv->text().toStdString(), "Stones: Boulder");
   EXPECT_EQ(window.Tools().environment.type, 2);
   // The pine: two variants stacked; a click in the lower band chooses the second.
   ClickListItem(hand, environment->LBEnvSet, "pine");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return environment->CurrentSet() == 1; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return environment->CurrentSet() == 1; }, kWaitMs));
   EXPECT_EQ(environment->LBObstacle->text().toStdString(), "Yes");
   EXPECT_EQ(environment->LBGroundType->text().toStdString(), "");
   const TEnvironmentPreview& preview = environment->Preview();
@@ -932,7 +936,7 @@ TEST_F(EditorWindow, EnvironmentTabChoosesWhatTheEnvironmentToolPlants) {
   environment->SBEnvPreview->ensureVisible(0, preview.height - 2);
   const QPoint lower(preview.width / 2, preview.band_tops[1] + 3);
   hand.Click(environment->ImEnvPreview, lower);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.Tools().environment.variant == 2; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.Tools().environment.variant == 2; }, kWaitMs));
   // The depth view shows the same bands in grey.
   environment->ChBViewZBuffer->setChecked(true);
   const QImage depth = environment->ImEnvPreview->pixmap().toImage();
@@ -956,7 +960,7 @@ TEST_F(EditorWindow, EnvironmentTabChoosesWhatTheEnvironmentToolPlants) {
   ASSERT_NE(c, 0) << "no free hex";
   window.ToolAction(kToolPlaceEnvironment)->trigger();
   hand.Click(window.ViewImage(), ViewPixel(c, r), 1, true);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return map::Hex(c, r).environment_object != nullptr; }, 5000))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return map::Hex(c, r).environment_object != nullptr; }, kWaitMs))
       << "nothing planted";
   EXPECT_EQ(map::Hex(c, r).environment_object->type, 1);
   EXPECT_EQ(map::Hex(c, r).environment_object->variant, 2);
@@ -984,7 +988,7 @@ TEST_F(EditorWindow, ResizeMapFromTheFilesMenuMovesTheMapsContents) {
   ASSERT_NE(c, 0) << "no free hex";
   window.ToolAction(kToolPlaceEnvironment)->trigger();
   hand.Click(window.ViewImage(), ViewPixel(c, r), 1, true);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return map::Hex(c, r).environment_object != nullptr; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return map::Hex(c, r).environment_object != nullptr; }, kWaitMs));
   const int32_t trees = simulation::WorldState.SimulationEntryCount;
   // A raised hex, already terraformed, so that the resize's pass keeps it.
   map::Hex(c + 2, r).height_level = 3;
@@ -1000,7 +1004,7 @@ TEST_F(EditorWindow, ResizeMapFromTheFilesMenuMovesTheMapsContents) {
   });
   TModalAnswer<QMessageBox> error_box([&](QMessageBox* box) { box->accept(); });
   ClickMenuItem(hand, window, "&Files", "Resize Map");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return refused.Answered() && error_box.Answered(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return refused.Answered() && error_box.Answered(); }, kWaitMs));
   EXPECT_EQ(window.LastFileError().rfind("Height enlargement bigger than the original height !", 0), 0u)
       << window.LastFileError();
   EXPECT_EQ(map::MapModel.CurrentMap->height, height);
@@ -1052,7 +1056,7 @@ TEST_F(EditorWindow, CreateModWindowExtractsTheGamesData) {
     QCheckBox* data = dialog->Extract[3];
     EXPECT_EQ(data->text().toStdString(), "Extract data, gallery, groundbi and texts");
     hand.Click(data, QPoint(8, data->height() / 2));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return data->isChecked(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return data->isChecked(); }, kWaitMs));
     QPushButton* made = button(dialog, "Create");
     ASSERT_NE(made, nullptr);
     hand.Click(made, made->rect().center());
