@@ -20,6 +20,7 @@
 #include "multiplayer/wait_window.h"
 #include "multiplayer/window_parts.h"
 #include "platform/clock.h"
+#include "toolkit/floating_hints.h"
 #include "toolkit/frame_parts.h"
 #include "toolkit/images.h"
 #include "toolkit/template_controls.h"
@@ -108,6 +109,19 @@ bool PictureSize(const std::string& picture, int32_t& width, int32_t& height) {
   } catch (const foundation::EQuelError&) {
     return false;
   }
+}
+
+// Whether the control and every control above it up to the form is shown.
+bool Showing(const TDXControl* control, const TDXControl* form) {
+  for (const TDXControl* c = control; c != nullptr && c != form; c = c->Parent)
+    if (!c->Visible) return false;
+  return control != nullptr;
+}
+
+// Whether the desktop point lies on the control.
+bool Under(const TDXControl* control, int32_t x, int32_t y) {
+  const int32_t left = control->ScreenLeft(), top = control->ScreenTop();
+  return x >= left && x < left + control->Width && y >= top && y < top + control->Height;
 }
 
 bool lobby_side_locked(const TSideSetup& setup, int32_t first_member) {
@@ -381,9 +395,54 @@ void TOPMultiForm::SetStartMessage(std::u16string_view text) {
   if (StatusLine->Text != StartMessage) StatusLine->SetText(StartMessage);
 }
 
+std::u16string TOPMultiForm::HintAt(int32_t x, int32_t y, TDXControl*& control) {
+  control = nullptr;
+  const auto hit = [&](TDXControl* c) { return c != nullptr && Showing(c, this) && Under(c, x, y); };
+  // The option lists: the hint of the chosen item (CHECKBOX lists show "Yes" for 1).
+  for (int32_t index : Description.option_order) {
+    TDXImageComboBox* list = Options.Lists[static_cast<size_t>(index)];
+    if (!hit(list)) continue;
+    control = list;
+    const TMultiOption& o = Description.options[static_cast<size_t>(index)];
+    const int32_t item = o.kind == TMultiOptionKind::CheckBox ? 1 - list->ItemIndex : list->ItemIndex;
+    return item >= 0 && item < static_cast<int32_t>(o.hints.size()) ? o.hints[static_cast<size_t>(item)] : u"";
+  }
+  for (TStrana* row : Players.Rows) {
+    if (!Showing(row, this)) continue;
+    const std::pair<TDXControl*, int32_t> parts[] = {
+        {row->ColourList, 849}, {row->PositionList, 850}, {row->NationList, 851}, {row->LockBox, 829},
+        {row->JoinLeave, row->Own ? 845 : 842}};
+    for (const auto& [part, text] : parts)
+      if (hit(part)) {
+        control = part;
+        return foundation::GetText(text);
+      }
+  }
+  const std::pair<TDXControl*, int32_t> own[] = {
+      {Chat, 862}, {ChatEdit, 861}, {RandomPositions, 832}, {SeveralPerSide, 834}, {RandomColours, 836},
+      {LockOrReady, IsHost() ? 827 : 863}, {Tabs[0], 852}, {Tabs[1], 853}, {Tabs[2], 854}};
+  for (const auto& [part, text] : own)
+    if (hit(part)) {
+      control = part;
+      return foundation::GetText(text);
+    }
+  return {};
+}
+
+void TOPMultiForm::ShowPointerHint() {
+  TDXControl* control = nullptr;
+  const std::u16string text = HintAt(ToolkitState.DesktopMouseX, ToolkitState.DesktopMouseY, control);
+  if (control == HintedControl) return;
+  if (HintedControl && ToolkitState.FloatingHint && ToolkitState.FloatingHint->Owner == HintedControl) HideFloatingHint();
+  HintedControl = control;
+  if (control && !text.empty()) ShowTimedHint(control, text);
+  TraceIfChanged(TracedHint, "lobby hint " + Narrow(text));
+}
+
 void TOPMultiForm::Tick() {
   TMulti* multi = Session();
   if (!multi || !Visible || Launched) return;
+  ShowPointerHint();
   if (multi->leave_pending) return;
   // The wait window while the server is silent.
   TWaitFor& wait = WaitWindow();

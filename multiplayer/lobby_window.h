@@ -193,6 +193,8 @@ class TOPMultiForm : public toolkit::TDXForm {
   std::string TracedState;    // the last lobby line of the test trace
   std::string TracedPicture;  // the last map picture line of the test trace
   std::string TracedTab;      // the last tab line of the test trace
+  std::string TracedHint;     // the last hint line of the test trace
+  toolkit::TDXControl* HintedControl = nullptr;  // the control whose hint the pointer opened
 
   void FormCreate() override;
   void FormShow() override;
@@ -225,6 +227,12 @@ class TOPMultiForm : public toolkit::TDXForm {
   void SendChatLine();
   void FillMapLists(const std::string& map_text);
   void ShowMapPicture(const std::string& folder);
+  // The floating hint of the control under the pointer: the lobby's own
+  // controls, the side rows' lists, buttons and lock boxes, and the option
+  // lists (the hint of the chosen item).
+  void ShowPointerHint();
+  // The hint of a shown control at the desktop point; empty when there is none.
+  std::u16string HintAt(int32_t x, int32_t y, toolkit::TDXControl*& control);
   void ChooseMap(int32_t index);
   void ChooseGameType(int32_t index);
   void RedrawPlayers(const TSideSetup& setup);

@@ -15,9 +15,10 @@
 // opens Multiplayer from the main menu, presses Create and OK in the create
 // window and stands in the lobby; the joiner opens Multiplayer, sees the game
 // in the LAN list, selects it and presses Join; both lobbies show the two
-// players and the map's picture in the map panel; the joiner checks its ready
-// box; the host's lobby finds the set-up startable and the host presses Start;
-// both play the demo valley's ticks.
+// players and the map's picture in the map panel, and the pointer over an
+// option or a side row's list opens its hint; the joiner checks its ready
+// box; the host's lobby finds the set-up startable and the host presses
+// Start; both play the demo valley's ticks.
 // Then the joiner is stopped (SIGSTOP): the host's game waits and shows the
 // wait window; SIGCONT and the game goes on, the wait window gone. Each step
 // waits on the programs' trace (QUEL_TEST_TRACE): forms, lobby and server-list
@@ -203,6 +204,7 @@ class MultiplayerLobbyWindows : public ::testing::Test {
   // Takes the pointer to the window point and waits until the program has
   // seen it: the frames before that one are drawn.
   void MovePointer(const TPlayer& p, int x, int y) {
+    XRaiseWindow(display_, p.window);
     XWarpPointer(display_, 0, p.window, 0, 0, 0, 0, x, y);
     XSync(display_, False);
     const std::string at = std::to_string(x) + "," + std::to_string(y);
@@ -255,6 +257,9 @@ TEST_F(MultiplayerLobbyWindows, CreateJoinFromTheListStartPlayAndWaitForAStopped
   ASSERT_TRUE(WaitForLine(host_, "QuelOGL: lobby tab ", "2")) << Text(host_);
   MovePointer(host_, kLobbyLeft + 400, kLobbyTop + 300);
   Picture(host_, "lobby_options");
+  // The pointer over the first option's list opens the chosen item's hint.
+  MovePointer(host_, kLobbyLeft + 16 + 8 + 20, kLobbyTop + 64 + 31 + 8);
+  ASSERT_TRUE(WaitForLine(host_, "QuelOGL: lobby hint ", "Crates fall now and then")) << Text(host_);
 
   // The joiner finds it in the LAN list and joins.
   ASSERT_TRUE(WaitForForm(joiner_, "MainMenu")) << Text(joiner_);
@@ -270,6 +275,9 @@ TEST_F(MultiplayerLobbyWindows, CreateJoinFromTheListStartPlayAndWaitForAStopped
   ASSERT_TRUE(WaitForLine(host_, "QuelOGL: lobby players ", "2 rows 2 start 871")) << Text(host_);
   ASSERT_TRUE(WaitForLine(joiner_, "QuelOGL: lobby players ", "2 rows 2 start 871")) << Text(joiner_);
   ASSERT_TRUE(WaitForLine(joiner_, "QuelOGL: lobby map picture ", "DemoValley 176x90")) << Text(joiner_);
+  // Over the first row's colour list the joiner sees what the list is for.
+  MovePointer(joiner_, kLobbyLeft + 16 + 18 + 190 + 20, kLobbyTop + 64 + 12 + 8);
+  ASSERT_TRUE(WaitForLine(joiner_, "QuelOGL: lobby hint ", "The colour of your side.")) << Text(joiner_);
   Picture(host_, "lobby_host");
 
   // The joiner is ready; the host's lobby can start, and the host starts.
