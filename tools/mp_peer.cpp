@@ -61,9 +61,12 @@
 //                       host starts once <players> are in and all can start.
 //                       Each prints every chat line it receives ("chat <text>")
 //                       at its end and the composed sides it starts with ("sides <side>:
-//                       <members>/<nation>/<position> ...", the same in every
-//                       program of the game)
-//   --side-slot <n>     (with --lobby) the side slot of team 0 to join
+//                       <members>/<nation>/<position>/<team> ...", the same in every
+//                       program of the game; each side ends in "/<team>")
+//   --side-slot <n>     (with --lobby) the side slot of the team to join
+//   --team <t>          (with --lobby) the team to join (0, no team, unless
+//                       given); without --side-slot the server gives a side
+//                       of its own in the team
 //   --chat <text>       (with --lobby) one chat line to every player, sent once
 //                       the lobby lists --chat-players players (1 unless given)
 //
@@ -137,7 +140,7 @@ int Usage() {
                "         --forge-at <tick> --mod <name> --mod-version <n> --protocol-version <n> --lock <0|1>\n"
                "         --computers <n> --hold <ms> --hold-until <file> --end-until <file>\n"
                "         --tick-ms <ms> --clock-divisor <n> --drop-after <ms> --mission <name> --program <folder>\n"
-               "         --lobby <map> --side-slot <n> --chat <text> --chat-players <n>\n");
+               "         --lobby <map> --side-slot <n> --team <t> --chat <text> --chat-players <n>\n");
   return 1;
 }
 
@@ -157,6 +160,7 @@ struct TPeerOptions {
   std::string program = std::filesystem::current_path().string();
   std::string lobby_map;       // --lobby: the map text; empty: the bare start
   int32_t side_slot = -1;      // --side-slot: -1 keeps the slot the server gave
+  int32_t team = 0;            // --team
   std::string chat;            // --chat
   int32_t chat_players = 1;    // --chat-players
 };
@@ -211,6 +215,8 @@ bool ReadOptions(int argc, char** argv, int first, TPeerOptions& options) {
       options.lobby_map = value;
     } else if (name == "--side-slot") {
       if (!number(options.side_slot) || options.side_slot >= kMaxPlayers) return false;
+    } else if (name == "--team") {
+      if (!number(options.team) || options.team > 8) return false;
     } else if (name == "--chat") {
       options.chat = value;
     } else if (name == "--chat-players") {
@@ -509,7 +515,8 @@ std::string SidesLine(const TSideComposition& c) {
   for (int32_t side = 1; side <= 8; ++side) {
     const foundation::TMultiSide& s = c.sides[static_cast<size_t>(side)];
     if (s.memberCount == 0) continue;
-    line += " " + std::to_string(side) + ":" + s.names + "/" + std::to_string(s.nation) + "/" + std::to_string(s.position);
+    line += " " + std::to_string(side) + ":" + s.names + "/" + std::to_string(s.nation) + "/" + std::to_string(s.position) +
+            "/" + std::to_string(s.team);
   }
   return line;
 }
@@ -531,7 +538,10 @@ bool RunLobby(TMulti& multi, const TCommandLineGame& game, const TPeerOptions& o
     return false;
   }
   multi.SendLobbyRequest(0, 0, multi.player_name(), 0, 0);
-  if (options.side_slot >= 0) multi.SendLobbyRequest(3, 0, "", -1, options.side_slot);
+  // The own side: a side slot of the team, or one the server gives in it.
+  const bool moves = options.side_slot >= 0 || options.team > 0;
+  const auto ask_for_side = [&] { multi.SendLobbyRequest(3, options.team, "", -1, options.side_slot); };
+  if (moves) ask_for_side();
   bool chat_sent = options.chat.empty();
   bool ready_sent = false, start_asked = false;
   int32_t seen_version = -1;
@@ -562,8 +572,9 @@ bool RunLobby(TMulti& multi, const TCommandLineGame& game, const TPeerOptions& o
       // map change put the player back on a side of its own.
       const int32_t own = setup.own_index;
       const bool listed = own >= 0 && own < static_cast<int32_t>(setup.players.size());
-      const bool placed = listed && (options.side_slot < 0 || setup.players[static_cast<size_t>(own)].slot == options.side_slot);
-      if (listed && !placed) multi.SendLobbyRequest(3, 0, "", -1, options.side_slot);
+      const bool placed = listed && (!moves || (setup.players[static_cast<size_t>(own)].team == options.team &&
+                                                (options.side_slot < 0 || setup.players[static_cast<size_t>(own)].slot == options.side_slot)));
+      if (listed && !placed) ask_for_side();
       // The chat line goes to the players listed with this one.
       if (listed && !chat_sent && static_cast<int32_t>(setup.players.size()) >= options.chat_players) {
         multi.SendChatToAll("[" + multi.player_name() + "] " + options.chat);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -188,6 +189,37 @@ TEST(MultiplayerProcessLobbyRequests, TwoPeersStartWithTheirOwnSides) {
   ASSERT_EQ(programs.Result(1).exitCode, 0) << programs.Result(1).output;
   EXPECT_EQ(KeyLines(programs.Result(1).output, "sides"), sides);
   EXPECT_EQ(Lines(programs.Result(1).output), Lines(host));
+}
+
+// On the teams game type the host joins the west team and the two others
+// share one side of the east team: every program composes the same two sides,
+// one per team, on the two camps, and plays the same ticks.
+TEST(MultiplayerProcessLobbyRequests, ThreePeersChooseTheirTeams) {
+  const int ticks = 40;
+  TPeerPrograms programs;
+  ASSERT_TRUE(programs.Host({"3", std::to_string(ticks), "71", "--lobby", "DemoValley\\Teams", "--team", "1"}))
+      << programs.Result(0).output;
+  programs.Join({std::to_string(ticks), "81", "--lobby", "DemoValley\\Teams", "--team", "2", "--side-slot", "0"});
+  programs.Join({std::to_string(ticks), "82", "--lobby", "DemoValley\\Teams", "--team", "2", "--side-slot", "0"});
+  programs.Wait();
+  const std::string& host = programs.Result(0).output;
+  const std::vector<std::string> sides = KeyLines(host, "sides");
+  ASSERT_EQ(sides.size(), 1u) << host;
+  // "<colour>:<members>/<nation>/<position>/<team>": the host alone in team 1,
+  // the joiners together in team 2, on the two camps in either order.
+  const std::regex side_start(R"( \d:)");
+  EXPECT_EQ(std::distance(std::sregex_iterator(sides[0].begin(), sides[0].end(), side_start), std::sregex_iterator()), 2)
+      << sides[0];
+  std::smatch host_side, joiners_side;
+  ASSERT_TRUE(std::regex_search(sides[0], host_side, std::regex(R"(:Host71/\d/([12])/1(?: |$))"))) << sides[0];
+  ASSERT_TRUE(std::regex_search(sides[0], joiners_side, std::regex(R"(:(?:Peer81 Peer82|Peer82 Peer81)/\d/([12])/2(?: |$))")))
+      << sides[0];
+  EXPECT_NE(host_side[1], joiners_side[1]) << "both camps taken: " << sides[0];
+  for (size_t i = 1; i < 3; ++i) {
+    ASSERT_EQ(programs.Result(i).exitCode, 0) << programs.Result(i).output;
+    EXPECT_EQ(KeyLines(programs.Result(i).output, "sides"), sides) << "peer " << i;
+    EXPECT_EQ(Lines(programs.Result(i).output), Lines(host)) << "peer " << i;
+  }
 }
 
 // A joiner killed with SIGKILL after tick 40 falls silent: the others wait
