@@ -546,6 +546,16 @@ void free_groups() {
   SelectionState.main_unit = nullptr;
 }
 
+void pass_selection(PQMUnit from, PQMUnit to, bool replace_all) {
+  const bool led = main_unit() == from;
+  if (replace_all)
+    deselect_all();
+  else
+    set_unit_selected(from, 0);
+  set_unit_selected(to, 1);
+  if (replace_all || led) make_main_unit(to);
+}
+
 void ResetSelection() { SelectionState = TSelectionState{}; }
 
 void InitSelection() {
@@ -560,6 +570,10 @@ void InitSelection() {
                       [](PQMUnit unit, int32_t state) { set_unit_selected(unit, state); });
   foundation::SetHook(hooks.set_occupant_selected, [](PQMUnit unit, int32_t state) { set_unit_selected(unit, state); });
   foundation::SetHook(hooks.deselect_all, [] { deselect_all(); });
+  // An object of another side the local player no longer sees leaves the selection.
+  foundation::SetHook(hooks.deselect_unit, [](PQMUnit unit) { set_unit_selected(unit, 0); });
+  foundation::SetHook(hooks.pass_selection,
+                      [](PQMUnit from, PQMUnit to, bool replace_all) { pass_selection(from, to, replace_all); });
   foundation::SetHook(hooks.click_select_unit, [](PQMUnit unit) { click_select_unit(unit, 0, false); });
   foundation::SetHook(hooks.propagate_selection, [](PQMUnit unit) { propagate_selection(unit, false, false); });
   foundation::SetHook(hooks.fill_factory_lists, [](PQMUnit building) {

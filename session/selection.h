@@ -105,6 +105,11 @@ void selection_update();
 void selection_bark(PQMUnit unit, int32_t percent);
 // The unit leaves the game: it is deselected, and when it was main a leader is chosen.
 void selection_unit_removed(PQMUnit unit);
+// The world passes the selection from one unit to another (a person into the
+// vehicle it handles or the building it enters): from is deselected and to
+// selected, to leads when from did; replace_all makes to the whole selection
+// and its leader.
+void pass_selection(PQMUnit from, PQMUnit to, bool replace_all);
 
 // The groups on the digit keys.
 void select_group(int32_t n);

@@ -6,6 +6,7 @@
 #include "session/selection.h"
 #include "session/unit_cycling.h"
 #include "simulation/objects/simulation_objects_hooks.h"
+#include "simulation/simulation_hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,28 @@ TEST_F(SelectionTest, AClickSelectsOneUnitAndMakesItMain) {
   EXPECT_EQ(main_unit(), b);
   EXPECT_EQ(first_selected_unit(), b);
   EXPECT_EQ(SelectionState.count, 1);
+}
+
+// The world's selection steps reach the selection through the hooks the order
+// code's start sets: an unseen unit leaves it, the selection passes on.
+TEST_F(SelectionTest, TheWorldDeselectsAndPassesTheSelectionThroughItsHooks) {
+  PQMUnit a = Soldier(5, 5), b = Soldier(8, 5), c = Soldier(11, 5);
+  auto& hooks = simulation::SimulationHooks;
+  ASSERT_TRUE(hooks.deselect_unit && hooks.pass_selection) << "the order code's start left them empty";
+  click_select_unit(a, 0, false);
+  click_select_unit(b, kShiftHeld, false);
+  ASSERT_EQ(main_unit(), a);
+  hooks.deselect_unit(b);
+  EXPECT_EQ(Selected(), std::vector<int32_t>{a->cislo});
+  // The leader passes its selection on, the leadership with it.
+  hooks.pass_selection(a, c, false);
+  EXPECT_EQ(Selected(), std::vector<int32_t>{c->cislo});
+  EXPECT_EQ(main_unit(), c);
+  // The whole selection replaced by one unit.
+  click_select_unit(b, kShiftHeld, false);
+  hooks.pass_selection(b, a, true);
+  EXPECT_EQ(Selected(), std::vector<int32_t>{a->cislo});
+  EXPECT_EQ(main_unit(), a);
 }
 
 TEST_F(SelectionTest, ShiftTogglesAndChoosesANewMainWhenTheMainLeaves) {
