@@ -810,6 +810,46 @@ TEST_F(RealWindow, APersonSelectedByAClickWalksToTheRightClickedHex) {
 // pointer at the window's left edge scrolls left, the wheel scrolls up and down.
 // The trace's view line gives the map view's origin before and after; the game
 // screen after the moves is kept in the build folder.
+// A mission script's ChangeMap, as a player meets it: the skirmish's mission asks
+// for itself again once, after tick 70, and marks the campaign data; the game
+// ends the session and starts the mission anew (its objectives show again) on
+// the data ChangeMap saved to the profile's TempSaves\tmp.txt, where the mark
+// keeps the second run from asking again.
+TEST_F(RealWindow, AScriptsChangeMapStartsTheMissionAgainOnItsCampaignData) {
+  MakeProgramFolder();
+  for (const auto& mission : fs::directory_iterator(root_ / "program" / "Missions" / "_skirmish")) {
+    std::ofstream(mission.path() / "ChangeMapTest.src") << "every 35 do\n"
+                                                           "begin\n"
+                                                           "  if tick < 70 then\n"
+                                                           "    enable\n"
+                                                           "  else if LoadVariable('changed', 0) = 0 then\n"
+                                                           "  begin\n"
+                                                           "    SaveVariable(1, 'changed');\n"
+                                                           "    ChangeMap('', '%');\n"
+                                                           "  end;\n"
+                                                           "end;\n";
+    std::ofstream(mission.path() / "sources.txt") << "SOURCE_CODES\n  ENABLED Demo\n  ENABLED ChangeMapTest\nEND_OF_SOURCE_CODES\n";
+  }
+  Start();
+  const Window window = FindGameWindow();
+  ASSERT_NE(window, 0u) << "no window named " << kCaption;
+  ASSERT_TRUE(WaitFor([&] { return MenuShown(Grab(display_, window, kWidth, kHeight)); }, std::chrono::seconds(20)))
+      << "no main menu";
+  StartSkirmish(window, kMenuLeft, kMenuTop);
+  // The second start shows the objectives again.
+  ASSERT_TRUE(WaitFor([&] { return CountLines("QuelOGL: objectives shown") >= 2; }, std::chrono::seconds(90)))
+      << "the mission did not start again";
+  bool saved = false;
+  for (const auto& entry : fs::recursive_directory_iterator(root_ / "program" / "UserProfiles"))
+    saved = saved || (entry.path().filename() == "tmp.txt" && entry.path().parent_path().filename() == "TempSaves");
+  EXPECT_TRUE(saved) << "ChangeMap saved no campaign data in TempSaves";
+  ASSERT_TRUE(WaitForForm("DialogForm")) << "the objectives are not the active form: " << LastForm();
+  Key(XK_Escape);
+  // The second run read the mark: past tick 70 it goes on without a third start.
+  ASSERT_TRUE(WaitFor([&] { return LastTick() >= 140; }, std::chrono::seconds(90))) << "the new session stopped";
+  EXPECT_EQ(CountLines("QuelOGL: objectives shown"), 2u) << "the mission started a third time";
+}
+
 TEST_F(RealWindow, TheMapScrollsByArrowKeysTheScreenEdgeAndTheWheel) {
   MakeProgramFolder();
   Start();
