@@ -294,6 +294,8 @@ TEST_F(MultiplayerLobbyWindows, CreateJoinFromTheListStartPlayAndWaitForAStopped
                                    std::string::npos; }, std::chrono::seconds(60))) << Text(joiner_);
   ASSERT_TRUE(WaitForTicks(host_, 50)) << Text(host_);
   ASSERT_TRUE(WaitForTicks(joiner_, 50)) << Text(joiner_);
+  MovePointer(host_, 600, 300);
+  Picture(host_, "game_host");
 
   // The joiner stops: the host's game waits and says so.
   ASSERT_EQ(kill(joiner_.pid, SIGSTOP), 0);
