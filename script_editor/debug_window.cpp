@@ -24,6 +24,7 @@
 #include "DUZA/script_threads.h"
 #include "foundation/pascal.h"
 #include "script_editor/core/script_editor_state.h"
+#include "script_editor/core/script_files.h"
 
 namespace script_editor {
 
@@ -264,7 +265,11 @@ TFDebug::TFDebug(QWidget* owner) : QWidget(owner, Qt::Window) {
     ShowThreadState();
   });
   connect(vars_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) { EditRow(vars_->row(item)); });
+  TFormPlace place{x(), y(), width(), height()};
+  if (ReadFormPlace(objectName().toStdString(), place)) setGeometry(place.left, place.top, place.width, place.height);
 }
+
+TFDebug::~TFDebug() { WriteFormPlace(objectName().toStdString(), TFormPlace{x(), y(), width(), height()}); }
 
 duza::TDuzaThread* TFDebug::Selected() const {
   const std::vector<duza::TDuzaThread*> threads = ScriptThreads();

@@ -72,6 +72,7 @@ class TFEditValue : public QDialog {
 class TFDebug : public QWidget {
  public:
   explicit TFDebug(QWidget* owner);
+  ~TFDebug() override;  // keeps the window's place in the editor's settings tree
 
   // `EnterGameModeHook`: Run; the map editor sets it.
   std::function<void()> enter_game_mode;

@@ -64,10 +64,16 @@ TFHEdit::TFHEdit(QWidget* owner) : QMainWindow(owner, Qt::Window) {
   note_save_timer_.setInterval(kNoteSaveMs);
   connect(&note_save_timer_, &QTimer::timeout, this, [this] { SaveNotes(); });
   setAcceptDrops(true);
+  TFormPlace place{x(), y(), width(), height()};
+  if (ReadFormPlace(objectName().toStdString(), place)) setGeometry(place.left, place.top, place.width, place.height);
 }
 
-// The scheme goes back to the program folder's file when the editor ends.
-TFHEdit::~TFHEdit() { WriteSchemeFile(SchemeIniPath(), ScriptEditorState.scheme); }
+// The scheme goes back to the program folder's file when the editor ends, and
+// the window's place to the editor's settings tree.
+TFHEdit::~TFHEdit() {
+  WriteSchemeFile(SchemeIniPath(), ScriptEditorState.scheme);
+  WriteFormPlace(objectName().toStdString(), TFormPlace{x(), y(), width(), height()});
+}
 
 void TFHEdit::BuildPanels() {
   QSplitter* split = new QSplitter(Qt::Horizontal, this);

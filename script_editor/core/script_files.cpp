@@ -135,3 +135,33 @@ void TScriptEditorSettings::WriteInteger(std::string_view name, int32_t value) {
 }
 
 }  // namespace script_editor
+
+#include "foundation/reg_tree.h"
+
+namespace script_editor {
+
+namespace {
+// What "<Name>Left" reads as when the tree does not hold it.
+constexpr int32_t kNoStoredPlace = -10000;
+}  // namespace
+
+bool ReadFormPlace(const std::string& name, TFormPlace& place) {
+  const foundation::TRegTree* tree = foundation::RegistryTrees.EditorRegTree.get();
+  if (!tree || tree->ReadInteger(name + "Left", kNoStoredPlace) == kNoStoredPlace) return false;
+  place.left = tree->ReadInteger(name + "Left", place.left);
+  place.top = tree->ReadInteger(name + "Top", place.top);
+  place.width = tree->ReadInteger(name + "Width", place.width);
+  place.height = tree->ReadInteger(name + "Height", place.height);
+  return true;
+}
+
+void WriteFormPlace(const std::string& name, const TFormPlace& place) {
+  foundation::TRegTree* tree = foundation::RegistryTrees.EditorRegTree.get();
+  if (!tree) return;
+  tree->WriteInteger(name + "Left", place.left);
+  tree->WriteInteger(name + "Top", place.top);
+  tree->WriteInteger(name + "Width", place.width);
+  tree->WriteInteger(name + "Height", place.height);
+}
+
+}  // namespace script_editor

@@ -62,3 +62,19 @@ class TScriptEditorSettings {
 };
 
 }  // namespace script_editor
+
+namespace script_editor {
+
+// `TEdForm`'s place: a window's left, top, width and height kept in the
+// editor's settings tree as "<Name>Left", "<Name>Top", "<Name>Width" and
+// "<Name>Height" (Name: the window's component name, e.g. FHEdit).
+struct TFormPlace {
+  int32_t left = 0, top = 0, width = 0, height = 0;
+};
+// The stored place when the tree holds "<Name>Left" (each value defaulting to
+// the current one); false, with place untouched, when it holds none.
+bool ReadFormPlace(const std::string& name, TFormPlace& place);
+// Stores the place (the editor writes its windows' places when it closes).
+void WriteFormPlace(const std::string& name, const TFormPlace& place);
+
+}  // namespace script_editor

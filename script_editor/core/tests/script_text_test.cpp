@@ -101,3 +101,29 @@ TEST(ScriptFiles, NamesCaptionsAndWords) {
 
 }  // namespace
 }  // namespace script_editor
+
+#include "foundation/reg_tree.h"
+#include "platform/registry.h"
+
+namespace script_editor {
+namespace {
+
+TEST(FormPlace, AWindowWithoutStoredValuesKeepsItsPlace) {
+  test_support::TempFolder folder("form_place");
+  platform::SetRegistryRoot(folder.Host().string());
+  foundation::CreateRegTree(foundation::RegistryTrees.EditorRegTree, u"Editor");
+  TFormPlace place{10, 20, 300, 200};
+  EXPECT_FALSE(ReadFormPlace("FHEdit", place));
+  EXPECT_EQ(place.left, 10);
+  WriteFormPlace("FHEdit", TFormPlace{50, 60, 700, 500});
+  ASSERT_TRUE(ReadFormPlace("FHEdit", place));
+  EXPECT_EQ(place.left, 50);
+  EXPECT_EQ(place.top, 60);
+  EXPECT_EQ(place.width, 700);
+  EXPECT_EQ(place.height, 500);
+  foundation::RegistryTrees.EditorRegTree.reset();
+  platform::SetRegistryRoot("");
+}
+
+}  // namespace
+}  // namespace script_editor
