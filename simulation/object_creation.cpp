@@ -420,6 +420,16 @@ TQMBuilding* new_preview_building(const tbuildingcreate& r) {
   return b;
 }
 
+std::unique_ptr<TQMBuilding> new_remembered_building(const tbuildingcreate& r) {
+  check_building_type(r.type);
+  auto b = std::make_unique<TQMBuilding>();
+  b->kind = kKindBuilding;
+  set_start_values(*b, r.head);  // files nothing: the record is no table entry
+  set_building_values(*b, r, true);
+  b->base = r.base;
+  return b;
+}
+
 void link_walls(TQMBuilding& b) {
   b.wall_links = 0;
   for (int32_t d = 0; d < 6; ++d) {

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "simulation/objects/object_table.h"
@@ -117,6 +118,13 @@ TQMVehicle* create_chassis25_vehicle(int32_t x, int32_t y, int32_t dir, int32_t 
 // free_object_record. A type outside the definitions raises the same error as
 // create_building.
 TQMBuilding* new_preview_building(const tbuildingcreate& request);
+// A building record outside the world for a side's memory of a building (a fog
+// object read from a saved game): the start and building values of the request,
+// its footprint the request's shape (has_shape) or the definition's turned to
+// its heading, its base the request's; number 0, no serial taken, in no table,
+// list or region. A type outside the definitions raises the same error as
+// create_building.
+std::unique_ptr<TQMBuilding> new_remembered_building(const tbuildingcreate& request);
 
 // Battle flags, numbered 1..BattleFlagCount without gaps.
 // A new flag with the default options; its identifier (from a counter that only

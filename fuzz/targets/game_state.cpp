@@ -14,6 +14,7 @@
 #include "fuzz/fuzz_target.h"
 #include "map/model/areas.h"
 #include "map/model/map_grid.h"
+#include "map/view/fog_objects.h"
 #include "session/command_queue.h"
 #include "session/game_state_file.h"
 #include "session/statistics.h"
@@ -63,6 +64,7 @@ void Define() {
 // A small world of every kind of thing the file holds.
 void Populate() {
   ClearWorld();
+  map::ClearFogObjects();  // the last world's memories went with its map
   map::DeleteAllAreas();
   map::ResetAreas();
   foundation::InitRandomStreams(7);
@@ -95,7 +97,8 @@ void Populate() {
   b.head = {0, true, "", 14, 6, 0, 1, 1, 1000};
   b.type = 1;
   b.base = -1;  // the depot founds its base
-  create_building(b);
+  // The viewing side remembers the depot under the fog, as the sight leaves it.
+  map::FogObjectFromBuilding(create_building(b));
   tcratecreate c;
   c.head = {-1, true, "", 6, 12, 0, 0, 0, 200};
   create_crates(c);

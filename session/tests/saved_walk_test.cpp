@@ -4,7 +4,8 @@
 // queues the records), a save part of the way, and then the run that went on
 // against the saved game loaded in place of it, tick by tick. What else a game
 // holds besides its world comes back too: the mission objectives, and command
-// lines queued for a later tick.
+// lines queued for a later tick, and the buildings the player's side remembers
+// under the fog.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,12 +13,15 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DUZA/builtin_state.h"
 #include "engine/engine_modules.h"
 #include "foundation/game_tables.h"
 #include "foundation/random_streams.h"
+#include "map/model/map_grid.h"
+#include "map/view/fog_objects.h"
 #include "platform/host_paths.h"
 #include "session/command_queue.h"
 #include "session/command_record.h"
@@ -26,6 +30,7 @@
 #include "session/selection.h"
 #include "session/session_flow.h"
 #include "session/synchronised/session_values.h"
+#include "simulation/objects/object_parts.h"
 #include "simulation/objects/object_table.h"
 #include "simulation/target_actions.h"
 #include "simulation/world_digest.h"
@@ -192,6 +197,60 @@ TEST_F(SavedWalkTest, ALineQueuedForALaterTickRunsAtItsTickAfterALoad) {
   const std::vector<TTickState> loaded = Run(kDelay + 200, note_run);
   EXPECT_EQ(ran_at, ran_unbroken);
   ExpectSameRuns(on, loaded);
+}
+
+// What a remembered building shows of itself: where and what it is, how it
+// stood when last seen, and its footprint.
+struct TRemembered {
+  int32_t x = 0, y = 0, dir = 0, side = 0, nation = 0, health = 0, type = 0, level = 0, base = 0;
+  int32_t activity = 0, anim_state = 0, draw_x = 0, draw_y = 0, turret_dir = 0, turret_weapon = 0;
+  std::vector<std::pair<int32_t, int32_t>> shape;
+  bool operator==(const TRemembered&) const = default;
+};
+
+std::vector<TRemembered> RememberedBuildings() {
+  std::vector<TRemembered> out;
+  for (int32_t i = 0; i < map::FogObjectCount(); ++i) {
+    const map::TFogObject* f = map::FogObjectAt(i);
+    if (f->kind != map::kFogBuilding) continue;
+    const simulation::TQMBuilding& b = *f->copy;
+    TRemembered r{b.x, b.y, b.dir, b.side, b.nation, b.health, b.druh, b.level, b.base,
+                  b.activity, b.anim_state, b.draw_x, b.draw_y, b.turret_dir, b.turret_weapon, {}};
+    for (const map::TPoint& h : f->shape) r.shape.emplace_back(h.x, h.y);
+    EXPECT_EQ(f->side, b.side);
+    for (const map::TPoint& h : f->shape) EXPECT_EQ(map::Hex(h.x, h.y).fog_object_mark, 1) << h.x << "," << h.y;
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+// The other side's base, seen and then left under the fog: the viewing side's
+// memory of its buildings goes into the save and comes back from it, each copy
+// where it stood and as it stood, marking its hexes; the world is the one saved.
+TEST_F(SavedWalkTest, RememberedBuildingsComeBackWithALoadedGame) {
+  Run(40);
+  // What the sight does when a building it saw goes under the fog.
+  int32_t remembered = 0;
+  simulation::for_each_table_object([&](PQMUnit o) {
+    if (o->side == 2 && o->placed != 0 && o->kind == simulation::kKindBuilding) {
+      map::FogObjectFromBuilding(o);
+      ++remembered;
+    }
+  });
+  ASSERT_GT(remembered, 1) << "the demo's other side has a base";
+  const std::vector<TRemembered> before = RememberedBuildings();
+  ASSERT_EQ(before.size(), static_cast<size_t>(remembered));
+  ASSERT_TRUE(SaveGame(kSaveName, "")) << LastSaveError();
+  const uint64_t saved = simulation::WorldStateDigest();
+  map::ClearFogObjects();
+  Run(10);
+  LoadSavedGame(kSaveName);
+  EXPECT_EQ(simulation::WorldStateDigest(), saved);
+  EXPECT_EQ(RememberedBuildings(), before);
+  // Saved again and loaded again, nothing drifts.
+  ASSERT_TRUE(SaveGame(kSaveName, "")) << LastSaveError();
+  LoadSavedGame(kSaveName);
+  EXPECT_EQ(RememberedBuildings(), before);
 }
 
 }  // namespace
