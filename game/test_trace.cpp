@@ -45,6 +45,7 @@ struct TTestTrace {
   std::string macros;
   std::string view;
   std::string computer;
+  std::string cursor;
 };
 
 void SayTrace(const std::string& line) {
@@ -138,6 +139,9 @@ void TraceFrame(TTestTrace& trace) {
   SayIfChanged(trace.view, "view at " + std::to_string(view.x) + "," + std::to_string(view.y));
   if (std::string line = ComputerLine(); !line.empty()) SayIfChanged(trace.computer, std::move(line));
   const session::TOrderInput& in = session::OrderInput;
+  if (in.MouseLayer != nullptr)
+    SayIfChanged(trace.cursor, "cursor " + std::to_string(in.cursor_kind) + " variant " +
+                                   std::to_string(in.cursor_variant));
   int32_t x = 0, y = 0;
   if (session::hex_at_screen(in.mouse_x, in.mouse_y, x, y)) {
     SayIfChanged(trace.pointer, "pointer at " + std::to_string(in.view_mouse_x) + "," +

@@ -16,7 +16,9 @@
 //   "QuelOGL: macros <kind> <number> ..., ..." (the computer players' live
 //     macros: a registry with how many enemies it sees, an attack "roaming" or
 //     "fighting", a move with its front waypoint, a patrol with its walkers);
-//   "QuelOGL: view at <x>,<y>" (the map view's origin in map pixels).
+//   "QuelOGL: view at <x>,<y>" (the map view's origin in map pixels);
+//   "QuelOGL: cursor <kind> variant <v>" (the cursor the hover pass chose, which
+//     the frame draws into the mouse layer; only while that layer exists).
 // With QUEL_TEST_TRACE every frame of the program, in and out of sessions, also
 // prints, each after the frame is drawn and only when it changed:
 //   "QuelOGL: form <name> focus <name>" (the active form and the focused

@@ -7,6 +7,7 @@
 #include "foundation/text/dx_font.h"
 #include "foundation/text/language_texts.h"
 #include "graphics/opengl/game_window.h"
+#include "graphics/opengl/software_cursor.h"
 #include "graphics/opengl/surfaces.h"
 #include "graphics/layers/layers.h"
 #include "map/view/map_view.h"
@@ -27,6 +28,7 @@
 #include "screens/game_window_control.h"
 #include "session/hover_pass.h"
 #include "session/local/local_state.h"
+#include "session/order_input.h"
 #include "session/synchronised/session_values.h"
 #include "toolkit/images.h"
 #include "toolkit/plain_controls.h"
@@ -127,9 +129,10 @@ void TGameScreen::FormCreate() {
   PreviewFileName.clear();
   LastSelectionGroup = -1;
   // The screen's event filter: the pointer is over the interface until the map
-  // window says otherwise; it never takes an event.
+  // window says otherwise (the hover pass reads it too); it never takes an event.
   MouseHook = [](toolkit::TDXEvent&) {
     ScreensState.GameScreen.MouseOverInterface = true;
+    session::OrderInput.over_panels = true;
     return false;
   };
   const int32_t w = ScreenWidth();
@@ -446,11 +449,18 @@ void TGameScreen::FormShow() {
   LogForm->Hide();
   const int32_t third = session::SessionValues.multiplayer_game ? game_command::Diplomacy : game_command::Objectives;
   ToolButtons[2]->SetCaptionId(third);
+  // The order cursor: the software cursor shows the mouse layer while it exists,
+  // and the frame draws the cursor the hover pass chose into it.
+  if (session::OrderInput.MouseLayer == nullptr) session::InitMouseLayer();
+  session::reset_mouse_cursor();
   Shown = true;
 }
 
 void TGameScreen::FormHide() {
   if (toolkit::ToolkitState.Desktop) toolkit::ToolkitState.Desktop->OnPaint = nullptr;
+  // The windows outside the game show the window's own arrow again.
+  session::DoneMouseLayer();
+  graphics::LoadCursorPicture(0);
   Shown = false;
 }
 
@@ -596,6 +606,7 @@ TGameScreen* CreateGameScreen() {
 void DestroyGameScreen() {
   TGameScreen* screen = ScreensState.GameScreen.Screen;
   if (!screen) return;
+  session::DoneMouseLayer();
   DestroyPauseForm();
   FreeTopLayers();
   FreeFaceTiles();

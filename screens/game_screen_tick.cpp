@@ -136,6 +136,8 @@ void TGameScreen::Tick() {
     for (int32_t i = 0; i < steps; ++i) session::scroll_view_step(kScrollStepMs);
   }
   if (Visible && !ticksAbove && (paced.tick_due || local.pause_flag)) session::UpdateGameFrame();
+  // The cursor the hover pass chose, into the mouse layer, every frame.
+  if (Visible) session::draw_mouse_cursor();
   InterfaceWork(platform::TickCountMilliseconds());
 }
 

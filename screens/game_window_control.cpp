@@ -11,6 +11,7 @@
 #include "map/view/map_view.h"
 #include "map/view/object_layer.h"
 #include "screens/game_screen.h"
+#include "session/order_input.h"
 #include "session/order_issuing.h"
 #include "session/view_movement.h"
 #include "screens/screens_state.h"
@@ -77,6 +78,7 @@ bool TGameWindow::HandleEvent(toolkit::TDXEvent& event) {
   TGameScreen* screen = ScreensState.GameScreen.Screen;
   if (press && screen && screen->LogForm && screen->LogForm->Visible) screen->LogForm->Hide();
   ScreensState.GameScreen.MouseOverInterface = false;
+  session::OrderInput.over_panels = false;
   toolkit::TToolkitState& tk = toolkit::ToolkitState;
   const uint8_t buttons = toolkit::shift_flag::Left | toolkit::shift_flag::Right;
   if (press)

@@ -26,6 +26,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -353,6 +354,35 @@ class RealWindow : public ::testing::Test {
       if (std::sscanf(line.c_str(), "QuelOGL: view at %d,%d", &x, &y) == 2) found = true;
     return found;
   }
+  // The order cursor at the pointer: the game draws the cursor the hover pass
+  // chose into the mouse layer, which the software cursor shows. The demo's
+  // cursor arrows put their tip 14 pixels right of and below the pointer; each
+  // row of the arrow is one colour (by the cursor's colour variant) between a
+  // dark outline on both sides (a mark in the tail, rows 9 to 12, tells the
+  // kinds apart). Neither the grass, the black beyond the explored land nor the
+  // window's own white arrow (its tip at the pointer) look like that.
+  static bool OrderCursorAt(const Capture& c, int x, int y) {
+    const int tx = x + 14, ty = y + 14;
+    if (tx + 16 >= c.width || ty + 16 >= c.height) return false;
+    const auto lum = [](uint32_t p) { return static_cast<int>((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)); };
+    for (int row = 2; row <= 14; ++row) {
+      if (row >= 9 && row <= 12) continue;
+      const uint32_t body = c.At(tx + 1, ty + row);
+      if (lum(body) < 120) return false;
+      for (int col = 1; col < row; ++col)
+        if (c.At(tx + col, ty + row) != body) return false;
+      if (lum(c.At(tx, ty + row)) > lum(body) - 60 || lum(c.At(tx + row, ty + row)) > lum(body) - 60) return false;
+    }
+    return true;
+  }
+  // The cursor line the trace printed last: "<kind> variant <v>"; empty before.
+  std::string LastCursor() const {
+    std::string cursor;
+    std::ifstream in(root_ / "stdout.txt");
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("QuelOGL: cursor ", 0) == 0) cursor = line.substr(16);
+    return cursor;
+  }
   // A key held down or let go.
   void KeyHeld(KeySym sym, bool down) {
     XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, sym), down ? True : False, 0);
@@ -419,10 +449,9 @@ TEST_F(RealWindow, MenuNewProfileSkirmishAndQuitWithCodeZero) {
   StartSkirmish(window, menuLeft, menuTop);
 
   // The game screen: the top bar across the top, the panels along the bottom
-  // and the map between them. The cursor is the white arrow right of and below
-  // the pointer (the hot spot is 17 pixels inside the 64 x 64 picture); the
-  // demo's map and panels hold no white that bright.
-  const auto cursorAt = [](const Capture& c, int x, int y) { return c.Lit(x, y, 47, 47, true) > 20; };
+  // and the map between them. The cursor is the order cursor right of and below
+  // the pointer (the hot spot is 17 pixels inside the 64 x 64 picture).
+  const auto cursorAt = OrderCursorAt;
   const auto screenShown = [](const Capture& c) {
     const int bottom = kHeight - 40;
     return c.Lit(0, 0, kWidth, 20) > kWidth * 10 && c.Lit(0, bottom, kWidth, 40) > kWidth * 20 &&
@@ -909,6 +938,85 @@ TEST_F(RealWindow, TheMapScrollsByArrowKeysTheScreenEdgeAndTheWheel) {
   ASSERT_TRUE(WaitForForm("ShellMessage")) << "no question: " << LastForm();
   Click(window, yesX, yesY);
   EXPECT_EQ(WaitForExit(std::chrono::seconds(30)), 0);
+}
+
+// The order cursor shows what a click would do: the mission starts with the
+// player's units selected, so over a free hex of the map the hover pass picks
+// the move cursor (kind 53), and over the panels,
+// where no click orders a move, the plain arrow (kind 1); the trace says which,
+// and the screen shows the cursor drawn from the mouse layer at the pointer,
+// not the window's own white arrow.
+// Back in the menu the white arrow is the cursor again (the test's end stops
+// the program).
+TEST_F(RealWindow, TheOrderCursorFollowsWhatLiesUnderThePointer) {
+  MakeProgramFolder();
+  Start();
+  const Window window = FindGameWindow();
+  ASSERT_NE(window, 0u) << "no window named " << kCaption;
+  ASSERT_TRUE(WaitFor([&] { return MenuShown(Grab(display_, window, kWidth, kHeight)); }, std::chrono::seconds(20)))
+      << "no main menu";
+  StartSkirmish(window, kMenuLeft, kMenuTop);
+  ASSERT_TRUE(WaitForForm("GameScreen")) << "the game screen is not active: " << LastForm();
+  ASSERT_TRUE(WaitFor([&] { return !LastSelection().empty(); }, std::chrono::seconds(20)))
+      << "the mission started with nothing selected";
+  Capture shot;
+
+  // A free hex under the pointer: a few points of the map until the trace's
+  // pointer line says the hex there is free; then the move cursor.
+  bool overFree = false;
+  int fx = 0, fy = 0;
+  for (const auto& p : {std::pair{260, 200}, std::pair{330, 260}, std::pair{200, 300}, std::pair{420, 160},
+                        std::pair{120, 240}, std::pair{300, 120}}) {
+    ASSERT_TRUE(PointerTaken(window, p.first, p.second));
+    TPointerLine line;
+    const bool lined = WaitFor([&] {
+      return LastPointer(line) && CountLines("QuelOGL: mouse " + std::to_string(p.first) + "," +
+                                             std::to_string(p.second)) > 0;
+    }, std::chrono::seconds(10));
+    if (!lined || !line.free) continue;
+    if (WaitFor([&] { return LastCursor() == "53 variant 1"; }, std::chrono::seconds(10))) {
+      overFree = true;
+      fx = p.first;
+      fy = p.second;
+      break;
+    }
+  }
+  ASSERT_TRUE(overFree) << "no free hex gave the move cursor; last cursor: " << LastCursor() << "\n" << TraceTail();
+  EXPECT_TRUE(WaitFor([&] {
+    shot = Grab(display_, window, kWidth, kHeight);
+    return OrderCursorAt(shot, fx, fy);
+  }, std::chrono::seconds(10))) << "no order cursor at the pointer over the map";
+
+  // Over the unexplored black right of the valley the cursor follows the
+  // pointer (what it shows there depends on who walks by).
+  const int ox = kWidth - 60, oy = 300;
+  ASSERT_TRUE(PointerTaken(window, ox, oy));
+  EXPECT_TRUE(WaitFor([&] {
+    shot = Grab(display_, window, kWidth, kHeight);
+    return OrderCursorAt(shot, ox, oy) && !OrderCursorAt(shot, fx, fy);
+  }, std::chrono::seconds(10))) << "the order cursor did not follow the pointer";
+  SaveCapture(shot, fs::path(std::getenv("QUEL_DEMO_DIR")).parent_path() / "order_cursor_snapshot.tga");
+
+  // Over the panels no click orders a move: the plain arrow.
+  ASSERT_TRUE(PointerTaken(window, 80, kHeight - 40));
+  EXPECT_TRUE(WaitFor([&] { return LastCursor() == "1 variant 1"; }, std::chrono::seconds(10)))
+      << "over the panels the cursor is " << LastCursor();
+
+  // "Leave mission" and Yes: in the menu the window's white arrow again.
+  const int entryX = 400;
+  const auto entryY = [](int row) { return 126 + 12 + row * 24 + 12; };
+  const int yesX = (kWidth - 216) / 2 + 14 + 40, yesY = (kHeight - 96) / 2 + 66 + 12;
+  Key(XK_Escape);
+  ASSERT_TRUE(WaitForForm("MenuFileForm")) << "no file menu: " << LastForm();
+  Click(window, entryX, entryY(4));
+  ASSERT_TRUE(WaitForForm("ShellMessage")) << "no question: " << LastForm();
+  Click(window, yesX, yesY);
+  ASSERT_TRUE(WaitForForm("MainMenu")) << "leaving the mission did not return to the menu: " << LastForm();
+  ASSERT_TRUE(PointerTaken(window, 40, 40));
+  EXPECT_TRUE(WaitFor([&] {
+    shot = Grab(display_, window, kWidth, kHeight);
+    return shot.Lit(40, 40, 47, 47, true) > 20 && !OrderCursorAt(shot, 40, 40);
+  }, std::chrono::seconds(10))) << "the menu does not show the window's own arrow";
 }
 
 }  // namespace

@@ -49,6 +49,7 @@
 #include "session/session_flow.h"
 #include "session/session_hooks.h"
 #include "session/local/local_state.h"
+#include "session/order_input.h"
 #include "session/synchronised/session_values.h"
 #include "test_support/offscreen_gl.h"
 #include "test_support/program_folder.h"
@@ -550,6 +551,7 @@ TEST_F(GameScreenGl, TheMapWindowTakesTheMouseFromThePanels) {
   EXPECT_FALSE(s.GameWindow->HandleEvent(press));
   EXPECT_FALSE(s.LogForm->Visible);
   EXPECT_FALSE(ScreensState.GameScreen.MouseOverInterface);
+  EXPECT_FALSE(session::OrderInput.over_panels) << "the hover pass looks at the map";
   EXPECT_EQ(toolkit::ToolkitState.HoverControl, s.GameWindow);
   TDXEvent drag{.Kind = toolkit::event_kind::Move, .IsMouse = true, .X = 500, .Y = 700,
                 .Shift = toolkit::shift_flag::Right};
@@ -562,6 +564,7 @@ TEST_F(GameScreenGl, TheMapWindowTakesTheMouseFromThePanels) {
   TDXEvent over{.Kind = toolkit::event_kind::Move, .IsMouse = true, .X = 5, .Y = 760};
   EXPECT_FALSE(s.MouseHook(over));
   EXPECT_TRUE(ScreensState.GameScreen.MouseOverInterface);
+  EXPECT_TRUE(session::OrderInput.over_panels) << "the hover pass looks at the panels";
 }
 
 }  // namespace
