@@ -12,6 +12,7 @@
 #include "screens/command_icons.h"
 #include "screens/face_images.h"
 #include "session/hover_pass.h"
+#include "session/order_input.h"
 #include "session/order_issuing.h"
 #include "simulation/object_predicates.h"
 #include "simulation/unit_status_icons.h"
@@ -45,11 +46,17 @@ int32_t Importance(simulation::PQMUnit u) {
   return u->kind == simulation::kKindPerson ? static_cast<simulation::TQMHuman*>(u)->importance : 0;
 }
 
+// The face under the pointer, which the hover pass also reads (0 there for none).
+void SetFaceUnderPointer(int32_t number) {
+  ScreensState.FaceBar.FaceUnderPointer = number;
+  session::OrderInput.hovered_face = number > 0 ? number : 0;
+}
+
 void OnTileMouse(toolkit::TDXControl* sender, toolkit::TDXEvent& event) {
   const auto* face = static_cast<TDXFace*>(sender);
-  if (event.Kind == kMouseLeave) ScreensState.FaceBar.FaceUnderPointer = -1;
+  if (event.Kind == kMouseLeave) SetFaceUnderPointer(-1);
   if (event.Kind == kMouseEnter)
-    ScreensState.FaceBar.FaceUnderPointer = ScreensState.FaceBar.FaceTiles[static_cast<size_t>(face->TileIndex)].number;
+    SetFaceUnderPointer(ScreensState.FaceBar.FaceTiles[static_cast<size_t>(face->TileIndex)].number);
 }
 
 void Rebuild() {
@@ -155,7 +162,7 @@ bool TDXFace::HandleEvent(toolkit::TDXEvent& event) {
   return result;
 }
 
-void TDXFace::MouseLeave() { ScreensState.FaceBar.FaceUnderPointer = -1; }
+void TDXFace::MouseLeave() { SetFaceUnderPointer(-1); }
 
 void TDXFace::Draw() {
   const int32_t W = Width, H = Height;

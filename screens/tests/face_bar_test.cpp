@@ -7,6 +7,7 @@
 #include "screens/face_bar.h"
 #include "screens/face_images.h"
 #include "screens/screens_state.h"
+#include "session/order_input.h"
 
 namespace screens {
 namespace {
@@ -143,8 +144,10 @@ TEST_F(FaceBar, TilesFollowTheFrame) {
   toolkit::TDXEvent enter{.Kind = 6};
   tileOf(3).OnMouse(&tileOf(3), enter);
   EXPECT_EQ(ScreensState.FaceBar.FaceUnderPointer, 3);
+  EXPECT_EQ(session::OrderInput.hovered_face, 3) << "the hover pass sees the face's unit";
   tileOf(3).MouseLeave();
   EXPECT_EQ(ScreensState.FaceBar.FaceUnderPointer, -1);
+  EXPECT_EQ(session::OrderInput.hovered_face, 0);
 }
 
 TEST_F(FaceBar, AHitBlinksForASecond) {
