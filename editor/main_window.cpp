@@ -23,6 +23,8 @@
 #include "editor/selection_windows.h"
 #include "editor/unit_panel_window.h"
 #include "foundation/archive/data_chain.h"
+#include "foundation/game_tables.h"
+#include "foundation/pascal.h"
 #include "foundation/mod_state.h"
 #include "foundation/process_helpers.h"
 #include "map/model/heights.h"
@@ -38,6 +40,7 @@
 #include "map/view/fog_display.h"
 #include "map/view/screen_sectors.h"
 #include "map/view/view_frame.h"
+#include "session/campaign_structure.h"
 #include "session/game_tick.h"
 #include "session/mission_folders.h"
 #include "session/local/local_state.h"
@@ -375,6 +378,7 @@ void TFEdMain::BuildMenus() {
     attitudes.exec();
     machine_->ResumeGameTimer();
   });
+  BuildTestingMenu(mission);
   AddLaterItems(mission, {"Colour &Profiles"});
   QMenu* windows = bar->addMenu("&Windows");
   grass_filter_action_ = windows->addAction("&Grass Filter");
@@ -456,6 +460,10 @@ void TFEdMain::BuildStatusBar() {
 void TFEdMain::UpdateCaption() {
   std::string caption = " Quelmark Ed v" + foundation::ProcessState.versionText + " - [";
   caption += foundation::DataChain.modName.empty() ? std::string("Mod: None ") : "Mod: " + foundation::DataChain.modName + " ";
+  // The test settings a mission runs with in game mode.
+  caption += "Profile: " + foundation::WideToUtf8(foundation::GetProfilePath()) + " - " + session::Campaign.short_name + " ";
+  if (editor_difficulty_ >= 1 && editor_difficulty_ <= 3)
+    caption += std::array<const char*, 3>{"easy", "medium", "hard"}[static_cast<size_t>(editor_difficulty_ - 1)];
   if (map::MapModel.CurrentMap == nullptr) {
     caption += ": No Map Loaded]";
   } else {

@@ -130,6 +130,23 @@ class TFEdMain : public QMainWindow {
   void MapPreferencesCommand();
   // "&Editor Preferences": the editor options window.
   void EditorPreferencesCommand();
+  // Missio&n, "&Testing": the difficulty (1 easy, 2 medium, 3 hard; the
+  // editor's registry value "game_difficulty"), the campaign ("Am", "Ar",
+  // "Ru") and the profile the missions run with in game mode.
+  int32_t EditorDifficulty() const { return editor_difficulty_; }
+  void SetEditorDifficulty(int32_t difficulty);
+  // Makes the campaign current; false (told) when it cannot be read.
+  bool ChooseTestCampaign(const std::string& short_name);
+  // "&Profile": the query window, then the typed profile current.
+  void ProfileCommand();
+  // Makes the profile current; the error text, empty when done.
+  std::string ChooseTestProfile(const std::string& name);
+  // "&Open Campaign Save": the campaign save window, then the chosen save's
+  // next mission started as the session.
+  void OpenCampaignSaveCommand();
+  // Ends the session and starts the campaign save (its name without ".txt")
+  // with the next-mission choice; false (told) when it does not start.
+  bool OpenCampaignSave(const std::string& save, int32_t choice);
   int32_t WaterDepthLimit() const { return water_depth_limit_; }
   // The map's own fog choice, which saves write and game mode runs with.
   uint8_t MissionFog() const { return mission_fog_; }
@@ -151,6 +168,8 @@ class TFEdMain : public QMainWindow {
   void BuildFileMenu();
   // The "&Selection" menu and the paste-mode window (main_window_selection.cpp).
   void BuildSelectionMenu(QMenu* menu);
+  // Missio&n, "&Testing" (main_window_files.cpp).
+  void BuildTestingMenu(QMenu* mission);
   // The "&Areas" menu over the Areas tab (main_window_tabs.cpp).
   void BuildAreasMenu(QMenu* menu);
   // A session started (a mission opened, a new map made): the view over its map,
@@ -196,6 +215,7 @@ class TFEdMain : public QMainWindow {
   uint8_t mission_fog_ = 0;  // the map's fog choice, which game mode runs with
   std::string last_file_error_;
   int32_t water_depth_limit_ = 8;  // `TFOptions`' "Dont enter water height:"
+  int32_t editor_difficulty_ = 1;  // `EditorDifficulty`
   std::vector<QAction*> session_actions_;  // the file commands that replace the session
   TFEdPasteMode* paste_mode_window_ = nullptr;  // `TFEdPasteMode`
   QAction* paste_action_ = nullptr;             // Selection, "Paste"

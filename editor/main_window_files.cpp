@@ -1,8 +1,12 @@
 // The main window's "&Files" mission commands: open, new map, wizard, reset,
-// resize, save, save as, save a copy and the versioned backup, and the
-// session-started routine they share. Every command that changes the session
+// resize, save, save as, save a copy and the versioned backup, the session-started
+// routine they share, and the Missio&n menu's test settings. Every command that changes the session
 // pauses the game timer while its windows are open.
+#include <algorithm>
+#include <array>
+
 #include <QAction>
+#include <QActionGroup>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,15 +22,20 @@
 #include "editor/edit_view_panel.h"
 #include "editor/main_window.h"
 #include "editor/mission_dialogs.h"
+#include "editor/campaign_save_windows.h"
 #include "editor/mission_settings_windows.h"
 #include "editor/resize_window.h"
+#include "foundation/game_tables.h"
 #include "foundation/log_channels.h"
+#include "foundation/pascal.h"
 #include "foundation/reg_tree.h"
 #include "map/model/map_grid.h"
 #include "map/view/map_view.h"
 #include "platform/files.h"
+#include "session/campaign_structure.h"
 #include "session/mission_folders.h"
 #include "session/session_flow.h"
+#include "session/synchronised/session_values.h"
 #include "simulation/definitions/definitions.h"
 
 namespace editor {
@@ -39,6 +48,8 @@ QString FileText(const std::string& text) { return QString::fromStdString(text);
 constexpr const char* kLastMapValue = "last_map";
 // The registry value of the autosave interval in seconds (0 off).
 constexpr const char* kAutosaveValue = "autosavetime";
+// The registry value of the test difficulty.
+constexpr const char* kDifficultyValue = "game_difficulty";
 
 void RememberLastMap(const std::string& name) {
   if (foundation::RegistryTrees.EditorRegTree) foundation::RegistryTrees.EditorRegTree->WriteString(kLastMapValue, name);
@@ -87,6 +98,130 @@ void TFEdMain::BuildFileMenu() {
   };
   if (foundation::RegistryTrees.EditorRegTree)
     machine_->AutosaveSeconds = std::max(0, foundation::RegistryTrees.EditorRegTree->ReadInteger(kAutosaveValue, 0));
+  if (foundation::RegistryTrees.EditorRegTree)
+    editor_difficulty_ = std::clamp(foundation::RegistryTrees.EditorRegTree->ReadInteger(kDifficultyValue, 1), 1, 3);
+}
+
+void TFEdMain::BuildTestingMenu(QMenu* mission) {
+  QMenu* testing = mission->addMenu("&Testing");
+  // "&Difficulty": the item of the current difficulty checked when it opens.
+  QMenu* difficulty = testing->addMenu("&Difficulty");
+  auto* levels = new QActionGroup(this);
+  std::array<QAction*, 3> level_actions{};
+  const char* level_names[3] = {"&Adventurer (Easy)", "&Commander (Medium)", "&Master Strategist (Hard)"};
+  for (int32_t level = 1; level <= 3; ++level) {
+    QAction* a = difficulty->addAction(level_names[level - 1]);
+    a->setCheckable(true);
+    levels->addAction(a);
+    level_actions[static_cast<size_t>(level - 1)] = a;
+    connect(a, &QAction::triggered, this, [this, level] { SetEditorDifficulty(level); });
+  }
+  connect(difficulty, &QMenu::aboutToShow, this, [this, level_actions] {
+    for (size_t i = 0; i < level_actions.size(); ++i)
+      level_actions[i]->setChecked(static_cast<int32_t>(i) + 1 == editor_difficulty_);
+  });
+  // "&Campaign": opening it forgets the current campaign save.
+  QMenu* campaign = testing->addMenu("&Campaign");
+  auto* campaigns = new QActionGroup(this);
+  std::array<std::pair<QAction*, std::string>, 3> campaign_actions{};
+  const std::pair<const char*, const char*> campaign_items[3] = {{"&American", "Am"}, {"Ara&bian", "Ar"}, {"&Russian", "Ru"}};
+  for (size_t i = 0; i < 3; ++i) {
+    QAction* a = campaign->addAction(campaign_items[i].first);
+    a->setCheckable(true);
+    campaigns->addAction(a);
+    campaign_actions[i] = {a, campaign_items[i].second};
+    connect(a, &QAction::triggered, this, [this, name = std::string(campaign_items[i].second)] { ChooseTestCampaign(name); });
+  }
+  connect(campaign, &QMenu::aboutToShow, this, [campaign_actions] {
+    session::SessionFlow.campaign_save.clear();
+    for (const auto& [action, name] : campaign_actions)
+      action->setChecked(foundation::UpperCase(name) == foundation::UpperCase(session::Campaign.short_name));
+  });
+  connect(testing->addAction("&Profile"), &QAction::triggered, this, [this] { ProfileCommand(); });
+  QAction* campaign_save = testing->addAction("&Open Campaign Save");
+  connect(campaign_save, &QAction::triggered, this, [this] { OpenCampaignSaveCommand(); });
+  session_actions_.push_back(campaign_save);
+}
+
+void TFEdMain::OpenCampaignSaveCommand() {
+  std::string save;
+  int32_t choice = 1;
+  {
+    TPausedTimer paused(*machine_);
+    TFCampSave dialog(this);
+    try {
+      dialog.Prepare();
+    } catch (const std::exception& e) {
+      ShowFileError("The campaign saves cannot be read: " + std::string(e.what()));
+      return;
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.Chosen().empty()) return;
+    save = dialog.Chosen();
+    choice = dialog.Answer();
+  }
+  OpenCampaignSave(save, choice);
+}
+
+bool TFEdMain::OpenCampaignSave(const std::string& save, int32_t choice) {
+  TPausedTimer paused(*machine_);
+  last_file_error_.clear();
+  EndEditorSession();
+  EndEditMap();
+  std::string error;
+  if (!StartEditorCampaign(save + ".txt", choice, error)) {
+    StartNewEditMap(kStartMapWidth, kStartMapHeight, ViewImage()->width(), ViewImage()->height());
+    MapStarted(0);
+    ShowFileError("The campaign save " + save + " cannot be started: " + error);
+    return false;
+  }
+  session::SessionFlow.campaign_save = save;
+  MapStarted(map::MapViewData.SeeAll);
+  statusBar()->showMessage(FileText("Started " + save + ": " + session::MissionFolders.mission_name));
+  return true;
+}
+
+void TFEdMain::SetEditorDifficulty(int32_t difficulty) {
+  editor_difficulty_ = std::clamp(difficulty, 1, 3);
+  session::SessionValues.game_difficulty = editor_difficulty_;
+  if (foundation::RegistryTrees.EditorRegTree)
+    foundation::RegistryTrees.EditorRegTree->WriteInteger(kDifficultyValue, editor_difficulty_);
+  UpdateCaption();
+}
+
+bool TFEdMain::ChooseTestCampaign(const std::string& short_name) {
+  try {
+    session::select_campaign(short_name);
+  } catch (const std::exception& e) {
+    ShowFileError("The campaign " + short_name + " cannot be read: " + e.what());
+    UpdateCaption();
+    return false;
+  }
+  session::SessionFlow.campaign_name = session::Campaign.short_name;
+  session::SessionFlow.campaign_save.clear();
+  UpdateCaption();
+  return true;
+}
+
+std::string TFEdMain::ChooseTestProfile(const std::string& name) {
+  // The name becomes a folder: one plain component, refused otherwise.
+  try {
+    foundation::SetProfile(foundation::AnsiToWide(name));
+    session::ScanCampaignSaves();
+  } catch (const std::exception& e) {
+    return "The profile " + name + " cannot be used: " + e.what();
+  }
+  session::SessionFlow.campaign_save.clear();
+  UpdateCaption();
+  return {};
+}
+
+void TFEdMain::ProfileCommand() {
+  TPausedTimer paused(*machine_);
+  TFQuery query(this);
+  std::string name = foundation::WideToUtf8(foundation::GetProfileName());
+  if (!query.Ask("Insert profile name", "Profile:", name)) return;
+  const std::string error = ChooseTestProfile(name);
+  if (!error.empty()) ShowFileError(error);
 }
 
 void TFEdMain::ShowFileError(const std::string& text) {
@@ -98,6 +233,7 @@ void TFEdMain::ShowFileError(const std::string& text) {
 
 void TFEdMain::MapStarted(uint8_t fog) {
   mission_fog_ = fog;
+  session::SessionValues.game_difficulty = editor_difficulty_;
   StartEditViewOnCurrentMap(std::max(1, ViewImage()->width()), std::max(1, ViewImage()->height()));
   // A snapshot fits only the map it was taken on.
   tools_.undo.Clear();
@@ -214,6 +350,11 @@ void TFEdMain::WizardCommand() {
 }
 
 void TFEdMain::ResetMapCommand() {
+  // A mission started from a campaign save starts from it again.
+  if (!session::SessionFlow.campaign_save.empty()) {
+    OpenCampaignSave(session::SessionFlow.campaign_save, session::SessionFlow.next_mission_choice);
+    return;
+  }
   const std::string name = session::MissionFolders.mission_name;
   if (name.empty()) {
     ShowFileError("The map has no mission folder to start again from: save it first");

@@ -21,6 +21,17 @@ bool StartEditorMission(std::string_view name, std::string& error) {
   return map::MapModel.CurrentMap != nullptr;
 }
 
+bool StartEditorCampaign(std::string_view save_file, int32_t choice, std::string& error) {
+  try {
+    session::OpenLooseMissionFolders();
+    session::StartCampaign(save_file, choice, false);
+  } catch (const std::exception& e) {
+    error = e.what();
+    return false;
+  }
+  return map::MapModel.CurrentMap != nullptr;
+}
+
 void EndEditorSession() {
   if (map::MapModel.CurrentMap == nullptr) return;
   session::EndGameSession();

@@ -3,6 +3,7 @@
 // would, and the session taken down again with its objects.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,10 @@ inline constexpr const char* kDemoMissionName = "DemoValley";
 // session; false, with the reason in error and nothing left running, when the
 // data hold no such mission or it cannot be read.
 bool StartEditorMission(std::string_view name, std::string& error);
+// Starts the campaign save (its file name, e.g. "Am.txt" for the campaign's
+// start) with the chosen next mission as the session; false with the reason
+// in error when it cannot be started.
+bool StartEditorCampaign(std::string_view save_file, int32_t choice, std::string& error);
 // Ends the running session, if any: the objects leave with their palettes,
 // then the scripts, the world and the map.
 void EndEditorSession();

@@ -43,6 +43,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "editor/campaign_save_windows.h"
 #include "editor/core/edit_view.h"
 #include "editor/core/editor_mission.h"
 #include "editor/core/engine_start.h"
@@ -68,6 +69,7 @@
 #include "foundation/startup/engine_startup.h"
 #include "foundation/game_tables.h"
 #include "foundation/mod_state.h"
+#include "foundation/reg_tree.h"
 #include "graphics/layers/sets/graphics_sets.h"
 #include "graphics/layers/graphics_state.h"
 #include "graphics/layers/layers.h"
@@ -76,7 +78,9 @@
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "session/game_init.h"
+#include "session/campaign_structure.h"
 #include "session/mission_folders.h"
+#include "session/session_flow.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/objects/object_parts.h"
 #include "simulation/objects/object_table.h"
@@ -410,6 +414,27 @@ void ClickMenuItem(TXTestHand& hand, QMainWindow& window, const QString& menu_ca
   hand.Click(menu, menu->actionGeometry(item).center());
 }
 
+// A menu item behind submenus: the menu bar's menu, then each submenu and the
+// item, walked with clicks.
+void ClickMenuPath(TXTestHand& hand, QMainWindow& window, const std::vector<QString>& path) {
+  QMenuBar* bar = window.menuBar();
+  QMenu* menu = nullptr;
+  for (QAction* a : bar->actions())
+    if (a->text() == path.front()) menu = a->menu();
+  ASSERT_NE(menu, nullptr) << path.front().toStdString();
+  hand.Click(bar, bar->actionGeometry(menu->menuAction()).center());
+  for (size_t i = 1; i < path.size(); ++i) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, kWaitMs)) << path[i - 1].toStdString();
+    QAction* item = nullptr;
+    for (QAction* a : menu->actions())
+      if (a->text() == path[i]) item = a;
+    ASSERT_NE(item, nullptr) << path[i].toStdString();
+    ASSERT_TRUE(item->isEnabled()) << path[i].toStdString();
+    hand.Click(menu, menu->actionGeometry(item).center());
+    if (item->menu() != nullptr) menu = item->menu();
+  }
+}
+
 TEST_F(EditorWindow, GrassTabPaintsAndTheFilterWindowGrowsTheSelection) {
   TXTestHand hand;
   ASSERT_TRUE(hand.Open());
@@ -527,7 +552,7 @@ void ClickListItem(TXTestHand& hand, QListWidget* list, const QString& text) {
         last = now;
         return steady >= 10;
       },
-      5000))
+      kWaitMs))
       << text.toStdString();
   hand.Click(list->viewport(), list->visualItemRect(items.front()).center());
   ASSERT_TRUE(QTest::qWaitFor([&] { return list->currentItem() == items.front(); }, kWaitMs)) << text.toStdString();
@@ -570,7 +595,7 @@ TEST_F(EditorWindow, OpensAMissionFromTheFilesMenuAndSavesItAsANewMission) {
     hand.Click(dialog->ButOpen, dialog->ButOpen->rect().center());
   });
   ClickMenuItem(hand, window, "&Files", "&Open");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return session::MissionFolders.mission_name == "_skirmish\\DemoValley"; }, 10000))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return session::MissionFolders.mission_name == "_skirmish\\DemoValley"; }, kWaitMs))
       << "the mission did not open: " << window.LastFileError();
   ASSERT_TRUE(open.Answered());
   EXPECT_EQ(map::MapModel.CurrentMap->width, demo::kDemoMapWidth);
@@ -639,7 +664,7 @@ TEST_F(EditorWindow, OpensAMissionFromTheFilesMenuAndSavesItAsANewMission) {
     hand.Click(dialog->BtnSave, dialog->BtnSave->rect().center());
   });
   ClickMenuItem(hand, window, "&Files", "Save &As");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return session::MissionFolders.mission_name == "_skirmish\\MadeHere"; }, 10000))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return session::MissionFolders.mission_name == "_skirmish\\MadeHere"; }, kWaitMs))
       << "not saved: " << window.LastFileError();
   const fs::path saved = folder_->Program() / "Missions" / "_skirmish" / "MadeHere";
   for (const char* file : {"description.txt", "sources.txt", "map.txt", "map.bin2", "Demo.src", "texts.txt"})
@@ -736,7 +761,7 @@ TEST_F(EditorWindow, TheWizardMakesANewMissionAndTheEditMenuRemovesUnits) {
     hand.Click(dialog->Button2, dialog->Button2->rect().center());
   });
   ClickMenuItem(hand, window, "&Files", "Wizard");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return session::MissionFolders.mission_name == "__RU\\map__"; }, 10000))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return session::MissionFolders.mission_name == "__RU\\map__"; }, kWaitMs))
       << window.LastFileError();
   EXPECT_EQ(map::MapModel.CurrentMap->width, 62);
   EXPECT_EQ(map::MapModel.CurrentMap->height, 80);
@@ -1026,7 +1051,7 @@ TEST_F(EditorWindow, ResizeMapFromTheFilesMenuMovesTheMapsContents) {
     hand.Click(resize_button, resize_button->rect().center());
   });
   ClickMenuItem(hand, window, "&Files", "Resize Map");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return resize.Answered() && map::MapModel.CurrentMap->width == width + 2; }, 10000))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return resize.Answered() && map::MapModel.CurrentMap->width == width + 2; }, kWaitMs))
       << window.LastFileError();
   EXPECT_EQ(map::MapModel.CurrentMap->height, height + 2);
   EXPECT_EQ(simulation::WorldState.SimulationEntryCount, trees);
@@ -1036,6 +1061,103 @@ TEST_F(EditorWindow, ResizeMapFromTheFilesMenuMovesTheMapsContents) {
   QTest::qWait(200);
   EXPECT_GT(DrawnPixels(window.ViewImage()), 1000) << "the resized map is drawn";
   window.grab().save(QString::fromStdString((StartFolder() / "editor_resized_map.png").string()));
+  window.close();
+}
+
+TEST_F(EditorWindow, TestingMenuSetsTheDifficultyCampaignAndProfile) {
+  fs::copy(fs::path(std::getenv("QUEL_DEMO_DIR")) / "Campaigns", folder_->Program() / "Campaigns",
+           fs::copy_options::recursive);
+  // The mod chosen as the Select Mod window leaves it: profiles live under its name.
+  foundation::DataChain.modName = "Demo";
+  foundation::DataChain.modActive = true;
+  TXTestHand hand;
+  ASSERT_TRUE(hand.Open());
+  TFEdMain window;
+  window.start_map = BuildDemoStartMap;
+  window.resize(1200, 900);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(window.Start());
+  window.activateWindow();
+  QTest::qWait(100);
+  // Difficulty: Commander, in the caption and in what game mode runs with.
+  ClickMenuPath(hand, window, {"Missio&n", "&Testing", "&Difficulty", "&Commander (Medium)"});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.EditorDifficulty() == 2; }, kWaitMs));
+  EXPECT_EQ(session::SessionValues.game_difficulty, 2);
+  EXPECT_TRUE(window.windowTitle().contains("medium")) << window.windowTitle().toStdString();
+  ASSERT_NE(foundation::RegistryTrees.EditorRegTree, nullptr);
+  EXPECT_EQ(foundation::RegistryTrees.EditorRegTree->ReadInteger("game_difficulty", 0), 2);
+  // Campaign: the demo's American campaign is read and current.
+  session::SessionFlow.campaign_save = "Am01-1$A";
+  ClickMenuPath(hand, window, {"Missio&n", "&Testing", "&Campaign", "&American"});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return session::Campaign.selected; }, kWaitMs)) << window.LastFileError();
+  EXPECT_EQ(session::Campaign.short_name, "Am");
+  EXPECT_TRUE(session::SessionFlow.campaign_save.empty()) << "opening the menu forgets the campaign save";
+  EXPECT_TRUE(window.windowTitle().contains("- Am medium")) << window.windowTitle().toStdString();
+  // Profile: a typed name becomes the profile; one that is no folder name is refused.
+  const auto answer_profile = [&](const char* name) {
+    return [&hand, name](TFQuery* query) {
+      EXPECT_EQ(query->windowTitle().toStdString(), "Insert profile name");
+      query->EdQuery->setText(name);
+      for (QPushButton* b : query->findChildren<QPushButton*>())
+        if (b->text() == "&Ok") hand.Click(b, b->rect().center());
+    };
+  };
+  {
+    TModalAnswer<TFQuery> profile(answer_profile("Tester"));
+    std::string refused;
+    TModalAnswer<QMessageBox> error_box([&](QMessageBox* box) {
+      refused = box->text().toStdString();
+      box->accept();
+    });
+    ClickMenuPath(hand, window, {"Missio&n", "&Testing", "&Profile"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return foundation::GetProfileName() == u"Tester" || !refused.empty(); }, kWaitMs));
+    ASSERT_EQ(refused, "");
+  }
+  EXPECT_TRUE(window.windowTitle().contains("Profile: Demo\\Tester - Am")) << window.windowTitle().toStdString();
+  {
+    TModalAnswer<TFQuery> profile(answer_profile("..\\Elsewhere"));
+    TModalAnswer<QMessageBox> refused([](QMessageBox* box) { box->accept(); });
+    ClickMenuPath(hand, window, {"Missio&n", "&Testing", "&Profile"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refused.Answered(); }, kWaitMs));
+  }
+  EXPECT_EQ(foundation::GetProfileName(), u"Tester") << "a bad name changes nothing";
+  EXPECT_NE(window.LastFileError().find("cannot be used"), std::string::npos) << window.LastFileError();
+  window.close();
+}
+
+TEST_F(EditorWindow, OpenCampaignSaveStartsTheCampaignsNextMission) {
+  const char* demo = std::getenv("QUEL_DEMO_DIR");
+  for (const char* folder : {"Missions", "Campaigns"})
+    fs::copy(fs::path(demo) / folder, folder_->Program() / folder, fs::copy_options::recursive);
+  TXTestHand hand;
+  ASSERT_TRUE(hand.Open());
+  TFEdMain window;
+  window.start_map = BuildDemoStartMap;
+  window.resize(1200, 900);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(window.Start());
+  window.activateWindow();
+  QTest::qWait(100);
+  // No save yet: the campaign's start with a continue-here node under it; a
+  // click on that node opens at once.
+  TModalAnswer<TFCampSave> saves([&](TFCampSave* dialog) {
+    EXPECT_EQ(dialog->windowTitle().toStdString(), "Am campaign");
+    ASSERT_NE(dialog->Selected(), nullptr);
+    EXPECT_EQ(dialog->Selected(), session::Campaign.root);
+    ASSERT_NE(dialog->ContinueHere(), nullptr);
+    EXPECT_TRUE(dialog->ButOpen->isEnabled());
+    dialog->grab().save(QString::fromStdString((StartFolder() / "editor_campaign_saves.png").string()));
+    hand.Click(dialog->Tree, TCampSaveTree::NodeCentre(*dialog->ContinueHere()));
+  });
+  ClickMenuPath(hand, window, {"Missio&n", "&Testing", "&Open Campaign Save"});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return saves.Answered() && session::MissionFolders.mission_name == "__Am\\01"; },
+                              kWaitMs))
+      << session::MissionFolders.mission_name << " " << window.LastFileError();
+  EXPECT_EQ(session::SessionFlow.campaign_save, "Am");
+  EXPECT_TRUE(window.windowTitle().contains("__Am")) << window.windowTitle().toStdString();
+  EXPECT_GT(DrawnPixels(window.ViewImage()), 1000) << "the campaign's first mission is drawn";
   window.close();
 }
 
@@ -1069,7 +1191,7 @@ TEST_F(EditorWindow, CreateModWindowExtractsTheGamesData) {
   QPushButton* create_mod = button(&select, "Create Mod");
   ASSERT_NE(create_mod, nullptr);
   hand.Click(create_mod, create_mod->rect().center());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return create.Answered() && select.ModBox->count() == 2; }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return create.Answered() && select.ModBox->count() == 2; }, kWaitMs));
   // The game's definitions came out of Data1 into the mod's own folders;
   // texts.bin stays in the archive.
   const fs::path mod = folder_->Program() / "mods" / "Extracted";
