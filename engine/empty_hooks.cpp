@@ -114,7 +114,6 @@ constexpr TEmptyHook kEmptyHooks[] = {
     {"simulation::SimulationHooks.set_player_option", kEverywhere, "the multiplayer player-option lines ('P') are decoded and not taken yet"},
     {"simulation::SimulationHooks.unit_special_sound", kEverywhere, "objects' special sounds: not wired yet"},
     {"simulation::SimulationObjectsHooks.artifact_picture_sets", kEverywhere, "every artefact picture set is taken as present"},
-    {"simulation::SimulationObjectsHooks.request_view_redraw", kEverywhere, "the view redraws what changed: not wired yet"},
     {"simulation::SimulationObjectsHooks.reveal_on_minimap", kEverywhere, "the minimap's reveal marks: not wired yet"},
     {"simulation::SimulationObjectsHooks.skirmish_flag", kEverywhere, "the skirmish flag of the objects: not wired yet"},
     {"toolkit::ToolkitHooks.log_frame_statistics", kEverywhere, "the frame statistics log: not built yet"},

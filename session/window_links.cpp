@@ -2,12 +2,14 @@
 
 #include "foundation/hook_ledger.h"
 #include "graphics/graphics_hooks.h"
+#include "map/view/map_view.h"
 #include "session/archive_prompt.h"
 #include "session/local/game_pause.h"
 #include "session/synchronised/mission_state.h"
 #include "session/order_input.h"
 #include "toolkit/toolkit_hooks.h"
 #include "session/synchronised/session_values.h"
+#include "simulation/objects/simulation_objects_hooks.h"
 
 namespace session {
 
@@ -19,6 +21,9 @@ void InitWindowLinks() {
   foundation::SetHook(h.cursor_layer, []() -> const graphics::layer16* { return OrderInput.MouseLayer; });
   foundation::SetHook(toolkit::ToolkitHooks.modal_form_opened, PauseForModalDialog);
   foundation::SetHook(toolkit::ToolkitHooks.modal_form_closed, ResumeAfterModalDialog);
+  // The world recomputed every object's state (a load, a rebuild): the whole
+  // view is drawn anew.
+  foundation::SetHook(simulation::SimulationObjectsHooks.request_view_redraw, map::RequestViewRedraw);
 }
 
 }  // namespace session

@@ -174,6 +174,7 @@ std::vector<THookRow> HookTable() {
       QUEL_HOOK_ROW(graphics::GraphicsHooks.window_session.cursor_layer, "session's window links"),
       QUEL_HOOK_ROW(toolkit::ToolkitHooks.modal_form_opened, "session's window links"),
       QUEL_HOOK_ROW(toolkit::ToolkitHooks.modal_form_closed, "session's window links"),
+      QUEL_HOOK_ROW(simulation::SimulationObjectsHooks.request_view_redraw, "session's window links"),
       QUEL_HOOK_ROW(simulation::SimulationObjectsHooks.fetch_tick_order_line, "session's multiplayer hooks"),
       QUEL_HOOK_ROW(simulation::SimulationObjectsHooks.pop_due_command_line, "command queue"),
       QUEL_HOOK_ROW(simulation::SimulationHooks.record_command_line, "replays"),

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "session/synchronised/session_values.h"
+#include "map/view/view_frame.h"
 #include "session/window_links.h"
+#include "simulation/objects/simulation_objects_hooks.h"
 #include "toolkit/toolkit_hooks.h"
 #include "session/local/local_state.h"
 
@@ -49,6 +51,18 @@ TEST(GamePause, TheWindowLinksHandTheModalPauseToTheToolkit) {
   engine::EndEngineModule("session's window links");
   EXPECT_FALSE(toolkit::ToolkitHooks.modal_form_opened);
   EXPECT_FALSE(toolkit::ToolkitHooks.modal_form_closed);
+}
+
+// The world's request to draw everything anew reaches the map view through the
+// same links.
+TEST(GamePause, TheWindowLinksHandTheWorldsRedrawToTheMapView) {
+  engine::StartEngineModule("session's window links");
+  map::MapViewData.MapViewState = map::TMapViewState{};
+  ASSERT_TRUE(simulation::SimulationObjectsHooks.request_view_redraw);
+  simulation::SimulationObjectsHooks.request_view_redraw();
+  EXPECT_TRUE(map::MapViewData.MapViewState.full_redraw_request);
+  engine::EndEngineModule("session's window links");
+  map::MapViewData.MapViewState = map::TMapViewState{};
 }
 
 }  // namespace
