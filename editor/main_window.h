@@ -125,6 +125,9 @@ class TFEdMain : public QMainWindow {
   bool SaveAsCommand(bool keep_name);
   // "Create &Backup".
   void BackupCommand();
+  // Files, "Export": the export folder window, then the export written under
+  // the folder's base name for the map (editor/core/map_picture_exports.h).
+  void ExportCommand(std::string (*write)(const std::string& base));
   // "&Map  Preferences": the map options window; its fog of war choice becomes
   // the mission's.
   void MapPreferencesCommand();

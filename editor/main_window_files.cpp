@@ -1,7 +1,8 @@
 // The main window's "&Files" mission commands: open, new map, wizard, reset,
-// resize, save, save as, save a copy and the versioned backup, the session-started
-// routine they share, and the Missio&n menu's test settings. Every command that changes the session
-// pauses the game timer while its windows are open.
+// resize, save, save as, save a copy, the versioned backup and the picture
+// exports, the session-started routine they share, and the Missio&n menu's
+// test settings. Every command that changes the session pauses the game timer
+// while its windows are open.
 #include <algorithm>
 #include <array>
 
@@ -17,12 +18,14 @@
 #include "editor/core/edit_view.h"
 #include "editor/core/editor_core_hooks.h"
 #include "editor/core/editor_mission.h"
+#include "editor/core/map_picture_exports.h"
 #include "editor/core/map_resize.h"
 #include "editor/core/mission_files.h"
 #include "editor/edit_view_panel.h"
 #include "editor/main_window.h"
 #include "editor/mission_dialogs.h"
 #include "editor/campaign_save_windows.h"
+#include "editor/export_window.h"
 #include "editor/mission_settings_windows.h"
 #include "editor/resize_window.h"
 #include "foundation/game_tables.h"
@@ -32,6 +35,7 @@
 #include "map/model/map_grid.h"
 #include "map/view/map_view.h"
 #include "platform/files.h"
+#include "platform/host_paths.h"
 #include "session/campaign_structure.h"
 #include "session/mission_folders.h"
 #include "session/session_flow.h"
@@ -48,6 +52,8 @@ QString FileText(const std::string& text) { return QString::fromStdString(text);
 constexpr const char* kLastMapValue = "last_map";
 // The registry value of the autosave interval in seconds (0 off).
 constexpr const char* kAutosaveValue = "autosavetime";
+// The registry value of the picture exports' folder.
+constexpr const char* kExportFolderValue = "export_bitmaps_path";
 // The registry value of the test difficulty.
 constexpr const char* kDifficultyValue = "game_difficulty";
 
@@ -87,6 +93,17 @@ void TFEdMain::BuildFileMenu() {
   add("Save &As", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { SaveAsCommand(false); }, false);
   add("Save a Cop&y", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S), [this] { SaveAsCommand(true); }, false);
   add("Create &Backup", QKeySequence(Qt::CTRL | Qt::Key_B), [this] { BackupCommand(); }, false);
+  // The picture exports, each through the export folder window.
+  QMenu* exports = files->addMenu("Export");
+  const auto add_export = [&](const char* caption, QKeySequence keys, std::string (*write)(const std::string&)) {
+    QAction* a = exports->addAction(caption);
+    if (!keys.isEmpty()) a->setShortcut(keys);
+    connect(a, &QAction::triggered, this, [this, write] { ExportCommand(write); });
+    session_actions_.push_back(a);
+  };
+  add_export("Ground B&itmap", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), &ExportGroundBitmap);
+  add_export("&Bitmaps", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B), &ExportMapBitmaps);
+  add_export("Map Visual", QKeySequence(), &ExportMapVisual);
   files->addSeparator();
   add("&Map  Preferences", QKeySequence(Qt::CTRL | Qt::Key_J), [this] { MapPreferencesCommand(); }, false);
   add("&Editor Preferences", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J), [this] { EditorPreferencesCommand(); },
@@ -361,6 +378,38 @@ void TFEdMain::ResetMapCommand() {
     return;
   }
   OpenMission(name);
+}
+
+void TFEdMain::ExportCommand(std::string (*write)(const std::string& base)) {
+  if (map::MapModel.CurrentMap == nullptr) return;
+  TPausedTimer paused(*machine_);
+  TFExportBmp dialog(this);
+  std::string folder;
+  if (foundation::RegistryTrees.EditorRegTree)
+    folder = foundation::RegistryTrees.EditorRegTree->ReadString(kExportFolderValue, "");
+  dialog.EdPath->setText(FileText(platform::ShownPath(folder)));
+  if (dialog.exec() != QDialog::Accepted) return;
+  // A folder typed as the host shows paths; a relative one lies in the program folder.
+  const std::string typed = dialog.EdPath->text().trimmed().toStdString();
+  folder = platform::HostToEngine(typed);
+  if (!folder.empty() && folder.front() != '\\') folder = platform::ProgramFolderEngine() + folder;
+  if (foundation::RegistryTrees.EditorRegTree)
+    foundation::RegistryTrees.EditorRegTree->WriteString(kExportFolderValue, folder);
+  last_file_error_.clear();
+  std::string error;
+  const std::string base = ExportBaseName(folder, session::MissionFolders.mission_name, error);
+  if (base.empty()) {
+    ShowFileError("Nothing was exported: " + error);
+    return;
+  }
+  error = write(base);
+  map::RequestViewRedraw();
+  ViewImage()->DrawFrame();
+  if (!error.empty()) {
+    ShowFileError("The export to " + platform::ShownPath(base) + " failed: " + error);
+    return;
+  }
+  statusBar()->showMessage(FileText("Exported " + platform::ShownPath(base)));
 }
 
 void TFEdMain::ResizeMapCommand() {

@@ -49,6 +49,7 @@
 #include "editor/core/engine_start.h"
 #include "editor/demo_start_map.h"
 #include "editor/edit_view_panel.h"
+#include "editor/export_window.h"
 #include "editor/environment_tab_window.h"
 #include "editor/main_window.h"
 #include "editor/mod_dialogs.h"
@@ -77,6 +78,7 @@
 #include "map/model/heights.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
+#include "platform/host_paths.h"
 #include "session/game_init.h"
 #include "session/campaign_structure.h"
 #include "session/mission_folders.h"
@@ -1158,6 +1160,48 @@ TEST_F(EditorWindow, OpenCampaignSaveStartsTheCampaignsNextMission) {
   EXPECT_EQ(session::SessionFlow.campaign_save, "Am");
   EXPECT_TRUE(window.windowTitle().contains("__Am")) << window.windowTitle().toStdString();
   EXPECT_GT(DrawnPixels(window.ViewImage()), 1000) << "the campaign's first mission is drawn";
+  window.close();
+}
+
+TEST_F(EditorWindow, ExportBitmapsFromTheFilesMenuWriteTheMapsPictures) {
+  TXTestHand hand;
+  ASSERT_TRUE(hand.Open());
+  TFEdMain window;
+  window.start_map = BuildDemoStartMap;
+  window.resize(1200, 900);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(window.Start());
+  window.activateWindow();
+  QTest::qWait(100);
+  // The map as a save named it.
+  session::MissionFolders.mission_name = "_skirmish\\Exported";
+  const fs::path folder = folder_->Program() / "exports";
+  TModalAnswer<TFExportBmp> dialog_answer([&](TFExportBmp* dialog) {
+    EXPECT_EQ(dialog->windowTitle().toStdString(), "Export BMPs");
+    hand.Click(dialog->EdPath, dialog->EdPath->rect().center());
+    dialog->EdPath->selectAll();
+    QTest::keyClicks(dialog->EdPath, QString::fromStdString(folder.string()));
+    hand.Click(dialog->ButExport, dialog->ButExport->rect().center());
+  });
+  std::string refused;
+  TModalAnswer<QMessageBox> error_box([&](QMessageBox* box) {
+    refused = box->text().toStdString();
+    box->accept();
+  });
+  ClickMenuPath(hand, window, {"&Files", "Export", "&Bitmaps"});
+  const fs::path base = folder / "_skirmish" / "Exported";
+  // The overlay's "_info.bmp" waits for the editor's overlay layers.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return (dialog_answer.Answered() && fs::exists(base.string() + "_obj.bmp")) || !refused.empty(); }, kWaitMs))
+      << window.LastFileError();
+  ASSERT_EQ(refused, "");
+  for (const char* end : {".bmp", "_obj.bmp"})
+    EXPECT_GT(fs::file_size(base.string() + end), 1000u) << end;
+  ASSERT_NE(foundation::RegistryTrees.EditorRegTree, nullptr);
+  EXPECT_EQ(platform::EngineToHost(foundation::RegistryTrees.EditorRegTree->ReadString("export_bitmaps_path", "")),
+            folder.string())
+      << "the folder is remembered";
   window.close();
 }
 
