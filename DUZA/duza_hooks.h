@@ -20,6 +20,18 @@
 
 namespace duza {
 
+// The steps of a compilation that the editor's progress window follows, in the
+// order the compiler takes them.
+enum class TDuzaCompileStep {
+  kBegin,        // a compilation starts
+  kAddModule,    // a module or library that will be compiled: its name and lines
+  kStartModule,  // the module of that name is compiled now
+  kProgress,     // the line reached in the current module (every 10 lines)
+  kEndModule,    // the current module is compiled
+  kLinking,      // every module is compiled; the code is linked
+  kDone,         // the compilation is over
+};
+
 struct TDuzaHooks {
   // The current value of game variable 1..84. Empty: every game variable reads
   // as no value.
@@ -55,6 +67,16 @@ struct TDuzaHooks {
   // and the tools while they run scripts. Empty: the message is dropped and the
   // script goes on (the game).
   std::function<void(const std::string& location, const std::string& message)> report_error;
+  // A step of an editor compilation (name and value as TDuzaCompileStep says;
+  // the lines of a module are the carriage returns of its text). Returns false
+  // once the person cancelled: the compiler then neither links nor reports
+  // success. Set by the editor's script windows. Empty: no progress is shown.
+  std::function<bool(TDuzaCompileStep step, const std::string& name, int32_t value)> compile_progress;
+  // A compile or link error of an editor compilation: the script file of its
+  // module (as the data chain names it; empty when unknown), its line and the
+  // whole report. Set by the editor's script windows, which show the module at
+  // the line. Empty: the error goes to report_error.
+  std::function<void(const std::string& file, int32_t line, const std::string& message)> compile_error;
   // The reporter's question with Yes and No; returns 6 for Yes, 7 for No. Set
   // with report_error. Empty: the answer is No (7).
   std::function<int(const std::string& location, const std::string& message)> ask_question;

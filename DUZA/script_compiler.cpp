@@ -20,7 +20,10 @@
 #include "platform/host_paths.h"
 #include "DUZA/duza_hooks.h"
 
+#include <algorithm>
 #include <ctime>
+#include <utility>
+#include <vector>
 
 namespace duza {
 
@@ -69,11 +72,48 @@ void InitCompiler() {
   DuzaInitScopes();
 }
 
+namespace {
+
+// Tells the progress window a step; false once the person cancelled.
+void TellProgress(TDuzaCompileStep step, const std::string& name = std::string(), int32_t value = 0) {
+  if (DuzaHooks.compile_progress && !DuzaHooks.compile_progress(step, name, value))
+    DuzaCompiler.DuzaCompileCancelled = true;
+}
+
+// The lines of a module as the progress window counts them: its carriage returns.
+int32_t CarriageReturns(const std::string& text) {
+  return static_cast<int32_t>(std::count(text.begin(), text.end(), '\r'));
+}
+
+// The file the source of module number i is read from (a library by its
+// name), empty when there is no such module.
+std::string ModuleFile(int32_t module) {
+  const auto& modules = DuzaMachine.ScriptModuleLists.modules;
+  const auto& libraries = DuzaMachine.ScriptModuleLists.includes;
+  if (module < 0) return std::string();
+  if (module < static_cast<int32_t>(modules.size())) return GetScriptFileName(module);
+  const size_t library = static_cast<size_t>(module) - modules.size();
+  return library < libraries.size() ? libraries[library] : std::string();
+}
+
+// The script file of module number i as the script machine names it (with
+// ".src"), empty when the number is unknown.
+std::string ScriptFileOf(int32_t module) {
+  const auto& lists = DuzaMachine.ScriptModuleLists;
+  if (module < 0 || module >= static_cast<int32_t>(lists.modules.size() + lists.includes.size())) return std::string();
+  return GetScriptFileName(module);
+}
+
+}  // namespace
+
 bool DuzaCompileAll(const TDuzaCompileOptions& options) {
   if (options.editor) DuzaClearLog();
   const auto& modules = DuzaMachine.ScriptModuleLists.modules;
   const auto& libraries = DuzaMachine.ScriptModuleLists.includes;
   DuzaCompiler.DuzaLastCompileError.clear();
+  DuzaCompiler.DuzaLastErrorModule = -1;
+  DuzaCompiler.DuzaLastErrorLine = 0;
+  DuzaCompiler.DuzaCompileCancelled = false;
   if (modules.empty()) {
     DuzaMachine.DuzaScriptsEnabled = false;
     return false;
@@ -83,26 +123,45 @@ bool DuzaCompileAll(const TDuzaCompileOptions& options) {
   std::vector<std::string> names;
   for (const std::string& m : modules) names.push_back(m.empty() ? m : m.substr(1));
   for (const std::string& l : libraries) names.push_back(l);
+  // The texts of the modules that take part and of the libraries, read first:
+  // the progress window counts every line before the first is compiled.
+  const int32_t count = static_cast<int32_t>(modules.size() + libraries.size());
+  std::vector<std::pair<int32_t, std::string>> texts;
+  TellProgress(TDuzaCompileStep::kBegin);
+  for (int32_t i = 0; i < count; ++i) {
+    const bool library = i >= static_cast<int32_t>(modules.size());
+    if (!library && (modules[i].empty() || modules[i][0] != '+')) continue;
+    texts.emplace_back(i, ReadSource(i, ModuleFile(i), library, names[i]));
+    TellProgress(TDuzaCompileStep::kAddModule, names[i], CarriageReturns(texts.back().second));
+  }
   bool ok = true;
   try {
-    const int32_t count = static_cast<int32_t>(modules.size() + libraries.size());
-    for (int32_t i = 0; i < count; ++i) {
-      const bool library = i >= static_cast<int32_t>(modules.size());
-      if (!library && (modules[i].empty() || modules[i][0] != '+')) continue;
+    for (auto& [i, text] : texts) {
       DuzaCompiler.DuzaEmitModule = DuzaCompiler.DuzaParseModuleNumber = i;
-      const std::string file = library ? libraries[i - modules.size()] : GetScriptFileName(i);
-      DuzaOpenModuleText(names[i], ReadSource(i, file, library, names[i]));
+      TellProgress(TDuzaCompileStep::kStartModule, names[i]);
+      DuzaOpenModuleText(names[i], std::move(text));
       DuzaParseModule(names[i]);
       DuzaNewRemark();
       DuzaCloseModule();
+      TellProgress(TDuzaCompileStep::kEndModule, names[i]);
     }
-    DuzaApplyFixups();
-    DuzaFreezeStrings();
-    DuzaLink(names);
+    // A cancelled compilation is neither linked nor successful.
+    if (DuzaCompiler.DuzaCompileCancelled) {
+      ok = false;
+      DuzaCompiler.DuzaLastCompileError = "The compilation was cancelled";
+    } else {
+      TellProgress(TDuzaCompileStep::kLinking);
+      DuzaApplyFixups();
+      DuzaFreezeStrings();
+      DuzaLink(names);
+    }
   } catch (const EDuzaCompileError& e) {
     ok = false;
     DuzaCompiler.DuzaLastCompileError = e.what();
+    DuzaCompiler.DuzaLastErrorModule = e.Module();
+    DuzaCompiler.DuzaLastErrorLine = e.Line();
   }
+  TellProgress(TDuzaCompileStep::kDone);
   DuzaKeepLineMarks();
   DuzaPrepareDispatch();
   if (!options.listingFile.empty()) DuzaWriteListing(options.listingFile);
@@ -111,7 +170,12 @@ bool DuzaCompileAll(const TDuzaCompileOptions& options) {
   if (!ok) {
     DuzaMachine.DuzaScriptsEnabled = false;
     if (!options.editor) throw EDuzaCompileError(DuzaCompiler.DuzaLastCompileError);
-    if (DuzaHooks.report_error) DuzaHooks.report_error("", DuzaCompiler.DuzaLastCompileError);
+    if (DuzaCompiler.DuzaCompileCancelled) return false;
+    if (DuzaHooks.compile_error)
+      DuzaHooks.compile_error(ScriptFileOf(DuzaCompiler.DuzaLastErrorModule), DuzaCompiler.DuzaLastErrorLine,
+                              DuzaCompiler.DuzaLastCompileError);
+    else if (DuzaHooks.report_error)
+      DuzaHooks.report_error("", DuzaCompiler.DuzaLastCompileError);
     return false;
   }
   DuzaMachine.DuzaScripts.globalCount = DuzaCompiler.DuzaScopes.global->varCount;

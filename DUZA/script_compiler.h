@@ -59,8 +59,13 @@ struct TDuzaCompiler {
   // The current module's number and qualifier ("$" name ":") while parsing.
   int32_t DuzaParseModuleNumber = 0;
   std::string DuzaModuleQualifier;
-  // The text of the last compile or link failure.
+  // The text of the last compile or link failure, and its module number (-1
+  // unknown) and line.
   std::string DuzaLastCompileError;
+  int32_t DuzaLastErrorModule = -1;
+  int32_t DuzaLastErrorLine = 0;
+  // The person cancelled the compilation in the progress window.
+  bool DuzaCompileCancelled = false;
   // The lexer's module, the parser's body, the uses linking resolves and the
   // module names its errors show: every compile starts them anew.
   TDuzaLexerState lexer;

@@ -97,7 +97,8 @@ bool DuzaIsIdentifier(std::string_view text) {
 
 void DuzaCompileError(std::string_view message) {
   throw EDuzaCompileError("Compiling error at " + DuzaCompiler.DuzaCompileModuleName + " line " +
-                          foundation::IntToStr(DuzaCompiler.DuzaLine) + ": " + std::string(message) + "!");
+                              foundation::IntToStr(DuzaCompiler.DuzaLine) + ": " + std::string(message) + "!",
+                          DuzaCompiler.DuzaParseModuleNumber, DuzaCompiler.DuzaLine);
 }
 
 void DuzaOpenModuleText(std::string_view moduleName, std::string text) {
@@ -275,6 +276,11 @@ int32_t DuzaNextToken() {
   }
   SkipBlanksAndComments();
   DuzaCompiler.DuzaLine = lx.charLine;
+  if (lx.charLine >= lx.nextProgressLine && DuzaHooks.compile_progress) {
+    lx.nextProgressLine = (lx.charLine / 10 + 1) * 10;
+    if (!DuzaHooks.compile_progress(TDuzaCompileStep::kProgress, std::string(), lx.charLine))
+      DuzaCompiler.DuzaCompileCancelled = true;
+  }
   DuzaCompiler.DuzaToken.intValue = 0;
   if (IsDigit(lx.ch)) {
     ReadNumber();

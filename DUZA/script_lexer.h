@@ -39,9 +39,18 @@ constexpr int kDuzaTokenCount = 82;
 const char* DuzaTokenName(int32_t kind);
 
 // A compile or link error; the text is the whole report ("Compiling error at ...").
+// It knows the module number (-1 unknown) and line where the error lies.
 class EDuzaCompileError : public foundation::EQuelError {
  public:
   using EQuelError::EQuelError;
+  EDuzaCompileError(const std::string& text, int32_t module, int32_t line)
+      : EQuelError(text), module_(module), line_(line) {}
+  int32_t Module() const { return module_; }
+  int32_t Line() const { return line_; }
+
+ private:
+  int32_t module_ = -1;
+  int32_t line_ = 0;
 };
 
 struct TDuzaCurrentToken {
@@ -64,6 +73,7 @@ struct TDuzaLexerState {
   std::string statement;
   int32_t statementLine = 0;
   int32_t charLine = 1;  // the line of the current character
+  int32_t nextProgressLine = 10;  // the line at which the progress is told next
 };
 
 // The map's named objects by lower-case name, built once a map is loaded.

@@ -799,7 +799,8 @@ namespace {
   const std::string module = u.module >= 0 && u.module < static_cast<int32_t>(DuzaCompiler.linkModuleNames.size())
                                  ? DuzaCompiler.linkModuleNames[u.module]
                                  : foundation::IntToStr(u.module);
-  throw EDuzaCompileError("Linking error at " + module + " line " + foundation::IntToStr(u.line) + ": " + message + "!");
+  throw EDuzaCompileError("Linking error at " + module + " line " + foundation::IntToStr(u.line) + ": " + message + "!",
+                          u.module, u.line);
 }
 
 DuzaIdent* Resolve(const TDuzaUse& u) {

@@ -131,7 +131,10 @@ TFEdMain::TFEdMain() {
   });
 }
 
-TFEdMain::~TFEdMain() { EditorCoreHooks = {}; }
+TFEdMain::~TFEdMain() {
+  EmptyScriptWindowHooks();
+  EditorCoreHooks = {};
+}
 
 TGameImage* TFEdMain::ViewImage() const { return panel_->Image(); }
 

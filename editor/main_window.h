@@ -36,6 +36,7 @@ class QTabWidget;
 namespace script_editor {
 class TFHEdit;
 class TFDebug;
+class TFProgress;
 }  // namespace script_editor
 
 namespace editor {
@@ -97,6 +98,7 @@ class TFEdMain : public QMainWindow {
   // window, hidden until the DUZA menu or a breakpoint shows them.
   script_editor::TFHEdit* ScriptEditor() const { return script_editor_; }
   script_editor::TFDebug* Debugger() const { return debugger_; }
+  script_editor::TFProgress* CompileProgress() const { return compile_progress_; }
   QAction* OpenScriptEditorAction() const { return open_script_editor_action_; }  // "Open DUZA &Editor"
   QAction* DebugVisibleAction() const { return debug_visible_action_; }           // "De&bug Visible"
   // "Open DUZA &Editor": the mission's modules in tabs when none is open, shown.
@@ -165,6 +167,10 @@ class TFEdMain : public QMainWindow {
   void BuildScriptWindows(QMenu* duza_menu, QMenu* windows_menu);
   // A script stopped at a breakpoint: the debugger and the script editor at its line.
   void ShowScriptStop();
+  // A compile or link error: the module shown at its line, then the report.
+  void ShowCompileError(const std::string& file, int32_t line, const std::string& message);
+  // Empties the hooks the script windows set (the window's end).
+  void EmptyScriptWindowHooks();
   void BuildToolBars();
   void BuildStatusBar();
   // The mission commands of the "&Files" menu.
@@ -242,6 +248,7 @@ class TFEdMain : public QMainWindow {
   std::array<QMenu*, 9> edit_mode_menus_{};
   script_editor::TFHEdit* script_editor_ = nullptr;
   script_editor::TFDebug* debugger_ = nullptr;
+  script_editor::TFProgress* compile_progress_ = nullptr;
   QAction* open_script_editor_action_ = nullptr;
   QAction* debug_visible_action_ = nullptr;
   QComboBox* terrain_box_ = nullptr;  // `CBInfoTerrain`: the ground kinds

@@ -1,18 +1,22 @@
 // The map editor's side of the script editor and the debugger: the DUZA menu's
 // items that open them, the mission's modules opened into the script editor,
-// breakpoints passed on to the script machine, and a script's stop shown.
+// breakpoints passed on to the script machine, a script's stop shown, and the
+// compiler's progress and errors shown while game mode starts.
 #include <QAction>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QStatusBar>
 
+#include "DUZA/duza_hooks.h"
 #include "DUZA/script_code.h"
 #include "DUZA/script_modules.h"
 #include "DUZA/script_threads.h"
 #include "editor/main_window.h"
 #include "foundation/archive/data_chain.h"
+#include "foundation/hook_ledger.h"
 #include "platform/host_paths.h"
+#include "script_editor/compile_progress_window.h"
 #include "script_editor/core/debugger_link.h"
 #include "script_editor/core/script_files.h"
 #include "script_editor/debug_window.h"
@@ -28,6 +32,9 @@ std::string ScriptHostPath(const std::string& name) {
   foundation::DataFullPath(name, full);
   return platform::ResolveEnginePath(full);
 }
+
+// The setter under which the script windows' hooks are noted.
+constexpr char kScriptWindowHooks[] = "editor's script windows";
 
 }  // namespace
 
@@ -50,6 +57,19 @@ void TFEdMain::BuildScriptWindows(QMenu* duza_menu, QMenu* windows_menu) {
   };
   debugger_->show_stop = [this] { ShowScriptStop(); };
   script_editor_->on_breakpoint_changed = [this](const std::string&, int32_t, bool) { debugger_->ApplyBreakpoints(); };
+  // The compiler shows its progress and its errors in these windows.
+  compile_progress_ = new script_editor::TFProgress(this);
+  {
+    const foundation::THookSetterScope setter(kScriptWindowHooks);
+    foundation::SetHook(duza::DuzaHooks.compile_progress,
+                        [this](duza::TDuzaCompileStep step, const std::string& name, int32_t value) {
+                          return compile_progress_->Follow(step, name, value);
+                        });
+    foundation::SetHook(duza::DuzaHooks.compile_error,
+                        [this](const std::string& file, int32_t line, const std::string& message) {
+                          ShowCompileError(file, line, message);
+                        });
+  }
 
   open_script_editor_action_ = duza_menu->addAction("Open DUZA &Editor");
   open_script_editor_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_QuoteLeft));
@@ -82,6 +102,16 @@ void TFEdMain::OpenScriptEditor() {
   }
   script_editor_->show();
   script_editor_->raise();
+}
+
+void TFEdMain::EmptyScriptWindowHooks() { foundation::EmptyHooksSetBy(kScriptWindowHooks); }
+
+void TFEdMain::ShowCompileError(const std::string& file, int32_t line, const std::string& message) {
+  if (!file.empty()) {
+    if (script_editor_->EditorCount() == 0) OpenScriptEditor();
+    script_editor_->GotoModuleLine(ScriptHostPath(file), line);
+  }
+  QMessageBox::critical(this, "Error", QString::fromStdString(message));
 }
 
 void TFEdMain::ShowScriptStop() {

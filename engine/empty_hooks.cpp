@@ -20,6 +20,8 @@ constexpr TEmptyHook kEmptyHooks[] = {
     {"duza::BuiltinsHooks.select_team", kEverywhere, "the character selection window: not built yet"},
     {"duza::BuiltinsHooks.show_medals", kEverywhere, "the medal window: not built yet"},
     {"duza::DuzaHooks.ask_question", kEverywhere, "the editor's script runner asks; elsewhere the answer is No"},
+    {"duza::DuzaHooks.compile_error", kGame | kTools, "the editor's script windows show a compile error at its line; the game and the tools throw it"},
+    {"duza::DuzaHooks.compile_progress", kGame | kTools, "the editor's script windows show the compiler's progress; the game and the tools compile unseen"},
     {"duza::DuzaHooks.read_source", kEverywhere, "the script editor serves unsaved module text; the programs read the data chain"},
     {"duza::DuzaHooks.report_error", kEverywhere, "set while the editor's script runner or a tool runs scripts; the game drops script errors"},
     {"editor::EditorCoreHooks.loop.five_seconds", kEditor, "the develop window's five-second statistics: not built yet"},

@@ -40,6 +40,7 @@
 #include "graphics/layers/sets/graphics_sets.h"
 #include "map/model/map_grid.h"
 #include "script_editor/code_editor.h"
+#include "script_editor/compile_progress_window.h"
 #include "script_editor/core/debugger_link.h"
 #include "script_editor/debug_window.h"
 #include "script_editor/script_editor_window.h"
@@ -295,6 +296,14 @@ TEST_F(ScriptEditorWindow, BreakpointInTheEveryBlockStopsTheGameAndTheDebuggerCh
       << ", edit mode " << window.Machine().EditorMode << ", timer " << window.Machine().GameTimerEnabled
       << ", script editor focused " << window.Machine().ScriptEditorFocused << ")";
   EXPECT_TRUE(window.Machine().EditorMode) << "the stop reopens edit mode";
+  // Game mode compiled the mission's script with the progress window up: its
+  // module listed, every line (the carriage returns) done, and the window
+  // closed again.
+  const TCompileProgress& progress = window.CompileProgress()->State();
+  ASSERT_EQ(progress.names.size(), 1u) << "the compiler showed no progress";
+  EXPECT_EQ(progress.current, 0);
+  EXPECT_EQ(progress.TotalLabel(), ProgressFraction(progress.total, progress.total));
+  EXPECT_FALSE(window.CompileProgress()->isVisible());
   int32_t module = -1, line = -1;
   ASSERT_TRUE(CodePositionLine(StoppedThread()->pc, module, line));
   EXPECT_EQ(line, target);
