@@ -145,8 +145,12 @@ void Start() {
   // read-back world with a read-back world.
   session::RestoreGameState(session::CaptureGameState("start.bin2"));
   // The last input's world goes before the program's tables do: its dead units
-  // are owned by a list that the tables' end would drop.
-  std::atexit([] { ClearWorld(); });
+  // are owned by a list that the tables' end would drop, and its remembered
+  // buildings hold pictures that only clearing the fog objects gives back.
+  std::atexit([] {
+    map::ClearFogObjects();
+    ClearWorld();
+  });
 }
 
 void Run(std::span<const uint8_t> input) {
@@ -178,6 +182,7 @@ std::vector<fuzz::Seed> Seeds() {
     seeds.push_back({std::string("world") + (form == 0 ? ".txt" : form == 1 ? ".bin" : ".bin2"), image.bytes});
   }
   // The world goes with the seeds made: nothing of it outlives the writer.
+  map::ClearFogObjects();
   ClearWorld();
   return seeds;
 }
