@@ -2,18 +2,15 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPolygon>
 #include <QScrollBar>
 #include <QWheelEvent>
 
 #include "editor/core/edit_view.h"
 #include "editor/core/mouse_tools.h"
-#include "editor/core/range_marks.h"
 #include "foundation/game_tables.h"
 #include "graphics/layers/layers.h"
-#include "map/model/heights.h"
-#include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
+#include "map/view/view_frame.h"
 
 namespace editor {
 
@@ -37,27 +34,6 @@ int32_t ButtonNumber(Qt::MouseButton button) {
   return kButtonLeft;
 }
 
-// The overlay colour of an info mark.
-QColor InfoMarkColour(uint8_t mark) {
-  switch (mark) {
-    case kMarkSightEdge: return QColor(255, 255, 0, 70);
-    case kMarkSeen: return QColor(0, 255, 0, 80);
-    case kMarkCanHit: return QColor(255, 0, 0, 90);
-    case kMarkBlocked: return QColor(255, 128, 0, 80);
-    case kMarkBaseInner: return QColor(0, 128, 255, 80);
-    case kMarkBaseOuter: return QColor(0, 255, 255, 60);
-    default: return QColor(0, 0, 0, 0);
-  }
-}
-
-// The pointed-top hex outline around its centre, 28 x 24 pixels at zoom 1.
-QPolygon HexOutline(QPoint centre, int32_t zoom) {
-  static constexpr int32_t kCorners[6][2] = {{0, -12}, {14, -6}, {14, 6}, {0, 12}, {-14, 6}, {-14, -6}};
-  QPolygon polygon;
-  for (const auto& corner : kCorners) polygon << centre + QPoint(corner[0] / zoom, corner[1] / zoom);
-  return polygon;
-}
-
 }  // namespace
 
 TGameImage::TGameImage(TMouseTools& tools, QWidget* parent) : QWidget(parent), tools_(tools) {
@@ -76,6 +52,19 @@ void TGameImage::DrawFrame() {
     frame_ = QImage(reinterpret_cast<const uchar*>(layer->pixels), layer->width, layer->height, layer->pitch,
                     QImage::Format_RGB16)
                  .copy();
+    // "&Z-Buffer View": the depths in their colours instead of the picture.
+    if (map::MapViewData.MapViewState.zbuffer_view && layer->HasZBuffer()) {
+      graphics::win* window = graphics::create_win(layer->width, layer->height);
+      graphics::paste_layer2win_zmap(layer, window, map::MapViewData.ZBufferColours);
+      for (int32_t y = 0; y < layer->height; ++y)
+        std::copy_n(window->rows[static_cast<size_t>(y)], layer->width, reinterpret_cast<uint16_t*>(frame_.scanLine(y)));
+      graphics::free_win(window);
+    }
+    if (zoom > 1)
+      frame_ = frame_.scaled(std::max(1, frame_.width() / zoom), std::max(1, frame_.height() / zoom),
+                             Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    // The information overlay over the finished picture.
+    if (paste_overlay) paste_overlay(frame_);
   }
   update();
 }
@@ -84,30 +73,7 @@ void TGameImage::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), Qt::black);
   if (frame_.isNull() || map::MapModel.CurrentMap == nullptr) return;
-  painter.drawImage(QRect(0, 0, frame_.width() / zoom, frame_.height() / zoom), frame_);
-  // The overlay: info marks, then the selected hexes' outlines.
-  const int32_t origin_x = foundation::GameTables.MapView.x, origin_y = foundation::GameTables.MapView.y;
-  const QRect visible = rect().adjusted(-20, -20, 20, 20);
-  const bool info_visible = tools_.LayerVisible(kLayerInfo);
-  painter.setRenderHint(QPainter::Antialiasing, false);
-  map::ForEachHexIn(nullptr, [&](int32_t c, int32_t r) {
-    const map::THexCell& h = map::Hex(c, r);
-    if ((h.selection & 1) == 0 && (h.overlay_code == 0 || !info_visible)) return;
-    const map::TPoint p = map::hex2pixel(c, r);
-    const QPoint centre((p.x - origin_x) / zoom, (p.y - origin_y) / zoom);
-    if (!visible.contains(centre)) return;
-    const QPolygon outline = HexOutline(centre, zoom);
-    if (info_visible && h.overlay_code != 0) {
-      painter.setPen(Qt::NoPen);
-      painter.setBrush(InfoMarkColour(h.overlay_code));
-      painter.drawPolygon(outline);
-    }
-    if (h.selection & 1) {
-      painter.setPen(QPen(QColor(255, 255, 255), 1));
-      painter.setBrush(QColor(255, 255, 255, 50));
-      painter.drawPolygon(outline);
-    }
-  });
+  painter.drawImage(QPoint(0, 0), frame_);
 }
 
 QPoint TGameImage::MapPixel(const QPointF& position) const {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 
+#include <QImage>
 #include <QWidget>
 
 class QScrollBar;
@@ -24,6 +25,8 @@ class TGameImage : public QWidget {
   void DrawFrame();
   // After every mouse move and edit: the status texts.
   std::function<void()> on_hover;
+  // Pastes the information overlay over a finished frame (screen pixels).
+  std::function<void(QImage& frame)> paste_overlay;
   // The view size changed.
   std::function<void(int32_t width, int32_t height)> on_resize;
   int32_t zoom = 1;  // the zoom-out factor 1, 2, 4 or 8

@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include "editor/core/area_tab.h"
 #include "editor/core/edit_view.h"
 #include "editor/core/editor_core_hooks.h"
 #include "editor/core/editor_mission.h"
@@ -106,6 +107,7 @@ TFEdMain::TFEdMain() {
   panel_ = new TScreenPanel(tools_, this);
   panel_->setMinimumSize(kMinimumViewWidth, kMinimumViewHeight);
   setCentralWidget(panel_);
+  SetOverlayHooks();
   BuildMenus();
   BuildToolBars();
   BuildStatusBar();
@@ -133,6 +135,7 @@ TFEdMain::TFEdMain() {
 
 TFEdMain::~TFEdMain() {
   EmptyScriptWindowHooks();
+  EmptyOverlayHooks();
   EditorCoreHooks = {};
 }
 
@@ -355,18 +358,9 @@ void TFEdMain::BuildMenus() {
   QMenu* areas = bar->addMenu("&Areas");
   BuildAreasMenu(areas);
   QMenu* modify = bar->addMenu("M&odify");
-  AddLaterItems(modify, {"&Set Heights using Active Area"});
-  // The terraforming pass with the editor preferences' limits and method.
-  QAction* terraform = modify->addAction("Apply &Terraforming");
-  terraform->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
-  connect(terraform, &QAction::triggered, this, [this] {
-    tools_.undo.PushUndoHeights("Apply Terraforming");
-    TerrainEdited(true);
-    UpdateMenus();
-  });
-  AddLaterItems(modify, {"Clear Grass &Colours", "Clear &Flowers", "Create GBI"});
+  BuildModifyMenu(modify);
   QMenu* view = bar->addMenu("&View");
-  AddLaterItems(view, {"&Grid Visible", "&Render Terrain", "&Z-Buffer View", "Zoom Out", "-", "Right", "Bottom"});
+  BuildViewMenu(view);
   QMenu* mission = bar->addMenu("Missio&n");
   for (const auto& [caption, tab] : {std::pair<const char*, int>{"&Technologies", 0}, {"&Restrictions", 1}})
     connect(mission->addAction(caption), &QAction::triggered, this, [this, tab = tab] {
@@ -505,6 +499,10 @@ void TFEdMain::UpdateMenus() {
   }
   show_all_action_->setEnabled(any_hidden);
   paste_action_->setEnabled(!tools_.selection.Copy().empty());
+  hide_selection_action_->setText(overlay_.selection_shown ? "&Hide" : "S&how");
+  grid_action_->setChecked(overlay_.grid_visible);
+  zbuffer_action_->setChecked(map::MapViewData.MapViewState.zbuffer_view);
+  set_heights_action_->setEnabled(CurrentArea() > 0 && TMapSelection::SelectedCount() > 0);
 }
 
 void TFEdMain::UpdateHexInfo() {

@@ -22,6 +22,7 @@
 #include <QTimer>
 
 #include "editor/core/game_loop.h"
+#include "editor/core/info_overlay.h"
 #include "editor/core/mouse_tools.h"
 #include "editor/core/unit_panel.h"
 #include "editor/game_mode_window.h"
@@ -74,6 +75,8 @@ class TFEdMain : public QMainWindow {
   TMouseTools& Tools() { return tools_; }
   TEditorModeMachine& Machine() { return *machine_; }
   TGameImage* ViewImage() const;
+  TInfoOverlay& Overlay() { return overlay_; }  // The information overlay.
+  TTilesLayer& TilesLayer() { return tiles_; }  // The tiles layer.
   QAction* UndoAction() const { return undo_action_; }
   QAction* RedoAction() const { return redo_action_; }
   QAction* ToolAction(int32_t tool) const { return tool_actions_.at(static_cast<size_t>(tool - 1)); }
@@ -171,6 +174,19 @@ class TFEdMain : public QMainWindow {
   void ShowCompileError(const std::string& file, int32_t line, const std::string& message);
   // Empties the hooks the script windows set (the window's end).
   void EmptyScriptWindowHooks();
+  // The "&View" and "M&odify" menus and the overlay's hooks (main_window_view.cpp).
+  void BuildViewMenu(QMenu* view);
+  void BuildModifyMenu(QMenu* modify);
+  void SetOverlayHooks();
+  void EmptyOverlayHooks();
+  // The overlay's view: the map view's origin, the image's size and zoom.
+  TOverlayView OverlayView() const;
+  // The view redrawn whole (full) or only its overlay, and the menus refreshed.
+  void ViewChanged(bool full);
+  // "Zoom Out": the zoom-out factor 1, 2, 4 or 8.
+  void SetZoom(int32_t zoom);
+  // "Compute water zbuffer"; false (told) without a water animation map.
+  bool ComputeWaterZBufferCommand();
   void BuildToolBars();
   void BuildStatusBar();
   // The mission commands of the "&Files" menu.
@@ -210,6 +226,18 @@ class TFEdMain : public QMainWindow {
   void SelectedHexesEdited(bool heights);
 
   TMouseTools tools_;
+  TInfoOverlay overlay_;  // the information overlay over the view
+  TTilesLayer tiles_;     // Import, "Tiles Layer"
+  QAction* right_panel_action_ = nullptr;
+  QAction* bottom_panel_action_ = nullptr;
+  std::vector<QAction*> zoom_actions_;
+  QAction* grid_action_ = nullptr;
+  QAction* dummy_ground_action_ = nullptr;
+  QAction* zbuffer_action_ = nullptr;
+  QAction* show_occupied_action_ = nullptr;
+  QAction* show_working_action_ = nullptr;
+  QAction* set_heights_action_ = nullptr;
+  QAction* hide_selection_action_ = nullptr;
   TUnitPanel unit_panel_;
   QTabWidget* page_control_ = nullptr;
   TUnitPanelTab* units_tab_ = nullptr;

@@ -262,6 +262,8 @@ void TFEdMain::MapStarted(uint8_t fog) {
   UpdateMainMenuVisibility();
   panel_->UpdateScrollBars();
   ReloadTabs();
+  SumAreaColours();
+  map::RequestViewRefresh();
   ViewImage()->DrawFrame();
   UpdateMenus();
   UpdateHexInfo();

@@ -12,6 +12,8 @@
 #include "editor/edit_view_panel.h"
 #include "editor/main_window.h"
 #include "editor/selection_windows.h"
+#include "map/model/heights.h"
+#include "map/model/map_grid.h"
 #include "map/view/map_view.h"
 
 namespace editor {
@@ -86,6 +88,13 @@ void TFEdMain::BuildSelectionMenu(QMenu* menu) {
       TMapSelection::SelectAllHexes(o.op);
       selection_changed();
     });
+  // Whether the selected hexes are drawn marked.
+  hide_selection_action_ = add("&Hide", QKeySequence(Qt::CTRL | Qt::Key_H), [this] {
+    overlay_.selection_shown = !overlay_.selection_shown;
+    map::RequestViewRefresh();
+    ViewImage()->DrawFrame();
+    UpdateMenus();
+  });
   menu->addSeparator();
   add("&Expand", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), [this, selection_changed] {
     tools_.undo.PushUndoSelection("Expand Selection");
@@ -97,6 +106,16 @@ void TFEdMain::BuildSelectionMenu(QMenu* menu) {
     TMapSelection::ContractSelection();
     selection_changed();
   });
+  // The unreachable mark of every selected hex, which the overlay shows.
+  for (const auto& [caption, mark] : {std::pair<const char*, uint8_t>{"&Set unreachable", 1}, {"Set &reachable", 0}})
+    add(caption, QKeySequence(), [this, mark = mark] {
+      if (map::MapModel.CurrentMap == nullptr) return;
+      map::ForEachHexIn(nullptr, [mark](int32_t c, int32_t r) {
+        if (map::Hex(c, r).selection & 1) map::Hex(c, r).blocked = mark;
+      });
+      map::RequestViewRefresh();
+      ViewImage()->DrawFrame();
+    });
   menu->addSeparator();
   add("Copy", QKeySequence(), [this] {
     tools_.selection.CopySelection();

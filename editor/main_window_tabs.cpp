@@ -42,6 +42,7 @@ void TFEdMain::BuildPageControl() {
   areas_tab_ = new TAreasTab(tools_.undo, page_control_);
   page_control_->addTab(areas_tab_, "Areas");
   areas_tab_->areas_changed = [this] {
+    SumAreaColours();
     map::RequestViewRedraw();
     ViewImage()->DrawFrame();
     UpdateHexInfo();

@@ -71,6 +71,8 @@ void SetEditViewOrigin(int32_t x, int32_t y) {
   const TMapPixelBounds b = EditMapPixelBounds();
   foundation::GameTables.MapView.x = std::clamp(x, b.left, std::max(b.left, b.right - foundation::GameTables.MapView.width));
   foundation::GameTables.MapView.y = std::clamp(y, b.top, std::max(b.top, b.bottom - foundation::GameTables.MapView.height));
+  // The overlay follows the view.
+  map::RequestViewRefresh();
 }
 
 const graphics::layer16* DrawEditView() {

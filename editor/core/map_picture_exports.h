@@ -14,8 +14,8 @@ namespace editor {
 std::string ExportBaseName(const std::string& folder, const std::string& map_name, std::string& error);
 
 // "&Bitmaps": base + ".bmp" (the ground with terrain), "_obj.bmp" (grass and
-// environment) and "_info.bmp" (the editor's overlay, written once the
-// overlay layers set the map view's export hook). "Ground B&itmap":
+// environment) and "_info.bmp" (the editor's information overlay of the whole
+// map, through the map view's export hook). "Ground B&itmap":
 // base + ".bmp" with the ground picture. "Map Visual": base +
 // "_all_layers.bmp", every layer. Each returns the reason it failed, empty
 // when written.

@@ -194,7 +194,9 @@ bool DrawMapFrame() {
   if (s.overlay_request && MapViewHooks.editor.draw_overlay) {
     const bool overlay_shown = !MapModel.EditorMapSettings.HideOverlay1 || !MapModel.EditorMapSettings.HideOverlay2;
     const bool debug = MapViewHooks.editor.debug_overlay && MapViewHooks.editor.debug_overlay();
-    if ((EditorGameMode() && overlay_shown) || (!EditorGameMode() && debug)) MapViewHooks.editor.draw_overlay();
+    // Edit mode shows the overlay with its Info or Water layer; game mode with
+    // the game screen's information switch.
+    if ((!EditorGameMode() && overlay_shown) || (EditorGameMode() && debug)) MapViewHooks.editor.draw_overlay();
   }
 
   s.pictures_drawn = graphics::GraphicsState.PicturesDrawnCounter;
@@ -248,7 +250,9 @@ void PasteViewToWindow(graphics::win* window) {
     }
   }
   const bool overlay_shown = !MapModel.EditorMapSettings.HideOverlay1 || !MapModel.EditorMapSettings.HideOverlay2;
-  if (EditorGameMode() && overlay_shown && MapViewHooks.editor.paste_overlay) MapViewHooks.editor.paste_overlay(window);
+  // The overlay goes over edit mode's picture, not over the z-buffer view.
+  if (!EditorGameMode() && !MapViewData.MapViewState.zbuffer_view && overlay_shown && MapViewHooks.editor.paste_overlay)
+    MapViewHooks.editor.paste_overlay(window);
 }
 
 graphics::layer16* GetFrameObjLayer() { return GetObjLayer(); }

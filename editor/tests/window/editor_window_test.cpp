@@ -1191,12 +1191,11 @@ TEST_F(EditorWindow, ExportBitmapsFromTheFilesMenuWriteTheMapsPictures) {
   });
   ClickMenuPath(hand, window, {"&Files", "Export", "&Bitmaps"});
   const fs::path base = folder / "_skirmish" / "Exported";
-  // The overlay's "_info.bmp" waits for the editor's overlay layers.
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return (dialog_answer.Answered() && fs::exists(base.string() + "_obj.bmp")) || !refused.empty(); }, kWaitMs))
+      [&] { return (dialog_answer.Answered() && fs::exists(base.string() + "_info.bmp")) || !refused.empty(); }, kWaitMs))
       << window.LastFileError();
   ASSERT_EQ(refused, "");
-  for (const char* end : {".bmp", "_obj.bmp"})
+  for (const char* end : {".bmp", "_obj.bmp", "_info.bmp"})
     EXPECT_GT(fs::file_size(base.string() + end), 1000u) << end;
   ASSERT_NE(foundation::RegistryTrees.EditorRegTree, nullptr);
   EXPECT_EQ(platform::EngineToHost(foundation::RegistryTrees.EditorRegTree->ReadString("export_bitmaps_path", "")),
