@@ -136,6 +136,10 @@ void add_patient(TMcIntArray& list, std::vector<int32_t>& urgencies, int32_t& su
   sum += urgency;
 }
 
+// A vehicle held off the grid: parked inside a recycling factory until the
+// factory takes it apart. Nobody repairs it there.
+bool held(PQMUnit v) { return v->activity == simulation::act_drop_into; }
+
 bool listed(const TRepairWork& w, PQMUnit o) {
   return McListHas(o->cislo, w.r->patients) || McListHas(o->cislo, w.r->extra_patients);
 }
@@ -153,7 +157,7 @@ void consider_patient(TRepairWork& w, PQMUnit o, bool extra) {
     if (r.area_only && !area_set(r.vehicle_area)) return;
     if (v->chassis == simulation::kChassisMastodont) return;
     const int32_t u = (extra || o->health <= r.vehicle_limit) ? McRepairVehicleUrgency(r, o) : 0;
-    if (u <= 0 || !safe(w, o)) return;
+    if (u <= 0 || (!extra && held(o)) || !safe(w, o)) return;
     if (extra && v->driver.get() != nullptr && McIntArrayHas(v->driver.number, w.people)) return;
     add_patient(w.vehicle_patients, w.vehicle_urgency, w.vehicle_sum, o, u);
     return;
@@ -202,7 +206,7 @@ bool collect(TRepairWork& w) {
         if (v->chassis == simulation::kChassisMastodont) return;
         bool patient = false;
         if (o->side == r.side) {
-          patient = inside_area(o, r.repair_vehicles_area) && McCanTake(w.index, o) && o->health <= 250;
+          patient = inside_area(o, r.repair_vehicles_area) && McCanTake(w.index, o) && o->health <= 250 && !held(o);
         } else {
           patient = inside_area(o, r.capture_vehicles_area);
         }

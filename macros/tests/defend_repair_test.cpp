@@ -282,6 +282,32 @@ TEST_F(DefendRepairTest, PatientsAreLeftAloneWhereItIsUnsafeOrOutsideTheirArea) 
   SetUp();
 }
 
+// A vehicle parked inside a recycling factory is held off the grid: on the
+// patients list it is no patient. The extra patients list takes it all the same.
+TEST_F(DefendRepairTest, AVehicleHeldInARecyclingFactoryIsOnlyAnExtraPatient) {
+  const struct {
+    const char* what;
+    bool held, extra;
+    bool repaired;
+  } cases[] = {{"standing", false, false, true}, {"held", true, false, false}, {"held, an extra patient", true, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (&c != cases) {
+      TearDown();
+      SetUp();
+    }
+    TQMHuman* mechanic = Person(kClassMechanic, 1, 2, 2);
+    TQMVehicle* v = Vehicle(kManualControl, rules_test::kCannon, 1, 6, 6);
+    v->health = 400;
+    if (c.held) v->activity = act_drop_into;
+    const int32_t repair = McRepairCreate(5, IntList({mechanic->cislo}), IntList({}), IntList({}));
+    ASSERT_TRUE(McAddUnit(McSlotOf(repair), v->cislo, c.extra ? 2 : 1));
+    Tick(9);
+    const bool repairs = mechanic->tasks != nullptr && mechanic->tasks->code == 'r' && mechanic->tasks->target.get() == v;
+    EXPECT_EQ(repairs, c.repaired);
+  }
+}
+
 TEST_F(DefendRepairTest, RepairOptionsAndBadOnes) {
   // Good ones are stored; an unknown key, a bare number other than area only and
   // a key without its value are skipped with a warning.
