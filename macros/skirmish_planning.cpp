@@ -6,9 +6,9 @@
 // Priorities are long doubles: 1.25^(100 - line) keeps its ratios exact enough
 // to order a few hundred lines, 0 stays below every requested workplace.
 //
-// Not planned here: prospecting of undiscovered deposits and the arming of
-// finished fortifications with weapons (a fortification wish builds or
-// upgrades its building only).
+// A mine wish on a deposit the side has not discovered sends a scientist there
+// (a prospect workplace); a finished bunker or turret whose weapon is not one
+// its fortification lists gets one from a factory.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -30,6 +30,7 @@
 #include "simulation/step_services.h"
 #include "simulation/task_list.h"
 #include "simulation/upgrades.h"
+#include "simulation/world_services.h"
 
 namespace macros {
 
@@ -46,10 +47,15 @@ constexpr int32_t kCrateScoreLimit = 150;
 constexpr int32_t kCranes = 1, kCargo = 2, kApemen = 3, kPeople = 4;
 constexpr std::array<int32_t, 5> kWorkerPoints{0, 3, 5, 1, 1};
 // Workplace kinds and states.
-constexpr uint8_t kWorkBuilder = 0, kWorkFactory = 1, kWorkLab = 2, kWorkDepot = 3, kWorkParking = 5;
+constexpr uint8_t kWorkBuilder = 0, kWorkFactory = 1, kWorkLab = 2, kWorkDepot = 3, kWorkProspect = 4,
+                  kWorkParking = 5;
 constexpr uint8_t kOffered = 0, kRequested = 1, kWithdrawn = 2;
 // Technologies the macro tests.
-constexpr int32_t kTechApesWork = 2, kTechTurrets = 32;
+constexpr int32_t kTechApesWork = 2, kTechSiberiumProspecting = 20, kTechTurrets = 32;
+// The specs table's kinds of the two deposits.
+constexpr int32_t kOilDeposit = 1, kSiberiumDeposit = 2;
+// What a fortification weapon costs in material when no factory can make one.
+constexpr int32_t kFortWeaponCostWithoutFactory = 10;
 constexpr std::array<int32_t, 4> kApemanTechs{2, 3, 4, 11};
 
 bool apeman_tech(int32_t t) { return std::find(kApemanTechs.begin(), kApemanTechs.end(), t) != kApemanTechs.end(); }
@@ -291,6 +297,39 @@ int32_t factory_score(TPlan& p, PQMUnit f, const TMcSVehGroup& g, std::array<int
   return 0;
 }
 
+// `McSFactoryScore` for a fortification: its weapons alone (chassis, engine and
+// control 0), in its order of preference.
+int32_t fort_factory_score(TPlan& p, PQMUnit f, const TMcSFortification& fort, std::array<int32_t, 4>& comb,
+                           std::array<int32_t, 3>& cost) {
+  const auto& defs = simulation::Definitions.def_vehicles;
+  const TQMBuilding* b = simulation::building_part(f);
+  if (f->activity == simulation::act_none || f->activity == simulation::act_suspended) {
+    int32_t c = 0;
+    for (const TObjectRef& w : fort.weapons) {
+      ++c;
+      const int32_t weapon = w.number;
+      if (weapon < 1 || weapon > simulation::kMaxWeapons) continue;
+      if (!part_usable(p, f, defs.weapons[static_cast<size_t>(weapon)].technology,
+                       defs.weapons[static_cast<size_t>(weapon)].produced_in))
+        continue;
+      std::array<int32_t, 4> vc{};
+      simulation::VehicleCost(0, 0, 0, weapon, vc);
+      if ((vc[2] > 0 && !p.oil_mine) || (vc[3] > 0 && !p.siberium_mine)) continue;
+      comb = {0, 0, 0, weapon};
+      cost = {vc[1], vc[2], vc[3]};
+      return 10000 - c;
+    }
+    return 0;
+  }
+  if (f->activity == simulation::act_produce && b != nullptr && b->construct[0] == 0 && b->construct[1] == 0 &&
+      b->construct[2] == 0 && McListHas(b->construct[3], fort.weapons)) {
+    comb = {0, 0, 0, b->construct[3]};
+    cost = {0, 0, 0};
+    return 20000 - 1;
+  }
+  return 0;
+}
+
 int32_t lab_score(const TPlan& p, PQMUnit l, int32_t category) {
   const int32_t kind = simulation::building_kind_of(l);
   const bool idle = l->activity == simulation::act_none;
@@ -316,10 +355,14 @@ TWorkplace* find_workplace(TPlan& p, uint8_t kind, int32_t number) {
     std::array<int32_t, 4> comb{};
     std::array<int32_t, 3> cost{};
     if (kind == kWorkFactory) {
+      // A group above 0, a fortification's weapon below.
       const PQMUnit f = w.building.get();
-      score = f != nullptr && number >= 1 && number <= kSkirmishGroups
-                  ? factory_score(p, f, p.s->groups[static_cast<size_t>(number)], comb, cost)
-                  : 0;
+      if (f == nullptr) score = 0;
+      else if (number >= 1 && number <= kSkirmishGroups)
+        score = factory_score(p, f, p.s->groups[static_cast<size_t>(number)], comb, cost);
+      else if (number <= -1 && number >= -kSkirmishForts)
+        score = fort_factory_score(p, f, p.s->forts[static_cast<size_t>(-number)], comb, cost);
+      else score = 0;
     } else if (kind == kWorkLab) {
       const PQMUnit l = w.building.get();
       score = l != nullptr ? lab_score(p, l, number) : 0;
@@ -430,7 +473,38 @@ bool lab_has_kind(const TQMBuilding* b, int32_t kind) {
   return simulation::building_kind(b->module1) == kind || simulation::building_kind(b->module2) == kind;
 }
 
-void walk_building(TPlan& p, const TMcSMainEntry& e, int32_t kind, const TMcSPlace& place, bool fort) {
+// The first offered builder workplace becomes a prospect: one scientist walks to
+// the undiscovered deposit, sent by the first laboratory workplace's building.
+void request_prospect(TPlan& p, const TMcSMainEntry& e, const TMcSPlace& place) {
+  TWorkplace* w = first_offered(p, kWorkBuilder);
+  if (w == nullptr) return;
+  w->kind = kWorkProspect;
+  w->building = nullptr;
+  w->target = nullptr;
+  for (const TWorkplace& lab : p.places)
+    if (lab.kind == kWorkLab) {
+      w->target = lab.building;
+      break;
+    }
+  w->state = kRequested;
+  w->priority = p.line_priority();
+  w->entry = &e;
+  w->x = place.x;
+  w->y = place.y;
+  w->param1 = place.direction;
+  w->wanted = 1;
+}
+
+// A deposit of the mine KIND's resource lies at the hex that the side has not
+// discovered, and the side may prospect it (siberium needs its technology).
+bool undiscovered_deposit(const TPlan& p, int32_t kind, const TMcSPlace& place) {
+  const int32_t resource = kind == simulation::kBuildingOilMine ? kOilDeposit : kSiberiumDeposit;
+  if (simulation::source_at(place.x, place.y, -1) != resource) return false;
+  if (simulation::source_at(place.x, place.y, p.s->side) == resource) return false;
+  return resource == kOilDeposit || simulation::has_technology(p.s->side, kTechSiberiumProspecting);
+}
+
+void walk_building(TPlan& p, const TMcSMainEntry& e, int32_t kind, const TMcSPlace& place) {
   const PQMUnit w = map::hex_on_map(place.x, place.y) ? map::Hex(place.x, place.y).occupant : nullptr;
   const TQMBuilding* b = simulation::building_part(w);
   if (b != nullptr && w->side == p.s->side) {
@@ -438,7 +512,7 @@ void walk_building(TPlan& p, const TMcSMainEntry& e, int32_t kind, const TMcSPla
     const bool is_lab = wkind >= simulation::kBuildingLab && wkind <= simulation::kBuildingLabFull;
     if (wkind == kind || (is_lab && lab_has_kind(b, kind))) {
       if (w->activity == simulation::act_construction) {
-        request_builder(p, e, w, nullptr, fort ? b->druh : 0, builder_count(p, w));
+        request_builder(p, e, w, nullptr, 0, builder_count(p, w));
       } else if (p.s->base == 0 && (kind <= 1 || kind == simulation::kBuildingFort)) {
         p.s->base = w->cislo;
       }
@@ -447,9 +521,7 @@ void walk_building(TPlan& p, const TMcSMainEntry& e, int32_t kind, const TMcSPla
     const auto& def = simulation::building_definition(b->druh);
     const bool lab_to_specialise = wkind == simulation::kBuildingLab || wkind == simulation::kBuildingLabHalf;
     const bool specialisation = kind >= simulation::kBuildingLabBasic && kind <= simulation::kBuildingLabOpto;
-    const bool fortification = wkind >= simulation::kBuildingBreastwork && wkind <= simulation::kBuildingTurret;
-    const bool upgrade =
-        def.upgraded_to == kind || (lab_to_specialise && specialisation) || (fort && fortification);
+    const bool upgrade = def.upgraded_to == kind || (lab_to_specialise && specialisation);
     if (!upgrade || w->activity == simulation::act_construction) return;
     const int32_t type = simulation::find_building_type(kind, w->nation);
     McAssert(type > 0, "Assertion failure");
@@ -468,8 +540,13 @@ void walk_building(TPlan& p, const TMcSMainEntry& e, int32_t kind, const TMcSPla
     return;
   }
   if (b != nullptr) return;  // another side's building
-  const int32_t type = fort ? simulation::find_building_type(kind, p.s->nation) : root_type(kind, p.s->nation);
-  if (!can_place(p, type, place)) return;
+  const int32_t type = root_type(kind, p.s->nation);
+  if (!can_place(p, type, place)) {
+    if ((kind == simulation::kBuildingOilMine || kind == simulation::kBuildingSiberiteMine) &&
+        undiscovered_deposit(p, kind, place))
+      request_prospect(p, e, place);
+    return;
+  }
   const std::array<int32_t, 3> cost = building_cost(type);
   if (!shortage(p, cost, &e)) request_builder(p, e, nullptr, &place, type, 1);
   reserve(p, cost);
@@ -487,14 +564,114 @@ void main_list_error(const TPlan& p, const char* text) {
                                           "[Click Ignore to skip all subsequent McSkirmish errors.]");
 }
 
-// `McSFortKind`.
-int32_t fort_kind(TPlan& p, int32_t f) {
+// `McSFortKind`: the first kind of the fortification's list the side may build:
+// a breastwork always, a bunker or a turret (which needs its technology) only
+// when no factory is needed or one can make a weapon of the list.
+int32_t fort_kind(TPlan& p, int32_t f, bool needs_factory) {
   for (const TObjectRef& k : p.s->forts[static_cast<size_t>(f)].kinds) {
     if (k.number == simulation::kBuildingBreastwork) return k.number;
+    if (k.number != simulation::kBuildingBunker && k.number != simulation::kBuildingTurret) continue;
     if (k.number == simulation::kBuildingTurret && !simulation::has_technology(p.s->side, kTechTurrets)) continue;
-    if (k.number == simulation::kBuildingBunker || k.number == simulation::kBuildingTurret) return k.number;
+    if (!needs_factory || find_workplace(p, kWorkFactory, -f) != nullptr) return k.number;
   }
   return 0;
+}
+
+// The fortification W is upgraded to the KIND: a builder is requested when the
+// budget allows, and the costs are reserved either way.
+void upgrade_fort(TPlan& p, const TMcSMainEntry& e, PQMUnit w, int32_t kind) {
+  const int32_t type = simulation::find_building_type(kind, w->nation);
+  McAssert(type > 0, "Assertion failure");
+  if (type <= 0) return;
+  const std::array<int32_t, 3> cost = building_cost(type);
+  if (!shortage(p, cost, &e)) request_builder(p, e, w, nullptr, type, builder_count(p, w));
+  reserve(p, cost);
+}
+
+// A factory is asked for the weapon chosen for the fortification W.
+void arm_fort(TPlan& p, const TMcSMainEntry& e, TWorkplace* factory, PQMUnit w) {
+  const std::array<int32_t, 3> cost = p.combination_cost;
+  if (!shortage(p, cost, &e)) {
+    factory->state = kRequested;
+    factory->priority = p.line_priority();
+    factory->entry = &e;
+    factory->target = w;
+    factory->x = p.combination[0];
+    factory->y = p.combination[1];
+    factory->param1 = p.combination[2];
+    factory->param2 = p.combination[3];
+  }
+  reserve(p, cost);
+}
+
+// The place in the list of weapons (1 the first); 0 when not in it.
+int32_t weapon_rank(const TMcList& weapons, int32_t weapon) {
+  int32_t rank = 0;
+  for (const TObjectRef& w : weapons) {
+    ++rank;
+    if (w.number == weapon) return rank;
+  }
+  return 0;
+}
+
+// `mcs_Fort` and `mcs_Fort_Upgrade` at their place of the defence list: build
+// the fortification or raise it to the kind wanted, then arm a finished bunker
+// or turret whose weapon is not the one wanted.
+void walk_fort(TPlan& p, const TMcSMainEntry& e, int32_t f, const TMcSPlace& place) {
+  const bool upgrading = e.type == kEntryFortUpgrade;
+  const TMcSFortification& fort = p.s->forts[static_cast<size_t>(f)];
+  const PQMUnit w = map::hex_on_map(place.x, place.y) ? map::Hex(place.x, place.y).occupant : nullptr;
+  const TQMBuilding* b = simulation::building_part(w);
+  if (b == nullptr) {
+    const int32_t kind = fort_kind(p, f, true);
+    if (kind == 0) return;
+    const int32_t type = simulation::find_building_type(kind, p.s->nation);
+    if (!can_place(p, type, place)) return;
+    const std::array<int32_t, 3> cost = building_cost(type);
+    if (!shortage(p, cost, &e)) request_builder(p, e, nullptr, &place, type, 1);
+    reserve(p, cost);
+    return;
+  }
+  if (w->side != p.s->side) return;
+  const int32_t wkind = simulation::building_kind_of(w);
+  const bool building = w->activity == simulation::act_construction;
+  const bool fortification = wkind >= simulation::kBuildingBreastwork && wkind <= simulation::kBuildingTurret;
+  const bool unarmed = b->turret_weapon == 0;
+  bool armed_check = false;
+  if (upgrading) {
+    const int32_t kind = fort_kind(p, f, unarmed);
+    if (kind == wkind) {
+      if (building) request_builder(p, e, w, nullptr, b->druh, builder_count(p, w));
+      else armed_check = true;
+    } else if (kind != 0 && fortification && !building) {
+      upgrade_fort(p, e, w, kind);
+    }
+  } else if (McListHas(wkind, fort.kinds)) {
+    if (building) request_builder(p, e, w, nullptr, b->druh, builder_count(p, w));
+    else armed_check = true;
+  } else if (fortification && !building) {
+    if (const int32_t kind = fort_kind(p, f, unarmed)) upgrade_fort(p, e, w, kind);
+  }
+  if (!armed_check || (wkind != simulation::kBuildingBunker && wkind != simulation::kBuildingTurret)) return;
+  if (!upgrading) {
+    if (McListHas(b->turret_weapon, fort.weapons)) return;
+    TWorkplace* factory = find_workplace(p, kWorkFactory, -f);
+    if (factory == nullptr) {
+      const std::array<int32_t, 3> cost{kFortWeaponCostWithoutFactory, 0, 0};
+      shortage(p, cost, &e);
+      reserve(p, cost);
+      return;
+    }
+    arm_fort(p, e, factory, w);
+    return;
+  }
+  // An upgrade arms again only with a weapon it prefers to the one there.
+  TWorkplace* factory = find_workplace(p, kWorkFactory, -f);
+  if (factory == nullptr) return;
+  const int32_t chosen = p.combination[3];
+  const int32_t have = weapon_rank(fort.weapons, b->turret_weapon);
+  if (chosen == b->turret_weapon || (have != 0 && have <= weapon_rank(fort.weapons, chosen))) return;
+  arm_fort(p, e, factory, w);
 }
 
 // `McSWalkMainList`.
@@ -522,7 +699,7 @@ void walk(TPlan& p) {
           break;
         }
         if (!map::hex_on_map(place.x, place.y)) break;
-        walk_building(p, e, e.kind, place, false);
+        walk_building(p, e, e.kind, place);
         break;
       }
       case kEntryFort:
@@ -536,8 +713,7 @@ void walk(TPlan& p) {
           main_list_error(p, "Out of building position list.");
           break;
         }
-        const int32_t kind = fort_kind(p, e.number);
-        if (kind != 0 && map::hex_on_map(place.x, place.y)) walk_building(p, e, kind, place, true);
+        if (map::hex_on_map(place.x, place.y)) walk_fort(p, e, e.number, place);
         break;
       }
       case kEntryVehicle: {
@@ -648,6 +824,7 @@ bool may_serve(const TPlan& p, const TWorkplace& w, int32_t c) {
       return c == kPeople && (!ape_research || w.quota[kApemen] > 0);
     }
     case kWorkDepot: return c == kCargo || c == kPeople || (c == kApemen && apes_work);
+    case kWorkProspect:
     case kWorkParking: return c == kPeople;
     default: return false;
   }
@@ -738,6 +915,16 @@ long double unit_score(const TPlan& p, const TWorkplace& w, PQMUnit u) {
       long double v = (cls == simulation::kClassEngineer ? 1000 : 900) - c - e - m - s;
       if (carried > 0) v += 200 + 20 * carried;
       if (u->tasks != nullptr && u->tasks->code == 's') v += 500;
+      return std::max(v, 0.0L);
+    }
+    case kWorkProspect: {
+      if (!person || !worker) return 0;
+      const simulation::TPoint at = McStandingHex(u);
+      long double v = cls == simulation::kClassScientist
+                          ? 1500 - 30 * s - 3 * simulation::hex_distance(at.x, at.y, w.x, w.y)
+                          : 500 + 10 * s;
+      if (u->tasks != nullptr && u->tasks->code == 'M') v += 50;
+      if (container(u) != nullptr) v -= 100;
       return std::max(v, 0.0L);
     }
     case kWorkParking: {
@@ -920,14 +1107,36 @@ void order_factory(TWorkplace& w) {
       OrderAppend(leave(u), 'e', h);
     }
   }
-  if (!inside) return;
-  if (h->activity == simulation::act_produce) return;
   simulation::ClearTasks(h);
+  if (!inside || h->activity == simulation::act_produce) return;
   if (h->activity == simulation::act_suspended) OrderAppend(h, 'x');
+  const TMcSMainEntry* e = w.entry;
+  if (e != nullptr && (e->type == kEntryFort || e->type == kEntryFortUpgrade)) {
+    // The fortification asks the factory for its weapon.
+    const PQMUnit t = w.target.get();
+    if (t == nullptr) return;
+    simulation::ClearTasks(t);
+    simulation::TQMTask* order = OrderAppend(t, 'W', h);
+    order->param1 = w.x + 256 * w.y;
+    order->param2 = w.param1 + 256 * w.param2;
+    return;
+  }
   simulation::TQMTask* j = OrderAppend(h, 'j');
   j->x = j->y = 0;
   j->param1 = w.x + 256 * w.y;
   j->param2 = w.param1 + 256 * w.param2;
+}
+
+// A scientist walks to the deposit; another person goes to the laboratory that
+// sent for one, to become a scientist there.
+void order_prospect(TWorkplace& w) {
+  const PQMUnit u = simulation::object_by_number(w.units.front());
+  if (u == nullptr || !simulation::is_person(u)) return;
+  if (simulation::human_class(u) == simulation::kClassScientist) {
+    OrderAppend(leave(u), 'M', nullptr, w.x, w.y);
+  } else if (const PQMUnit lab = w.target.get()) {
+    retrain(u, lab, simulation::kClassScientist);
+  }
 }
 
 void order_lab(TWorkplace& w) {
@@ -1051,6 +1260,7 @@ void give_orders(TPlan& p, int32_t& recommended) {
       case kWorkFactory: order_factory(w); break;
       case kWorkLab: order_lab(w); break;
       case kWorkDepot: order_depot(p, w, recommended); break;
+      case kWorkProspect: order_prospect(w); break;
       case kWorkParking: order_parking(p, w); break;
       default: break;
     }

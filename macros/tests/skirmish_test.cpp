@@ -12,7 +12,9 @@
 #include "macros/macro_section.h"
 #include "macros/skirmish_macro.h"
 #include "map/model/sight.h"
+#include "simulation/hex_marks.h"
 #include "simulation/objects/object_parts.h"
+#include "simulation/step_services.h"
 #include "session/saved_games.h"
 #include "session/session_flow.h"
 #include "session/synchronised/keyword_stream.h"
@@ -172,6 +174,141 @@ TEST_F(SkirmishTest, TheRecordIsSavedAndReadBack) {
     damaged.replace(at, damaged.find('\n', at) - at, bad);
     EXPECT_THROW(ReadMacroSection(damaged), std::exception) << bad;
   }
+}
+
+// A main list as the script gives it, with the position lists first.
+duza::TDuzaVar SkirmishOptions(const duza::TDuzaVar& positions, const duza::TDuzaVar& strategy) {
+  return ListOf({ListOf({duza::TDuzaVar::Int(kMcsPosList), positions}),
+                 ListOf({duza::TDuzaVar::Int(kMcsStrategy), strategy})});
+}
+// One position list: the kind and its places.
+duza::TDuzaVar Places(int32_t kind, std::initializer_list<std::initializer_list<int32_t>> places) {
+  duza::TDuzaVar v = IntList({kind});
+  for (const auto& place : places) duza::list_append_var(v, IntList(place));
+  return v;
+}
+// The object's first task as "code x,y" (target: its number), "-" without tasks.
+std::string Head(PQMUnit o) {
+  const TQMTask* t = o->tasks;
+  if (t == nullptr) return "-";
+  std::string text(1, t->code);
+  if (t->target.get() != nullptr) return text + " #" + std::to_string(t->target.number);
+  return text + " " + std::to_string(t->x) + "," + std::to_string(t->y);
+}
+
+constexpr int32_t kMcsLabPos = 4, kMcsOilMinePos = 8, kMcsSibMinePos = 9;
+
+// A mine wish on a deposit that its side has not discovered sends a scientist
+// to it, once the side may prospect that resource; a discovered deposit (or one
+// that may not be prospected yet) sends nobody.
+TEST_F(SkirmishTest, AMineWishOnAnUndiscoveredDepositSendsAScientist) {
+  const struct {
+    const char* what;
+    int32_t kind, deposit, known_to;
+    bool siberium_technology;
+    bool sent;
+  } cases[] = {
+      {"oil nobody found", kBuildingOilMine, kSpecOil, 2, false, true},
+      {"oil the side found", kBuildingOilMine, kSpecOil, 1, false, false},
+      {"siberium before its technology", kBuildingSiberiteMine, kSpecSiberium, 2, false, false},
+      {"siberium after its technology", kBuildingSiberiteMine, kSpecSiberium, 2, true, true},
+      {"no deposit there", kBuildingOilMine, 0, 0, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (&c != cases) {
+      WorldState.specs_count = 0;
+      TearDown();
+      SetUp();
+    }
+    TQMHuman* scientist = Person(kClassScientist, 1, 4, 8);
+    if (c.deposit != 0) {
+      ASSERT_TRUE(AddSpec(14, 10, c.deposit, c.known_to));
+    }
+    if (c.siberium_technology) Research(1, 20);
+    const int32_t list = c.kind == kBuildingOilMine ? kMcsOilMinePos : kMcsSibMinePos;
+    McSkirmishCreate(1, IntList({scientist->cislo}),
+                     SkirmishOptions(ListOf({Places(list, {{14, 10, 0}})}), Lists({{kMcsBuild, c.kind, 1}})));
+    Tick(kSkirmishPeriod);
+    EXPECT_EQ(Head(scientist), c.sent ? "M 14,10" : "-");
+  }
+  WorldState.specs_count = 0;
+}
+
+// A person who is not a scientist goes to the laboratory of the base to become one.
+TEST_F(SkirmishTest, AProspectorWhoIsNoScientistBecomesOneAtTheLaboratory) {
+  TQMBuilding* depot = Building(rules_test::kDepot, 1, 3, 3);
+  FoundBase(depot);
+  TQMBuilding* lab = Building(rules_test::kLab, 1, 9, 3);
+  FoundBase(lab);
+  ASSERT_GT(lab->base, 0);
+  TQMHuman* engineer = Person(kClassEngineer, 1, 5, 9);
+  ASSERT_TRUE(AddSpec(15, 12, kSpecOil, 2));
+  const int32_t m = McSkirmishCreate(
+      1, IntList({engineer->cislo}),
+      SkirmishOptions(ListOf({Places(kMcsDepotPos, {{3, 3, 0}}), Places(kMcsOilMinePos, {{15, 12, 0}})}),
+                      Lists({{kMcsBuild, 0, 1}, {kMcsBuild, kBuildingOilMine, 1}})));
+  Record(m).base = static_cast<int16_t>(depot->cislo);
+  Tick(kSkirmishPeriod);
+  std::string tasks;
+  for (const TQMTask* t = engineer->tasks; t != nullptr; t = t->next) tasks += t->code;
+  EXPECT_EQ(tasks, "e!");
+  EXPECT_EQ(engineer->tasks->target.get(), lab);
+  WorldState.specs_count = 0;
+  engine::ResetEngineParts({"bases and pools"});
+}
+
+// A finished turret whose weapon its fortification does not list is armed by a
+// factory of the base; an upgrade wish arms again only with a weapon it
+// prefers to the one the turret has.
+TEST_F(SkirmishTest, AFinishedTurretIsArmedWithTheWeaponItsFortificationWants) {
+  constexpr int32_t kTwinGun = 5;
+  const struct {
+    const char* what;
+    int32_t type;  // mcs_Fort or mcs_Fort_Upgrade
+    int32_t has;   // the turret's weapon
+    int32_t armed_with;  // what the factory is asked for; 0 nothing
+  } cases[] = {
+      {"unarmed", kMcsFort, 0, rules_test::kCannon},
+      {"armed with a listed weapon", kMcsFort, kTwinGun, 0},
+      {"upgrade from the second weapon", kMcsFortUpgrade, kTwinGun, rules_test::kCannon},
+      {"upgrade with the first weapon there", kMcsFortUpgrade, rules_test::kCannon, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (&c != cases) {
+      TearDown();
+      SetUp();
+    }
+    engine::ResetEngineParts({"bases and pools"});
+    Research(1, 32);  // turrets
+    TQMBuilding* depot = Building(rules_test::kDepot, 1, 3, 3);
+    FoundBase(depot);
+    AddToPool(depot->base, std::array<int32_t, 5>{0, 200, 0, 0, 0});
+    TQMBuilding* factory = Building(rules_test::kFactory, 1, 8, 4);
+    FoundBase(factory);
+    TQMBuilding* turret = Building(rules_test::kTurret, 1, 6, 9);
+    FoundBase(turret);
+    turret->turret_weapon = static_cast<uint8_t>(c.has);
+    TQMHuman* mechanic = Person(kClassMechanic, 1, 9, 9);
+    PutInside(mechanic, factory);
+    const int32_t m = McSkirmishCreate(
+        1, IntList({mechanic->cislo}),
+        SkirmishOptions(ListOf({Places(kMcsDepotPos, {{3, 3, 0}}), Places(kMcsDefendPos, {{6, 9, 0}})}),
+                        Lists({{kMcsBuild, 0, 1}, {c.type, 1, 1}})));
+    TMcSkirmish& s = Record(m);
+    s.base = static_cast<int16_t>(depot->cislo);
+    McSkirmishFortification(s, 1, IntList({kBuildingTurret}), IntList({rules_test::kCannon, kTwinGun}));
+    Tick(kSkirmishPeriod);
+    if (c.armed_with == 0) {
+      EXPECT_EQ(Head(turret), "-");
+    } else {
+      EXPECT_EQ(Head(turret), "W #" + std::to_string(factory->cislo));
+      EXPECT_EQ(turret->tasks->param2, 256 * c.armed_with);
+      EXPECT_EQ(Head(factory), "-");  // the turret's order asks the factory itself
+    }
+  }
+  engine::ResetEngineParts({"bases and pools"});
 }
 
 // The demo skirmish headless: the session's own tick over the valley, where
