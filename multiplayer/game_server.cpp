@@ -317,6 +317,17 @@ void TServer::HandleStatus() {
     all_acknowledged = all;
   }
   SendStatusReply();
+  if (state == Game) {
+    // The timer tells a change of the silent players once, and a player that
+    // lost that datagram would go on waiting for someone the server no longer
+    // waits for; while it waits it plays none of its ticks, and once those make
+    // it behind the server releases none either. Each status therefore gets the
+    // list as it stands.
+    bool silent = false, behind = false;
+    TPacket packet;
+    WriteWaitList(packet, GameWaitList(ServerNow(), silent, behind));
+    SendToPlayer(sender_index_, packet);
+  }
 }
 
 void TServer::SendStatusReply() {
@@ -915,9 +926,8 @@ void TServer::DoTimer() {
   }
 }
 
-void TServer::GameTimer() {
-  const uint32_t now = ServerNow();
-  bool silent = false, behind = false;
+TWaitListMessage TServer::GameWaitList(uint32_t now, bool& silent, bool& behind) const {
+  silent = behind = false;
   TWaitListMessage wait;
   wait.kind = Game;
   for (size_t i = 0; i < players.size(); ++i) {
@@ -930,6 +940,13 @@ void TServer::GameTimer() {
     }
     if (p.waiting_items >= 3 * ms_per_tick / 2) behind = true;
   }
+  return wait;
+}
+
+void TServer::GameTimer() {
+  const uint32_t now = ServerNow();
+  bool silent = false, behind = false;
+  TWaitListMessage wait = GameWaitList(now, silent, behind);
   if (silent || silence_reported_) {
     TPacket packet;
     WriteWaitList(packet, wait);

@@ -6,6 +6,9 @@
 // game releases the lockstep tick stream: every 5 x ms-per-tick it stamps the
 // commands received since the last release into ticks and sends 5 ticks to every
 // player. The host's own session is one of its clients, over the loopback address.
+// While a player is silent the stream stops and every player is told whom it
+// waits for (the wait list); the list also answers each player's status in the
+// game, so that a lost "nobody is silent" never holds a player for good.
 // A standby server (state FindServer) is started by each remaining session when
 // the host leaves or is lost; the elected one continues the stream.
 //
@@ -194,6 +197,8 @@ class TServer : public TSockThread {
   // Ticks from..to of the history, as many packets as they fill.
   void SendTicks(int32_t index, int32_t from, int32_t to);
   void ExtendHistoryTo(int32_t tick);
+  // The players silent for 3 s (flagged) and whether any is silent or behind.
+  TWaitListMessage GameWaitList(uint32_t now, bool& silent, bool& behind) const;
   void GameTimer();  // Reports silent players; releases ticks unless one is silent or behind or paused.
   void StandbyTimer();
 

@@ -273,6 +273,7 @@ void TMulti::SetJoined(bool on) {
     leave_pending = false;
     ServerLost = false;
     someone_waited_for = false;
+    host_marked_silent_ = -1;
     current_host_index_ = 0;
     foundation::TMutexLock lock(lobby_mutex);
     applied_player_list_version_ = 0;
@@ -580,9 +581,11 @@ void TMulti::ClientTimer() {
       if (now - last_server_datagram_ > settings_.clock.Wall(kHostSilentMs)) {
         foundation::TMutexLock lock(lobby_mutex);
         const int32_t host = current_host_index_;
-        if (host >= 0 && host < kMaxPlayers) lobby.net[static_cast<size_t>(host)].waited_for = 1;
+        if (host >= 0 && host < kMaxPlayers) {
+          lobby.net[static_cast<size_t>(host)].waited_for = 1;
+          host_marked_silent_ = host;
+        }
         someone_waited_for = true;
-        host_marked_silent_ = true;
       }
       std::vector<TCommandMessage> resend;
       {
@@ -663,7 +666,7 @@ void TMulti::HandlePacket(const TSockAddr& sender, const TPacket& packet) {
     }
     if (!SameAddress(sender, server_address())) return;
     last_server_datagram_ = SessionNow();
-    if (host_marked_silent_) HostHeardAgain();
+    if (host_marked_silent_ >= 0) HostHeardAgain();
     switch (type) {
       case mtStatusReply: HandleStatusReply(packet); break;
       case mtPlayerList: HandlePlayerList(packet); break;
@@ -859,9 +862,11 @@ void TMulti::HostHeardAgain() {
   // The mark came from this client's own silence timer: with the host heard
   // again it is no longer waited for. Left standing, it would hold a client
   // whose unplayed ticks hold the server's releases, and neither would move.
-  host_marked_silent_ = false;
+  // The mark is lifted from the player it was set on: after a takeover that
+  // is the lost host, not the new one.
+  const int32_t host = host_marked_silent_;
+  host_marked_silent_ = -1;
   foundation::TMutexLock lock(lobby_mutex);
-  const int32_t host = current_host_index_;
   if (host >= 0 && host < kMaxPlayers) lobby.net[static_cast<size_t>(host)].waited_for = 0;
   someone_waited_for = std::any_of(lobby.net.begin(), lobby.net.end(), [](const TLobbyPlayerNet& n) { return n.waited_for != 0; });
 }

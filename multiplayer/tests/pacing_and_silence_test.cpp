@@ -169,6 +169,69 @@ TEST(MultiplayerSilence, AHostHeardAgainIsNoLongerWaitedFor) {
   ExpectSameTrace(all, last, 1);
 }
 
+// The server's "nobody is silent any more" after a silence is one datagram. A
+// player that lost it still marks someone waited for and plays none of its
+// held ticks; once those held ticks make it behind, the server sends no more
+// ticks either, and nobody would ever move. Each case: a player falls silent at
+// the server and is heard again, and the first all-clear wait list to the
+// other player named is lost; the game must go on.
+TEST(MultiplayerSilence, ALostAllClearHoldsNobody) {
+  struct Case {
+    int32_t silent;      // the player whose datagrams to the server are cut a while
+    int32_t loses_clear;  // the player whose first all-clear is lost
+  };
+  for (const Case c : {Case{2, 1}, Case{1, 1}}) {
+    SCOPED_TRACE("silent " + std::to_string(c.silent) + ", losing the all-clear " + std::to_string(c.loses_clear));
+    struct TCuts {
+      std::atomic<uint16_t> silent_port{0}, server_port{0}, clear_to{0};
+      std::atomic<int32_t> clears_lost{0};
+    };
+    auto cuts = std::make_shared<TCuts>();
+    auto peers = MakeLobby(3, [cuts](TSockThread& thread, const TSockAddr& to, std::vector<uint8_t> datagram) {
+      if (thread.bound_port() == cuts->silent_port && AddressPort(to) == cuts->server_port) return;
+      TPacket packet;
+      if (AddressPort(to) == cuts->clear_to && LoadPacket(packet, datagram.data(), static_cast<int64_t>(datagram.size())) &&
+          packet.type() == mtWaitList) {
+        const TWaitListMessage m = ReadWaitList(packet);
+        if (m.kind == Game && std::all_of(m.flags.begin(), m.flags.end(), [](uint8_t f) { return f == 0; })) {
+          cuts->clear_to = 0;  // only the first
+          ++cuts->clears_lost;
+          return;
+        }
+      }
+      thread.SendUnfiltered(to, datagram.data(), datagram.size());
+    });
+    StartGame(peers);
+    std::vector<TTestPeer*> all = {peers[0].get(), peers[1].get(), peers[2].get()};
+    Play(all, 10, {});
+    // Nobody plays until the server holds: every player is behind.
+    const TServer& server = *peers[0]->multi->server();
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          const int32_t before = server.next_tick;
+          platform::SleepMilliseconds(kTestClock.Wall(1500));
+          return server.next_tick == before;
+        },
+        kLongWait));
+    TMulti& loser = *peers[static_cast<size_t>(c.loses_clear)]->multi;
+    cuts->server_port = AddressPort(server.loopback_address());
+    cuts->clear_to = AddressPort(loser.client()->loopback_address());
+    cuts->silent_port = AddressPort(peers[static_cast<size_t>(c.silent)]->multi->client()->loopback_address());
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          foundation::TMutexLock lock(loser.lobby_mutex);
+          return loser.someone_waited_for && loser.lobby.net[static_cast<size_t>(c.silent)].waited_for != 0;
+        },
+        kLongWait));
+    cuts->silent_port = 0;
+    ASSERT_TRUE(WaitUntil([&] { return cuts->clears_lost == 1; }, kLongWait));
+    // Every player plays its held ticks and the ones released after them.
+    const int32_t last = server.next_tick + 40;
+    Play(all, last, {{last - 30, "after"}});
+    ExpectSameTrace(all, last, 1);
+  }
+}
+
 // One player's far-behind resend requests pause the game at most once in 10 s.
 TEST(MultiplayerRateLimits, SyncPausesAreSpaced) {
   auto peers = MakeLobby(2);
