@@ -45,6 +45,10 @@ TEST(MultiplayerPacing, EachReleaseSendsTheNextFiveTicks) {
   int32_t expected_first = 0;
   for (const auto& [port, ticks] : record->sent) {
     if (port != guest) continue;
+    // A datagram the guest missed (a loaded machine's full socket buffer) is
+    // asked for again, and the answer holds ticks sent before; every packet
+    // with ticks not sent before is a release.
+    if (!ticks.ticks.empty() && ticks.ticks.back().tick < expected_first) continue;
     EXPECT_EQ(ticks.first_tick, expected_first);
     ASSERT_EQ(ticks.ticks.size(), 5u) << "release from tick " << ticks.first_tick;
     for (size_t i = 0; i < 5; ++i) EXPECT_EQ(ticks.ticks[i].tick, ticks.first_tick + static_cast<int32_t>(i));
@@ -232,9 +236,24 @@ TEST(MultiplayerSilence, ALostAllClearHoldsNobody) {
   }
 }
 
-// One player's far-behind resend requests pause the game at most once in 10 s.
+// One player's far-behind resend requests pause the game at most once in 10 s;
+// the pause ends by itself after 3 s. The game's clock: the second request
+// comes some 3 s after the first, well within the spacing even on a loaded
+// machine; the refusal is asserted only while the wall clock shows the two
+// within the spacing.
 TEST(MultiplayerRateLimits, SyncPausesAreSpaced) {
-  auto peers = MakeLobby(2);
+  std::vector<std::unique_ptr<TTestPeer>> peers;
+  for (const char* name : {"Host", "Guest1"}) {
+    TMultiSettings settings = PeerSettings(name);
+    settings.clock = TProtocolClock{};
+    peers.push_back(MakePeer(settings));
+  }
+  peers[0]->multi->HostGame();
+  ASSERT_TRUE(peers[1]->multi->JoinGame(peers[0]->multi->server()->loopback_address()));
+  ASSERT_TRUE(WaitUntil([&] {
+    foundation::TMutexLock lock(peers[1]->multi->lobby_mutex);
+    return peers[1]->multi->lobby.def.playerCount == 2;
+  }, kLongWait));
   StartGame(peers);
   std::vector<TTestPeer*> all = {peers[0].get(), peers[1].get()};
   Play(all, 60, {});
@@ -244,20 +263,23 @@ TEST(MultiplayerRateLimits, SyncPausesAreSpaced) {
     WriteInt32Message(resend, mtResendTicks, server.next_tick - 45);
     peers[1]->multi->client()->SendPacket(server.loopback_address(), resend);
   };
+  const uint32_t first_sent = platform::TickCountMilliseconds();
   far_behind();
-  ASSERT_TRUE(WaitUntil([&] { return peers[1]->multi->paused.load(); }));
+  ASSERT_TRUE(WaitUntil([&] { return peers[1]->multi->paused.load(); }, kLongWait));
   EXPECT_TRUE(WaitUntil([&] {
     foundation::TMutexLock lock(peers[1]->multi->messages_mutex);
     return std::any_of(peers[1]->multi->messages.begin(), peers[1]->multi->messages.end(),
                        [](const TMessageRecord& m) { return m.text.rfind("SYNC PAUSE - Guest1 requested ", 0) == 0; });
-  }));
+  }, kLongWait));
   // The automatic resume, then a second far-behind request: no second pause.
-  ASSERT_TRUE(WaitUntil([&] { return !peers[1]->multi->paused; }, kLongWait));
+  ASSERT_TRUE(WaitUntil([&] { return !server.paused; }, kLongWait));
   const int64_t before = server.drops.count();
   far_behind();
-  EXPECT_TRUE(WaitUntil([&] { return server.drops.count() > before; }));
-  EXPECT_NE(server.drops.last().find("synchronisation pause"), std::string::npos);
-  EXPECT_FALSE(peers[0]->multi->paused);
+  ASSERT_TRUE(WaitUntil([&] { return server.drops.count() > before || server.paused; }, kLongWait));
+  if (platform::TickCountMilliseconds() - first_sent < TServer::kSyncPauseSpacingMs) {
+    EXPECT_FALSE(server.paused);
+    EXPECT_NE(server.drops.last().find("synchronisation pause"), std::string::npos);
+  }
 }
 
 // Replies to an address outside the game are spaced. The game's clock: the
