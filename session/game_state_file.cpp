@@ -440,21 +440,66 @@ bool LoadNodesFile(std::string_view name, std::vector<uint8_t>& room) {
   return loaded;
 }
 
+namespace {
+
+// The node rows of a nodes.bin of the tag; nothing for a file of another tag
+// (or too short for one), which is not this map's node grid.
+std::optional<std::pair<uint16_t, uint16_t>> NodesFileRows(const std::vector<uint8_t>& bytes, std::string_view name) {
+  foundation::ByteReader in(bytes, std::string(name));
+  if (!in.Has(2 + kNodesFileTag.size()) || in.U16() != kNodesFileTag.size()) return std::nullopt;
+  const auto tag = in.Bytes(kNodesFileTag.size());
+  if (!std::equal(tag.begin(), tag.end(), kNodesFileTag.begin())) return std::nullopt;
+  const uint16_t first = in.U16(), last = in.U16();
+  return std::make_pair(first, last);
+}
+
+// Refuses a nodes.bin whose rows or size are not those of a map of the shape.
+void CheckNodesShape(const std::vector<uint8_t>& bytes, std::string_view name, std::pair<uint16_t, uint16_t> rows,
+                     const map::TNodeGridShape& shape) {
+  if (rows.first != shape.first_row || rows.second != shape.last_row) {
+    throw foundation::ELoadError(std::string(name) + ": Nodes.bin has a different size to map (node rows " +
+                                 std::to_string(rows.first) + ".." + std::to_string(rows.second) + ", the map's " +
+                                 std::to_string(shape.first_row) + ".." + std::to_string(shape.last_row) + ")");
+  }
+  const uint64_t expected = kNodesHeaderBytes + static_cast<uint64_t>(shape.count) * kNodeRecordBytes;
+  if (bytes.size() != expected) {
+    throw foundation::ELoadError(std::string(name) + ": " + std::to_string(bytes.size()) + " bytes where the map's " +
+                                 std::to_string(shape.count) + " nodes need " + std::to_string(expected));
+  }
+}
+
+}  // namespace
+
+void CheckGameStateHead(const std::vector<uint8_t>& state, std::string_view state_name,
+                        const std::vector<uint8_t>* nodes, std::string_view nodes_name) {
+  savestream s;
+  s.set_binary(binary_name(state_name));
+  s.sl_open_read_bytes(state, state_name);
+  const int first = s.sl_read_keyword();
+  // An empty text file reads as no section at all, as the reader takes it.
+  if (first == kKeywordEnd) return;
+  if (first != static_cast<int>(kw::MAIN_DEFINITIONS)) s.sl_error_keyword_expected("MAIN_DEFINITIONS");
+  // The writer puts SIZE first; a file that does not is left to the reader.
+  if (s.sl_read_keyword() != static_cast<int>(kw::SIZE)) return;
+  const TMapSize size = ReadMapSizeValues(s);
+  map::TNodeGridShape shape;
+  try {
+    shape = map::NodeGridShape(static_cast<uint16_t>(size.width), static_cast<uint16_t>(size.height));
+  } catch (const foundation::ERangeError& e) {
+    s.sl_error(e.what());
+  }
+  s.sl_close_read();
+  if (nodes == nullptr) return;
+  if (const auto rows = NodesFileRows(*nodes, nodes_name)) CheckNodesShape(*nodes, nodes_name, *rows, shape);
+}
+
 bool LoadNodesBytes(const std::vector<uint8_t>& bytes, std::string_view name) {
   map::TMapGrid* grid = map::MapModel.CurrentMap;
   QUEL_ASSERT(grid != nullptr, "No map for nodes.bin", "ULoad");
-  foundation::ByteReader in(bytes, std::string(name));
-  if (!in.Has(2 + kNodesFileTag.size()) || in.U16() != kNodesFileTag.size()) return false;
-  const auto tag = in.Bytes(kNodesFileTag.size());
-  if (!std::equal(tag.begin(), tag.end(), kNodesFileTag.begin())) return false;
-  const uint16_t first = in.U16(), last = in.U16();
-  QUEL_ASSERT(first == grid->first_node_row && last == grid->last_node_row, "Nodes.bin has a different size to map",
-              "ULoad");
-  const uint64_t expected = kNodesHeaderBytes + static_cast<uint64_t>(map::MapNodeCount()) * kNodeRecordBytes;
-  if (bytes.size() != expected) {
-    throw foundation::ELoadError(std::string(name) + ": " + std::to_string(bytes.size()) + " bytes where the map's " +
-                                 std::to_string(map::MapNodeCount()) + " nodes need " + std::to_string(expected));
-  }
+  const auto rows = NodesFileRows(bytes, name);
+  if (!rows) return false;
+  CheckNodesShape(bytes, name, *rows, {grid->first_node_row, grid->last_node_row, map::MapNodeCount()});
+  const uint16_t first = rows->first, last = rows->second;
   // The size is checked: the records are taken row by row without a check each.
   const uint8_t* b = bytes.data() + kNodesHeaderBytes;
   for (int32_t row = first; row <= last; ++row) {

@@ -115,8 +115,8 @@ std::vector<uint8_t> NodesFileBytes();
 // touch fresh pages.
 void WriteNodesFileBytes(std::vector<uint8_t>& out);
 // Reads nodes.bin through the data chain into the current map's node grid; false
-// when the file is absent or has another tag. Another node-row range fails the
-// assertion "Nodes.bin has a different size to map"; a wrong size is a load error.
+// when the file is absent or has another tag. Another node-row range ("Nodes.bin
+// has a different size to map") and a wrong size are load errors naming the file.
 bool LoadNodesFile(std::string_view name);
 // The same read into room's storage, which is given back with the bytes read.
 bool LoadNodesFile(std::string_view name, std::vector<uint8_t>& room);
@@ -131,6 +131,14 @@ void WriteGameState(std::string_view folder, std::string_view file_name);
 // raises ELoadError naming the file, the keyword and the line, and the session
 // is as it was before the call.
 void ReadGameState(std::string_view folder, std::string_view file_name);
+
+// Checks a game-state file and its nodes.bin as a load would take them, with
+// nothing of the session changed: the file must begin with MAIN_DEFINITIONS;
+// when its first line is the SIZE line, the size must fit the map tables and
+// nodes (nil: there is none) of the nodes.bin tag must have that map's node
+// rows and size. ELoadError naming the file and what is wrong otherwise.
+void CheckGameStateHead(const std::vector<uint8_t>& state, std::string_view state_name,
+                        const std::vector<uint8_t>* nodes, std::string_view nodes_name);
 
 // The current state as a file of that name, in memory.
 TGameStateImage CaptureGameState(std::string_view file_name);

@@ -50,20 +50,27 @@ void read_anim_ground(savestream& s) {
 }
 
 void make_map(savestream& s) {
-  const int32_t width = s.sl_read_int();
-  const int32_t height = s.sl_read_int();
-  if (width < 1 || height < 1 || width > map::kHexRowCells || height > map::kMaxHexRows) {
-    s.sl_error("Map size " + std::to_string(width) + " x " + std::to_string(height) + " out of the map tables");
-  }
+  const TMapSize size = ReadMapSizeValues(s);
   map::FreeCurrentMap();
   try {
-    map::CreateMap(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
+    map::CreateMap(static_cast<uint16_t>(size.width), static_cast<uint16_t>(size.height));
   } catch (const foundation::ERangeError& e) {
     s.sl_error(e.what());
   }
 }
 
 }  // namespace
+
+TMapSize ReadMapSizeValues(savestream& s) {
+  TMapSize size;
+  size.width = s.sl_read_int();
+  size.height = s.sl_read_int();
+  if (size.width < 1 || size.height < 1 || size.width > map::kHexRowCells || size.height > map::kMaxHexRows) {
+    s.sl_error("Map size " + std::to_string(size.width) + " x " + std::to_string(size.height) +
+               " out of the map tables");
+  }
+  return size;
+}
 
 void ResetMapSettings() { MapSettings = TMapSettingsState{}; }
 

@@ -49,5 +49,12 @@ void WriteMainDefinitionsSection(savestream& s);
 // Reads the section after its keyword, up to END_OF_MAIN_DEFINITIONS; SIZE frees
 // the current map and makes the new one.
 void ReadMainDefinitionsSection(savestream& s);
+// The two values of a SIZE line, refused (naming the size) as reading the
+// section refuses them when the map tables cannot hold such a map.
+struct TMapSize {
+  int32_t width = 0;
+  int32_t height = 0;
+};
+TMapSize ReadMapSizeValues(savestream& s);
 
 }  // namespace session

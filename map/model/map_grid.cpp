@@ -90,12 +90,44 @@ TSightPlanes PlanesOf(const TMapGrid* g) {
 
 void TPagesDeleter::operator()(void* p) const { FreeHugePages(p, bytes); }
 
-TMapGrid* CreateMap(uint16_t width, uint16_t height) {
-  const int32_t w = width, h = height;
+namespace {
+
+void CheckMapSize(int32_t w, int32_t h) {
   if (h < 1 || h > kMaxHexRows || w < 1 || h / 2 + w - 1 > kHexRowCells - 1) {
     throw foundation::ERangeError("CreateMap: a map of " + std::to_string(w) + " x " + std::to_string(h) +
                                   " hexes does not fit the map tables");
   }
+}
+
+}  // namespace
+
+TNodeGridShape NodeGridShape(uint16_t width, uint16_t height) {
+  const int32_t w = width, h = height;
+  CheckMapSize(w, h);
+  // The nodes of each node row that the hexes reach, as CreateMap widens them.
+  std::vector<int32_t> first(kMaxNodeRows, kNodeRowCells), last(kMaxNodeRows, -1);
+  TNodeGridShape shape{kMaxNodeRows, -1, 0};
+  for (int32_t r = 0; r < h; ++r) {
+    for (int32_t c = (r + 1) / 2; c <= (r + 1) / 2 + w - 1; ++c) {
+      const TPoint base = hex_base_node(c, r);
+      for (const NodeOfHex& n : kHexNodes) {
+        const int32_t nx = base.x + n.dx, ny = base.y + n.dy;
+        first[static_cast<size_t>(ny)] = std::min(first[static_cast<size_t>(ny)], nx);
+        last[static_cast<size_t>(ny)] = std::max(last[static_cast<size_t>(ny)], nx);
+        shape.first_row = std::min(shape.first_row, ny);
+        shape.last_row = std::max(shape.last_row, ny);
+      }
+    }
+  }
+  for (int32_t ny = shape.first_row; ny <= shape.last_row; ++ny)
+    if (last[static_cast<size_t>(ny)] >= first[static_cast<size_t>(ny)])
+      shape.count += last[static_cast<size_t>(ny)] - first[static_cast<size_t>(ny)] + 1;
+  return shape;
+}
+
+TMapGrid* CreateMap(uint16_t width, uint16_t height) {
+  const int32_t w = width, h = height;
+  CheckMapSize(w, h);
   std::unique_ptr<TMapGrid> grid = NewMapRecord(w, h);
   SightTerrainChanged();  // a new map: no walk of an earlier one holds
   TMapGrid& g = *grid;

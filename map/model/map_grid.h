@@ -261,6 +261,16 @@ extern TMapModel MapModel;
 // A spare map of the same size lends its storage (map_storage_reuse.h); the node
 // kinds of the size made last are taken over (TNodeKindsMemo).
 TMapGrid* CreateMap(uint16_t width, uint16_t height);
+// The node rows and the node count of the map CreateMap makes of that size,
+// worked out without making it (a saved nodes file is checked against them
+// before a load touches the map). The same ERangeError as CreateMap for a size
+// the tables cannot hold.
+struct TNodeGridShape {
+  int32_t first_row = 0;
+  int32_t last_row = 0;
+  int64_t count = 0;
+};
+TNodeGridShape NodeGridShape(uint16_t width, uint16_t height);
 // Frees the record and its rows; nil is ignored. The globals are left as they are.
 void FreeMap(TMapGrid* grid);
 // FreeMap(CurrentMap) and the globals cleared (session end, tests); inside a

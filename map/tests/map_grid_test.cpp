@@ -103,21 +103,28 @@ TEST_F(MapGrid, BorderNodesAreExactlyTheOutsideCorners) {
   EXPECT_GT(borders, 0);
 }
 
+// The shape worked out without a map is the made map's; a size that does not
+// fit is refused by both.
 TEST_F(MapGrid, SizesTheTablesCannotHoldAreRefusedBeforeAllocating) {
   struct Size {
     uint16_t width, height;
     bool fits;
   };
-  const Size sizes[] = {{0, 10, false},  {10, 0, false},  {10, 401, false}, {322, 400, false},
-                        {521, 2, false}, {1, 1, true},    {520, 2, true},   {1, 400, true}};
+  const Size sizes[] = {{0, 10, false}, {10, 0, false}, {10, 401, false}, {322, 400, false}, {521, 2, false},
+                        {1, 1, true},   {520, 2, true}, {1, 400, true},   {80, 64, true},    {37, 51, true}};
   for (const Size& s : sizes) {
     FreeCurrentMap();
     if (!s.fits) {
       EXPECT_THROW(CreateMap(s.width, s.height), foundation::ERangeError) << s.width << " x " << s.height;
+      EXPECT_THROW(NodeGridShape(s.width, s.height), foundation::ERangeError) << s.width << " x " << s.height;
       EXPECT_EQ(MapModel.CurrentMap, nullptr);
       continue;
     }
     ASSERT_NO_THROW(CreateMap(s.width, s.height)) << s.width << " x " << s.height;
+    const TNodeGridShape shape = NodeGridShape(s.width, s.height);
+    EXPECT_EQ(shape.first_row, MapModel.CurrentMap->first_node_row) << s.width << " x " << s.height;
+    EXPECT_EQ(shape.last_row, MapModel.CurrentMap->last_node_row) << s.width << " x " << s.height;
+    EXPECT_EQ(shape.count, MapNodeCount()) << s.width << " x " << s.height;
     EXPECT_EQ(MapModel.CurrentMap->last_row, s.height - 1);
     EXPECT_LE(MapModel.CurrentMap->last_column[s.height - 1], 520);
     EXPECT_LE(MapModel.CurrentMap->last_node_row, 922);

@@ -104,8 +104,9 @@ TEST_F(NodesFileTest, AnotherTagIsIgnoredAndABrokenFileChangesNoNode) {
   try {
     LoadNodesBytes(rows, "nodes.bin");
     ADD_FAILURE() << "another row range was taken";
-  } catch (const foundation::EAssertionFailed& e) {
-    EXPECT_EQ(e.text(), "Nodes.bin has a different size to map");
+  } catch (const foundation::ELoadError& e) {
+    EXPECT_NE(std::string(e.what()).find("nodes.bin: Nodes.bin has a different size to map"), std::string::npos)
+        << e.what();
   }
   std::vector<uint8_t> cut(good.begin(), good.end() - 1);
   std::vector<uint8_t> longer = good;
