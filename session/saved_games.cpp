@@ -40,6 +40,7 @@ namespace {
 constexpr std::string_view kSnapshotMembers[] = {"description.txt", "input.txt",       "duza.txt",   "map.bin2",
                                                  "nodes.bin",       "unit_idents.txt", "dialogs.bin"};
 constexpr std::string_view kQuickSaveFolder = "QuickSave\\";
+constexpr std::string_view kNodesFileName = "nodes.bin";
 
 std::string ProfileFolder(std::string_view kind) {
   return foundation::IncludeTrailingBackslash(foundation::DataChain.gameFolder) + "UserProfiles\\" +
@@ -455,50 +456,108 @@ bool SaveGame(std::string_view name, std::string_view preview) {
 }
 
 void CheckSaveMembers(std::string_view save, const std::function<foundation::PakBuffer(const std::string&)>& load) {
-  const std::string plain(save);
-  auto need = [&](const std::string& member) {
-    foundation::PakBuffer bytes = load(member);
-    if (!bytes) throw foundation::ELoadError(plain + ": the save has no " + member);
+  const std::string label(save);
+  const auto in_save = [&](const std::string& member) { return label + ": " + member; };
+  // A member as the loader will read it; one whose bytes do not unpack is
+  // refused here, naming it, and not halfway through the load.
+  const auto get = [&](const std::string& member) -> foundation::PakBuffer {
+    try {
+      return load(member);
+    } catch (const foundation::EQuelError& e) {
+      throw foundation::ELoadError(in_save(member) + " is damaged (" + e.what() + ")");
+    }
+  };
+  const auto need = [&](const std::string& member) {
+    foundation::PakBuffer bytes = get(member);
+    if (!bytes) throw foundation::ELoadError(label + ": the save has no " + member);
     return std::move(*bytes);
   };
-  const std::vector<DescriptionWord> words = ReadDescription(need("description.txt"), plain + "\\description.txt");
-  bool has_map = false;
+  const std::vector<DescriptionWord> words = ReadDescription(need("description.txt"), in_save("description.txt"));
+  std::string map;
   for (const DescriptionWord& d : words) {
     const std::string upper = foundation::UpperCase(d.word);
     if (upper == "MAP") {
-      const std::string binary = foundation::ChangeFileExt(d.values[0], ".bin");
-      if (!load(binary) && !load(binary + "2") && !load(d.values[0]))
-        throw foundation::ELoadError(plain + ": the save has no map (" + d.values[0] + ")");
-      has_map = true;
+      map = d.values[0];
     } else if (upper == "DUZA") {
       need(d.values[0]);
     } else if (upper == "INPUT_FILE") {
-      CheckCampaignStore(need(d.values[0]), plain + "\\" + d.values[0]);
+      CheckCampaignStore(need(d.values[0]), in_save(d.values[0]));
     } else if (upper == "DIALOGS") {
-      ReadDialogLog(need(d.values[0]), plain + "\\" + d.values[0]);
+      ReadDialogLog(need(d.values[0]), in_save(d.values[0]));
     } else if (upper == "UNIT_IDENTIFIERS") {
       const auto bytes = need(d.values[0]);
-      ReadUnitIdentifiers(std::string(bytes.begin(), bytes.end()), plain + "\\" + d.values[0]);
+      ReadUnitIdentifiers(std::string(bytes.begin(), bytes.end()), in_save(d.values[0]));
     }
   }
-  if (!has_map) throw foundation::ELoadError(plain + "\\description.txt: no MAP line");
+  if (map.empty()) throw foundation::ELoadError(in_save("description.txt") + ": no MAP line");
+  // The game state in the form the loader picks, and the node grid beside it,
+  // against the map size the state's first line gives.
+  const std::string binary = foundation::ChangeFileExt(map, ".bin");
+  std::string member;
+  foundation::PakBuffer state;
+  for (const std::string& candidate : {binary, binary + "2", map}) {
+    if ((state = get(candidate))) {
+      member = candidate;
+      break;
+    }
+  }
+  if (!state) throw foundation::ELoadError(label + ": the save has no map (" + map + ")");
+  const foundation::PakBuffer nodes = get(std::string(kNodesFileName));
+  try {
+    CheckGameStateHead(*state, member, nodes ? &*nodes : nullptr, kNodesFileName);
+  } catch (const foundation::ELoadError& e) {
+    throw foundation::ELoadError(label + ": " + e.what());
+  }
+  // The quick-restart snapshot's members are copied out as the load begins.
+  for (std::string_view snapshot : kSnapshotMembers) get(std::string(kQuickSaveFolder) + std::string(snapshot));
+}
+
+namespace {
+void ReadSave(const std::string& plain, const std::string& label, bool from_archive);
+}  // namespace
+
+std::string SaveLabel(std::string_view name) {
+  const std::string plain = CheckSaveName(name);
+  const std::string archive = GameSavesFolder() + plain + ".qmp";
+  const std::string where = platform::FileExists(archive) ? archive : GameSavesFolder() + plain;
+  return "Saved game \"" + plain + "\" (" + platform::ShownPath(where) + ")";
 }
 
 void CheckSavedGame(std::string_view name) {
   const std::string plain = CheckSaveName(name);
+  const std::string label = SaveLabel(plain);
   const std::string archive = GameSavesFolder() + plain;
   if (platform::FileExists(archive + ".qmp")) {
-    const auto pak = OpenSaveArchive(archive);
-    CheckSaveMembers(plain, [&](const std::string& member) { return pak->LoadFile(member); });
+    std::unique_ptr<foundation::TPak> pak;
+    try {
+      pak = OpenSaveArchive(archive);
+    } catch (const foundation::EQuelError& e) {
+      throw foundation::ELoadError(label + ": " + e.what());
+    }
+    CheckSaveMembers(label, [&](const std::string& member) { return pak->LoadFile(member); });
     return;
   }
   const SaveSource source = SourceOf(plain, false);
-  if (!platform::FolderExists(source.prefix)) throw foundation::ELoadError("Saved game " + plain + " not found");
-  CheckSaveMembers(plain, [&](const std::string& member) { return source.Load(member); });
+  if (!platform::FolderExists(source.prefix)) throw foundation::ELoadError(label + ": there is no such save");
+  CheckSaveMembers(label, [&](const std::string& member) { return source.Load(member); });
 }
 
 void LoadGame(std::string_view name, bool from_archive) {
   const std::string plain = CheckSaveName(name);
+  const std::string label = SaveLabel(plain);
+  // Whatever refuses the save (the game state, the script state, the mission)
+  // says which save it was.
+  try {
+    ReadSave(plain, label, from_archive);
+  } catch (const foundation::EQuelError& e) {
+    if (std::string_view(e.what()).starts_with(label)) throw;
+    throw foundation::ELoadError(label + ": " + e.what());
+  }
+}
+
+namespace {
+
+void ReadSave(const std::string& plain, const std::string& label, bool from_archive) {
   SessionFlow.quick_restart_available = false;
   SessionFlow.campaign_save.clear();
   SavedGames.campaign_answer = 1;
@@ -513,7 +572,7 @@ void LoadGame(std::string_view name, bool from_archive) {
   SavedGames.unit_identifiers_present = false;
   SavedGames.unit_identifiers.clear();
 
-  for (const DescriptionWord& d : ReadDescription(source.Need("description.txt", plain), plain + "\\description.txt")) {
+  for (const DescriptionWord& d : ReadDescription(source.Need("description.txt", label), label + ": description.txt")) {
     const std::string upper = foundation::UpperCase(d.word);
     const std::string value = d.values.empty() ? std::string() : d.values[0];
     if (upper == "MISSION") {
@@ -526,7 +585,7 @@ void LoadGame(std::string_view name, bool from_archive) {
     } else if (upper == "INPUT_FILE") {
       // The mission's set-up emptied the store: the saved one takes its place.
       SessionFlow.input_file = source.prefix + value;
-      ReadCampaignStore(source.Need(value, plain), plain + "\\" + value);
+      ReadCampaignStore(source.Need(value, label), label + ": " + value);
     } else if (upper == "OUTPUT_FILE") {
       SessionFlow.output_file = value;
     } else if (upper == "COLDEF") {
@@ -534,11 +593,11 @@ void LoadGame(std::string_view name, bool from_archive) {
     } else if (upper == "PNGOVER") {
       SavedGames.png_override = value;
     } else if (upper == "UNIT_IDENTIFIERS") {
-      const std::vector<uint8_t> bytes = source.Need(value, plain);
-      SavedGames.unit_identifiers = ReadUnitIdentifiers(std::string(bytes.begin(), bytes.end()), plain + "\\" + value);
+      const std::vector<uint8_t> bytes = source.Need(value, label);
+      SavedGames.unit_identifiers = ReadUnitIdentifiers(std::string(bytes.begin(), bytes.end()), label + ": " + value);
       SavedGames.unit_identifiers_present = true;
     } else if (upper == "DUZA") {
-      const std::vector<uint8_t> bytes = source.Need(value, plain);
+      const std::vector<uint8_t> bytes = source.Need(value, label);
       const std::vector<std::string> lines = duza::SplitLines(std::string(bytes.begin(), bytes.end()));
       duza::LoadDuzaStateLines(lines);
       duza::DuzaMachine.DuzaStartingStarted = true;
@@ -555,10 +614,12 @@ void LoadGame(std::string_view name, bool from_archive) {
   }
   if (!SavedGames.dialog_log_file.empty()) {
     ClearMessageLog();
-    MessageLog.entries = ReadDialogLog(source.Need(SavedGames.dialog_log_file, plain),
-                                       plain + "\\" + SavedGames.dialog_log_file);
+    MessageLog.entries = ReadDialogLog(source.Need(SavedGames.dialog_log_file, label),
+                                       label + ": " + SavedGames.dialog_log_file);
   }
 }
+
+}  // namespace
 
 void ResetSavedGames() { SavedGames = TSavedGameState{}; }
 

@@ -21,10 +21,12 @@
 // working folder and says why (LastSaveError). A save name is one plain name
 // (after the '@').
 //
-// Loading checks the whole description and every small member it names
-// (CheckSavedGame) before anything in the session changes; a damaged save is
-// refused with an error naming the file, the member and the line. Errors inside
-// the game-state file itself are the game-state reader's.
+// Loading checks the whole description, every member the load reads (each must
+// unpack; the small ones are read whole, the game state's map size and nodes.bin
+// are checked against each other) and the snapshot's members (CheckSavedGame)
+// before anything in the session changes; a damaged save is refused with an
+// error naming the save, the member and the line. What lies deeper in the game
+// state is the game-state reader's to refuse, and its errors name the save too.
 #pragma once
 
 #include <cstdint>
@@ -85,10 +87,13 @@ void LoadGame(std::string_view name, bool from_archive);
 // END_OF_SAVE, its names, and that every member it names is there and reads.
 // ELoadError naming the file and what is wrong.
 void CheckSavedGame(std::string_view name);
-// The same over the members of a save as load gives them (nothing: absent);
-// save names the save in errors.
+// The same over the members of a save as load gives them (nothing: absent;
+// an exception: damaged); save names the save in errors.
 void CheckSaveMembers(std::string_view save,
                       const std::function<std::optional<std::vector<uint8_t>>(const std::string&)>& load);
+// How messages name a saved game: its name and its file as the player's
+// system shows it ('Saved game "first" (/.../GameSaves/first.qmp)').
+std::string SaveLabel(std::string_view name);
 // The description.txt of the running session.
 std::vector<uint8_t> SaveDescriptionBytes();
 // Deletes GameSaves\<name>\ with everything below it.

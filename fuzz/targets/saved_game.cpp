@@ -1,7 +1,7 @@
 // Saved games: an archive as a save holds it, checked member by member as the
 // loader checks a save before it touches the session (the description to
-// END_OF_SAVE, the names in it, the map, the script state, dialogs.bin and
-// unit_idents.txt). The message log and the identifier list, which the project
+// END_OF_SAVE, the names in it, the game state's head and nodes.bin against
+// it, the script state, dialogs.bin, unit_idents.txt and the snapshot's members). The message log and the identifier list, which the project
 // also writes, are read, written and read again: the two reads must agree.
 #include <cstdio>
 #include <cstdlib>
@@ -9,7 +9,11 @@
 #include "engine/engine_modules.h"
 #include "foundation/archive/pak.h"
 #include "foundation/archive/pak_module.h"
+#include "foundation/byte_reader.h"
 #include "foundation/errors.h"
+#include "map/model/map_grid.h"
+#include "session/game_state_file.h"
+#include "session/synchronised/keyword_stream.h"
 #include "fuzz/fuzz_target.h"
 #include "session/local/local_state.h"
 #include "session/message_log.h"
@@ -62,6 +66,29 @@ void Run(std::span<const uint8_t> input) {
 
 fuzz::Bytes Member(const std::vector<uint8_t>& bytes) { return fuzz::Bytes(bytes.begin(), bytes.end()); }
 
+// The head of a game state of a 20 x 16 map as the check reads it, and that
+// map's nodes.bin (every node zero).
+fuzz::Bytes StateHead() {
+  session::savestream s;
+  s.set_binary(true);
+  s.sl_open_write_memory("map.bin2");
+  s.sl_write_keyword_ln(session::kw::MAIN_DEFINITIONS);
+  s.sl_write_line(session::kw::SIZE, {20, 16});
+  s.sl_write_keyword_ln(session::kw::END_OF_MAIN_DEFINITIONS);
+  s.sl_close_write();
+  return Member(s.take_written());
+}
+fuzz::Bytes NodesOfTheHead() {
+  const map::TNodeGridShape shape = map::NodeGridShape(20, 16);
+  std::vector<uint8_t> out;
+  foundation::AppendU16(out, static_cast<uint16_t>(session::kNodesFileTag.size()));
+  foundation::AppendBytes(out, session::kNodesFileTag);
+  foundation::AppendU16(out, static_cast<uint16_t>(shape.first_row));
+  foundation::AppendU16(out, static_cast<uint16_t>(shape.last_row));
+  out.resize(out.size() + static_cast<size_t>(shape.count) * session::kNodeRecordBytes, 0);
+  return Member(out);
+}
+
 // Saves as the saved-game writers make their members: a plain one, and one of a
 // campaign mission with every optional line.
 std::vector<fuzz::Seed> Seeds() {
@@ -82,8 +109,8 @@ std::vector<fuzz::Seed> Seeds() {
     const std::vector<session::TDialogLog> log = {{u"Welcome", 1, 2, 3, 4}, {u"\u010Ce\u0161tina", 6, 3, -1, 40}};
     std::vector<test_support::ArchiveMember> members = {
         {"description.txt", 0, Member(session::SaveDescriptionBytes())},
-        {"map.bin2", 0, test_support::TextBytes("the game state")},
-        {"nodes.bin", 0, test_support::TextBytes("nodes")},
+        {"map.bin2", 0, StateHead()},
+        {"nodes.bin", 0, NodesOfTheHead()},
         {"duza.txt", 0, test_support::TextBytes("")},
         {"dialogs.bin", 0, Member(session::DialogLogBytes(kind == 0 ? std::vector<session::TDialogLog>{} : log))},
     };

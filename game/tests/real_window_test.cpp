@@ -40,7 +40,9 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/archive/pak.h"
 #include "foundation/reg_tree.h"
+#include "platform/host_paths.h"
 #include "platform/registry.h"
 #include "test_support/temp_folder.h"
 
@@ -1017,6 +1019,86 @@ TEST_F(RealWindow, TheOrderCursorFollowsWhatLiesUnderThePointer) {
     shot = Grab(display_, window, kWidth, kHeight);
     return shot.Lit(40, 40, 47, 47, true) > 20 && !OrderCursorAt(shot, 40, 40);
   }, std::chrono::seconds(10))) << "the menu does not show the window's own arrow";
+}
+
+// A save made in the mission whose nodes.bin was then damaged in its archive:
+// loading it from the running mission (the file menu's "Load game" and the
+// list) is refused before anything is torn down. The message names the save
+// and its file as the system shows it and what is wrong; after it the mission
+// runs on where it was. The refusal is kept in the build folder.
+TEST_F(RealWindow, ADamagedSaveLoadedFromTheMissionLeavesItRunning) {
+  MakeProgramFolder();
+  Start();
+  const Window window = FindGameWindow();
+  ASSERT_NE(window, 0u) << "no window named " << kCaption;
+  ASSERT_TRUE(WaitFor([&] { return MenuShown(Grab(display_, window, kWidth, kHeight)); }, std::chrono::seconds(20)))
+      << "no main menu";
+  // A profile for the save.
+  ASSERT_TRUE(WaitForForm("MainMenu")) << "the main menu is not active: " << LastForm();
+  Click(window, kMenuLeft + 20 + 112, kMenuTop + 24 + 12);
+  ASSERT_TRUE(WaitForForm("Profile")) << "no profile window: " << LastForm();
+  Click(window, (kWidth - 312) / 2 + 196 + 48, (kHeight - 264) / 2 + 24 + 12);
+  ASSERT_TRUE(WaitForForm("Add_or_Rename")) << "no name editor: " << LastForm();
+  for (KeySym k : {XK_r, XK_o, XK_a, XK_d, XK_e, XK_r}) Key(k);
+  Key(XK_Return);
+  ASSERT_TRUE(WaitForForm("MainMenu")) << "the menu did not come back: " << LastForm();
+  StartSkirmish(window, kMenuLeft, kMenuTop);
+  ASSERT_TRUE(WaitForForm("GameScreen")) << "the game screen is not active: " << LastForm();
+  ASSERT_TRUE(WaitForTicks(20)) << "the mission does not run";
+
+  // Save through the file menu's second entry and the list.
+  const int entryX = 400;
+  const auto entryY = [](int row) { return 126 + 12 + row * 24 + 12; };
+  Key(XK_Escape);
+  ASSERT_TRUE(WaitForForm("MenuFileForm")) << "no file menu: " << LastForm();
+  Click(window, entryX, entryY(1));
+  ASSERT_TRUE(WaitForForm("LoadForm")) << "no saved-game list: " << LastForm();
+  for (KeySym k : {XK_f, XK_i, XK_r, XK_s, XK_t}) Key(k);
+  Key(XK_Return);
+  ASSERT_FALSE(ProgramLine("QuelOGL: saved first at ", std::chrono::seconds(15)).empty()) << "no save";
+  ASSERT_TRUE(WaitForForm("ShellMessage")) << "no message that the game was saved: " << LastForm();
+  Key(XK_Return);
+  ASSERT_TRUE(WaitForForm("GameScreen")) << "the message stayed: " << LastForm();
+
+  // A byte in the middle of nodes.bin's packed bytes changes: the member no
+  // longer unpacks.
+  const fs::path save = root_ / "program" / "UserProfiles" / "normal" / "roader" / "GameSaves" / "first.qmp";
+  {
+    foundation::TPak pak({.label = "damage", .archiveName = "|" + platform::HostToEngine(save.string().substr(
+                                                                     0, save.string().size() - 4))});
+    const foundation::TPakEntry* nodes = pak.Lookup("nodes.bin");
+    ASSERT_NE(nodes, nullptr) << "the save has no nodes.bin";
+    std::fstream file(save, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekg(nodes->offset + nodes->storedSize / 2);
+    const char byte = static_cast<char>(file.get() ^ 0x55);
+    file.seekp(nodes->offset + nodes->storedSize / 2);
+    file.put(byte);
+  }
+
+  // Load it from the mission: the file menu's first entry, the list (its one
+  // save selected) and Enter.
+  Key(XK_Escape);
+  ASSERT_TRUE(WaitForForm("MenuFileForm")) << "no file menu: " << LastForm();
+  Click(window, entryX, entryY(0));
+  ASSERT_TRUE(WaitForForm("LoadForm")) << "no saved-game list: " << LastForm();
+  Key(XK_Return);
+  const std::string refused = ProgramLine("QuelOGL: first did not load: ", std::chrono::seconds(15));
+  EXPECT_EQ(refused.rfind("Saved game \"first\" (" + save.string() + "): nodes.bin is damaged", 0), 0u) << refused;
+  ASSERT_TRUE(WaitForForm("ShellMessage")) << "no message that the save was refused: " << LastForm();
+  SaveCapture(Grab(display_, window, kWidth, kHeight),
+              fs::path(std::getenv("QUEL_DEMO_DIR")).parent_path() / "damaged_save_snapshot.tga");
+  Key(XK_Return);
+  ASSERT_TRUE(WaitForForm("GameScreen")) << "the mission did not come back: " << LastForm();
+  EXPECT_TRUE(WaitForTicks(30)) << "the mission does not run on";
+  EXPECT_TRUE(ProgramLine("QuelOGL: loaded first", std::chrono::seconds(0)).empty()) << "the save was taken";
+
+  // Quit: "Quit game" and Yes.
+  Key(XK_Escape);
+  ASSERT_TRUE(WaitForForm("MenuFileForm")) << "no file menu: " << LastForm();
+  Click(window, entryX, entryY(5));
+  ASSERT_TRUE(WaitForForm("ShellMessage")) << "no question: " << LastForm();
+  Click(window, (kWidth - 216) / 2 + 14 + 40, (kHeight - 96) / 2 + 66 + 12);
+  EXPECT_EQ(WaitForExit(std::chrono::seconds(60)), 0);
 }
 
 }  // namespace

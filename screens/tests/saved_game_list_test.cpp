@@ -113,10 +113,12 @@ class SaveFolder : public ::testing::Test {
   }
 
   // A save of the older form (a folder) that passes the loader's check.
+  // The head of a game state, as far as a save's check reads it.
+  static constexpr const char* kMapText = "MAIN_DEFINITIONS\n  SIZE 20 16\nEND_OF_MAIN_DEFINITIONS\n";
   void GoodSave(const std::string& name) {
     fs::create_directories(saves_ / name);
     std::ofstream(saves_ / name / "description.txt") << "SAVE MISSION DemoValley MAP \"map.txt\" END_OF_SAVE\n";
-    std::ofstream(saves_ / name / "map.txt") << "map\n";
+    std::ofstream(saves_ / name / "map.txt") << kMapText;
   }
   void Touch(const fs::path& path, const std::string& bytes = "x") { std::ofstream(path) << bytes; }
   std::vector<std::string> Listed() {
@@ -351,7 +353,7 @@ TEST_F(SavePreview, TheSelectedSavesPictureShowsFromAFolderOrAnArchive) {
   const std::string description = "SAVE MISSION DemoValley MAP \"map.txt\" END_OF_SAVE\n";
   const test_support::Bytes archive = test_support::ArchiveImage(
       {{"description.txt", 0, test_support::TextBytes(description)},
-       {"map.txt", 0, test_support::TextBytes("map\n")},
+       {"map.txt", 0, test_support::TextBytes(kMapText)},
        {"preview.tga", 0, Picture(20, 10)}});
   std::ofstream(saves_ / "Packed.qmp", std::ios::binary)
       .write(reinterpret_cast<const char*>(archive.data()), static_cast<std::streamsize>(archive.size()));

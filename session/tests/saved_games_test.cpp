@@ -9,9 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "foundation/archive/pak.h"
 #include "foundation/errors.h"
+#include "map/model/map_grid.h"
+#include "session/game_state_file.h"
+#include "session/session_flow.h"
+#include "session/synchronised/session_values.h"
+#include "test_support/fixture_writers.h"
 #include "simulation/world_digest.h"
 #include "session/tests/session_files_fixture.h"
 
@@ -158,7 +164,7 @@ TEST_F(SavedGameTest, DamagedSavesAreRefusedBeforeTheSessionChanges) {
       {"SAVE MISSION Valley ANSWER x MAP map.txt END_OF_SAVE", nullptr, "ANSWER 'x' is no number"},
       {"SAVE MISSION Valley OUTPUT_FILE \\etc\\out.txt MAP map.txt END_OF_SAVE", nullptr, "bad file name"},
       {"SAVE MISSION Valley INPUT_FILE input.txt MAP map.txt END_OF_SAVE", nullptr, "the save has no input.txt"},
-      {"SAVE MISSION Valley INPUT_FILE dialogs.bin MAP map.txt END_OF_SAVE", nullptr, "Broken\\dialogs.bin"},
+      {"SAVE MISSION Valley INPUT_FILE dialogs.bin MAP map.txt END_OF_SAVE", nullptr, "GameSaves/Broken): dialogs.bin"},
   };
   MessageLog.entries = SomeLog();
   SessionValues.current_tick = 77;
@@ -183,6 +189,77 @@ TEST_F(SavedGameTest, DamagedSavesAreRefusedBeforeTheSessionChanges) {
   EXPECT_THROW(LoadSavedGame("..\\Garbage"), foundation::EBadName);
   EXPECT_THROW(LoadSavedGame("Nothing"), foundation::ELoadError);
   EXPECT_EQ(MessageLog.entries, SomeLog());
+}
+
+// A save whose members are damaged in the archive, whose nodes.bin is another
+// map's or cut, or whose game state does not begin as one: each is refused
+// before the session changes, naming the save and the member.
+TEST_F(SavedGameTest, EveryMemberIsCheckedBeforeTheSessionChanges) {
+  if (!GameStateWriterPresent()) GTEST_SKIP() << "needs the game-state writer";
+  ASSERT_TRUE(SaveGame("___tmp", "")) << LastSaveError();
+  SessionFlow.quick_restart_available = true;
+  ASSERT_TRUE(SaveGame("Good", "")) << LastSaveError();
+  const std::vector<std::string> names = {"description.txt", "map.bin2", "nodes.bin", "duza.txt", "dialogs.bin",
+                                          "QuickSave\\map.bin2"};
+  std::map<std::string, std::string> members;
+  for (const std::string& name : names) members[name] = Member(Saves() + "Good", name);
+  // Another map's node grid (its header and as many records as it has), and
+  // this one's cut by a node.
+  const std::string own_nodes = members["nodes.bin"];
+  const map::TNodeGridShape other = map::NodeGridShape(24, 16);
+  std::string wider = own_nodes.substr(0, kNodesHeaderBytes - 2);
+  wider += static_cast<char>(other.last_row & 0xFF);
+  wider += static_cast<char>(other.last_row >> 8);
+  wider.resize(kNodesHeaderBytes + static_cast<size_t>(other.count) * kNodeRecordBytes, '\0');
+  const auto archive = [&](const std::string& member, const std::string& bytes) {
+    std::vector<test_support::ArchiveMember> list;
+    for (const auto& [name, content] : members)
+      list.push_back({name, foundation::kPakStored, test_support::TextBytes(name == member ? bytes : content)});
+    const test_support::Bytes image = test_support::ArchiveImage(list);
+    return std::string(image.begin(), image.end());
+  };
+  struct Case {
+    const char* save;
+    std::string bytes;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"Wider", archive("nodes.bin", wider),
+       "Bad.qmp): nodes.bin: Nodes.bin has a different size to map"},
+      {"Cut", archive("nodes.bin", own_nodes.substr(0, own_nodes.size() - kNodeRecordBytes)), "Bad.qmp): nodes.bin: "},
+      {"Head", archive("map.bin2", std::string("\x05") + members["map.bin2"].substr(1)), "Keyword 'MAIN_DEFINITIONS' expected"},
+      {"Snapshot", "", "Bad.qmp): QuickSave\\map.bin2 is damaged"},
+      {"Nodes", "", "Bad.qmp): nodes.bin is damaged"},
+  };
+  MessageLog.entries = SomeLog();
+  SessionValues.current_tick = 77;
+  const uint64_t digest = simulation::WorldStateDigest();
+  for (const Case& c : cases) {
+    std::string bytes = c.bytes;
+    if (bytes.empty()) {
+      // A byte of the member's compressed data changed: it no longer unpacks.
+      bytes = Text(Saves() + "Good.qmp");
+      foundation::TPak pak({.label = "check", .archiveName = "|" + Path(Saves() + "Good")});
+      const foundation::TPakEntry* entry =
+          pak.Lookup(std::string(c.save) == "Snapshot" ? "QuickSave\\map.bin2" : "nodes.bin");
+      ASSERT_NE(entry, nullptr);
+      bytes[entry->offset + entry->storedSize / 2] ^= 0x55;
+    }
+    Write(Saves() + "Bad.qmp", bytes);
+    try {
+      LoadSavedGame("Bad");
+      ADD_FAILURE() << c.save << ": taken";
+    } catch (const foundation::ELoadError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.save << ": " << e.what();
+      EXPECT_EQ(std::string(e.what()).rfind("Saved game \"Bad\" (", 0), 0u) << e.what();
+    }
+    EXPECT_EQ(MessageLog.entries, SomeLog()) << c.save;
+    EXPECT_EQ(SessionValues.current_tick, 77) << c.save;
+    EXPECT_EQ(simulation::WorldStateDigest(), digest) << c.save;
+  }
+  // The good one loads.
+  EndGameSession();
+  LoadSavedGame("Good");
 }
 
 TEST_F(SavedGameTest, TheCampaignStoreComesBackFromASave) {
