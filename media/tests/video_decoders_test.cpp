@@ -252,7 +252,7 @@ TEST(FFmpegReader, OddWidthsAreConvertedWithinTheirBuffers) {
   // picture must stay as they were.
   constexpr uint16_t kGuard = 0xA5C3;
   constexpr size_t kGuardPixels = 64;
-  for (const auto [w, h] : {std::pair{3, 1}, {5, 3}, {7, 2}, {1, 1}, {33, 5}}) {
+  for (const auto& [w, h] : {std::pair{3, 1}, {5, 3}, {7, 2}, {1, 1}, {33, 5}}) {
     const std::vector<uint8_t> avi = EncodedAvi(w, h, 3);
     ASSERT_FALSE(avi.empty()) << w << "x" << h << ": FFmpeg did not encode it";
     TFFmpegReader reader(Stream(avi));
