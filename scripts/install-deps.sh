@@ -34,6 +34,11 @@ packages=(
   xvfb xauth libx11-dev libxtst-dev
   # the editor's windows and dialogs, and the script editor's code control
   qt6-base-dev libqscintilla2-qt6-dev
+  # the online services' HTTP requests, and the UPnP port mapping of a hosted game
+  libcurl4-openssl-dev libminiupnpc-dev
+  # the IRC server the lobby-chat tests start on a loopback port (its own system
+  # service is not used)
+  ngircd
 )
 
 # --fuzz: also what the fuzz build needs (clang and its libFuzzer and sanitizer
