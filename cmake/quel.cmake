@@ -91,9 +91,10 @@ endfunction()
 # in the Release build, which halves its back end's time for little run time.
 set(QUEL_TEST_CODE_OPTIONS $<$<CONFIG:Release>:-O1>)
 
-# quel_tests(<name> [DEMO] [LIBS ...] [EACH_TEST <suite>...] [OWN_ENTRIES <suite>...])
+# quel_tests(<name> [DEMO] [LIBS ...] [EACH_TEST <suite>...] [OWN_ENTRIES <suite>...] [EXCLUDE <sub-folder>...])
 #   One GoogleTest program from every *.cpp in a tests/ folder of the subsystem:
-#   <subsystem>/tests/ and <subsystem>/<sub-folder>/tests/. DEMO: some of its tests
+#   <subsystem>/tests/ and <subsystem>/<sub-folder>/tests/, but for the excluded
+#   sub-folders (which have a test program of their own). DEMO: some of its tests
 #   read the demo program folder; the program is built after it and knows it as
 #   QUEL_DEMO_DIR. Every test program links the shared test support
 #   (test_support/) and reuses its precompiled header of the test framework.
@@ -102,10 +103,13 @@ set(QUEL_TEST_CODE_OPTIONS $<$<CONFIG:Release>:-O1>)
 #   cores), without the OWN_ENTRIES suites, which the folder runs from entries
 #   of its own.
 function(quel_tests name)
-  cmake_parse_arguments(ARG "DEMO" "" "LIBS;EACH_TEST;OWN_ENTRIES" ${ARGN})
+  cmake_parse_arguments(ARG "DEMO" "" "LIBS;EACH_TEST;OWN_ENTRIES;EXCLUDE" ${ARGN})
   get_filename_component(subsystem_dir ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${subsystem_dir}/*.cpp)
   list(FILTER srcs INCLUDE REGEX "/tests/[^/]*\\.cpp$")
+  foreach(sub IN LISTS ARG_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "^${subsystem_dir}/${sub}/")
+  endforeach()
   if(NOT srcs)
     return()  # no tests in this subsystem yet
   endif()
