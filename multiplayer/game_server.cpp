@@ -171,6 +171,9 @@ void TServer::Dispatch(const TSockAddr& source) {
     case mtNamesQuery:
       if (OutsideReplyAllowed(source)) SendNames(source);
       return;
+    case mtInfoQuery:
+      if (OutsideReplyAllowed(source)) SendInfo(source, ReadInfoQuery(packet_));
+      return;
     default:
       break;
   }
@@ -228,6 +231,28 @@ void TServer::SendGameSummary(const TSockAddr& to) {
   m.host_name = players.empty() ? std::string() : players[0].name;
   TPacket packet;
   WriteGameSummary(packet, m);
+  SendPacket(to, packet);
+}
+
+void TServer::SendInfo(const TSockAddr& to, uint32_t query_tick) {
+  TInfoMessage m;
+  TGameSummary& g = m.summary;
+  const bool joining = state == ChatRoom;
+  int32_t active = 0;
+  for (const TClientInfo& p : players) active += p.active;
+  for (const TClientInfo& p : computers) active += p.active;
+  g.players = static_cast<uint8_t>(joining ? ListCount() : active);
+  g.capacity = static_cast<uint8_t>(joining ? kMaxPlayers : ListCount());
+  g.server_name = settings_.server_name.empty() && !players.empty() ? players[0].name : settings_.server_name;
+  g.game_seed = game_seed_;
+  g.has_password = settings_.password.empty() ? 0 : 1;
+  g.mod_name = settings_.mod_name;
+  g.mod_version_text = settings_.mod_version_text;
+  g.map_name = settings_.map_name;
+  g.host_name = players.empty() ? std::string() : players[0].name;
+  m.query_tick = query_tick;
+  TPacket packet;
+  WriteInfo(packet, m);
   SendPacket(to, packet);
 }
 
@@ -344,6 +369,8 @@ void TServer::SendStatusReply() {
   m.message_count = static_cast<int32_t>(p.messages.size());
   m.game_texts_received = p.next_game_text;
   m.paused = paused ? 1 : 0;
+  m.match_number1 = match_number1;
+  m.match_number2 = match_number2;
   TPacket packet;
   WriteStatusReply(packet, m);
   SendToPlayer(sender_index_, packet);

@@ -128,6 +128,9 @@ class TServer : public TSockThread {
   std::atomic<bool> take_over{false};
   std::atomic<bool> paused{false};
   std::atomic<int32_t> next_tick{0};
+  // The match numbers (plus one, 0: none) the master servers gave the hosted
+  // game's announcement; the status replies carry them to every player.
+  std::atomic<int32_t> match_number1{0}, match_number2{0};
   TDropLog drops{"server"};
   // The host's lobby names the loaded map's limits: the lobby requests for
   // positions and teams are checked against them (main thread writes, the
@@ -170,6 +173,8 @@ class TServer : public TSockThread {
 
   void HandleJoin(const TSockAddr& source);
   void SendGameSummary(const TSockAddr& to);
+  // The summary for the internet lobby's lists, with the query's tick echoed.
+  void SendInfo(const TSockAddr& to, uint32_t query_tick);
   void SendNames(const TSockAddr& to);
   void HandleStatus();
   void SendStatusReply();

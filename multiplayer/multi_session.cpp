@@ -133,6 +133,13 @@ void TMulti::QueryServer(const TSockAddr& address) {
   client_->SendPacket(address, packet);
 }
 
+void TMulti::SendInfoQuery(const TSockAddr& address, uint32_t tick) {
+  if (!client_) return;
+  TPacket packet;
+  WriteInfoQuery(packet, tick);
+  client_->SendPacket(address, packet);
+}
+
 void TMulti::HostGame() {
   if (OffLine) return;
   TSockAddr loopback{};
@@ -528,6 +535,7 @@ void TMulti::FoundServerUpkeep() {
   const uint32_t now = SessionNow();
   foundation::TMutexLock lock(servers_mutex);
   std::erase_if(found_servers, [&](const TFoundServer& s) { return static_cast<int32_t>(now - s.expiry) > 0; });
+  if (online.servers_upkeep) online.servers_upkeep();
 }
 
 void TMulti::ClientTimer() {
@@ -631,12 +639,16 @@ void TMulti::HandlePacket(const TSockAddr& sender, const TPacket& packet) {
         last_server_datagram_ = SessionNow();
         // Joined first: the waiting join reads the code only when not joined.
         if (reply.code == 0) SetJoined(true);
+        if (reply.code == 0 && !host_ && online.joined_as_guest) online.joined_as_guest();
         foundation::TMutexLock lock(join_mutex_);
         server_address_ = sender;
         server_mod_name_ = reply.code == 6 ? reply.mod_name : std::string();
         join_code = reply.code;
         return;
       }
+      case mtInfo:
+        if (online.info_received) online.info_received(sender, ReadInfo(packet));
+        return;
       case mtNames:
       {
         // The start window shows them for the selected server.
@@ -692,6 +704,7 @@ void TMulti::HandleStatusReply(const TPacket& packet) {
     lobby.match_number1 = m.match_number1;
     lobby.match_number2 = m.match_number2;
   }
+  if (online.match_numbers) online.match_numbers(m.match_number1, m.match_number2);
   if (m.in_game == 0) {
     last_heard_ = 0;
     SetJoined(false);
@@ -718,7 +731,10 @@ void TMulti::HandleStatusReply(const TPacket& packet) {
   }
   game_texts_acknowledged_ = m.game_texts_received;
   paused = m.paused != 0;
+  const uint8_t previous = GameState;
   GameState = m.state;
+  if (previous != Load && previous != Game && (m.state == Load || m.state == Game) && online.game_started)
+    online.game_started();
   ms_per_tick = m.ms_per_tick;
   {
     foundation::TMutexLock lock(lobby_mutex);

@@ -111,6 +111,23 @@ struct TMultiSettings {
   TProtocolClock clock;
 };
 
+// What the online services take from a session (the game program's module sets
+// them before the client thread starts; an empty one is not called). Each is
+// called in the client thread.
+struct TSessionOnlineLinks {
+  // A server's answer to a status query of the internet lobby.
+  std::function<void(const TSockAddr& sender, const TInfoMessage& info)> info_received;
+  // The found-server upkeep's turn: the master-server list's upkeep, which
+  // sends its queries with SendInfoQuery.
+  std::function<void()> servers_upkeep;
+  // The match numbers of a status reply.
+  std::function<void(int32_t first, int32_t second)> match_numbers;
+  // Joined a server that is not this program's own.
+  std::function<void()> joined_as_guest;
+  // The game began to load or to run.
+  std::function<void()> game_started;
+};
+
 // One program's multiplayer session: its client thread, its server when hosting, lobby, messages and command lists.
 class TMulti {
  public:
@@ -125,6 +142,9 @@ class TMulti {
   void Close();                                          // Leaves, stops the client and server threads: off line.
   void QueryLan();                                       // Broadcasts a discovery on the LAN.
   void QueryServer(const TSockAddr& address);            // Asks one server for its names.
+  // Asks a server for its summary (mtInfoQuery with the tick); in the client thread.
+  void SendInfoQuery(const TSockAddr& address, uint32_t tick);
+  TSessionOnlineLinks online;
   void HostGame();                                       // Starts the server and joins it through loopback.
   bool JoinGame(const TSockAddr& address);               // Sends the join request until answered or out of tries.
   void LeaveGame();                                      // Stops an own server and says leave until the server lets go.

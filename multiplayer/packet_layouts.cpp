@@ -110,6 +110,14 @@ void Fields(Io& io, MessageOf<TGameSummary> auto& m) {
 }
 
 template <class Io>
+void Fields(Io& io, MessageOf<TInfoMessage> auto& m) {
+  auto& g = m.summary;
+  io.I32(g.version).U8(g.players).U8(g.capacity).Text(g.server_name, 20).I32(g.game_seed);
+  io.U8(g.has_password).Unused(1).Text(g.mod_name, 20).Text(g.mod_version_text, 10);
+  io.Text(g.map_name, 40).Text(g.host_name, 20).U32(m.query_tick);
+}
+
+template <class Io>
 void Fields(Io& io, MessageOf<TStatusMessage> auto& m) {
   io.I32(m.player_list_version).I32(m.options_version).I32(m.checked_player_list_version);
   io.U8(m.loaded).U8(m.team_screen_done).U8(m.server_lost).I32(m.waiting_items);
@@ -215,6 +223,16 @@ Message Read(const TPacket& packet) {
 void WriteGameSummary(TPacket& packet, const TGameSummary& m) { Write(packet, mtGameInfo, m); }
 
 TGameSummary ReadGameSummary(const TPacket& packet) { return Read<TGameSummary>(packet); }
+
+void WriteInfo(TPacket& packet, const TInfoMessage& m) { Write(packet, mtInfo, m); }
+
+TInfoMessage ReadInfo(const TPacket& packet) { return Read<TInfoMessage>(packet); }
+
+void WriteInfoQuery(TPacket& packet, uint32_t tick) { TPacketWriter(packet, mtInfoQuery).U32(tick); }
+
+uint32_t ReadInfoQuery(const TPacket& packet) {
+  return packet.payload_length() >= 4 ? TPacketReader(packet).U32() : 0;
+}
 
 void WriteStatus(TPacket& packet, const TStatusMessage& m) { Write(packet, mtStatus, m); }
 

@@ -38,6 +38,19 @@ struct TGameSummary {
 void WriteGameSummary(TPacket& packet, const TGameSummary& m);
 TGameSummary ReadGameSummary(const TPacket& packet);
 
+// mtInfo: the game summary for the server lists of the internet lobby (the
+// fields of mtGameInfo without the port), with the tick of the mtInfoQuery it
+// answers echoed.
+struct TInfoMessage {
+  TGameSummary summary;  // its server_port does not travel
+  uint32_t query_tick = 0;
+};
+void WriteInfo(TPacket& packet, const TInfoMessage& m);
+TInfoMessage ReadInfo(const TPacket& packet);
+// mtInfoQuery: the asker's millisecond tick; 0 for a query without payload.
+void WriteInfoQuery(TPacket& packet, uint32_t tick);
+uint32_t ReadInfoQuery(const TPacket& packet);
+
 // mtStatus: a client's state, every second.
 struct TStatusMessage {
   int32_t player_list_version = 0;

@@ -27,6 +27,8 @@ fuzz::Bytes WireOf(TPacket& packet) {
 bool ReadAndWrite(const TPacket& in, TPacket& out) {
   switch (in.type()) {
     case mtGameInfo: WriteGameSummary(out, ReadGameSummary(in)); return true;
+    case mtInfo: WriteInfo(out, ReadInfo(in)); return true;
+    case mtInfoQuery: WriteInfoQuery(out, ReadInfoQuery(in)); return true;
     case mtStatus: WriteStatus(out, ReadStatus(in)); return true;
     case mtStatusReply: WriteStatusReply(out, ReadStatusReply(in)); return true;
     case mtJoin: WriteJoin(out, ReadJoin(in)); return true;
@@ -91,6 +93,8 @@ std::vector<fuzz::Seed> Seeds() {
   summary.map_name = "Demo";
   WriteGameSummary(p, summary);
   seeds.push_back({"game_info.bin", WireOf(p)});
+  WriteInfo(p, {summary, 1234});
+  seeds.push_back({"info.bin", WireOf(p)});
   WriteStatus(p, {3, 2, 3, 1, 1, 0, 4});
   seeds.push_back({"status.bin", WireOf(p)});
   TStatusReplyMessage reply;
