@@ -380,6 +380,7 @@ void TFEdMain::BuildMenus() {
   QMenu* windows = bar->addMenu("&Windows");
   grass_filter_action_ = windows->addAction("&Grass Filter");
   AddLaterItems(windows, {"Minimap Visible", "&Configs Visible", "&Develop Visible"});
+  connect(windows->addAction("Wave Editor"), &QAction::triggered, this, [this] { WaveEditorCommand(); });
   QMenu* duza = bar->addMenu("SA&IL");
   BuildScriptWindows(duza, windows);
   edit_mode_menus_ = {edit, selection, tools, layers, areas, modify, view, mission, windows};

@@ -29,6 +29,7 @@
 
 class QAction;
 class QActionGroup;
+class QString;
 class QComboBox;
 class QLabel;
 class QMenu;
@@ -49,6 +50,7 @@ class TEnvironmentTab;
 class TFEdPasteMode;
 class TFRemoveUnits;
 class TFGrassFilter;
+class TFrmWater;
 class TGrassTab;
 class TUnitListTab;
 class TUnitPanelTab;
@@ -133,6 +135,13 @@ class TFEdMain : public QMainWindow {
   // Files, "Export": the export folder window, then the export written under
   // the folder's base name for the map (editor/core/map_picture_exports.h).
   void ExportCommand(std::string (*write)(const std::string& base));
+  // Windows, "Wave Editor": the waves editor, modal.
+  void WaveEditorCommand();
+  TFrmWater* WavesWindow() const { return waves_window_; }
+  // Files, Export, "&Water Height Map" and "&Height Map": the height-export
+  // window, then its picture saved.
+  void ExportWaterHeightMap();
+  void ExportHeightMap();
   // "&Map  Preferences": the map options window; its fog of war choice becomes
   // the mission's.
   void MapPreferencesCommand();
@@ -187,6 +196,16 @@ class TFEdMain : public QMainWindow {
   void SetZoom(int32_t zoom);
   // "Compute water zbuffer"; false (told) without a water animation map.
   bool ComputeWaterZBufferCommand();
+  // The Files menu's imports and further exports (main_window_exports.cpp).
+  void BuildImportMenu(QMenu* files);
+  void AddExportItems(QMenu* exports);
+  // A file chosen on the host as the data chain names it (relative to the
+  // program folder); empty with the reason when it lies elsewhere.
+  std::string DataNameOfHostFile(const QString& host, std::string& error) const;
+  QString AskOpenFile(const QString& title, const QString& folder, const QString& filter);
+  QString AskSaveFile(const QString& title, const QString& proposed, const QString& filter);
+  // Runs an export paused; its error shown. True when written.
+  bool RunExport(const std::string& what, const std::function<void()>& write);
   void BuildToolBars();
   void BuildStatusBar();
   // The mission commands of the "&Files" menu.
@@ -228,6 +247,7 @@ class TFEdMain : public QMainWindow {
   TMouseTools tools_;
   TInfoOverlay overlay_;  // the information overlay over the view
   TTilesLayer tiles_;     // Import, "Tiles Layer"
+  TFrmWater* waves_window_ = nullptr;  // `TFrmWater`, made once
   QAction* right_panel_action_ = nullptr;
   QAction* bottom_panel_action_ = nullptr;
   std::vector<QAction*> zoom_actions_;

@@ -93,6 +93,7 @@ void TFEdMain::BuildFileMenu() {
   add("Save &As", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { SaveAsCommand(false); }, false);
   add("Save a Cop&y", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S), [this] { SaveAsCommand(true); }, false);
   add("Create &Backup", QKeySequence(Qt::CTRL | Qt::Key_B), [this] { BackupCommand(); }, false);
+  BuildImportMenu(files);
   // The picture exports, each through the export folder window.
   QMenu* exports = files->addMenu("Export");
   const auto add_export = [&](const char* caption, QKeySequence keys, std::string (*write)(const std::string&)) {
@@ -104,6 +105,7 @@ void TFEdMain::BuildFileMenu() {
   add_export("Ground B&itmap", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), &ExportGroundBitmap);
   add_export("&Bitmaps", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B), &ExportMapBitmaps);
   add_export("Map Visual", QKeySequence(), &ExportMapVisual);
+  AddExportItems(exports);
   files->addSeparator();
   add("&Map  Preferences", QKeySequence(Qt::CTRL | Qt::Key_J), [this] { MapPreferencesCommand(); }, false);
   add("&Editor Preferences", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J), [this] { EditorPreferencesCommand(); },

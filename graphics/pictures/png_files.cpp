@@ -36,20 +36,32 @@ TRgbImage DecodePng(std::span<const uint8_t> bytes, std::string_view source) {
   return out;
 }
 
-std::vector<uint8_t> EncodePng(const TRgbImage& image) {
+namespace {
+
+std::vector<uint8_t> Encode(int32_t width, int32_t height, uint32_t format, const std::vector<uint8_t>& pixels) {
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
-  png.width = static_cast<uint32_t>(image.width);
-  png.height = static_cast<uint32_t>(image.height);
-  png.format = PNG_FORMAT_RGB;
+  png.width = static_cast<uint32_t>(width);
+  png.height = static_cast<uint32_t>(height);
+  png.format = format;
   png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.rgb.data(), 0, nullptr))
+  if (!png_image_write_to_memory(&png, nullptr, &size, 0, pixels.data(), 0, nullptr))
     throw foundation::EQuelError(std::string("EncodePng: ") + png.message);
   std::vector<uint8_t> out(size);
-  if (!png_image_write_to_memory(&png, out.data(), &size, 0, image.rgb.data(), 0, nullptr))
+  if (!png_image_write_to_memory(&png, out.data(), &size, 0, pixels.data(), 0, nullptr))
     throw foundation::EQuelError(std::string("EncodePng: ") + png.message);
   out.resize(size);
   return out;
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodePng(const TRgbImage& image) {
+  return Encode(image.width, image.height, PNG_FORMAT_RGB, image.rgb);
+}
+
+std::vector<uint8_t> EncodePngRgba(const TRgbaImage& image) {
+  return Encode(image.width, image.height, PNG_FORMAT_RGBA, image.rgba);
 }
 
 }  // namespace graphics

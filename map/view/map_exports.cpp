@@ -97,24 +97,31 @@ void ExportMapGroundFull(std::string_view file) {
 
 void ExportGroundImage(std::string_view file) { ExportGroundImage256(file); }
 
+TWholeMapPixels ComposeWholeMap() {
+  TWholeMapPixels out;
+  if (MapModel.CurrentMap == nullptr) return out;
+  struct TRecompose {
+    ~TRecompose() {
+      RedrawMapFrame();
+      DrawMapFrame();
+    }
+  } recompose_after;
+  TWholeMapView whole(true);
+  RedrawMapFrame();
+  DrawMapFrame();
+  const graphics::layer16* layer = GetFrameObjLayer();
+  if (layer == nullptr || layer->width <= 0 || layer->height <= 0) return out;
+  out.width = layer->width;
+  out.height = layer->height;
+  out.format565 = layer->format565;
+  out.pixels = LayerPixels(*layer);
+  return out;
+}
+
 void ExportMapViewFull(std::string_view file) {
-  if (MapModel.CurrentMap == nullptr) return;
-  std::vector<uint8_t> bytes;
-  {
-    struct TRecompose {
-      ~TRecompose() {
-        RedrawMapFrame();
-        DrawMapFrame();
-      }
-    } recompose_after;
-    TWholeMapView whole(true);
-    RedrawMapFrame();
-    DrawMapFrame();
-    const graphics::layer16* layer = GetFrameObjLayer();
-    if (layer == nullptr || layer->width <= 0 || layer->height <= 0) return;
-    bytes = graphics::WriteBitmap16(layer->width, layer->height, LayerPixels(*layer), layer->format565);
-  }
-  WriteEngineFile(file, bytes);
+  const TWholeMapPixels whole = ComposeWholeMap();
+  if (whole.pixels.empty()) return;
+  WriteEngineFile(file, graphics::WriteBitmap16(whole.width, whole.height, whole.pixels, whole.format565));
 }
 
 void ExportMapTerrainFull(std::string_view file) { ExportWholeGround(&ExportGrassOnly, file); }

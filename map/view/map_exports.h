@@ -7,7 +7,9 @@
 // pixel size; the saved record is put back whole afterwards.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 #include <string_view>
 
 namespace map {
@@ -20,6 +22,14 @@ void ExportGroundImage(std::string_view file);
 // The composed view of the whole map (ground, objects, effects) at scale 1, as a
 // 16-bit bitmap in the display's pixel format.
 void ExportMapViewFull(std::string_view file);
+// The composed view of the whole map at scale 1 as 16-bit pixels (top row
+// first) in the display's pixel format; empty without a map.
+struct TWholeMapPixels {
+  int32_t width = 0, height = 0;
+  bool format565 = false;
+  std::vector<uint16_t> pixels;
+};
+TWholeMapPixels ComposeWholeMap();
 // The grass and environment without the terrain, as a 24-bit bitmap.
 void ExportMapTerrainFull(std::string_view file);
 // The editor's overlay of the whole map (nothing without an editor).

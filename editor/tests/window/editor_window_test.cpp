@@ -14,6 +14,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <vector>
 
@@ -23,6 +25,8 @@
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QToolButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QImage>
@@ -50,6 +54,11 @@
 #include "editor/demo_start_map.h"
 #include "editor/edit_view_panel.h"
 #include "editor/export_window.h"
+#include "editor/export_height_window.h"
+#include "editor/waves_window.h"
+#include "editor/core/colour_map.h"
+#include "editor/core/height_exports.h"
+#include "graphics/pictures/png_files.h"
 #include "editor/environment_tab_window.h"
 #include "editor/main_window.h"
 #include "editor/mod_dialogs.h"
@@ -78,6 +87,7 @@
 #include "map/model/heights.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
+#include "map/view/view_frame.h"
 #include "platform/host_paths.h"
 #include "session/game_init.h"
 #include "session/campaign_structure.h"
@@ -199,6 +209,22 @@ class TXTestHand {
       XTestFakeKeyEvent(display_, shift_key, False, 0);
       Flush();
     }
+  }
+
+  // A left-button drag from one point of the widget to another, through the
+  // points between.
+  void Drag(QWidget* widget, QPoint from, QPoint to) {
+    const QPoint a = widget->mapToGlobal(from), b = widget->mapToGlobal(to);
+    XWarpPointer(display_, 0, DefaultRootWindow(display_), 0, 0, 0, 0, a.x(), a.y());
+    Flush();
+    XTestFakeButtonEvent(display_, 1, True, 0);
+    Flush();
+    for (int i = 1; i <= 4; ++i) {
+      XTestFakeMotionEvent(display_, -1, a.x() + (b.x() - a.x()) * i / 4, a.y() + (b.y() - a.y()) * i / 4, 0);
+      Flush();
+    }
+    XTestFakeButtonEvent(display_, 1, False, 0);
+    Flush();
   }
 
  private:
@@ -1201,6 +1227,144 @@ TEST_F(EditorWindow, ExportBitmapsFromTheFilesMenuWriteTheMapsPictures) {
   EXPECT_EQ(platform::EngineToHost(foundation::RegistryTrees.EditorRegTree->ReadString("export_bitmaps_path", "")),
             folder.string())
       << "the folder is remembered";
+  window.close();
+}
+
+// The pixels of a PNG file.
+graphics::TRgbImage ReadPng(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return graphics::DecodePng(bytes, file.string());
+}
+
+TEST_F(EditorWindow, HeightColourMapsAndWavesOfAnOpenedMission) {
+  const char* demo = std::getenv("QUEL_DEMO_DIR");
+  fs::copy(fs::path(demo) / "Missions", folder_->Program() / "Missions", fs::copy_options::recursive);
+  fs::copy_file(fs::path(demo) / "water.colortable", folder_->Program() / "water.colortable");
+  TXTestHand hand;
+  ASSERT_TRUE(hand.Open());
+  TFEdMain window;
+  window.resize(1200, 900);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(window.Start());
+  window.activateWindow();
+  QTest::qWait(100);
+
+  // Files, Open: the demo mission.
+  TModalAnswer<TFOpenMission> open([&](TFOpenMission* dialog) {
+    ClickListItem(hand, dialog->LBMissions, "_skirmish");
+    hand.Click(dialog->ButOpen, dialog->ButOpen->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->ButUp->isEnabled(); }, kWaitMs));
+    ClickListItem(hand, dialog->LBMissions, "DemoValley");
+    hand.Click(dialog->ButOpen, dialog->ButOpen->rect().center());
+  });
+  ClickMenuItem(hand, window, "&Files", "&Open");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return session::MissionFolders.mission_name == "_skirmish\\DemoValley"; }, kWaitMs))
+      << window.LastFileError();
+
+  // A height raised with the raise tool; its nodes follow a moment later.
+  const int32_t c = 14, r = 12;
+  const map::TPoint centre = map::hex2node(c, r);
+  const int32_t level = map::Hex(c, r).height_level;
+  const int32_t node_height = map::Node(centre.x, centre.y).height;
+  const graphics::TRgbImage height_before = RenderHeightMap();
+  window.ToolAction(kToolRaiseHex)->trigger();
+  hand.Click(window.ViewImage(), ViewPixel(c, r));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return map::Hex(c, r).height_level == level + 1; }, kWaitMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return map::Node(centre.x, centre.y).height > node_height; }, kWaitMs))
+      << "the nodes take the new height";
+  window.ToolAction(kToolSelection)->trigger();
+
+  // Files, Export, Height Map: rendered in its window, exported into the folder.
+  const fs::path exports = folder_->Program() / "exports";
+  TModalAnswer<TFExpHeight> height([&](TFExpHeight* w) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->Rendered(); }, kWaitMs));
+    w->EdPath->setText(QString::fromStdString(exports.string()));
+    hand.Click(w->ButExport, w->ButExport->rect().center());
+  });
+  ClickMenuPath(hand, window, {"&Files", "Export", "&Height Map"});
+  const fs::path height_file = exports / "_skirmish" / "DemoValley_heightmap.png";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(height_file); }, kWaitMs)) << window.LastFileError();
+  const graphics::TRgbImage height_map = ReadPng(height_file);
+  graphics::TRgbImage expected = RenderHeightMap();
+  SmoothHeightMap(expected);
+  SmoothHeightMap(expected);
+  ASSERT_EQ(height_map.width, expected.width);
+  ASSERT_EQ(height_map.height, expected.height);
+  const map::TPoint p = map::hex2pixel_flat(c, r);
+  EXPECT_EQ(PixelOf(height_map, p.x, p.y), PixelOf(expected, p.x, p.y)) << "the file is the map's height picture";
+  EXPECT_GT(PixelOf(RenderHeightMap(), p.x, p.y)[0], PixelOf(height_before, p.x, p.y)[0])
+      << "the raised hex is lighter";
+  EXPECT_EQ(PixelOf(height_map, p.x, p.y)[0], PixelOf(height_map, p.x, p.y)[2]) << "grey";
+
+  // Files, Export, Colour Map: each hex in the colour of its ground and slope.
+  // The proposed name, in the program folder.
+  const fs::path colour_file = folder_->Program() / "DemoValley_colours.png";
+  TModalAnswer<QFileDialog> colour_name([&](QFileDialog* dialog) {
+    EXPECT_EQ(dialog->selectedFiles().value(0).toStdString(), colour_file.string());
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  ClickMenuPath(hand, window, {"&Files", "Export", "Colour Map (WIP)"});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(colour_file); }, kWaitMs)) << window.LastFileError();
+  const graphics::TRgbImage colours = ReadPng(colour_file);
+  const int32_t checked_c = 20, checked_r = 20;
+  EXPECT_EQ(PixelOf(colours, 28 * checked_c - 14 * checked_r + 40, 18 * checked_r + 100),
+            ColourMapHexColour(map::Hex(checked_c, checked_r).ground_kind, map::Hex(checked_c, checked_r).slope & 7));
+
+  // Windows, Wave Editor: a stroke drawn with the mouse, the water image saved.
+  int32_t wave_x = 0, wave_y = 0;
+  bool saved = false;
+  std::string saved_to;
+  TModalAnswer<TFrmWater> waves([&](TFrmWater* w) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->Working().width > 0 && w->PaintBoxWidget()->isVisible(); }, kWaitMs));
+    EXPECT_TRUE(w->List().Waves().empty()) << "the mission has no waves yet";
+    const QPoint from = w->PaintBoxWidget()->rect().center(), to = from + QPoint(60, 60);
+    const QPoint start = w->PicturePoint(from);
+    wave_x = start.x();
+    wave_y = start.y();
+    hand.Drag(w->PaintBoxWidget(), from, to);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->List().Waves().size() == 1; }, kWaitMs)) << "the stroke made no wave";
+    const TWave wave = w->List().Waves().front();
+    EXPECT_EQ(wave.x2 - wave.x1, wave.y2 - wave.y1) << "a diagonal stroke";
+    EXPECT_TRUE(w->DeleteWaveButton->isEnabled()) << "the new wave is selected";
+    TModalAnswer<QMessageBox> message([&](QMessageBox* box) {
+      saved = box->text().startsWith("Saved To: ");
+      saved_to = box->text().toStdString();
+      EXPECT_TRUE(saved) << box->text().toStdString();
+      box->accept();
+    });
+    hand.Click(w->Button2, w->Button2->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return message.Answered(); }, kWaitMs));
+    QTest::qWait(100);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+      screen->grabWindow(0).save(QString::fromStdString((StartFolder() / "editor_waves.png").string()));
+    w->close();
+  });
+  ClickMenuItem(hand, window, "&Windows", "Wave Editor");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return waves.Answered() && !window.WavesWindow()->isVisible(); }, kWaitMs));
+  EXPECT_TRUE(saved);
+  const fs::path water_bmp = folder_->Program() / "^WaterBmp";
+  const std::string mod = foundation::DataChain.modName;
+  EXPECT_TRUE(fs::exists((mod.empty() ? water_bmp : water_bmp / mod) / "DemoValley.wi")) << saved_to;
+  EXPECT_FALSE(map::MapViewData.WavePaths.empty()) << "the wave became a path of the water image";
+
+  // Files, Save; then the mission opened again shows every change.
+  ClickMenuItem(hand, window, "&Files", "&Save");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.statusBar()->currentMessage().startsWith("Saved"); }, kWaitMs))
+      << window.LastFileError();
+  ASSERT_TRUE(window.OpenMission("_skirmish\\DemoValley")) << window.LastFileError();
+  EXPECT_EQ(map::Hex(c, r).height_level, level + 1) << "the raised height is saved";
+  TModalAnswer<TFrmWater> again([&](TFrmWater* w) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->Working().width > 0; }, kWaitMs));
+    ASSERT_EQ(w->List().Waves().size(), 1u) << "the wave is kept with the mission";
+    EXPECT_EQ(w->List().Waves().front().x1, wave_x);
+    EXPECT_EQ(w->List().Waves().front().y1, wave_y);
+    w->close();
+  });
+  ClickMenuItem(hand, window, "&Windows", "Wave Editor");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return again.Answered() && !window.WavesWindow()->isVisible(); }, kWaitMs));
+  window.grab().save(QString::fromStdString((StartFolder() / "editor_exports.png").string()));
   window.close();
 }
 
