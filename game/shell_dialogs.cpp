@@ -1,6 +1,9 @@
 #include "game/shell_dialogs.h"
 
+#include <algorithm>
+
 #include "foundation/pascal.h"
+#include "foundation/text/dx_font.h"
 #include "game/game_shell_state.h"
 #include "game/player_profiles.h"
 #include "graphics/opengl/game_window.h"
@@ -23,6 +26,30 @@ std::string MessageTemplate() {
   return graphics::DisplayState.VirtualScreenWidth <= 800 ? "800_Demo message" : "1024_Demo message";
 }
 
+// The pixels the wrapped text needs beyond its place, as the text draws it.
+int32_t TextOverflow(TDXImageText& text) {
+  graphics::TSurf* surface = text.Canvas->Surface();
+  if (surface == nullptr || text.Font == nullptr) return 0;
+  surface->font = text.Font;
+  graphics::TOGL_Font_Base* font = surface->OpenGLFont();
+  if (font == nullptr) return 0;
+  // The text draws 2 pixels in from its left edge and wraps at its right edge.
+  const auto lines = graphics::BreakTextLines(*font, text.Text, text.Width - 2);
+  const int32_t needed = static_cast<int32_t>(lines.size()) * text.Font->HeaderValue2();
+  return std::max(0, needed - text.Height);
+}
+
+// Makes the frame taller by the tiles the text's overflow needs; the pixels it grew.
+int32_t GrowFrameForText(TDXImageFrame& frame, TDXImageText& text) {
+  const int32_t overflow = TextOverflow(text);
+  if (overflow == 0 || frame.Element.TileH <= 0) return 0;
+  const int32_t before = frame.Height;
+  OElement taller = frame.Element;
+  taller.CountY += (overflow + taller.TileH - 1) / taller.TileH;
+  frame.ApplyElement(taller, true);
+  return frame.Height - before;
+}
+
 // The message window: the skin's message frame, its text and one button per answer.
 class TShellMessage : public TDXForm {
  public:
@@ -40,6 +67,12 @@ class TShellMessage : public TDXForm {
     text->Font = graphics::GetUIColor(e.TextStyle, text->Colour);
     text->Wrap = true;
     text->Text = text_;
+    // A text longer than the frame's text place (an error naming a file, say)
+    // makes the frame taller by whole tiles of its middle row; the text place
+    // and the buttons below it move with the frame's bottom.
+    const int32_t grown = GrowFrameForText(*frame, *text);
+    SetBounds(0, 0, frame->Width, frame->Height);
+    text->Height += grown;
     OElement ok;
     GetTemplateElement(t, "ok", ok);
     const int32_t count = static_cast<int32_t>(buttons_.size());
@@ -48,6 +81,7 @@ class TShellMessage : public TDXForm {
                                                                 foundation::AnsiToWide(std::to_string(i)));
       // The buttons share the OK button's row, spread evenly over the frame.
       b->Left = (Width * (2 * i + 1)) / (2 * count) - b->Width / 2;
+      b->Top += grown;
       b->SetCommand(kFirstButtonCommand + i);
       b->IsDefault = i == 0;
       b->IsCancel = i == count - 1;
