@@ -10,6 +10,7 @@
 #include "DUZA/script_files.h"
 #include "DUZA/script_state_file.h"
 #include "DUZA/script_threads.h"
+#include "foundation/archive/compression.h"
 #include "foundation/archive/pak.h"
 #include "foundation/byte_reader.h"
 #include "foundation/archive/data_chain.h"
@@ -21,6 +22,7 @@
 #include "foundation/text/tokenizer.h"
 #include "map/view/terrain_sections.h"
 #include "platform/files.h"
+#include "platform/host_paths.h"
 #include "session/campaign_data.h"
 #include "session/game_state_file.h"
 #include "session/local/local_state.h"
@@ -463,8 +465,10 @@ void CheckSaveMembers(std::string_view save, const std::function<foundation::Pak
   const auto get = [&](const std::string& member) -> foundation::PakBuffer {
     try {
       return load(member);
+    } catch (const foundation::EZDecompressionError&) {
+      throw foundation::ELoadError(in_save(member) + " is damaged: its packed bytes do not unpack");
     } catch (const foundation::EQuelError& e) {
-      throw foundation::ELoadError(in_save(member) + " is damaged (" + e.what() + ")");
+      throw foundation::ELoadError(label + ": " + e.what());
     }
   };
   const auto need = [&](const std::string& member) {

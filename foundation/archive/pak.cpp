@@ -24,6 +24,18 @@ namespace foundation {
 
 namespace {
 
+// An archive's path as the player's system shows it: the file as it lies on the
+// disk, the case of its name too (an archive named Data1 is found as data1.qmp).
+std::string ShownArchivePath(const std::string& archivePath) {
+  const std::string host = platform::ResolveEnginePath(archivePath);
+  return host.empty() ? platform::ShownPath(archivePath) : host;
+}
+
+}  // namespace
+
+
+namespace {
+
 // Which members of a linked archive a link of the given kind takes; `present`
 // tells whether the pak already holds the name.
 bool TakeByKind(int kind, const std::string& name, bool present) {
@@ -256,7 +268,10 @@ TPak::ReadStatus TPak::ReadWhole(std::string_view name, TPakEntry& entry, PakBuf
       result = std::move(stored);
       break;
     case kPakZlib: {
-      const std::string what = "Error decompressing " + std::string(name);
+      // The member as the player's system names it, and the archive it lies in.
+      const TPak& holder = held.linkedPak != nullptr ? *held.linkedPak : *this;
+      const std::string what = "Error decompressing " + platform::ShownPath(name) +
+                               (holder.isArchive ? " in " + ShownArchivePath(holder.archivePath) : std::string());
       // A size no deflate stream of this length can reach is refused before
       // anything is allocated for it.
       if (held.size > static_cast<uint64_t>(held.storedSize) * kPakMaxInflateRatio + kPakInflateAllowance) {

@@ -368,7 +368,7 @@ TEST_F(ArchiveFormat, BadStreamsRaiseErrorsNamingTheFileOrMember) {
       pak->GetFile("z.txt");
       ADD_FAILURE() << "no error";
     } catch (const ELoadError& err) {
-      EXPECT_STREQ(err.what(), "Error decompressing z.txt");
+      EXPECT_EQ(std::string(err.what()), "Error decompressing z.txt in " + platform::ShownPath(Path("size.QMP")));
     }
     EXPECT_TRUE(pak->openNames.empty());  // the handle was closed
   }
