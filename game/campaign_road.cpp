@@ -29,10 +29,9 @@ bool PlayCampaignMission(std::string_view saveName) {
   if (TMainMenu_ver2* menu = GameShellState.mainMenu) menu->Hide();
   if (screens::TGameScreen* screen = screens::ScreensState.GameScreen.Screen)
     if (screen->BackgroundForm) screen->BackgroundForm->Hide();
-  screens::ShowLoadingScreen(u"", u"", u"");
   std::string error;
-  const bool running = StartCampaignInGameScreen(saveName, error);
-  screens::HideLoadingScreen();
+  const bool running = BehindLoadingScreen(
+      u"", [&](std::string& why) { return StartCampaignInGameScreen(saveName, why); }, error);
   const std::string line = running ? "QuelOGL: the campaign goes on from " + std::string(saveName) + " with " +
                                          session::MissionFolders.mission_name
                                    : "QuelOGL: the campaign mission after " + std::string(saveName) +

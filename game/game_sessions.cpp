@@ -93,6 +93,16 @@ void ShowSessionInGameScreen(bool newMission) {
 
 namespace {
 
+// The game screen of a session that did not start goes with it: it may have
+// been shown before the start failed, and the menu's screen mode cannot be
+// shown beside it.
+void HideGameScreen() {
+  screens::TGameScreen* screen = screens::ScreensState.GameScreen.Screen;
+  if (screen == nullptr || !screen->Visible) return;
+  screen->CloseGame();
+  screen->Hide();
+}
+
 // Runs an entry point; an error ends what it left and gives its text.
 bool Guarded(const std::function<void()>& entry, std::string& error) {
   try {
@@ -103,6 +113,7 @@ bool Guarded(const std::function<void()>& entry, std::string& error) {
     foundation::WriteLog(4, "QuelOGL: " + error);
     EndGameScreenSession();
     session::EndGameSession();
+    HideGameScreen();
     return false;
   }
 }

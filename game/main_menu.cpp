@@ -260,19 +260,36 @@ void TProfile::Command(int32_t Id) {
 
 // --- Starting and returning ---
 
+bool BehindLoadingScreen(const std::u16string& name, const std::function<bool(std::string&)>& start,
+                         std::string& error) {
+  try {
+    screens::ShowLoadingScreen(name, u"", u"");
+  } catch (const std::exception& e) {
+    // Its picture did not read: nothing has started, nothing was ended.
+    error = e.what();
+    screens::HideLoadingScreen();
+    return false;
+  }
+  const bool started = start(error);
+  screens::HideLoadingScreen();
+  return started;
+}
+
 bool StartFromMenu(std::string_view mission) {
   TMainMenu_ver2* menu = GameShellState.mainMenu;
   if (menu) menu->Hide();
   if (screens::TDesktopImg* background = Background()) background->Hide();
   const size_t slash = mission.rfind('\\');
-  screens::ShowLoadingScreen(foundation::AnsiToWide(slash == std::string_view::npos ? mission : mission.substr(slash + 1)),
-                             u"", u"");
   std::string error;
-  const bool running = StartMissionInGameScreen(mission, error);
-  screens::HideLoadingScreen();
+  const bool running = BehindLoadingScreen(
+      foundation::AnsiToWide(slash == std::string_view::npos ? mission : mission.substr(slash + 1)),
+      [&](std::string& why) { return StartMissionInGameScreen(mission, why); }, error);
   const std::string name(mission);
-  foundation::WriteLog(4, running ? "QuelOGL: the mission " + name + " runs in the game screen"
-                                  : "QuelOGL: the mission " + name + " did not start: " + error);
+  const std::string line = running ? "QuelOGL: the mission " + name + " runs in the game screen"
+                                   : "QuelOGL: the mission " + name + " did not start: " + error;
+  foundation::WriteLog(4, line);
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
   if (!running) {
     ShowMenuAndBackground();
     TellPlayer(foundation::AnsiToWide(error));
@@ -281,9 +298,8 @@ bool StartFromMenu(std::string_view mission) {
 }
 
 bool LoadFromShell(const std::string& name, std::string& error) {
-  screens::ShowLoadingScreen(foundation::AnsiToWide(name), u"", u"");
-  const bool loaded = LoadSaveInGameScreen(name, error);
-  screens::HideLoadingScreen();
+  const bool loaded = BehindLoadingScreen(
+      foundation::AnsiToWide(name), [&](std::string& why) { return LoadSaveInGameScreen(name, why); }, error);
   foundation::WriteLog(4, loaded ? "QuelOGL: loaded " + name + " at " + screens::SessionStateLine()
                                  : "QuelOGL: " + name + " did not load: " + error);
   std::printf("QuelOGL: %s\n", loaded ? ("loaded " + name + " at " + screens::SessionStateLine()).c_str()
@@ -294,20 +310,16 @@ bool LoadFromShell(const std::string& name, std::string& error) {
 }
 
 void RestartFromShell() {
-  screens::ShowLoadingScreen(u"", u"", u"");
   std::string error;
-  const bool running = RestartInGameScreen(error);
-  screens::HideLoadingScreen();
+  const bool running = BehindLoadingScreen(u"", [](std::string& why) { return RestartInGameScreen(why); }, error);
   if (running) return;
   ReturnToMenu();
   TellPlayer(foundation::AnsiToWide(error));
 }
 
 void ChangeMapFromShell() {
-  screens::ShowLoadingScreen(u"", u"", u"");
   std::string error;
-  const bool running = ChangeMapInGameScreen(error);
-  screens::HideLoadingScreen();
+  const bool running = BehindLoadingScreen(u"", [](std::string& why) { return ChangeMapInGameScreen(why); }, error);
   if (running) return;
   ReturnToMenu();
   TellPlayer(foundation::AnsiToWide(error));

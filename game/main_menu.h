@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -92,6 +93,12 @@ class TProfile : public toolkit::TDXForm {
   std::u16string Selected() const;
 };
 
+// Runs a start (a mission, a load, a restart) behind the loading screen: the
+// screen shows, start runs, the screen goes. A loading screen whose picture
+// does not read stops it before start runs: false with the reason, as for a
+// start that fails.
+bool BehindLoadingScreen(const std::u16string& name, const std::function<bool(std::string&)>& start,
+                         std::string& error);
 // The menu's start of a game: hides the menu and the background and starts the
 // mission Missions\<mission> behind the loading screen; a mission that does not
 // start brings the menu back with the reason. False when nothing started.

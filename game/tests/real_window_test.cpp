@@ -1021,6 +1021,59 @@ TEST_F(RealWindow, TheOrderCursorFollowsWhatLiesUnderThePointer) {
   }, std::chrono::seconds(10))) << "the menu does not show the window's own arrow";
 }
 
+// A member of the game archive damaged where a mission's start reads it: a
+// laser picture that is read after the game screen was shown, and the loading
+// screen's picture. The skirmish does not start; the message says which member
+// of which archive does not unpack, and the menu comes back. The program goes
+// on and ends with code 0 from the menu's Quit.
+TEST_F(RealWindow, ADamagedArchiveMemberStopsTheMissionStartAndTheMenuComesBack) {
+  for (const char* member : {"efects\\lasers\\lasseg_1.gma", "interface\\LoadImgs\\800\\Am01.tga"}) {
+    SCOPED_TRACE(member);
+    fs::remove_all(root_ / "program");
+    fs::create_directories(root_ / "program");
+    MakeProgramFolder();
+    // A byte in the middle of the member's packed bytes changes.
+    const fs::path archive = root_ / "program" / "Data1.QMP";
+    {
+      foundation::TPak pak({.label = "damage",
+                            .archiveName = "|" + platform::HostToEngine((root_ / "program" / "Data1").string())});
+      const foundation::TPakEntry* entry = pak.Lookup(member);
+      ASSERT_NE(entry, nullptr);
+      std::fstream file(archive, std::ios::in | std::ios::out | std::ios::binary);
+      file.seekg(entry->offset + entry->storedSize / 2);
+      const char byte = static_cast<char>(file.get() ^ 0x55);
+      file.seekp(entry->offset + entry->storedSize / 2);
+      file.put(byte);
+    }
+    Start();
+    const Window window = FindGameWindow();
+    ASSERT_NE(window, 0u) << "no window named " << kCaption;
+    ASSERT_TRUE(WaitFor([&] { return MenuShown(Grab(display_, window, kWidth, kHeight)); }, std::chrono::seconds(20)))
+        << "no main menu";
+    ASSERT_TRUE(WaitForForm("MainMenu")) << "the main menu is not active: " << LastForm();
+    Click(window, kMenuLeft + 20 + 112, kMenuTop + 200 + 12);
+    ASSERT_TRUE(WaitForForm("Skirmish")) << "no skirmish list: " << LastForm();
+    const int listLeft = (kWidth - 312) / 2, listTop = 19 + (450 - 19 - 264) / 2;
+    Click(window, listLeft + 18 + 8 + 30, listTop + 24 + 8 + 5);
+    Click(window, listLeft + 196 + 48, listTop + 24 + 12);
+    std::string shown = member;
+    std::replace(shown.begin(), shown.end(), '\\', '/');
+    const std::string refused = ProgramLine("QuelOGL: the mission _skirmish\\DemoValley did not start: ", std::chrono::seconds(20));
+    EXPECT_EQ(refused, "Error decompressing " + shown + " in " + archive.string() + ": data error");
+    ASSERT_TRUE(WaitForForm("ShellMessage")) << "no message that the mission did not start: " << LastForm();
+    if (std::string(member).find("lasseg") != std::string::npos)
+      SaveCapture(Grab(display_, window, kWidth, kHeight),
+                  fs::path(std::getenv("QUEL_DEMO_DIR")).parent_path() / "damaged_member_snapshot.tga");
+    Key(XK_Return);
+    ASSERT_TRUE(WaitForForm("MainMenu")) << "the menu did not come back: " << LastForm();
+    EXPECT_TRUE(WaitFor([&] { return MenuShown(Grab(display_, window, kWidth, kHeight)); }, std::chrono::seconds(10)))
+        << "the menu is not drawn";
+    // The menu's last button, Quit.
+    Click(window, kMenuLeft + 20 + 112, kMenuTop + 361);
+    EXPECT_EQ(WaitForExit(std::chrono::seconds(60)), 0);
+  }
+}
+
 // A save made in the mission whose nodes.bin was then damaged in its archive:
 // loading it from the running mission (the file menu's "Load game" and the
 // list) is refused before anything is torn down. The message names the save
