@@ -49,7 +49,9 @@ std::vector<uint8_t> WriteAvi(int32_t width, int32_t height, int32_t framesPerSe
     if (f.size() != frameBytes) return out;
   AVFormatContext* format = nullptr;
   if (avformat_alloc_output_context2(&format, nullptr, "avi", nullptr) < 0) return out;
-  // AVI rows are 4-byte aligned and stored bottom row first.
+  // AVI rows are 4-byte aligned. FFmpeg's muxer states a raw picture's height
+  // as negative in the header, which makes the rows top row first, so the
+  // bottom-up frames are written in reverse row order.
   const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
   AVStream* video = avformat_new_stream(format, nullptr);
   video->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
@@ -85,8 +87,8 @@ std::vector<uint8_t> WriteAvi(int32_t width, int32_t height, int32_t framesPerSe
     }
     std::memset(packet->data, 0, stride * height);
     for (int32_t row = 0; row < height; ++row)
-      std::memcpy(packet->data + stride * row, frames[f].data() + static_cast<size_t>(row) * width * 3,
-                  static_cast<size_t>(width) * 3);
+      std::memcpy(packet->data + stride * row,
+                  frames[f].data() + static_cast<size_t>(height - 1 - row) * width * 3, static_cast<size_t>(width) * 3);
     packet->stream_index = video->index;
     packet->pts = packet->dts = static_cast<int64_t>(f);
     packet->duration = 1;

@@ -246,6 +246,18 @@ std::vector<uint8_t> EncodedAvi(int width, int height, int frames) {
   return bytes;
 }
 
+// The writer's bottom-up frames come back from the reader as they went in:
+// every row has a grey level of its own, so a flipped picture fails.
+TEST(FFmpegReader, TheWritersRowsComeBackInTheirOrder) {
+  std::vector<uint8_t> frame(6 * 5 * 3);
+  for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(40 * (i / (6 * 3)) + i % 3);
+  TFFmpegReader reader(Stream(WriteAvi(6, 5, 25, {frame})));
+  ASSERT_TRUE(reader.DecodeFrame(0));
+  std::vector<uint8_t> picture;
+  reader.FrameBgrBottomUp(picture);
+  EXPECT_EQ(picture, frame);
+}
+
 TEST(FFmpegReader, OddWidthsAreConvertedWithinTheirBuffers) {
   // The scaler writes whole blocks: a destination of exactly width x height
   // pixels of an odd width was overrun by a few bytes. Guard bytes after each
