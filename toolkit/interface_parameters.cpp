@@ -86,6 +86,11 @@ TUILayout* GetUIParameter(std::string_view name) {
   throw foundation::EQuelError("Unknown UI parameter \"" + std::string(name) + "\"");
 }
 
+TUILayout* FindUIParameter(std::string_view name) {
+  TUIParameterEntry* e = Find(name);
+  return e ? e->layout.get() : nullptr;
+}
+
 const TUIRect& CurrentUIEntry(const TUILayout& layout) {
   const int32_t type = graphics::DisplayState.UIType;
   return layout.Entries[type >= 0 && type <= 9 ? static_cast<size_t>(type) : 0];

@@ -52,6 +52,8 @@ void LoadUIParameters();
 void LoadUIParametersFromText(std::string_view text, std::string_view name);
 // The record of a parameter; "Unknown UI parameter "<name>"" for a name the list lacks.
 TUILayout* GetUIParameter(std::string_view name);
+// The same, nil for a name the list lacks.
+TUILayout* FindUIParameter(std::string_view name);
 // The same under the name the map view's summary gives it.
 inline TUILayout* GetUIParam(std::string_view name) { return GetUIParameter(name); }
 // The entry of the current interface type.

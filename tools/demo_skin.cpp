@@ -9,6 +9,7 @@
 #include "tools/demo_info_panel_art.h"
 #include "tools/demo_menu_art.h"
 #include "tools/demo_multi_art.h"
+#include "tools/demo_shell_art.h"
 #include "tools/demo_picture.h"
 
 namespace demo {
@@ -190,6 +191,8 @@ std::vector<TUITemplate> Templates() {
   out.insert(out.end(), menus.begin(), menus.end());
   const std::vector<TUITemplate> multiplayer = MultiplayerTemplates();
   out.insert(out.end(), multiplayer.begin(), multiplayer.end());
+  const std::vector<TUITemplate> shell = ShellTemplates();
+  out.insert(out.end(), shell.begin(), shell.end());
   // The saved-game list, 504 x 360: the list and the preview side by side, the
   // sort boxes under the preview, the name edit under the list, the buttons at
   // the bottom.
@@ -461,6 +464,10 @@ toolkit::TInterfaceSkin DemoSkin() {
   const std::vector<toolkit::TUIParameterLines> infoPanel = InfoPanelParameters();
   skin.parameters.insert(skin.parameters.end(), infoPanel.begin(), infoPanel.end());
   skin.named = NamedColours();
+  const std::vector<toolkit::TNamedColour> shellColours = ShellNamedColours();
+  skin.named.insert(skin.named.end(), shellColours.begin(), shellColours.end());
+  const std::vector<toolkit::TUIParameterLines> shellPlaces = ShellParameters();
+  skin.parameters.insert(skin.parameters.end(), shellPlaces.begin(), shellPlaces.end());
   for (size_t i = 0; i < skin.numbered.size(); ++i) {
     const auto grey = static_cast<int32_t>(i * 0x010101);
     skin.numbered[i].Colors = {grey, grey, grey, grey};
@@ -505,6 +512,8 @@ std::vector<TDataFile> DemoSkinFiles() {
   files.insert(files.end(), menus.begin(), menus.end());
   std::vector<TDataFile> gameScreenTexts = GameScreenTexts();
   files.insert(files.end(), gameScreenTexts.begin(), gameScreenTexts.end());
+  std::vector<TDataFile> shell = ShellFiles();
+  files.insert(files.end(), shell.begin(), shell.end());
   return files;
 }
 
