@@ -1,4 +1,5 @@
 #include "screens/game_screen.h"
+#include "screens/help_viewer.h"
 #include "screens/message_log_form.h"
 
 #include <algorithm>
@@ -237,6 +238,7 @@ void TGameScreen::FormCreate() {
   // The forms a mission needs that exist so far: the background behind the menus.
   BackgroundForm = Make<TDesktopImg>(toolkit::ToolkitState.Desktop, 0, 0, 800, 600, u"Deska pro background");
   LogForm = Make<TLogForm>(FacePanel, 0, 0, 0, 0, u"LogFrom");
+  HelpForm = Make<THelpForm>(toolkit::ToolkitState.Desktop, 0, 0, 0, 0, u"HelpForm");
   LogForm->Hide();
   CreateTopLayers(GameWindow);
 }

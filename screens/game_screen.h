@@ -46,6 +46,7 @@ class TMiniMap;
 class TInfoPanel;
 struct TFaceBarFrame;
 class THintPanel;
+class THelpForm;
 
 // One chat line: its text, kind and expiry (ms).
 struct TChatLogData {
@@ -141,6 +142,7 @@ class TGameScreen : public toolkit::TDXForm {
   bool InfoRefreshPending = false;  // an info panel refresh waits for its throttle
   uint32_t LastInfoRefresh = 0;     // the last throttled refresh, ms
   TDesktopImg* BackgroundForm = nullptr;  // "Deska pro background"
+  THelpForm* HelpForm = nullptr;          // "HelpForm", the help viewer (command 796, F1)
   // Every control the screen made, in creation order (it frees them in reverse).
   std::vector<toolkit::TDXControl*> OwnedControls;
 

@@ -3,6 +3,7 @@
 #include "screens/game_screen.h"
 #include "screens/dialog_forms.h"
 #include "screens/file_menu.h"
+#include "screens/help_viewer.h"
 #include "screens/options_screen.h"
 #include "screens/screens_hooks.h"
 #include "session/keyboard_commands.h"
@@ -29,6 +30,7 @@ inline constexpr uint16_t X = 88;
 inline constexpr uint16_t PadPlus = 107;
 inline constexpr uint16_t PadMinus = 109;
 inline constexpr uint16_t PadDivide = 111;
+inline constexpr uint16_t F1 = 112;
 inline constexpr uint16_t F2 = 113;
 inline constexpr uint16_t F3 = 114;
 inline constexpr uint16_t F10 = 121;
@@ -91,6 +93,12 @@ void TGameScreen::Command(int32_t Id) {
     case game_command::Options:
       ShowOptionsScreen();
       break;
+    case game_command::Help:
+      if (!HelpForm) break;
+      Hide();
+      HelpForm->ShowModal();
+      Show();
+      break;
     case game_command::Objectives:
       ShowMissionObjectives();
       break;
@@ -123,6 +131,8 @@ void TGameScreen::KeyDown(uint16_t Key, uint8_t Shift) {
   if (Key == key::Space && multiplayer && ScreensHooks.toggle_network_pause) {
     ScreensHooks.toggle_network_pause();
   }
+  // F1 opens the help, as the hidden fifth button of the top bar would.
+  if (Key == key::F1) Command(game_command::Help);
   if (Key == key::F2 && !multiplayer) Command(game_command::SaveGame);
   if (Key == key::F3 && !multiplayer) {
     const uint8_t held = Shift & kShiftKeys;

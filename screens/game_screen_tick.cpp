@@ -16,6 +16,7 @@
 #include "screens/game_pacing.h"
 #include "screens/game_panels.h"
 #include "screens/game_screen.h"
+#include "screens/help_viewer.h"
 #include "screens/game_window_control.h"
 #include "screens/hint_panel.h"
 #include "screens/info_panel.h"
@@ -98,6 +99,10 @@ void TGameScreen::Tick() {
     if (values.end_of_mission == 0) return;
   }
   if (values.end_of_mission != 0 && Enabled) {
+    if (HelpForm && HelpForm->Visible && HelpForm->IsModal) {
+      HelpForm->ModalResult = 1;
+      return;
+    }
     CloseGame();
     values.session_running = false;
     Hide();

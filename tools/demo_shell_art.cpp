@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "foundation/text/texts_bin_writer.h"
 #include "tools/demo_picture.h"
 
 namespace demo {
@@ -94,6 +95,14 @@ std::vector<toolkit::TUITemplate> ShellTemplates() {
                   ShellCheckbox("hide1", 190, 8), ShellCheckbox("hide2", 190, 28), ShellCheckbox("hide3", 190, 48),
                   ShellButton("ok", 206, 88, 3)}});
   out.push_back(ShellList("800_Loglistbox", 9, 6));
+  // The help viewer, 696 x 504 in the menu mode: the chapter tree on the left,
+  // the page on the right, Back, Forward and Done under the page.
+  out.push_back({"Help",
+                 {ShellFrame("window", 0, 0, 28, 20, "800 dialog frame"), ShellArea("listbox", 16, 20),
+                  ShellArea("current help", 256, 20, 424, 420), ShellArea("listbox image", 264, 24, 408, 412),
+                  ShellButton("back", 256, 456, 5), ShellButton("forward", 368, 456, 5),
+                  ShellButton("done", 584, 456, 5)}});
+  out.push_back(ShellList("Help listbox", 12, 26));
   return out;
 }
 
@@ -107,6 +116,13 @@ std::vector<toolkit::TNamedColour> ShellNamedColours() {
       ShellNamed("Log query", 0xFFB060, 0xFFB060, regular),
       ShellNamed("Log queryanswer", 0xA0C8FF, 0xA0C8FF, regular),
       ShellNamed("Log querychoosenanswer", 0xFFE040, 0xFFE040, regular),
+      // The help pages' fonts: normal, heading, link, bold, slanted, caption.
+      ShellNamed("Help normal text", 0xE8ECF4, 0xF4ECE0, regular),
+      ShellNamed("Help nadpis text", 0xFFE070, 0xFFC080, "tahoma_bold_13"),
+      ShellNamed("Help target text", 0x70C8FF, 0x70C8FF, regular),
+      ShellNamed("Help bold text", 0xFFFFFF, 0xFFFFFF, "tahoma_bold_11"),
+      ShellNamed("Help italic text", 0xB8E0B0, 0xB8E0B0, regular),
+      ShellNamed("Help caption text", 0xF0C860, 0xF0C860, "tahoma_bold_12"),
   };
 }
 
@@ -115,6 +131,82 @@ std::vector<toolkit::TUIParameterLines> ShellParameters() {
   return {ShellBoth("LogForm", {0, 0, 0, 0}, {0, 0, 0, 0})};
 }
 
-std::vector<toolkit::TDataFile> ShellFiles() { return {}; }
+namespace {
+
+std::string ShellBytes(const std::vector<uint8_t>& b) { return std::string(b.begin(), b.end()); }
+
+// The help file: one section a line, in the help tag language. Upper-case
+// picture tags skip the character after their word, hence the two blanks.
+const char16_t* const kHelpSections[] = {
+    u"1.<H>1. Getting started</H>Welcome to the valley. Each chapter of this help is one line of the tree on the "
+    u"left: click one to read it, double-click it to open its sections. Blue words are links; "
+    u"<GOTO 2.1. >select and move</GOTO> is a good place to begin.<BR><IMAGE:  Valley>"
+    u"<I>The valley seen from the southern hills.</I><BR>",
+    u"1.1.<H>1.1. The main menu</H>The main menu starts a <B>skirmish</B>, a campaign or a multiplayer game, sets the "
+    u"options, switches the mods and shows the credits. Its first button chooses the player's profile.<BR>",
+    u"1.2.<H>1.2. A skirmish</H>Pick a mission in the skirmish list and press OK. The loading screen shows while the "
+    u"valley is prepared; then your side's people stand near their base. The <GOTO 3. >keys</GOTO> chapter lists "
+    u"what the keyboard does.<BR>",
+    u"2.<H>2. Your side</H>Your people and vehicles do what you tell them; the computer players command "
+    u"the other sides.<BR>",
+    u"2.1.<H>2.1. Select and move</H><ICON:  Pointer>Left-click a person of your side to select it. Shift and "
+    u"a click adds to the selection, a drag selects everything in its box. Right-click a free hex and the selection "
+    u"walks there.<BR>Tab selects your next person.<BR>",
+    u"2.2.<H>2.2. Buildings</H>Every base has these buildings:<BR><TABWIDTH: 30 70><TABLE><TR><TD><B>Building</B>"
+    u"</TD><TD><B>What it does</B></TD></TR><TR><TD>Depot</TD><TD>Stores the crates your people bring in.</TD></TR>"
+    u"<TR><TD>Power plant</TD><TD>Gives the base its power.</TD></TR><TR><TD>Factory</TD><TD>Makes vehicles.</TD>"
+    u"</TR><TR><TD>Laboratory</TD><TD>Researches new technologies.</TD></TR></TABLE>Back to "
+    u"<GOTO 1. >getting started</GOTO>.<BR>",
+    u"3.<H>3. Keys</H><TABWIDTH: 25 75><TABLE><TR><TD><CAPTION>Key</CAPTION></TD><TD><CAPTION>What it does</CAPTION>"
+    u"</TD></TR><TR><TD>F1</TD><TD>This help.</TD></TR><TR><TD>F2, F3</TD><TD>Save and load a game.</TD></TR>"
+    u"<TR><TD>Space</TD><TD>Pause the game.</TD></TR><TR><TD>L</TD><TD>The message log.</TD></TR><TR><TD>Esc</TD>"
+    u"<TD>The file menu.</TD></TR></TABLE>",
+};
+
+std::string HelpFile() {
+  std::u16string text;
+  for (const char16_t* line : kHelpSections) text += std::u16string(line) + u"\r\n";
+  return ShellBytes(foundation::BuildUtf16File(text));
+}
+
+// The valley from the hills: sky, two ridges, the lake and the base.
+Picture HelpValley() {
+  Picture p(360, 150, {120, 160, 210});
+  p.Fill(0, 60, 360, 90, {70, 110, 60});
+  p.Triangle(-40, 90, 110, 20, 260, 90, {90, 100, 110});
+  p.Triangle(150, 95, 280, 35, 420, 95, {80, 92, 104});
+  p.Fill(0, 88, 360, 62, {64, 118, 56});
+  p.Triangle(40, 140, 150, 104, 240, 140, {60, 110, 170});
+  p.Fill(250, 110, 24, 16, {150, 120, 90});
+  p.Fill(282, 114, 18, 12, {170, 140, 100});
+  p.Frame(0, 0, 360, 150, {20, 24, 32});
+  return p;
+}
+
+// The pointer beside the text about selecting: an arrow on black.
+Picture HelpPointer() {
+  Picture p(32, 40, kBlack);
+  p.Triangle(4, 2, 4, 30, 24, 22, {240, 240, 240});
+  p.Fill(11, 24, 5, 12, {240, 240, 240});
+  return p;
+}
+
+// What a missing picture shows.
+Picture HelpNoPicture() {
+  Picture p(32, 32, {40, 40, 48});
+  p.Frame(0, 0, 32, 32, {200, 60, 60});
+  p.Line(4, 4, 27, 27, 2, {200, 60, 60});
+  p.Line(27, 4, 4, 27, 2, {200, 60, 60});
+  return p;
+}
+
+}  // namespace
+
+std::vector<toolkit::TDataFile> ShellFiles() {
+  return {{"Interface\\Help\\Help.wri", HelpFile()},
+          {"Interface\\help\\Images\\Valley.tga", ShellBytes(HelpValley().Tga())},
+          {"Interface\\help\\Images\\Pointer.tga", ShellBytes(HelpPointer().Tga())},
+          {"Interface\\help\\Images\\NoImg.tga", ShellBytes(HelpNoPicture().Tga())}};
+}
 
 }  // namespace demo

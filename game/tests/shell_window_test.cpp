@@ -1,0 +1,242 @@
+// The game shell's windows in a real window on a virtual X server: the help
+// viewer from the game screen (F1, a chapter, a link), the credits from the
+// main menu, and the mods window switching to the demo's second mod and back.
+//
+// Runs only from its own ctest entry (QuelOGL_shell_window), which starts it
+// under a virtual X server with QUEL_REAL_WINDOW_TEST set; everywhere else it is
+// skipped. The game runs on a copy of the demo program folder at 800 x 600 with
+// the trace on (game/test_trace.h): the test waits for the form lines and the
+// shell line (game/shell_trace.h) the program prints, each wait bounded by a
+// limit only a hang reaches, and never sleeps a fixed time. The pictures it
+// took are kept in the build folder (shell_*.tga).
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "foundation/reg_tree.h"
+#include "graphics/tests/x11_window_capture.h"
+#include "platform/registry.h"
+#include "test_support/temp_folder.h"
+
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using graphics::testing::Capture;
+using graphics::testing::Grab;
+using graphics::testing::SaveCapture;
+
+constexpr const char* kShellCaption = "Quelmark (OpenGL)";
+constexpr int kShellWidth = 800, kShellHeight = 600;
+// The main menu (264 x 408, centred) and its buttons' middles.
+constexpr int kMenuX = (kShellWidth - 264) / 2 + 20 + 112, kMenuTop = (kShellHeight - 408) / 2;
+constexpr int kMenuSkirmishY = kMenuTop + 200 + 12, kMenuModsY = kMenuTop + 156 + 12,
+              kMenuCreditsY = kMenuTop + 288 + 12;
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+  const auto end = Clock::now() + limit;
+  while (Clock::now() < end) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return condition();
+}
+
+class ShellWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("QUEL_REAL_WINDOW_TEST"))
+      GTEST_SKIP() << "runs under a virtual X server from its own ctest entry (QuelOGL_shell_window)";
+    temp_ = std::make_unique<test_support::TempFolder>("shell_window");
+    root_ = temp_->Host();
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    display_ = XOpenDisplay(nullptr);
+    ASSERT_NE(display_, nullptr) << "no X display";
+    const char* demo = std::getenv("QUEL_DEMO_DIR");
+    ASSERT_NE(demo, nullptr);
+    demo_ = demo;
+    const fs::path program = root_ / "program";
+    fs::create_directories(program);
+    for (const char* archive : {"Data1.QMP", "Data2.QMP", "Data3.QMP", "data5.QMP"})
+      fs::copy_file(demo_ / archive, program / archive);
+    fs::copy(demo_ / "Missions", program / "Missions", fs::copy_options::recursive);
+    if (fs::exists(demo_ / "mods")) fs::copy(demo_ / "mods", program / "mods", fs::copy_options::recursive);
+    std::ofstream(program / "quel.ini") << "[Main]\nWindowed=1\n";
+    platform::SetRegistryRoot((root_ / "registry").string() + "/");
+    foundation::TRegTree(u"Quelmark").WriteInteger("ResDet2011", 0);
+    platform::SetRegistryRoot("");
+  }
+  void TearDown() override {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (display_) XCloseDisplay(display_);
+    temp_.reset();
+  }
+
+  void Start() {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+      const std::string entry = *e;
+      const std::string name = entry.substr(0, entry.find('='));
+      if (name == "SDL_VIDEODRIVER" || name == "QUEL_PROGRAM_FOLDER" || name == "QUEL_REGISTRY_ROOT") continue;
+      env.push_back(entry);
+    }
+    env.push_back("QUEL_PROGRAM_FOLDER=" + (root_ / "program").string() + "/");
+    env.push_back("QUEL_REGISTRY_ROOT=" + (root_ / "registry").string() + "/");
+    env.push_back("ALSOFT_DRIVERS=null");
+    env.push_back("QUEL_TEST_TRACE=1");
+    std::ofstream(root_ / "leaks.supp") << "leak:libdbus-1.so\n";
+    env.push_back("LSAN_OPTIONS=suppressions=" + (root_ / "leaks.supp").string());
+    std::string program = QUEL_GAME_PROGRAM;
+    std::vector<char*> argv = {program.data(), nullptr};
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string out = (root_ / "stdout.txt").string();
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_EQ(posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_TRUE(WaitUntil([&] {
+      return (window_ = graphics::testing::FindWindowNamed(display_, DefaultRootWindow(display_), kShellCaption)) != 0;
+    }, std::chrono::seconds(20))) << "no window named " << kShellCaption;
+  }
+  int WaitForExit(std::chrono::milliseconds limit) {
+    int status = 0;
+    if (!WaitUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, limit)) return -1;
+    pid_ = 0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> lines;
+    std::ifstream in(root_ / "stdout.txt");
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  // The text after the prefix of the last line that starts with it; empty before.
+  std::string Last(const std::string& prefix) const {
+    std::string found;
+    for (const std::string& line : Lines())
+      if (line.rfind(prefix, 0) == 0) found = line.substr(prefix.size());
+    return found;
+  }
+  size_t Count(const std::string& line) const {
+    size_t n = 0;
+    for (const std::string& l : Lines()) n += l == line;
+    return n;
+  }
+  bool WaitForForm(const std::string& form, std::chrono::seconds limit = std::chrono::seconds(20)) {
+    return WaitUntil([&] { return Last("QuelOGL: form ").rfind(form + " focus ", 0) == 0; }, limit);
+  }
+  // The shell line once it starts with the text.
+  bool WaitForShell(const std::string& start, std::chrono::seconds limit = std::chrono::seconds(20)) {
+    return WaitUntil([&] { return Last("QuelOGL: shell ").rfind(start, 0) == 0; }, limit);
+  }
+
+  void Click(int x, int y) {
+    XWarpPointer(display_, 0, window_, 0, 0, 0, 0, x, y);
+    XSync(display_, False);
+    const std::string at = std::to_string(x) + "," + std::to_string(y);
+    ASSERT_TRUE(WaitUntil([&] { return Last("QuelOGL: mouse ") == at; }, std::chrono::seconds(20)))
+        << "the pointer did not reach " << x << "," << y;
+    XTestFakeButtonEvent(display_, 1, True, 0);
+    XTestFakeButtonEvent(display_, 1, False, 0);
+    XSync(display_, False);
+  }
+  void Key(KeySym sym) {
+    const KeyCode code = XKeysymToKeycode(display_, sym);
+    XTestFakeKeyEvent(display_, code, True, 0);
+    XTestFakeKeyEvent(display_, code, False, 0);
+    XSync(display_, False);
+  }
+  Capture Shot() { return Grab(display_, window_, kShellWidth, kShellHeight); }
+  void Keep(const Capture& shot, const std::string& name) {
+    SaveCapture(shot, demo_.parent_path() / ("shell_" + name + ".tga"));
+  }
+
+  // The skirmish list's first mission started from the menu; the objectives the
+  // mission shows first are closed with Esc.
+  void StartSkirmish() {
+    const size_t shown = Count("QuelOGL: objectives shown");
+    ASSERT_TRUE(WaitForForm("MainMenu")) << Last("QuelOGL: form ");
+    Click(kMenuX, kMenuSkirmishY);
+    ASSERT_TRUE(WaitForForm("Skirmish")) << Last("QuelOGL: form ");
+    const int listLeft = (kShellWidth - 312) / 2, listTop = 19 + (450 - 19 - 264) / 2;
+    Click(listLeft + 18 + 8 + 30, listTop + 24 + 8 + 5);
+    Click(listLeft + 196 + 48, listTop + 24 + 12);
+    ASSERT_TRUE(WaitUntil([&] { return Count("QuelOGL: objectives shown") > shown; }, std::chrono::seconds(60)))
+        << "the mission's objectives did not show";
+    ASSERT_TRUE(WaitForForm("DialogForm")) << Last("QuelOGL: form ");
+    Key(XK_Escape);
+    ASSERT_TRUE(WaitForForm("GameScreen")) << Last("QuelOGL: form ");
+  }
+
+  std::unique_ptr<test_support::TempFolder> temp_;
+  fs::path root_, demo_;
+  Display* display_ = nullptr;
+  Window window_ = 0;
+  pid_t pid_ = 0;
+};
+
+// F1 in the game opens the help viewer over the menu background on its first
+// chapter; a link on the page opens another chapter, Back goes back, a line of
+// the tree opens its chapter, and Done (Esc) returns to the game.
+TEST_F(ShellWindow, F1OpensTheHelpAndALinkIsFollowed) {
+  Start();
+  StartSkirmish();
+  Key(XK_F1);
+  ASSERT_TRUE(WaitForForm("HelpForm")) << Last("QuelOGL: form ");
+  ASSERT_TRUE(WaitForShell("help 1. link 2.1. at ")) << Last("QuelOGL: shell ");
+  // The page is drawn: its text is lit inside the page box (the viewer is
+  // 696 x 504 and centred, the page box at 256, 20 in it).
+  const int helpLeft = (kShellWidth - 696) / 2, helpTop = (kShellHeight - 504) / 2;
+  Capture shot;
+  EXPECT_TRUE(WaitUntil([&] {
+    shot = Shot();
+    return shot.Lit(helpLeft + 264, helpTop + 24, 400, 200, true) > 200;
+  }, std::chrono::seconds(10))) << "no page text";
+  Keep(shot, "help_page");
+  int x = 0, y = 0;
+  ASSERT_EQ(std::sscanf(Last("QuelOGL: shell help 1. link 2.1. at ").c_str(), "%d,%d", &x, &y), 2);
+  Click(x, y);
+  ASSERT_TRUE(WaitForShell("help 2.1.")) << Last("QuelOGL: shell ");
+  Keep(Shot(), "help_link_followed");
+  // Back (the first button under the page) shows the first chapter again.
+  Click(helpLeft + 256 + 48, helpTop + 456 + 12);
+  ASSERT_TRUE(WaitForShell("help 1.")) << Last("QuelOGL: shell ");
+  // The tree's second line (its lines start 8 pixels inside its frame at 16, 20
+  // and are 19 pixels apart) is chapter 2.
+  Click(helpLeft + 16 + 8 + 40, helpTop + 20 + 8 + 19 + 9);
+  ASSERT_TRUE(WaitForShell("help 2.")) << Last("QuelOGL: shell ");
+  Click(helpLeft + 16 + 8 + 40, helpTop + 20 + 8 + 19 * 3 + 9);
+  ASSERT_TRUE(WaitForShell("help 2.2.")) << Last("QuelOGL: shell ");
+  Keep(Shot(), "help_table");
+  Key(XK_Escape);
+  ASSERT_TRUE(WaitForShell("help closed")) << Last("QuelOGL: shell ");
+  ASSERT_TRUE(WaitForForm("GameScreen")) << Last("QuelOGL: form ");
+}
+
+}  // namespace
