@@ -3,13 +3,23 @@
 #include "foundation/pascal.h"
 #include "screens/game_screen.h"
 #include "screens/help_viewer.h"
+#include "screens/message_log_form.h"
+#include "toolkit/template_text_controls.h"
 #include "screens/screens_state.h"
 
 namespace game {
 
-std::string ShellWindowsLine() {
-  std::string line = "shell help ";
-  const screens::TGameScreen* screen = screens::ScreensState.GameScreen.Screen;
+namespace {
+
+// "log shown <lines>" while the message log shows, else "log hidden".
+std::string LogPart(const screens::TGameScreen* screen) {
+  const auto* log = screen ? dynamic_cast<const screens::TLogForm*>(screen->LogForm) : nullptr;
+  if (!log || !log->Visible) return " log hidden";
+  return " log shown " + std::to_string(log->LogList->Items.Count());
+}
+
+std::string HelpPart(const screens::TGameScreen* screen) {
+  std::string line = "help ";
   const screens::THelpForm* help = screen ? screen->HelpForm : nullptr;
   if (!help || !help->Visible) return line + "closed";
   line += help->LastChapter.empty() ? std::string("-") : foundation::WideToAnsi(help->LastChapter);
@@ -22,6 +32,13 @@ std::string ShellWindowsLine() {
     break;
   }
   return line;
+}
+
+}  // namespace
+
+std::string ShellWindowsLine() {
+  const screens::TGameScreen* screen = screens::ScreensState.GameScreen.Screen;
+  return "shell " + HelpPart(screen) + LogPart(screen);
 }
 
 }  // namespace game

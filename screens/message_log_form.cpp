@@ -183,7 +183,7 @@ void TLogForm::FormCreate() {
   ResolutionPrefix = LogResolutionPrefix(graphics::DisplayState.VirtualScreenWidth);
   const std::u16string prefix = LogWide(ResolutionPrefix);
   Frame = NewControl<TDXImageFrame>(this, 0, 0, 0, 0, prefix + u"Log:|wind");
-  OkButton = NewControl<TDXImageButton>(this, 0, 0, 0, 0, prefix + u"Log:|$BtOk");
+  OkButton = NewControl<TDXImageButton>(this, 0, 0, 0, 0, prefix + u"Log:|" + foundation::GetText(kLogOk) + u"$BtOk");
   OkButton->SetCommand(kLogOk);
   OkButton->IsCancel = true;
   const auto box = [&](int32_t text, const char16_t* suffix) {

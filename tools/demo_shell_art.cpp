@@ -83,18 +83,19 @@ toolkit::TUIParameterLines ShellBoth(const char* name, TUIRect at1024, TUIRect a
 
 std::vector<toolkit::TUITemplate> ShellTemplates() {
   std::vector<toolkit::TUITemplate> out;
-  // The message log fills the face panel: the list on the left, the three
-  // filter boxes and OK on the right (384 x 168 at 1024, 288 x 120 at 800).
+  // The message log stands on the face panel and reaches up over the map: the
+  // list across the top, the three filter boxes and OK under it (384 x 312 at
+  // 1024, 312 x 264 at 800).
   out.push_back({"1024_Log",
-                 {ShellFrame("window", 0, 0, 15, 6, "800 dialog frame"), ShellArea("box", 8, 8),
-                  ShellCheckbox("hide1", 272, 14), ShellCheckbox("hide2", 272, 40), ShellCheckbox("hide3", 272, 66),
-                  ShellButton("ok", 296, 132, 3)}});
-  out.push_back(ShellList("1024_Loglistbox", 14, 8));
+                 {ShellFrame("window", 0, 0, 15, 12, "800 dialog frame"), ShellArea("box", 8, 8),
+                  ShellCheckbox("hide1", 8, 276), ShellCheckbox("hide2", 128, 276), ShellCheckbox("hide3", 248, 276),
+                  ShellButton("ok", 304, 274, 3)}});
+  out.push_back(ShellList("1024_Loglistbox", 21, 15));
   out.push_back({"800_Log",
-                 {ShellFrame("window", 0, 0, 11, 4, "800 dialog frame"), ShellArea("box", 6, 4),
-                  ShellCheckbox("hide1", 190, 8), ShellCheckbox("hide2", 190, 28), ShellCheckbox("hide3", 190, 48),
-                  ShellButton("ok", 206, 88, 3)}});
-  out.push_back(ShellList("800_Loglistbox", 9, 6));
+                 {ShellFrame("window", 0, 0, 12, 10, "800 dialog frame"), ShellArea("box", 6, 6),
+                  ShellCheckbox("hide1", 8, 208), ShellCheckbox("hide2", 104, 208), ShellCheckbox("hide3", 200, 208),
+                  ShellButton("ok", 236, 232, 3)}});
+  out.push_back(ShellList("800_Loglistbox", 16, 11));
   // The help viewer, 696 x 504 in the menu mode: the chapter tree on the left,
   // the page on the right, Back, Forward and Done under the page.
   out.push_back({"Help",
@@ -127,8 +128,8 @@ std::vector<toolkit::TNamedColour> ShellNamedColours() {
 }
 
 std::vector<toolkit::TUIParameterLines> ShellParameters() {
-  // The message log's corner in the face panel.
-  return {ShellBoth("LogForm", {0, 0, 0, 0}, {0, 0, 0, 0})};
+  // The message log's corner in the face panel: its bottom on the panel's.
+  return {ShellBoth("LogForm", {0, 168 - 312, 0, 0}, {0, 132 - 264, 0, 0})};
 }
 
 namespace {

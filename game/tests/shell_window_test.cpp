@@ -207,6 +207,10 @@ class ShellWindow : public ::testing::Test {
 TEST_F(ShellWindow, F1OpensTheHelpAndALinkIsFollowed) {
   Start();
   StartSkirmish();
+  // The message log first: L shows it in the face panel.
+  Key(XK_l);
+  ASSERT_TRUE(WaitForShell("help closed log shown")) << Last("QuelOGL: shell ");
+  Keep(Shot(), "message_log");
   Key(XK_F1);
   ASSERT_TRUE(WaitForForm("HelpForm")) << Last("QuelOGL: form ");
   ASSERT_TRUE(WaitForShell("help 1. link 2.1. at ")) << Last("QuelOGL: shell ");
