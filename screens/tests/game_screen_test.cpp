@@ -35,6 +35,7 @@
 #include "screens/game_pacing.h"
 #include "screens/game_panels.h"
 #include "screens/game_screen.h"
+#include "screens/help_viewer.h"
 #include "screens/pause_form.h"
 #include "screens/game_screen_links.h"
 #include "screens/game_window_control.h"
@@ -474,12 +475,19 @@ TEST_F(GameScreenGl, TheTopBarsCommandsSoundTheMenuSoundAndOthersDoNot) {
   TGameScreen& s = Build(1, 1024, 768);
   std::vector<std::string> sounds;
   toolkit::ToolkitHooks.play_interface_sound = [&](std::string_view sound) { sounds.emplace_back(sound); };
-  // The review screen, the diplomacy form and the help form are not built: their
-  // commands only sound.
+  // The review screen and the diplomacy form are not built: their commands only
+  // sound. The help command sounds and runs the help viewer (closed at once).
   for (const int32_t id : {game_command::Review, game_command::Diplomacy, game_command::Help}) {
     sounds.clear();
+    bool helpShown = false;
+    toolkit::ToolkitState.PendingPassHook = [&](toolkit::TDXForm* form) {
+      helpShown = form == s.HelpForm;
+      form->ModalResult = kHelpDone;
+    };
     s.Command(id);
+    toolkit::ToolkitState.PendingPassHook = nullptr;
     EXPECT_EQ(sounds, std::vector<std::string>{"Effects\\Interface\\menu.wav"}) << "command " << id;
+    EXPECT_EQ(helpShown, id == game_command::Help) << "command " << id;
   }
   sounds.clear();
   s.Command(game_command::ToggleLog);
