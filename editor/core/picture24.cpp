@@ -1,5 +1,7 @@
 #include "editor/core/picture24.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -43,19 +45,51 @@ void SetPixel(graphics::TRgbImage& picture, int32_t x, int32_t y, TRgb colour) {
 }
 
 void DrawLine(graphics::TRgbImage& picture, int32_t x0, int32_t y0, int32_t x1, int32_t y1, TRgb colour) {
-  const int32_t dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
-  const int32_t dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
-  int32_t error = dx + dy;
-  while (x0 != x1 || y0 != y1) {
-    SetPixel(picture, x0, y0, colour);
-    const int32_t e2 = 2 * error;
+  // A line reaching far outside is first clipped to the picture grown by a
+  // pixel (in 64 bits), so that its length costs nothing; a line inside is
+  // drawn as it is.
+  int64_t ax = x0, ay = y0, bx = x1, by = y1;
+  const int64_t lo_x = -1, hi_x = picture.width, lo_y = -1, hi_y = picture.height;
+  const bool inside = ax >= lo_x && ax <= hi_x && ay >= lo_y && ay <= hi_y && bx >= lo_x && bx <= hi_x &&
+                      by >= lo_y && by <= hi_y;
+  if (!inside) {
+    const double dx = static_cast<double>(bx - ax), dy = static_cast<double>(by - ay);
+    double t0 = 0, t1 = 1;
+    const auto clip = [&](double p, double q) {
+      if (p == 0) return q >= 0;
+      const double t = q / p;
+      if (p < 0) {
+        if (t > t1) return false;
+        t0 = std::max(t0, t);
+      } else {
+        if (t < t0) return false;
+        t1 = std::min(t1, t);
+      }
+      return true;
+    };
+    if (!clip(-dx, static_cast<double>(ax - lo_x)) || !clip(dx, static_cast<double>(hi_x - ax)) ||
+        !clip(-dy, static_cast<double>(ay - lo_y)) || !clip(dy, static_cast<double>(hi_y - ay)))
+      return;
+    const int64_t cx0 = ax + std::llround(t0 * dx), cy0 = ay + std::llround(t0 * dy);
+    const int64_t cx1 = ax + std::llround(t1 * dx), cy1 = ay + std::llround(t1 * dy);
+    ax = cx0;
+    ay = cy0;
+    bx = cx1;
+    by = cy1;
+  }
+  const int64_t dx = std::abs(bx - ax), sx = ax < bx ? 1 : -1;
+  const int64_t dy = -std::abs(by - ay), sy = ay < by ? 1 : -1;
+  int64_t error = dx + dy;
+  while (ax != bx || ay != by) {
+    SetPixel(picture, static_cast<int32_t>(ax), static_cast<int32_t>(ay), colour);
+    const int64_t e2 = 2 * error;
     if (e2 >= dy) {
       error += dy;
-      x0 += sx;
+      ax += sx;
     }
     if (e2 <= dx) {
       error += dx;
-      y0 += sy;
+      ay += sy;
     }
   }
 }

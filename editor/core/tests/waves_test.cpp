@@ -65,3 +65,19 @@ TEST(Waves, SavedWavesBecomeWaveStartsAndPathsOfTheWaterBitmap) {
 
 }  // namespace
 }  // namespace editor
+
+namespace editor {
+namespace {
+
+TEST(Waves, AWaveFromAFarPlaceIsClippedNotWalked) {
+  // waves.dat may hold any coordinates: the marks are drawn inside the
+  // picture only, at once.
+  graphics::TRgbImage picture = NewPicture(20, 10, {255, 255, 255});
+  DrawWaveMarks(picture, {{-2000000000, 5, 2000000000, 5, 1}, {2, 2, 12, 2, 2}});
+  EXPECT_EQ(PixelOf(picture, 10, 5), kWaveLine);
+  EXPECT_EQ(PixelOf(picture, 7, 2), kWaveLine);
+  EXPECT_EQ(PixelOf(picture, 12, 2), (TRgb{255, 255, 255})) << "the line leaves out its end";
+}
+
+}  // namespace
+}  // namespace editor
