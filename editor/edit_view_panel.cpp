@@ -7,8 +7,10 @@
 
 #include "editor/core/edit_view.h"
 #include "editor/core/mouse_tools.h"
+#include "editor/core/selection_ops.h"
 #include "foundation/game_tables.h"
 #include "graphics/layers/layers.h"
+#include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "map/view/view_frame.h"
 
@@ -66,6 +68,7 @@ void TGameImage::DrawFrame() {
     // The information overlay over the finished picture.
     if (paste_overlay) paste_overlay(frame_);
   }
+  if (focus_blinks_ > 0) --focus_blinks_;
   update();
 }
 
@@ -74,6 +77,21 @@ void TGameImage::paintEvent(QPaintEvent*) {
   painter.fillRect(rect(), Qt::black);
   if (frame_.isNull() || map::MapModel.CurrentMap == nullptr) return;
   painter.drawImage(QPoint(0, 0), frame_);
+  // The focus hex blinks as a lime ring.
+  if (focus_blinks_ > 0 && (focus_blinks_ & 1) != 0 && map::hex_in_map(focus_column_, focus_row_)) {
+    const map::TPoint p = map::hex2pixel(focus_column_, focus_row_);
+    const QPoint centre((p.x - foundation::GameTables.MapView.x) / zoom, (p.y - foundation::GameTables.MapView.y) / zoom);
+    painter.setPen(QPen(QColor(0, 255, 0), 3));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(QRect(centre - QPoint(3, 3), centre + QPoint(3, 3)));
+  }
+}
+
+void TGameImage::Focus(int32_t column, int32_t row, int32_t blinks) {
+  focus_column_ = column;
+  focus_row_ = row;
+  focus_blinks_ = blinks;
+  update();
 }
 
 QPoint TGameImage::MapPixel(const QPointF& position) const {
@@ -83,6 +101,12 @@ QPoint TGameImage::MapPixel(const QPointF& position) const {
 
 void TGameImage::mousePressEvent(QMouseEvent* event) {
   const QPoint p = MapPixel(event->position());
+  // Shift, Ctrl and the left button: the hex goes to the script editor instead.
+  if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier) &&
+      (event->modifiers() & Qt::ControlModifier) && ctrl_shift_click && map::MapModel.CurrentMap != nullptr) {
+    const TPickedHex hex = PickHexAt(p.x(), p.y());
+    if (hex.found && ctrl_shift_click(hex.column, hex.row)) return;
+  }
   tools_.EditorMouseDown(ButtonNumber(event->button()), ShiftState(event->modifiers(), event->buttons()), p.x(), p.y());
   if (on_hover) on_hover();
   update();

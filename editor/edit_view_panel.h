@@ -27,6 +27,10 @@ class TGameImage : public QWidget {
   std::function<void()> on_hover;
   // Pastes the information overlay over a finished frame (screen pixels).
   std::function<void(QImage& frame)> paste_overlay;
+  // Ctrl+Shift+left click at a hex: true when it was taken (no tool acts).
+  std::function<bool(int32_t column, int32_t row)> ctrl_shift_click;
+  // "&Focus hex": the hex blinks for that many frames.
+  void Focus(int32_t column, int32_t row, int32_t blinks);
   // The view size changed.
   std::function<void(int32_t width, int32_t height)> on_resize;
   int32_t zoom = 1;  // the zoom-out factor 1, 2, 4 or 8
@@ -44,6 +48,7 @@ class TGameImage : public QWidget {
 
   TMouseTools& tools_;
   QImage frame_;
+  int32_t focus_column_ = 0, focus_row_ = 0, focus_blinks_ = 0;
 };
 
 // `ScreenPanel`: the image with its scroll bars.

@@ -87,17 +87,6 @@ constexpr const char* kLayerCaptions[7] = {"F1 - Height layer", "F2 - Terrain la
 
 QString Caption(const std::string& text) { return QString::fromStdString(text); }
 
-// A menu item that a later part of the editor gives its command: shown, disabled.
-void AddLaterItems(QMenu* menu, std::initializer_list<const char*> captions) {
-  for (const char* caption : captions) {
-    if (std::string_view(caption) == "-") {
-      menu->addSeparator();
-      continue;
-    }
-    menu->addAction(caption)->setEnabled(false);
-  }
-}
-
 }  // namespace
 
 TFEdMain::TFEdMain() {
@@ -376,15 +365,14 @@ void TFEdMain::BuildMenus() {
     machine_->ResumeGameTimer();
   });
   BuildTestingMenu(mission);
-  AddLaterItems(mission, {"Colour &Profiles"});
   QMenu* windows = bar->addMenu("&Windows");
   grass_filter_action_ = windows->addAction("&Grass Filter");
-  AddLaterItems(windows, {"Minimap Visible", "&Configs Visible", "&Develop Visible"});
-  connect(windows->addAction("Wave Editor"), &QAction::triggered, this, [this] { WaveEditorCommand(); });
+  BuildWindowsMenu(windows);
   QMenu* duza = bar->addMenu("SA&IL");
   BuildScriptWindows(duza, windows);
   edit_mode_menus_ = {edit, selection, tools, layers, areas, modify, view, mission, windows};
 
+  BuildHelpMenu();
   game_mode_action_ = bar->addAction("Go to Gam&e Mode");
   game_mode_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
   game_mode_action_->setEnabled(false);

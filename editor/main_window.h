@@ -51,6 +51,8 @@ class TFEdPasteMode;
 class TFRemoveUnits;
 class TFGrassFilter;
 class TFrmWater;
+class TFDevelop;
+class TFSGrid;
 class TGrassTab;
 class TUnitListTab;
 class TUnitPanelTab;
@@ -135,6 +137,13 @@ class TFEdMain : public QMainWindow {
   // Files, "Export": the export folder window, then the export written under
   // the folder's base name for the map (editor/core/map_picture_exports.h).
   void ExportCommand(std::string (*write)(const std::string& base));
+  // The Windows and Help menus (main_window_windows.cpp).
+  void BuildWindowsMenu(QMenu* windows);
+  void BuildHelpMenu();
+  // The selection tool's right button: the hex's information in the grid window.
+  void ShowHexInfo(int32_t column, int32_t row);
+  TFDevelop* DevelopWindow() const { return develop_window_; }
+  TFSGrid* HexGrid() const { return hex_grid_; }
   // Windows, "Wave Editor": the waves editor, modal.
   void WaveEditorCommand();
   TFrmWater* WavesWindow() const { return waves_window_; }
@@ -177,6 +186,24 @@ class TFEdMain : public QMainWindow {
   void BuildMenus();
   // The script editor, the debugger and the DUZA menu's items (script_windows.cpp).
   void BuildScriptWindows(QMenu* duza_menu, QMenu* windows_menu);
+  // The SAIL menu's lists and the script editor's "File" and "Commands" menus
+  // (main_window_duza.cpp).
+  void BuildDuzaCommands(QMenu* duza_menu);
+  // Ctrl+Shift+click on the view: the hex at the script editor's caret; false
+  // (the tools act) while the script editor shows no module.
+  bool InsertHexIntoScript(int32_t column, int32_t row);
+  void SaveModifiedScriptPages();
+  // The compiled code is there and no source is newer than its code file.
+  bool ScriptCodeCurrent() const;
+  bool CompileAllScripts();
+  bool AskRestartForScripts();
+  void RunScriptsCommand();
+  void CompileScriptsCommand();
+  void FocusHexCommand();
+  void NewModuleCommand();
+  void RenameModuleCommand();
+  void SaveAllModulesCommand();
+  void RemoveModuleCommand();
   // A script stopped at a breakpoint: the debugger and the script editor at its line.
   void ShowScriptStop();
   // A compile or link error: the module shown at its line, then the report.
@@ -248,6 +275,9 @@ class TFEdMain : public QMainWindow {
   TInfoOverlay overlay_;  // the information overlay over the view
   TTilesLayer tiles_;     // Import, "Tiles Layer"
   TFrmWater* waves_window_ = nullptr;  // `TFrmWater`, made once
+  TFDevelop* develop_window_ = nullptr;  // `TFDevelop` with its minimap and wind windows
+  TFSGrid* hex_grid_ = nullptr;          // `TFSGrid`: the hex information
+  int32_t develop_steps_ = 0;            // ticks the develop window counted
   QAction* right_panel_action_ = nullptr;
   QAction* bottom_panel_action_ = nullptr;
   std::vector<QAction*> zoom_actions_;
@@ -258,6 +288,7 @@ class TFEdMain : public QMainWindow {
   QAction* show_working_action_ = nullptr;
   QAction* set_heights_action_ = nullptr;
   QAction* hide_selection_action_ = nullptr;
+  QAction* point_set_action_ = nullptr;  // "&Set of Points on Ctrl+Shift+Click"
   TUnitPanel unit_panel_;
   QTabWidget* page_control_ = nullptr;
   TUnitPanelTab* units_tab_ = nullptr;

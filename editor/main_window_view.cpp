@@ -18,6 +18,7 @@
 #include "editor/main_window.h"
 #include "foundation/game_tables.h"
 #include "foundation/hook_ledger.h"
+#include "graphics/layers/layers.h"
 #include "map/drawers/drawers_state.h"
 #include "map/model/areas.h"
 #include "map/model/heights.h"

@@ -81,6 +81,7 @@ void TFEdMain::BuildScriptWindows(QMenu* duza_menu, QMenu* windows_menu) {
     debugger_->raise();
     debugger_->ReloadCode();
   });
+  BuildDuzaCommands(duza_menu);
 }
 
 void TFEdMain::OpenScriptEditor() {

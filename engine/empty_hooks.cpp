@@ -26,8 +26,6 @@ constexpr TEmptyHook kEmptyHooks[] = {
     {"duza::DuzaHooks.report_error", kEverywhere, "set while the editor's script runner or a tool runs scripts; the game drops script errors"},
     {"editor::EditorCoreHooks.loop.five_seconds", kEditor, "the develop window's five-second statistics: not built yet"},
     {"editor::EditorCoreHooks.loop.switch_mission", kEditor, "a script's ChangeMap in the editor's game mode: not carried out there yet"},
-    {"editor::EditorCoreHooks.loop.tick_done", kEditor, "the develop window's tick statistics: not built yet"},
-    {"editor::EditorCoreHooks.tools.show_hex_info", kEditor, "the hex information window: not built yet"},
     {"editor::EditorCoreHooks.unit_panel.command_log", kEditor, "the command log window: not built yet"},
     {"editor::EditorCoreHooks.unit_panel.identifiers_changed", kEditor, "the script name lookup of the unit panel: not built yet"},
     {"foundation::FoundationHooks.archive_missing", kTools, "set by the game's interface definitions; the editor and the tools show the registry's message"},

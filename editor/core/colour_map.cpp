@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "map/model/heights.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 

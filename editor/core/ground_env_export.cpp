@@ -6,6 +6,7 @@
 #include "graphics/layers/sets/graphics_sets.h"
 #include "graphics/pictures/bitmap_files.h"
 #include "graphics/pictures/picture_sets.h"
+#include "map/model/heights.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "map/view/file_io.h"

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 
+#include "map/model/heights.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 

@@ -10,6 +10,7 @@
 #include "graphics/layers/layers.h"
 #include "graphics/pictures/bitmap_files.h"
 #include "map/model/areas.h"
+#include "map/model/heights.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "map/view/file_io.h"

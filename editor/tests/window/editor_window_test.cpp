@@ -56,6 +56,11 @@
 #include "editor/export_window.h"
 #include "editor/export_height_window.h"
 #include "editor/waves_window.h"
+#include "editor/tool_windows.h"
+#include "editor/colour_profile_windows.h"
+#include "editor/core/info_overlay.h"
+#include "script_editor/code_editor.h"
+#include "script_editor/script_editor_window.h"
 #include "editor/core/colour_map.h"
 #include "editor/core/height_exports.h"
 #include "graphics/pictures/png_files.h"
@@ -1365,6 +1370,126 @@ TEST_F(EditorWindow, HeightColourMapsAndWavesOfAnOpenedMission) {
   ClickMenuItem(hand, window, "&Windows", "Wave Editor");
   ASSERT_TRUE(QTest::qWaitFor([&] { return again.Answered() && !window.WavesWindow()->isVisible(); }, kWaitMs));
   window.grab().save(QString::fromStdString((StartFolder() / "editor_exports.png").string()));
+  window.close();
+}
+
+// Every item of the menus, walked recursively.
+void EachMenuItem(QMenu* menu, const std::function<void(QAction*, const QString& path)>& f, const QString& path) {
+  for (QAction* a : menu->actions()) {
+    if (a->isSeparator()) continue;
+    const QString here = path + " > " + a->text();
+    f(a, here);
+    if (a->menu() != nullptr) EachMenuItem(a->menu(), f, here);
+  }
+}
+
+TEST_F(EditorWindow, EveryMenuItemHasItsCommandAndTheToolWindowsShow) {
+  TXTestHand hand;
+  ASSERT_TRUE(hand.Open());
+  TFEdMain window;
+  window.start_map = BuildDemoStartMap;
+  window.resize(1200, 900);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(window.Start());
+  window.activateWindow();
+  QTest::qWait(100);
+  // Only items whose state says so are disabled: nothing to undo, redo or
+  // paste, every layer shown, no area chosen; the workshop needs the store
+  // binding the editor does not carry.
+  const QStringList by_state = {"&Undo", "&Redo", "Paste", "Show &All", "&Set Heights using Active Area",
+                                "Workshop Submission", "&Delete Area", "&Redefine Area", "&Select Area",
+                                "&Add Area to Selection", "&Sub Area from Selection", "C&ombine Area with Selection",
+                                "Add S&election to Area", "S&ub Selection from Area", "C&ombine Selection with Area",
+                                "&Create New Area", "&None", "&Expand", "&Contract", "Sho&w All Areas", "&Hide All Areas"};
+  int32_t items = 0;
+  for (QAction* top : window.menuBar()->actions()) {
+    if (top->menu() == nullptr) continue;
+    EachMenuItem(top->menu(), [&](QAction* a, const QString& path) {
+      ++items;
+      // A hidden item (the ground picture import) is no item of the menu.
+      if (!a->isVisible()) return;
+      if (!a->isEnabled()) {
+        EXPECT_TRUE(by_state.contains(a->text())) << path.toStdString() << " is disabled";
+      }
+    }, top->text());
+  }
+  EXPECT_GT(items, 120);
+
+  // View: the zoom and the grid.
+  ClickMenuPath(hand, window, {"&View", "Zoom Out", "2x"});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.ViewImage()->zoom == 2; }, kWaitMs));
+  ClickMenuPath(hand, window, {"&View", "Zoom Out", "1x"});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.ViewImage()->zoom == 1; }, kWaitMs));
+  ClickMenuItem(hand, window, "&View", "&Grid Visible");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.Overlay().grid_visible; }, kWaitMs));
+
+  // Windows: the develop window shows the overlay's numbers, the minimap its picture.
+  ClickMenuItem(hand, window, "&Windows", "&Develop Visible");
+  TFDevelop* develop = window.DevelopWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return develop->isVisible(); }, kWaitMs));
+  hand.Click(develop->ChBInfo, QPoint(8, develop->ChBInfo->height() / 2));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.Overlay().info_label_mode == 0; }, kWaitMs));
+  EXPECT_TRUE(develop->ChBInfoHexa->isEnabled());
+  ClickMenuItem(hand, window, "&Windows", "Minimap Visible");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return develop->Minimap()->isVisible(); }, kWaitMs));
+  int32_t lit = 0;
+  const QImage minimap = develop->Minimap()->Picture();
+  for (int y = 0; y < minimap.height(); y += 2)
+    for (int x = 0; x < minimap.width(); x += 2) lit += (minimap.pixel(x, y) & 0xFFFFFF) != 0;
+  EXPECT_GT(lit, 1000) << "the minimap shows the map";
+
+  // Memory status: the counts and figures.
+  TModalAnswer<TFMemState> memory([&](TFMemState* m) {
+    EXPECT_EQ(m->SG->item(1, 0)->text().toStdString(), "Units count");
+    EXPECT_EQ(m->SG->item(1, 2)->text().toStdString(), "20000(max)");
+    EXPECT_TRUE(m->SG->item(23, 2)->text().endsWith("K"));
+    m->reject();
+  });
+  ClickMenuItem(hand, window, "&Windows", "Memory Status");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return memory.Answered(); }, kWaitMs));
+
+  // The local colour profile: a rule with an action, previewed.
+  TModalAnswer<TFConfigsInt> configs([&](TFConfigsInt* c) {
+    c->AddRule();
+    graphics::tcolorcom brighter;
+    brighter.kind = graphics::kColorOpAll;
+    brighter.first = 150;
+    c->AddTerm(false, brighter);
+    EXPECT_EQ(c->LBCommands->item(0)->text().toStdString(), "conditionless");
+    hand.Click(c->PreviewButton, c->PreviewButton->rect().center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return c->Previewing(); }, kWaitMs));
+    c->reject();
+  });
+  ClickMenuItem(hand, window, "&Windows", "Inter. configs Visible");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return configs.Answered(); }, kWaitMs));
+
+  // SAIL: the base positions listed at the caret of the script editor's page.
+  ClickMenuItem(hand, window, "SA&IL", "Open DUZA &Editor");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.ScriptEditor()->isVisible(); }, kWaitMs));
+  // The map has no mission yet: a new module from the script editor's File menu.
+  QAction* new_module = nullptr;
+  for (QAction* top : window.ScriptEditor()->Menu()->actions())
+    if (top->menu() != nullptr && top->isVisible() && top->text() == "File")
+      for (QAction* a : top->menu()->actions())
+        if (a->text() == "&New module") new_module = a;
+  ASSERT_NE(new_module, nullptr);
+  new_module->trigger();
+  ASSERT_GT(window.ScriptEditor()->EditorCount(), 0);
+  // Back to the map window: the script editor hidden, its page kept.
+  window.ScriptEditor()->hide();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.menuBar()->isEnabled(); }, kWaitMs));
+  const int32_t lines_before = window.ScriptEditor()->ActiveEditor()->LineCount();
+  ClickMenuItem(hand, window, "SA&IL", "&Base Positions");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.ScriptEditor()->ActiveEditor()->LineCount() > lines_before; }, kWaitMs))
+      << "the position lists are inserted";
+  EXPECT_EQ(window.ScriptEditor()->ActiveEditor()->LineText(1).substr(0, 18), "  [ [mcs_depot_pos");
+  EXPECT_TRUE(window.ScriptEditor()->isVisible()) << "the list shows the script editor";
+  QTest::qWait(100);
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    screen->grabWindow(0).save(QString::fromStdString((StartFolder() / "editor_tool_windows.png").string()));
+  window.ScriptEditor()->close();
   window.close();
 }
 

@@ -1,0 +1,142 @@
+// The main window's "&Windows" menu (colour profiles, develop, minimap, wind,
+// memory state, waves editor), its "&Help" menu, the hidden "Escape" item and
+// the hex information grid of the selection tool's right button.
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+
+#include "editor/colour_profile_windows.h"
+#include "editor/core/editor_core_hooks.h"
+#include "editor/edit_view_panel.h"
+#include "editor/main_window.h"
+#include "editor/paused_timer.h"
+#include "editor/tool_windows.h"
+#include "foundation/game_tables.h"
+#include "map/model/hex_geometry.h"
+#include "map/model/map_grid.h"
+#include "map/view/map_view.h"
+#include "session/local/local_state.h"
+#include "session/synchronised/session_values.h"
+#include "simulation/hex_debug_values.h"
+#include "simulation/objects/object_table.h"
+#include "simulation/objects/task_nodes.h"
+#include "simulation/task_list.h"
+
+namespace editor {
+
+namespace {
+
+// The quantities of the hex information's goal rows.
+constexpr int32_t kGoalsOneQuantity = 14;
+constexpr int32_t kGoalsSevenQuantity = 15;
+constexpr int32_t kHexItself = 6;
+
+}  // namespace
+
+void TFEdMain::BuildWindowsMenu(QMenu* windows) {
+  const auto add = [&](const char* caption, QKeySequence keys, auto command) {
+    QAction* a = windows->addAction(caption);
+    if (!keys.isEmpty()) a->setShortcut(keys);
+    connect(a, &QAction::triggered, this, command);
+    return a;
+  };
+  develop_window_ = new TFDevelop(overlay_, *machine_, this);
+  develop_window_->overlay_changed = [this] { ViewChanged(false); };
+  develop_window_->Minimap()->view_moved = [this] {
+    panel_->UpdateScrollBars();
+    ViewChanged(true);
+  };
+  add("Inter. configs Visible", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_8), [this] {
+    TPausedScope paused(*machine_);
+    TFConfigsInt configs(this);
+    configs.exec();
+    ViewChanged(true);
+  });
+  add("&Configs Visible", QKeySequence(), [this] {
+    TPausedScope paused(*machine_);
+    TFConfigs configs(this);
+    configs.exec();
+    ViewChanged(true);
+  });
+  add("&Develop Visible", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_9), [this] {
+    develop_window_->show();
+    develop_window_->raise();
+  });
+  add("Minimap Visible", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Minus), [this] {
+    develop_window_->Minimap()->Update();
+    develop_window_->Minimap()->show();
+    develop_window_->Minimap()->raise();
+  });
+  add("Memory Status", QKeySequence(), [this] {
+    TFMemState memory(this);
+    memory.Calculate();
+    memory.exec();
+  });
+  add("Wave Editor", QKeySequence(), [this] { WaveEditorCommand(); });
+
+  // The game loop drives the develop, wind and minimap windows.
+  EditorCoreHooks.loop.tick_done = [this] {
+    ++develop_steps_;
+    develop_window_->Step(develop_steps_, session::SessionValues.current_tick, machine_->EditorMode);
+    if (develop_window_->Wind()->isVisible()) develop_window_->Wind()->Plot();
+  };
+  hex_grid_ = new TFSGrid(this);
+  EditorCoreHooks.tools.show_hex_info = [this](int32_t column, int32_t row) { ShowHexInfo(column, row); };
+}
+
+void TFEdMain::BuildHelpMenu() {
+  QMenu* help = menuBar()->addMenu("&Help");
+  connect(help->addAction("About"), &QAction::triggered, this, [this] {
+    TFrmAbout about(this);
+    about.Label7->setText(QString::fromStdString("Version: " + foundation::ProcessState.versionText));
+    about.exec();
+  });
+  // The workshop submission goes through the store binding of the game, which
+  // the editor does not carry.
+  QAction* workshop = help->addAction("Workshop Submission");
+  workshop->setEnabled(false);
+  workshop->setToolTip("Needs the optional store binding, which this build does not have");
+  // "Escape" of the hidden menu: the main window takes the focus.
+  auto* escape = new QAction("Escape", this);
+  escape->setShortcut(QKeySequence(Qt::Key_Escape));
+  escape->setShortcutContext(Qt::WindowShortcut);
+  connect(escape, &QAction::triggered, this, [this] {
+    activateWindow();
+    setFocus();
+  });
+  addAction(escape);
+}
+
+void TFEdMain::ShowHexInfo(int32_t column, int32_t row) {
+  if (map::MapModel.CurrentMap == nullptr || !map::hex_in_map(column, row)) return;
+  std::vector<std::pair<std::string, std::string>> rows;
+  rows.push_back({"X,Y", std::to_string(column) + ", " + std::to_string(row)});
+  // The path search's goal values of the hex, the overlay's numbers kept.
+  const int32_t side = session::LocalSession.ViewingSide, kept_mode = simulation::last_hex_debug_mode();
+  simulation::FillHexDebugValues(kGoalsOneQuantity, kHexItself, side);
+  rows.push_back({"Goals1", std::to_string(map::Hex(column, row).debug_value)});
+  std::string goals;
+  for (int32_t dir = 0; dir <= kHexItself; ++dir) {
+    simulation::FillHexDebugValues(kGoalsSevenQuantity, dir, side);
+    goals += (dir > 0 ? " " : "") + std::to_string(map::Hex(column, row).debug_value);
+  }
+  rows.push_back({"Goals7", goals});
+  simulation::FillHexDebugValues(kept_mode, kHexItself, side);
+  if (const simulation::PQMUnit unit = map::Hex(column, row).occupant) {
+    std::string targets;
+    for (const int16_t v : unit->unsuitable) targets += (targets.empty() ? "" : " ") + std::to_string(v);
+    rows.push_back({"Targets", targets});
+    if (const simulation::TQMTask* task = unit->tasks) {
+      std::string text = std::string(simulation::TaskCodeName(task->code)) + ": cx:" + std::to_string(task->x) +
+                         ",cy:" + std::to_string(task->y);
+      if (const simulation::PQMUnit target = task->target.get())
+        text += "  ocx:" + std::to_string(target->x) + ",ocy:" + std::to_string(target->y);
+      rows.push_back({"Task", text});
+    }
+  }
+  hex_grid_->ShowRows("Hex info", rows);
+}
+
+}  // namespace editor
