@@ -78,7 +78,10 @@
 // "<tick> <world digest>" every 500 ticks, then "sync <last fully compared sync
 // tick> <mismatches> <desynchronised 0/1>", "state <world digest> <sync
 // checksum>", "refused <lines acting for another side than their sender's>"
-// and "end <mission end code>".
+// and "end <mission end code>", then the session's messages other than joins
+// ("message <kind> <text>": left, dropped, new host...). --kill-at, --leave-at and --pause-at act after
+// the mission's tick of that number as they do in the bare stream; a peer that
+// leaves prints those lines for its last tick.
 //
 // A host that ran its last tick keeps its server up until every other player
 // has left the game or been dropped (at most kOthersLeaveWaitMs), so that
@@ -293,8 +296,13 @@ class TDropAnswers {
   uint32_t since_ = 0, last_answer_ = 0;
 };
 
-// The host's server stays up until every other human player of the game has
-// left it or been dropped (the server's messages name each one), at most
+// This program runs the game's server: it hosted the game or took it over.
+bool RunsTheServer(const TMulti& multi) {
+  return multi.Joined && !multi.ServerLost && multi.current_host_index() == multi.own_index();
+}
+
+// The host's server stays up until every other human player still in the game
+// has left it or been dropped (the server's messages name each one), at most
 // kOthersLeaveWaitMs: the others may still need it for their last ticks.
 void WaitForOthersToLeave(TMulti& multi) {
   std::set<std::string> others;
@@ -302,7 +310,7 @@ void WaitForOthersToLeave(TMulti& multi) {
     foundation::TMutexLock lock(multi.lobby_mutex);
     const foundation::TMultiDef& def = multi.lobby.def;
     for (int32_t i = 0; i < def.playerCount && i < static_cast<int32_t>(def.players.size()); ++i)
-      if (i != def.ownIndex && def.players[static_cast<size_t>(i)].computer == 0)
+      if (i != def.ownIndex && def.players[static_cast<size_t>(i)].computer == 0 && def.players[static_cast<size_t>(i)].active != 0)
         others.insert(def.players[static_cast<size_t>(i)].name);
   }
   const auto all_gone = [&] {
@@ -443,8 +451,11 @@ int PlayMission(const TMultiSettings& settings, const TCommandLineGame& game, co
   const session::TSessionValues& values = session::SessionValues;
   uint32_t last_progress = platform::TickCountMilliseconds();
   TDropAnswers drop_answers(options.drop_after_ms);
+  TPauseWatch pause_watch;
   int32_t ran = 0;
+  bool left = false;
   while (ran < ticks && values.end_of_mission == 0) {
+    pause_watch.Step(multi);
     if (!session::SessionHooks.multiplayer.wait_for_tick()) {
       PauseBetweenWaits();
       const uint32_t now = platform::TickCountMilliseconds();
@@ -461,9 +472,17 @@ int PlayMission(const TMultiSettings& settings, const TCommandLineGame& game, co
     orders.Give();
     session::GameTick();
     ++ran;
-    if (values.current_tick - 1 == options.forge_at) ForgeOrder(own_side);
+    // The tick just run, as the options count them.
+    const int32_t tick = values.current_tick - 1;
+    if (tick == options.forge_at) ForgeOrder(own_side);
     if (values.current_tick % 500 == 0)
       std::printf("%d %016llx\n", values.current_tick, static_cast<unsigned long long>(simulation::WorldStateDigest()));
+    if (tick == options.kill_at) std::raise(SIGKILL);
+    if (tick == options.leave_at) {
+      left = true;
+      break;
+    }
+    if (tick == options.pause_at) pause_watch.Ask(multi);
   }
   const simulation::TCommandDecoderState& decoder = simulation::CommandDecoderState;
   std::printf("sync %d %d %d\n", decoder.last_full_tick, static_cast<int>(decoder.total_mismatches),
@@ -474,10 +493,17 @@ int PlayMission(const TMultiSettings& settings, const TCommandLineGame& game, co
               static_cast<uint32_t>(session::ComputeSyncChecksum()));
   std::printf("refused %d\n", decoder.refused_lines);
   std::printf("end %d\n", values.end_of_mission);
+  {
+    foundation::TMutexLock lock(multi.messages_mutex);
+    for (const TMessageRecord& m : multi.messages)
+      if (m.kind != kMessageJoined) std::printf("message %d %s\n", m.kind, m.text.c_str());
+  }
   std::fflush(stdout);
-  if (multi.IsHostActive()) WaitForOthersToLeave(multi);
+  // A host that leaves hands the game over (the host-leaving procedure of
+  // the game's end); one that ran to the end waits for the others.
+  if (RunsTheServer(multi) && !left) WaitForOthersToLeave(multi);
   MultiplayerGameEndedHook();
-  return ran == ticks ? 0 : 2;
+  return ran == ticks || left ? 0 : 2;
 }
 
 }  // namespace
@@ -720,7 +746,7 @@ int main(int argc, char** argv) {
   }
   std::fflush(stdout);
   if (hosting && !options.end_until.empty() && !WaitForSignalFile(options.end_until)) return 2;
-  if (multi.IsHostActive() && options.leave_at < 0) WaitForOthersToLeave(multi);
+  if (RunsTheServer(multi) && options.leave_at < 0) WaitForOthersToLeave(multi);
   multi.Close();
   return 0;
 }

@@ -31,16 +31,9 @@
 namespace {
 
 using multiplayer_test::Args;
+using multiplayer_test::Field;
 using multiplayer_test::Lines;
 using multiplayer_test::TPeerPrograms;
-
-// The value of the line "<key> ..." of an output, without the key.
-std::string Field(const std::string& output, const std::string& key) {
-  std::istringstream in(output);
-  for (std::string line; std::getline(in, line);)
-    if (line.rfind(key + " ", 0) == 0) return line.substr(key.size() + 1);
-  return {};
-}
 
 TEST(MultiplayerMissionSync, ThreePeersPlayTheDemoMissionUnderFaultsWithoutMismatch) {
   const char* soak_ticks = std::getenv("QUEL_MISSION_SYNC_TICKS");
@@ -129,6 +122,43 @@ TEST(MultiplayerMissionSync, AnOrderForAnotherSidesUnitIsRefusedByEveryPeer) {
     std::istringstream(Field(output, "sync")) >> last_full >> mismatches >> desynchronised;
     EXPECT_EQ(mismatches, 0) << "peer " << i;
     EXPECT_EQ(desynchronised, 0) << "peer " << i;
+  }
+}
+
+// The options that act at a tick act in the mission as in the bare stream: a
+// joiner's pause holds every program until it asks for the game to go on, and
+// the host that leaves after its tick 300 hands the game over (--kill-at: the
+// takeover test) and ends with code 0; the two others play on to the end with
+// the same world, the host's leaving and the new host among their messages.
+TEST(MultiplayerMissionSync, PauseAndLeaveActInTheMission) {
+  constexpr int kTicks = 600;
+  const Args common = {"--mission", QUEL_DEMO_MISSION, "--program", QUEL_DEMO_DIR, "--drop-after", "0"};
+  TPeerPrograms programs;
+  Args host = {"3", std::to_string(kTicks), "11", "--tick-ms", "10", "--leave-at", "300"};
+  host.insert(host.end(), common.begin(), common.end());
+  ASSERT_TRUE(programs.Host(host)) << programs.Result(0).output;
+  for (int i = 1; i < 3; ++i) {
+    Args join = {std::to_string(kTicks), std::to_string(20 + i)};
+    if (i == 2) join.insert(join.end(), {"--pause-at", "100"});
+    join.insert(join.end(), common.begin(), common.end());
+    programs.Join(join);
+  }
+  programs.Wait();
+  for (size_t i = 0; i < 3; ++i) {
+    const std::string& output = programs.Result(i).output;
+    ASSERT_EQ(programs.Result(i).exitCode, 0) << "peer " << i << ": " << output;
+    EXPECT_NE(("\n" + output).find("\npaused\n"), std::string::npos) << "peer " << i << ": " << output;
+  }
+  // The host stopped after its tick 300: its digest lines end before 500.
+  EXPECT_TRUE(Lines(programs.Result(0).output).empty()) << programs.Result(0).output;
+  const std::string& first = programs.Result(1).output;
+  EXPECT_EQ(Lines(programs.Result(2).output), Lines(first));
+  EXPECT_EQ(Field(programs.Result(2).output, "state"), Field(first, "state"));
+  for (size_t i = 1; i < 3; ++i) {
+    const std::string& output = programs.Result(i).output;
+    EXPECT_EQ(static_cast<int>(Lines(output).size()), kTicks / 500) << output;
+    EXPECT_NE(output.find("message 2 Host11\n"), std::string::npos) << "the host did not leave: " << output;
+    EXPECT_NE(output.find("message 6 Peer"), std::string::npos) << "no new host: " << output;
   }
 }
 

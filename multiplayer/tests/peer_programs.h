@@ -33,6 +33,14 @@ inline std::vector<std::string> Lines(const std::string& output) {
   return lines;
 }
 
+// The value of the line "<key> ..." of an output, without the key.
+inline std::string Field(const std::string& output, const std::string& key) {
+  std::istringstream in(output);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(key + " ", 0) == 0) return line.substr(key.size() + 1);
+  return {};
+}
+
 class TPeerPrograms {
  public:
   explicit TPeerPrograms(multiplayer::TProtocolClock clock = kTestClock) : folder_("mp_peer"), clock_(clock) {}
