@@ -60,7 +60,9 @@ bool TGameLink::WaitForTick(int32_t current_tick, bool game_ended, uint32_t max_
   QUEL_ASSERT(Cmds.count() == 0, "Multiplayer: CmdsCount>0 in MultiWaitForTick", "PMultiHooks");
   const uint32_t began = platform::TickCountMilliseconds();
   bool result = false;
-  while (!session_.paused) {
+  // A player waited for or a takeover that starts during the wait ends it, so
+  // that the wait window shows at once.
+  while (!session_.paused && !session_.someone_waited_for && !session_.ServerLost) {
     {
       foundation::TMutexLock lock(session_.commands_mutex);
       while (session_.Commands.count() > 0) {

@@ -36,8 +36,9 @@ class TGameLink {
   bool FetchCommand(std::string& line, int32_t& player);
   // Before the tick current_tick runs: true once its items are in "Cmds". False
   // at once while a player is waited for, a takeover runs or the game has ended,
-  // when paused, and after max_wait_ms without them (sleeping steps of 50 of
-  // the protocol's milliseconds).
+  // when paused, as soon as one of those begins during the wait, and after
+  // max_wait_ms without them (sleeping steps of 50 of the protocol's
+  // milliseconds).
   bool WaitForTick(int32_t current_tick, bool game_ended, uint32_t max_wait_ms = 2000);
   // Items left in the session's Commands after the last wait.
   int32_t tick_queue_length() const { return tick_queue_length_; }
