@@ -21,6 +21,7 @@ constexpr uint32_t kChatConnLostMs = 10000;
 constexpr uint32_t kServerSilentMs = 4000;
 constexpr uint32_t kHostSilentMs = 3000;
 constexpr uint32_t kElectionStableMs = 2000;
+constexpr uint32_t kElectionPatienceMs = 15000;
 constexpr uint32_t kLeaveDelayMs = 100;
 constexpr uint32_t kLeaveAnswerPollMs = 10;
 // The join's resend step stays in wall-clock milliseconds: a join is answered
@@ -928,6 +929,7 @@ void TMulti::BeginTakeover(bool announced) {
   }
   chosen_candidate_ = -1;
   chosen_time_ = SessionNow();
+  takeover_began_ = chosen_time_;
   ServerLost = true;
   SendStatus();
   std::lock_guard<std::mutex> lock(server_mutex_);
@@ -1015,6 +1017,8 @@ void TMulti::HandleTakeoverStatus(const TSockAddr& sender, const TPacket& packet
   c.in_sync = m.in_sync;
   c.next_tick = m.next_tick;
   c.address = sender;
+  c.heard = true;
+  c.last_heard = SessionNow();
   TTakeoverReportMessage report;
   {
     foundation::TMutexLock lock(commands_mutex);
@@ -1031,23 +1035,45 @@ void TMulti::HandleTakeoverStatus(const TSockAddr& sender, const TPacket& packet
 }
 
 void TMulti::ElectHost() {
+  // Every session must choose the same new host, and it must be the one that
+  // holds the most of the lost host's stream: the others hold a part of it, and
+  // a host that lacked ticks another player already ran would release them
+  // again with other commands. So the best is the candidate with the greatest
+  // next tick (ties: the lowest index), among those heard lately; and a session
+  // takes over only once it has heard every other player still in the game and
+  // every one has reported to its standby server, or once the takeover has
+  // waited kElectionPatienceMs (a player lost as well is not waited for longer).
+  const uint32_t now = SessionNow();
+  const uint32_t life = settings_.clock.Wall(kHostSilentMs);
+  const int32_t lost = current_host_index_;
   int32_t best = -1;
-  int32_t best_ticks = 0, best_sync = 0;
   for (int32_t i = 0; i < kMaxPlayers; ++i) {
     const TCandidate& c = candidates_[static_cast<size_t>(i)];
-    if (c.next_tick > best_ticks && c.in_sync > best_sync) {
-      best = i;
-      best_ticks = c.next_tick;
-      best_sync = c.in_sync;
-    }
+    if (i == lost || !c.heard || now - c.last_heard > life) continue;
+    if (best < 0 || c.next_tick > candidates_[static_cast<size_t>(best)].next_tick) best = i;
   }
   if (best < 0) return;
   if (best != chosen_candidate_) {
     chosen_candidate_ = best;
-    chosen_time_ = SessionNow();
+    chosen_time_ = now;
     return;
   }
-  if (best != own_index() || SessionNow() - chosen_time_ <= settings_.clock.Wall(kElectionStableMs)) return;
+  const int32_t own = own_index();
+  if (best != own || now - chosen_time_ <= settings_.clock.Wall(kElectionStableMs)) return;
+  if (now - takeover_began_ <= settings_.clock.Wall(kElectionPatienceMs)) {
+    int32_t players = 0;
+    bool all_heard = true;
+    {
+      foundation::TMutexLock lock(lobby_mutex);
+      for (int32_t i = 0; i < lobby.def.playerCount && i < kMaxPlayers; ++i) {
+        const foundation::TMultiPlayer& p = lobby.def.players[static_cast<size_t>(i)];
+        if (i == lost || p.active == 0 || p.computer != 0) continue;
+        ++players;
+        all_heard = all_heard && candidates_[static_cast<size_t>(i)].heard;
+      }
+    }
+    if (!all_heard || candidates_[static_cast<size_t>(own)].in_sync < players) return;
+  }
   {
     std::lock_guard<std::mutex> lock(server_mutex_);
     if (!server_) return;

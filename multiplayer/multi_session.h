@@ -10,9 +10,11 @@
 // Host takeover: when the host leaves (mtHostLeaving) or is lost (mtHostLost),
 // every remaining session starts a standby server filled from its own tick
 // history and lobby state; the standby servers announce themselves, every
-// session reports to each, and each session elects the candidate with the most
-// ticks and the most reports. The elected one takes over once its choice has
-// stood 2 s; the others adopt it on its first tick packet.
+// session reports to each, and each session elects the candidate that holds the
+// most ticks (ties: the lowest index), so that no tick another player ran is
+// released again. The elected one takes over once its choice has stood 2 s and
+// it has heard every other player and been reported to by each (or the
+// takeover has waited 15 s); the others adopt it on its first tick packet.
 //
 // Threads and locks: the main thread calls the operations below, the client
 // thread runs HandlePacket and the timer. Six mutexes guard the found servers,
@@ -260,6 +262,8 @@ class TMulti {
     int32_t in_sync = 0;
     int32_t next_tick = 0;
     TSockAddr address{};
+    bool heard = false;     // a status of its standby server came in this takeover
+    uint32_t last_heard = 0;
   };
 
   void Send(uint8_t type);
@@ -319,6 +323,7 @@ class TMulti {
   std::array<TCandidate, kMaxPlayers> candidates_{};
   int32_t chosen_candidate_ = -1;
   uint32_t chosen_time_ = 0;
+  uint32_t takeover_began_ = 0;
   std::atomic<int32_t> current_host_index_{0};
 };
 
