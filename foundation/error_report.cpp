@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "foundation/command_line.h"
+#include "foundation/damaged_data.h"
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
 #include "foundation/mod_state.h"
@@ -183,6 +184,17 @@ std::vector<std::string> BuildErrorReport(std::string_view message, std::string_
   if (!gameReport) Value(lines, "DuzaInfo", script.positionText);
   Value(lines, "tick", IntToStr(m.tick));
   lines.emplace_back();
+
+  // What the run went on without or took in part, when anything was damaged.
+  size_t leftOut = 0;
+  const std::vector<std::string> damaged = DamagedDataNotes(&leftOut);
+  if (!damaged.empty()) {
+    Heading(lines, "Damaged Data");
+    for (size_t i = 0; i < damaged.size(); ++i)
+      Value(lines, "Damaged (" + IntToStr(static_cast<int64_t>(i + 1)) + ")", damaged[i]);
+    if (leftOut > 0) Value(lines, "Damaged, not listed", IntToStr(static_cast<int64_t>(leftOut)));
+    lines.emplace_back();
+  }
 
   Heading(lines, "Random Stuff");
   Value(lines, "GodMode", Bool(ProcessState.GodMode));

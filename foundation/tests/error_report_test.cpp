@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "foundation/command_line.h"
+#include "foundation/damaged_data.h"
 #include "foundation/game_tables.h"
 #include "foundation/worker_mailboxes.h"
 #include "platform/host_paths.h"
@@ -111,6 +112,27 @@ TEST_F(ErrorReport, SectionsAndMissionNames) {
   GameTables.mission_number = 21;
   lines = BuildErrorReport("boom", "", nullptr);
   EXPECT_TRUE(Has(lines, "mission_names[mission_number]", ""));
+}
+
+// What was damaged earlier in the run is listed, each text once; without any
+// note the report has no such part.
+TEST_F(ErrorReport, DamagedDataOfTheRunIsListed) {
+  ClearDamagedData();
+  EXPECT_FALSE(HasLabel(BuildErrorReport("boom", "", nullptr), "Damaged (1)"));
+  NoteDamagedData("Saved game \"a\": duza.txt: 2 lines skipped");
+  NoteDamagedData("Intro.ogv: its sound is cut short");
+  NoteDamagedData("Intro.ogv: its sound is cut short");
+  std::vector<std::string> lines = BuildErrorReport("boom", "", nullptr);
+  const auto heading = std::find(lines.begin(), lines.end(), "Damaged Data");
+  ASSERT_NE(heading, lines.end());
+  EXPECT_TRUE(Has(lines, "Damaged (1)", "Saved game \"a\": duza.txt: 2 lines skipped"));
+  EXPECT_TRUE(Has(lines, "Damaged (2)", "Intro.ogv: its sound is cut short"));
+  EXPECT_FALSE(HasLabel(lines, "Damaged (3)"));
+  for (size_t i = 0; i < kMaxDamagedDataNotes + 3; ++i) NoteDamagedData("note " + std::to_string(i));
+  lines = BuildErrorReport("boom", "", nullptr);
+  EXPECT_TRUE(HasLabel(lines, "Damaged (" + std::to_string(kMaxDamagedDataNotes) + ")"));
+  EXPECT_TRUE(Has(lines, "Damaged, not listed", "5"));
+  ClearDamagedData();
 }
 
 TEST_F(ErrorReport, GameVariantAndFaultRecord) {
