@@ -305,16 +305,25 @@ std::vector<std::string> DuzaStateLines() {
   return out;
 }
 
-void LoadDuzaStateLines(const std::vector<std::string>& lines) {
+void CheckDuzaStateLines(const std::vector<std::string>& lines, std::string_view name) {
+  for (const std::string& line : lines) {
+    const std::string key = foundation::Trim(line);
+    if (key == "INST" || key == "NOT_COMPILED") return;
+  }
+  throw foundation::ELoadError(std::string(name) + " holds no script state (neither its INST nor its NOT_COMPILED line)");
+}
+
+size_t LoadDuzaStateLines(const std::vector<std::string>& lines) {
   DuzaMachine.DuzaStoppedThread = nullptr;
   Reader r{lines};
   bool sameCode = false;
+  size_t skipped = 0;
   const std::vector<bool> starts = DuzaInstructionStarts(DuzaCode.code);
   while (!r.AtEnd()) {
     const std::string key = foundation::Trim(r.Next());
     if (key == "NOT_COMPILED") {
       DuzaMachine.DuzaScriptsEnabled = false;
-      return;
+      return skipped;
     }
     if (key == "GLOBAL" || key == "EXPORT" || key == "LOCAL") {
       DuzaScope* scope = key == "GLOBAL"   ? DuzaCompiler.DuzaScopes.global
@@ -448,9 +457,13 @@ void LoadDuzaStateLines(const std::vector<std::string>& lines) {
       if (month < 0 || month > 12)
         throw foundation::ELoadError("duza.txt: bad month at line " + foundation::IntToStr(r.pos));
       DuzaBuiltinState.mission_month = month;
+    } else if (!key.empty()) {
+      // A line of no part of the state is skipped, and counted.
+      ++skipped;
     }
   }
   if (DuzaMachine.DuzaScripts.starting) DuzaMachine.DuzaScripts.starting->enabled = false;
+  return skipped;
 }
 
 void SaveDuzaState(const std::string& enginePath) { WriteTextLines(enginePath, DuzaStateLines()); }

@@ -17,13 +17,20 @@
 // written and read without native recursion.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace duza {
 
-std::vector<std::string> DuzaStateLines();                       // The state file's lines.
-void LoadDuzaStateLines(const std::vector<std::string>& lines);  // Restores the state from the lines.
+std::vector<std::string> DuzaStateLines();  // The state file's lines.
+// Restores the state from the lines. Lines of no part of the state are skipped
+// as ever; their number is returned, so that the caller can say so.
+size_t LoadDuzaStateLines(const std::vector<std::string>& lines);
+// Refuses lines that hold no script state at all: every state the writer makes
+// has its INST line, or the NOT_COMPILED line. ELoadError naming name.
+void CheckDuzaStateLines(const std::vector<std::string>& lines, std::string_view name);
 void SaveDuzaState(const std::string& enginePath);               // Writes the state file.
 void LoadDuzaState(const std::string& enginePath);               // Reads and restores it.
 

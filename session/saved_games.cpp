@@ -13,6 +13,7 @@
 #include "foundation/archive/compression.h"
 #include "foundation/archive/pak.h"
 #include "foundation/byte_reader.h"
+#include "foundation/damaged_data.h"
 #include "foundation/archive/data_chain.h"
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
@@ -483,7 +484,8 @@ void CheckSaveMembers(std::string_view save, const std::function<foundation::Pak
     if (upper == "MAP") {
       map = d.values[0];
     } else if (upper == "DUZA") {
-      need(d.values[0]);
+      const auto bytes = need(d.values[0]);
+      duza::CheckDuzaStateLines(duza::SplitLines(std::string(bytes.begin(), bytes.end())), in_save(d.values[0]));
     } else if (upper == "INPUT_FILE") {
       CheckCampaignStore(need(d.values[0]), in_save(d.values[0]));
     } else if (upper == "DIALOGS") {
@@ -603,7 +605,11 @@ void ReadSave(const std::string& plain, const std::string& label, bool from_arch
     } else if (upper == "DUZA") {
       const std::vector<uint8_t> bytes = source.Need(value, label);
       const std::vector<std::string> lines = duza::SplitLines(std::string(bytes.begin(), bytes.end()));
-      duza::LoadDuzaStateLines(lines);
+      if (const size_t skipped = duza::LoadDuzaStateLines(lines)) {
+        foundation::NoteDamagedData(label + ": " + value + ": " + std::to_string(skipped) +
+                                    (skipped == 1 ? " line that is" : " lines that are") +
+                                    " no part of the scripts' state skipped");
+      }
       duza::DuzaMachine.DuzaStartingStarted = true;
     } else if (upper == "DIALOGS") {
       SavedGames.dialog_log_file = value;

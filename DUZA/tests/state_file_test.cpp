@@ -7,6 +7,7 @@
 #include "DUZA/code_file.h"
 #include "DUZA/script_compiler.h"
 #include "DUZA/duza_hooks.h"
+#include "DUZA/script_files.h"
 #include "DUZA/script_report.h"
 #include "foundation/errors.h"
 #include <functional>
@@ -138,6 +139,32 @@ TEST(StateFile, TheMissionsMonthTravelsWithTheState) {
     lines.push_back(bad);
     EXPECT_THROW(LoadDuzaStateLines(lines), foundation::ELoadError) << bad;
   }
+}
+
+// A state the writer made passes the check and loads with nothing skipped; lines
+// of no part of it are skipped and counted; bytes that hold no state at all are
+// refused by the check.
+TEST(StateFile, ForeignLinesAreCountedAndNoStateIsRefused) {
+  const Snapshot s = RunAndSave(12);
+  EXPECT_NO_THROW(CheckDuzaStateLines(s.state, "duza.txt"));
+  EXPECT_NO_THROW(CheckDuzaStateLines({"NOT_COMPILED"}, "duza.txt"));
+  ResetScripts();
+  DuzaLoadCodeBinFromBytes(s.code, "code.bin");
+  DuzaMachine.DuzaScriptsEnabled = true;
+  PrepareToRun();
+  EXPECT_EQ(LoadDuzaStateLines(s.state), 0u);
+  std::vector<std::string> foreign = s.state;
+  foreign.insert(foreign.begin(), {"\x13\x88garbage", "", "more?"});
+  foreign.push_back("tail");
+  EXPECT_EQ(LoadDuzaStateLines(foreign), 3u) << "the empty line is no foreign one";
+  const std::vector<std::string> noise = SplitLines(std::string("\x7f\x02 \x91\nrandom\r\nbytes\x00x", 20));
+  try {
+    CheckDuzaStateLines(noise, "Saved game \"a\": duza.txt");
+    ADD_FAILURE() << "random bytes passed as a script state";
+  } catch (const foundation::ELoadError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("Saved game \"a\": duza.txt holds no script state", 0), 0u) << e.what();
+  }
+  EXPECT_THROW(CheckDuzaStateLines({}, "duza.txt"), foundation::ELoadError);
 }
 
 TEST(StateFile, ValueLinesAndSections) {

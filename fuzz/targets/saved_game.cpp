@@ -111,7 +111,7 @@ std::vector<fuzz::Seed> Seeds() {
         {"description.txt", 0, Member(session::SaveDescriptionBytes())},
         {"map.bin2", 0, StateHead()},
         {"nodes.bin", 0, NodesOfTheHead()},
-        {"duza.txt", 0, test_support::TextBytes("")},
+        {"duza.txt", 0, test_support::TextBytes("NOT_COMPILED\n")},
         {"dialogs.bin", 0, Member(session::DialogLogBytes(kind == 0 ? std::vector<session::TDialogLog>{} : log))},
     };
     if (kind == 1)

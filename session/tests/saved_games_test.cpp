@@ -12,6 +12,7 @@
 #include <map>
 
 #include "foundation/archive/pak.h"
+#include "foundation/damaged_data.h"
 #include "foundation/errors.h"
 #include "map/model/map_grid.h"
 #include "session/game_state_file.h"
@@ -172,7 +173,7 @@ TEST_F(SavedGameTest, DamagedSavesAreRefusedBeforeTheSessionChanges) {
     const std::string folder = Saves() + "Broken\\";
     Write(folder + "description.txt", c.description);
     Write(folder + "map.bin2", "state");
-    Write(folder + "duza.txt", "");
+    Write(folder + "duza.txt", "NOT_COMPILED");
     Write(folder + "dialogs.bin", c.dialogs ? log_bytes.substr(0, 30) : log_bytes);
     try {
       LoadSavedGame("Broken");
@@ -228,6 +229,7 @@ TEST_F(SavedGameTest, EveryMemberIsCheckedBeforeTheSessionChanges) {
        "Bad.qmp): nodes.bin: Nodes.bin has a different size to map"},
       {"Cut", archive("nodes.bin", own_nodes.substr(0, own_nodes.size() - kNodeRecordBytes)), "Bad.qmp): nodes.bin: "},
       {"Head", archive("map.bin2", std::string("\x05") + members["map.bin2"].substr(1)), "Keyword 'MAIN_DEFINITIONS' expected"},
+      {"Script", archive("duza.txt", "\x13\x07 random\nbytes \x7f"), "Bad.qmp): duza.txt holds no script state"},
       {"Snapshot", "", "Bad.qmp): QuickSave\\map.bin2 is damaged"},
       {"Nodes", "", "Bad.qmp): nodes.bin is damaged"},
   };
@@ -257,9 +259,19 @@ TEST_F(SavedGameTest, EveryMemberIsCheckedBeforeTheSessionChanges) {
     EXPECT_EQ(SessionValues.current_tick, 77) << c.save;
     EXPECT_EQ(simulation::WorldStateDigest(), digest) << c.save;
   }
-  // The good one loads.
+  // The good one loads; one whose script state has a line of no part of it
+  // loads too, and says so.
   EndGameSession();
   LoadSavedGame("Good");
+  foundation::ClearDamagedData();
+  Write(Saves() + "Foreign.qmp", archive("duza.txt", "a line of no script state\n" + members["duza.txt"]));
+  EndGameSession();
+  LoadSavedGame("Foreign");
+  const std::vector<std::string> notes = foundation::DamagedDataNotes();
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].rfind("Saved game \"Foreign\" (", 0), 0u) << notes[0];
+  EXPECT_NE(notes[0].find("duza.txt: 1 line that is no part of the scripts' state skipped"), std::string::npos) << notes[0];
+  foundation::ClearDamagedData();
 }
 
 TEST_F(SavedGameTest, TheCampaignStoreComesBackFromASave) {
