@@ -1,4 +1,5 @@
 #include "DUZA/script_compiler.h"
+#include <optional>
 
 #include "DUZA/builtin_table.h"
 #include "DUZA/code_file.h"
@@ -40,14 +41,15 @@ bool ReadChain(const std::string& name, std::string& text) {
   return true;
 }
 
-std::string ReadSource(int32_t module, const std::string& fileName, bool library, const std::string& libraryName) {
+// The source of a module or a library; nothing when its file is not there.
+std::optional<std::string> ReadSource(int32_t module, const std::string& fileName, bool library,
+                                      const std::string& libraryName) {
   std::string text;
-  if (DuzaHooks.read_source) {
-    DuzaHooks.read_source(module, fileName, text);
-    return text;
-  }
+  // The script editor serves the text of a module it holds; any other is read.
+  if (DuzaHooks.read_source && DuzaHooks.read_source(module, fileName, text)) return text;
+  text.clear();
   if (!library) {
-    ReadChain(fileName, text);
+    if (!ReadChain(fileName, text)) return std::nullopt;
     return text;
   }
   const std::string inArchive = "Libraries\\" + libraryName + ".src";
@@ -56,8 +58,9 @@ std::string ReadSource(int32_t module, const std::string& fileName, bool library
     return text;
   }
   std::vector<uint8_t> bytes;
-  if (ReadFileBytes(platform::ProgramFolderEngine() + "DUZA\\Libraries\\" + libraryName + ".src", bytes))
-    text.assign(bytes.begin(), bytes.end());
+  if (!ReadFileBytes(platform::ProgramFolderEngine() + "DUZA\\Libraries\\" + libraryName + ".src", bytes))
+    return std::nullopt;
+  text.assign(bytes.begin(), bytes.end());
   return text;
 }
 
@@ -128,14 +131,24 @@ bool DuzaCompileAll(const TDuzaCompileOptions& options) {
   const int32_t count = static_cast<int32_t>(modules.size() + libraries.size());
   std::vector<std::pair<int32_t, std::string>> texts;
   TellProgress(TDuzaCompileStep::kBegin);
-  for (int32_t i = 0; i < count; ++i) {
-    const bool library = i >= static_cast<int32_t>(modules.size());
-    if (!library && (modules[i].empty() || modules[i][0] != '+')) continue;
-    texts.emplace_back(i, ReadSource(i, ModuleFile(i), library, names[i]));
-    TellProgress(TDuzaCompileStep::kAddModule, names[i], CarriageReturns(texts.back().second));
-  }
   bool ok = true;
   try {
+    for (int32_t i = 0; i < count; ++i) {
+      const bool library = i >= static_cast<int32_t>(modules.size());
+      if (!library && (modules[i].empty() || modules[i][0] != '+')) continue;
+      std::optional<std::string> text = ReadSource(i, ModuleFile(i), library, names[i]);
+      // An enabled module (or a library) whose file is not there is no empty
+      // module: the mission would run without it.
+      if (!text) {
+        const std::string file = library ? "Libraries\\" + names[i] + ".src" : ModuleFile(i);
+        throw EDuzaCompileError(std::string(library ? "The library " : "The module ") + names[i] +
+                                    (library ? " is used" : " is enabled") + ", but its file " +
+                                    platform::ShownPath(file) + " does not exist",
+                                i, 0);
+      }
+      texts.emplace_back(i, std::move(*text));
+      TellProgress(TDuzaCompileStep::kAddModule, names[i], CarriageReturns(texts.back().second));
+    }
     for (auto& [i, text] : texts) {
       DuzaCompiler.DuzaEmitModule = DuzaCompiler.DuzaParseModuleNumber = i;
       TellProgress(TDuzaCompileStep::kStartModule, names[i]);

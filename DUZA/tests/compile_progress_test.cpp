@@ -2,6 +2,7 @@
 // and where a compile error lies.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,9 +35,16 @@ class CompileProgressTest : public ::testing::Test {
   // Compiles the modules (name, text) the way the editor does, following every
   // step; the hook answers false from the step cancel_at on (-1 never).
   bool Compile(const std::vector<TDuzaSource>& sources, int cancel_at = -1) {
+    return CompileWith(sources, [] {}, nullptr, cancel_at);
+  }
+  // The same with more entries in the module list (added by more, whose modules
+  // the hook does not serve) and other options than the editor's.
+  bool CompileWith(const std::vector<TDuzaSource>& sources, const std::function<void()>& more,
+                   const TDuzaCompileOptions* other = nullptr, int cancel_at = -1) {
     DuzaMachine.ScriptModuleLists = {};
     DuzaMachine.ScriptModuleLists.folder = "Missions\\Test\\";
     for (const TDuzaSource& s : sources) DuzaMachine.ScriptModuleLists.modules.push_back("+" + s.module);
+    more();
     DuzaHooks.read_source = [sources](int32_t module, const std::string&, std::string& text) {
       if (module < 0 || module >= static_cast<int32_t>(sources.size())) return false;
       text = sources[static_cast<size_t>(module)].text;
@@ -52,7 +60,7 @@ class CompileProgressTest : public ::testing::Test {
     DuzaHooks.report_error = [this](const std::string&, const std::string& message) { reports.push_back(message); };
     TDuzaCompileOptions options;
     options.editor = true;
-    return DuzaCompileAll(options);
+    return DuzaCompileAll(other != nullptr ? *other : options);
   }
   // n lines of a harmless statement, CRLF-ended.
   static std::string Lines(int n, const std::string& first) {
@@ -97,6 +105,28 @@ TEST_F(CompileProgressTest, ACompileErrorNamesItsModulesFileAndLine) {
             "Missions\\Test\\Second.src:3: Compiling error at Second line 3: definition or trigger expected but 'x' "
             "found!");
   EXPECT_TRUE(reports.empty());
+}
+
+// An enabled module whose file is not there stops the compilation, naming the
+// module and its file; a disabled one is not read at all. The game's start gets
+// the error as an exception.
+TEST_F(CompileProgressTest, AnEnabledModuleWithoutItsFileIsACompileError) {
+  const auto with = [](const char* ghost) {
+    return [ghost] {
+      DuzaMachine.ScriptModuleLists.modules.push_back(ghost);
+    };
+  };
+  DuzaMachine.ScriptModuleLists = {};
+  EXPECT_FALSE(CompileWith({{"Main", "var a;\r\n"}}, with("+Ghost")));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "Missions\\Test\\Ghost.src:0: The module Ghost is enabled, but its file Missions/Test/Ghost.src "
+                       "does not exist");
+  EXPECT_FALSE(DuzaMachine.DuzaScriptsEnabled);
+  errors.clear();
+  EXPECT_TRUE(CompileWith({{"Main", "var a;\r\n"}}, with("-Ghost"))) << DuzaCompiler.DuzaLastCompileError;
+  EXPECT_TRUE(errors.empty());
+  TDuzaCompileOptions game;
+  EXPECT_THROW(CompileWith({{"Main", "var a;\r\n"}}, with("+Ghost"), &game), EDuzaCompileError);
 }
 
 }  // namespace
