@@ -6,6 +6,12 @@
 // cap (256 MiB unless the caller asks for less): a longer sound is refused, not
 // cut. A callback never throws into the library: a failing read gives 0 bytes, a
 // failing seek or tell -1.
+//
+// A damaged file plays what is sound in it: a file the library cannot open
+// seekable (its end cut off, a stray page at the end) is read straight through;
+// a page that does not belong or a packet that does not decode is passed over
+// (up to 8 such errors in a row). Either marks the sound damaged, so that the
+// caller can say so.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +30,7 @@ struct TVorbisPcm {
   int32_t channels = 0;
   int32_t rate = 0;
   std::vector<uint8_t> samples;
+  bool damaged = false;  // parts of the file were passed over
 };
 
 // The whole sound from the stream's position on; nothing when the bytes are no
@@ -40,6 +47,8 @@ class TVorbisStreamDecoder {
   TVorbisStreamDecoder& operator=(const TVorbisStreamDecoder&) = delete;
 
   bool Failed() const { return failed_; }
+  // Parts of the file were passed over so far.
+  bool Damaged() const { return damaged_; }
   int32_t Channels() const { return channels_; }
   int32_t Rate() const { return rate_; }
   // Up to count bytes of samples; 0 at the end (or on a decoding error).
@@ -49,6 +58,7 @@ class TVorbisStreamDecoder {
   struct File;
   std::unique_ptr<File> file_;
   bool failed_ = true;
+  bool damaged_ = false;
   int32_t channels_ = 0;
   int32_t rate_ = 0;
 };

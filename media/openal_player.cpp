@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include "foundation/archive/sound_members.h"
+#include "foundation/damaged_data.h"
 #include "media/ogg_vorbis.h"
+#include "platform/host_paths.h"
 #include "platform/sound_voices.h"
 
 namespace media {
@@ -99,17 +101,21 @@ int32_t TOALSoundSystem::LoadWave(TMediaStream& stream, bool loop) {
   return AddSound(loop, format, nullptr, data, static_cast<int32_t>(f.samplesPerSecond));
 }
 
-int32_t TOALSoundSystem::LoadOggVorbisWhole(TMediaStream& stream, bool loop) {
+int32_t TOALSoundSystem::LoadOggVorbisWhole(TMediaStream& stream, bool loop, std::string_view name) {
   if (!EnsureOpen()) return -1;
   std::optional<TVorbisPcm> pcm = DecodeOggVorbisWhole(stream);
   if (!pcm) return -1;
+  if (pcm->damaged) {
+    foundation::NoteDamagedData((name.empty() ? std::string("An Ogg Vorbis sound") : platform::ShownPath(name)) +
+                                ": its Ogg Vorbis data is damaged; what is sound of it plays");
+  }
   return AddSound(loop, pcm->channels == 1 ? kOALMono16 : kOALStereo16, nullptr, pcm->samples, pcm->rate);
 }
 
 int32_t TOALSoundSystem::LoadOggVorbis(std::unique_ptr<TMediaStream> stream, bool loop, std::string name,
                                        bool streamed) {
   if (!EnsureOpen() || !stream) return -1;
-  if (!streamed) return LoadOggVorbisWhole(*stream, loop);
+  if (!streamed) return LoadOggVorbisWhole(*stream, loop, name);
   auto ogg = std::make_unique<TOAL_OGGStream>(std::move(stream), std::move(name));
   if (ogg->failed) return -1;
   const int32_t format = ogg->format;  // read before the entry takes the stream

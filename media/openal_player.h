@@ -79,7 +79,9 @@ class TOALSoundSystem {
   int32_t LoadWave(TMediaStream& stream, bool loop);
   // Decoded whole (the caller keeps the stream), or streamed (the entry takes it).
   int32_t LoadOggVorbis(std::unique_ptr<TMediaStream> stream, bool loop, std::string name, bool streamed);
-  int32_t LoadOggVorbisWhole(TMediaStream& stream, bool loop);
+  // A damaged sound loads what is sound in it; the note of damaged data names it
+  // by name (a file as the data chain names it).
+  int32_t LoadOggVorbisWhole(TMediaStream& stream, bool loop, std::string_view name = {});
   // Raw samples in an OpenAL format (copied), or a stream entry.
   int32_t AddSound(bool loop, int32_t format, std::unique_ptr<TOAL_OGGStream> stream,
                    std::span<const uint8_t> data, int32_t frequency);

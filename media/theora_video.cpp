@@ -107,7 +107,7 @@ TVQZ_TheoraVideo::TVQZ_TheoraVideo(std::string name, std::unique_ptr<TMediaStrea
     : name_(std::move(name)), stream_(std::move(stream)) {
   if (!stream_) return;
   stream_->Seek(0, 0);
-  if (Media.players.openAL) audioKey_ = Media.players.openAL->LoadOggVorbisWhole(*stream_, false);
+  if (Media.players.openAL) audioKey_ = Media.players.openAL->LoadOggVorbisWhole(*stream_, false, name_);
   stream_->Seek(0, 0);
   ogg_ = std::make_unique<Ogg>();
   ogg_sync_init(&ogg_->sync);

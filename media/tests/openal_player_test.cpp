@@ -7,6 +7,9 @@
 #include <cstring>
 #include <numbers>
 
+#include <ogg/ogg.h>
+
+#include "foundation/damaged_data.h"
 #include "media/ogg_vorbis.h"
 #include "media/openal_player.h"
 #include "media/vorbis_writer.h"
@@ -55,6 +58,73 @@ TEST(OggVorbis, DecodesWholeAndInPiecesToTheSameSamples) {
   TMemoryStream noise(std::vector<uint8_t>(3000, 0x4F));
   EXPECT_FALSE(DecodeOggVorbisWhole(noise).has_value());
   EXPECT_TRUE(TVorbisStreamDecoder(std::make_unique<TMemoryStream>(std::vector<uint8_t>(10, 1))).Failed());
+}
+
+// Ten seconds of a tone with noise in it (so that its pages fill), and the
+// file's pages' offsets.
+std::vector<uint8_t> LongSound() {
+  std::vector<int16_t> tone = Sine(22050 * 10, 50, 10000);
+  for (size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<int16_t>(tone[i] ^ (i * 2654435761u >> 20 & 0x3ff));
+  return EncodeOggVorbis(1, 22050, tone);
+}
+std::vector<size_t> Pages(const std::vector<uint8_t>& file) {
+  std::vector<size_t> pages;
+  for (size_t i = 0; i + 4 <= file.size(); ++i)
+    if (std::memcmp(&file[i], "OggS", 4) == 0) pages.push_back(i);
+  return pages;
+}
+// The page from offset to next as a page of another stream, its checksum right.
+std::vector<uint8_t> StrayPage(const std::vector<uint8_t>& file, size_t offset, size_t next) {
+  std::vector<uint8_t> page(file.begin() + static_cast<std::ptrdiff_t>(offset), file.begin() + static_cast<std::ptrdiff_t>(next));
+  page[14] ^= 0x77;  // the stream's serial number
+  ogg_page p{};
+  p.header = page.data();
+  p.header_len = 27 + page[26];
+  p.body = page.data() + p.header_len;
+  p.body_len = static_cast<long>(page.size()) - p.header_len;
+  ogg_page_checksum_set(&p);
+  return page;
+}
+
+// A file cut in half, one with a page whose bytes are damaged, and one with a
+// stray page of another stream at its end (which the library refuses to open
+// seekable): each plays what is sound in it, whole and piece by piece, and says
+// it is damaged; the whole file is not.
+TEST(OggVorbis, ADamagedFilePlaysWhatIsSoundInIt) {
+  const std::vector<uint8_t> file = LongSound();
+  const std::vector<size_t> pages = Pages(file);
+  ASSERT_GT(pages.size(), 10u);
+  std::vector<uint8_t> bad = file;
+  for (size_t i = pages[pages.size() / 2] + 30; i < pages[pages.size() / 2] + 50; ++i) bad[i] ^= 0x5A;
+  std::vector<uint8_t> stray = file;
+  const std::vector<uint8_t> page = StrayPage(file, pages[7], pages[8]);
+  stray.insert(stray.end(), page.begin(), page.end());
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    double least, most;  // the share of the whole sound decoded
+    bool damaged;
+  };
+  const Case cases[] = {{"whole", file, 1.0, 1.0, false},
+                        {"cut in half", std::vector<uint8_t>(file.begin(), file.begin() + file.size() / 2), 0.3, 0.6, true},
+                        {"a bad page", bad, 0.85, 1.0, true},
+                        {"a stray page at the end", stray, 0.95, 1.0, true}};
+  const size_t whole = 22050 * 10 * 2;
+  for (const Case& c : cases) {
+    TMemoryStream stream(c.bytes);
+    const std::optional<TVorbisPcm> pcm = DecodeOggVorbisWhole(stream);
+    ASSERT_TRUE(pcm.has_value()) << c.what << ": nothing plays";
+    EXPECT_GE(static_cast<double>(pcm->samples.size()), c.least * whole) << c.what;
+    EXPECT_LE(static_cast<double>(pcm->samples.size()), c.most * whole) << c.what;
+    EXPECT_EQ(pcm->damaged, c.damaged) << c.what;
+    TVorbisStreamDecoder pieces(std::make_unique<TMemoryStream>(c.bytes));
+    ASSERT_FALSE(pieces.Failed()) << c.what;
+    std::vector<uint8_t> all;
+    uint8_t buffer[4096];
+    for (int32_t n; (n = pieces.Read(buffer, sizeof buffer)) > 0;) all.insert(all.end(), buffer, buffer + n);
+    EXPECT_EQ(all, pcm->samples) << c.what;
+    EXPECT_EQ(pieces.Damaged(), c.damaged) << c.what;
+  }
 }
 
 class OpenALPlayer : public ::testing::Test {
@@ -108,6 +178,22 @@ TEST_F(OpenALPlayer, WaveAndVorbisSoundsPlayAndEnd) {
   EXPECT_EQ(player_->Entry(b), nullptr);
   TMemoryStream bad(std::vector<uint8_t>(100, 7));
   EXPECT_EQ(player_->LoadWave(bad, false), -1);
+}
+
+// A damaged sound loads what is sound in it and plays; the run's notes of
+// damaged data name it as the player's system shows it.
+TEST_F(OpenALPlayer, ACutSoundPlaysItsGoodPartAndIsNoted) {
+  foundation::ClearDamagedData();
+  const std::vector<uint8_t> file = LongSound();
+  TMemoryStream cut(std::vector<uint8_t>(file.begin(), file.begin() + file.size() / 2));
+  const int32_t key = player_->LoadOggVorbisWhole(cut, false, "videos\\Cut.ogv");
+  ASSERT_NE(key, -1);
+  player_->Play(key);
+  EXPECT_GT(Rendered(4410), 1000);
+  const std::vector<std::string> notes = foundation::DamagedDataNotes();
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0], "videos/Cut.ogv: its Ogg Vorbis data is damaged; what is sound of it plays");
+  foundation::ClearDamagedData();
 }
 
 TEST(OpenALPlayerWithoutOutput, LoadsNothing) {
