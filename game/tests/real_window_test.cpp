@@ -1021,23 +1021,39 @@ TEST_F(RealWindow, TheOrderCursorFollowsWhatLiesUnderThePointer) {
   }, std::chrono::seconds(10))) << "the menu does not show the window's own arrow";
 }
 
-// A member of the game archive damaged where a mission's start reads it: a
-// laser picture that is read after the game screen was shown, and the loading
-// screen's picture. The skirmish does not start; the message says which member
-// of which archive does not unpack, and the menu comes back. The program goes
-// on and ends with code 0 from the menu's Quit.
+// What a mission's start reads is damaged: a member of the game archive (a
+// laser picture read after the game screen was shown, the loading screen's
+// picture), or the mission enables a script module whose file is not there.
+// The skirmish does not start; the message says what is damaged (the member
+// and its archive, the module and its file), and the menu comes back. The
+// program goes on and ends with code 0 from the menu's Quit.
 TEST_F(RealWindow, ADamagedArchiveMemberStopsTheMissionStartAndTheMenuComesBack) {
-  for (const char* member : {"efects\\lasers\\lasseg_1.gma", "interface\\LoadImgs\\800\\Am01.tga"}) {
-    SCOPED_TRACE(member);
+  struct Case {
+    const char* member;  // the member damaged, or nil: the module list is
+    std::string message;
+  };
+  const fs::path archive = root_ / "program" / "Data1.QMP";
+  const Case cases[] = {
+      {"efects\\lasers\\lasseg_1.gma",
+       "Error decompressing efects/lasers/lasseg_1.gma in " + archive.string() + ": data error"},
+      {"interface\\LoadImgs\\800\\Am01.tga",
+       "Error decompressing interface/LoadImgs/800/Am01.tga in " + archive.string() + ": data error"},
+      {nullptr,
+       "The module Ghost is enabled, but its file Missions/_skirmish/DemoValley/Ghost.src does not exist"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
     fs::remove_all(root_ / "program");
     fs::create_directories(root_ / "program");
     MakeProgramFolder();
-    // A byte in the middle of the member's packed bytes changes.
-    const fs::path archive = root_ / "program" / "Data1.QMP";
-    {
+    if (c.member == nullptr) {
+      std::ofstream(root_ / "program" / "Missions" / "_skirmish" / "DemoValley" / "sources.txt")
+          << "SOURCE_CODES\r\n  ENABLED Demo\r\n  ENABLED Ghost\r\nEND_OF_SOURCE_CODES\r\n";
+    } else {
+      // A byte in the middle of the member's packed bytes changes.
       foundation::TPak pak({.label = "damage",
                             .archiveName = "|" + platform::HostToEngine((root_ / "program" / "Data1").string())});
-      const foundation::TPakEntry* entry = pak.Lookup(member);
+      const foundation::TPakEntry* entry = pak.Lookup(c.member);
       ASSERT_NE(entry, nullptr);
       std::fstream file(archive, std::ios::in | std::ios::out | std::ios::binary);
       file.seekg(entry->offset + entry->storedSize / 2);
@@ -1056,12 +1072,10 @@ TEST_F(RealWindow, ADamagedArchiveMemberStopsTheMissionStartAndTheMenuComesBack)
     const int listLeft = (kWidth - 312) / 2, listTop = 19 + (450 - 19 - 264) / 2;
     Click(window, listLeft + 18 + 8 + 30, listTop + 24 + 8 + 5);
     Click(window, listLeft + 196 + 48, listTop + 24 + 12);
-    std::string shown = member;
-    std::replace(shown.begin(), shown.end(), '\\', '/');
     const std::string refused = ProgramLine("QuelOGL: the mission _skirmish\\DemoValley did not start: ", std::chrono::seconds(20));
-    EXPECT_EQ(refused, "Error decompressing " + shown + " in " + archive.string() + ": data error");
+    EXPECT_EQ(refused, c.message);
     ASSERT_TRUE(WaitForForm("ShellMessage")) << "no message that the mission did not start: " << LastForm();
-    if (std::string(member).find("lasseg") != std::string::npos)
+    if (c.member != nullptr && std::string(c.member).find("lasseg") != std::string::npos)
       SaveCapture(Grab(display_, window, kWidth, kHeight),
                   fs::path(std::getenv("QUEL_DEMO_DIR")).parent_path() / "damaged_member_snapshot.tga");
     Key(XK_Return);
@@ -1074,11 +1088,12 @@ TEST_F(RealWindow, ADamagedArchiveMemberStopsTheMissionStartAndTheMenuComesBack)
   }
 }
 
-// A save made in the mission whose nodes.bin was then damaged in its archive:
-// loading it from the running mission (the file menu's "Load game" and the
-// list) is refused before anything is torn down. The message names the save
-// and its file as the system shows it and what is wrong; after it the mission
-// runs on where it was. The refusal is kept in the build folder.
+// A save made in the mission whose nodes.bin was then damaged in its archive,
+// and a copy of it as a folder whose script state is random bytes: loading
+// either from the running mission (the file menu's "Load game" and the list)
+// is refused before anything is torn down. The message names the save and its
+// file as the system shows it and what is wrong; after it the mission runs on
+// where it was. The first refusal is kept in the build folder.
 TEST_F(RealWindow, ADamagedSaveLoadedFromTheMissionLeavesItRunning) {
   MakeProgramFolder();
   Start();
@@ -1114,11 +1129,18 @@ TEST_F(RealWindow, ADamagedSaveLoadedFromTheMissionLeavesItRunning) {
   ASSERT_TRUE(WaitForForm("GameScreen")) << "the message stayed: " << LastForm();
 
   // A byte in the middle of nodes.bin's packed bytes changes: the member no
-  // longer unpacks.
-  const fs::path save = root_ / "program" / "UserProfiles" / "normal" / "roader" / "GameSaves" / "first.qmp";
+  // longer unpacks. Its members go first into a folder, a save of its own
+  // whose script state is random bytes.
+  const fs::path saves = root_ / "program" / "UserProfiles" / "normal" / "roader" / "GameSaves";
+  const fs::path save = saves / "first.qmp";
+  const fs::path second = root_ / "second";
+  fs::create_directories(second);
   {
     foundation::TPak pak({.label = "damage", .archiveName = "|" + platform::HostToEngine(save.string().substr(
                                                                      0, save.string().size() - 4))});
+    for (const char* member : {"description.txt", "map.bin2", "nodes.bin", "dialogs.bin"})
+      ASSERT_TRUE(pak.ExtractFile(member, platform::HostToEngine((second / member).string()))) << member;
+    std::ofstream(second / "duza.txt", std::ios::binary) << std::string("\x13\x88\x02 random\n\x7f bytes\xfe", 18);
     const foundation::TPakEntry* nodes = pak.Lookup("nodes.bin");
     ASSERT_NE(nodes, nullptr) << "the save has no nodes.bin";
     std::fstream file(save, std::ios::in | std::ios::out | std::ios::binary);
@@ -1144,6 +1166,23 @@ TEST_F(RealWindow, ADamagedSaveLoadedFromTheMissionLeavesItRunning) {
   ASSERT_TRUE(WaitForForm("GameScreen")) << "the mission did not come back: " << LastForm();
   EXPECT_TRUE(WaitForTicks(30)) << "the mission does not run on";
   EXPECT_TRUE(ProgramLine("QuelOGL: loaded first", std::chrono::seconds(0)).empty()) << "the save was taken";
+
+  // The other save, its script state random bytes, in place of the first: it is
+  // refused too, naming the save and its script state.
+  fs::remove(save);
+  fs::rename(second, saves / "second");
+  Key(XK_Escape);
+  ASSERT_TRUE(WaitForForm("MenuFileForm")) << "no file menu: " << LastForm();
+  Click(window, entryX, entryY(0));
+  ASSERT_TRUE(WaitForForm("LoadForm")) << "no saved-game list: " << LastForm();
+  Key(XK_Return);
+  EXPECT_EQ(ProgramLine("QuelOGL: second did not load: ", std::chrono::seconds(15)),
+            "Saved game \"second\" (" + (saves / "second").string() +
+                "): duza.txt holds no script state (neither its INST nor its NOT_COMPILED line)");
+  ASSERT_TRUE(WaitForForm("ShellMessage")) << "no message that the save was refused: " << LastForm();
+  Key(XK_Return);
+  ASSERT_TRUE(WaitForForm("GameScreen")) << "the mission did not come back: " << LastForm();
+  EXPECT_TRUE(WaitForTicks(30)) << "the mission does not run on";
 
   // Quit: "Quit game" and Yes.
   Key(XK_Escape);
