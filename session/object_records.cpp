@@ -1165,6 +1165,10 @@ void ReadNewUnitsSection(savestream& s) {
       default: s.sl_error_foreign_keyword(kind);
     }
   }
+  // Each record waiting to arrive went to the front of the arrival list: turned
+  // round, the list is in the order it was written, so that the objects arrive
+  // (and take their numbers) in the order of the unbroken game.
+  WorldState.ArrivalList.reverse();
   foundation::RandomState = streams;
   if (next_serial != 0) set_next_object_serial(next_serial);
 }

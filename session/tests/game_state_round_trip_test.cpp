@@ -349,6 +349,26 @@ TEST_F(GameStateRoundTripTest, EveryFormGivesBackTheSameWorld) {
   }
 }
 
+// Crates waiting to land take their numbers in the order of the arrival list
+// when they land: a load keeps that order.
+TEST_F(GameStateRoundTripTest, ObjectsWaitingToArriveComeBackInTheirOrder) {
+  ASSERT_NE(Crate(14, 16), nullptr);
+  ASSERT_NE(Crate(15, 17), nullptr);
+  const auto order = [] {
+    std::vector<std::pair<int32_t, int32_t>> hexes;
+    for (const PQMUnit o : WorldState.ArrivalList) hexes.emplace_back(o->x, o->y);
+    return hexes;
+  };
+  const auto before = order();
+  ASSERT_EQ(before.size(), 3u);
+  for (const char* name : {"map.txt", "map.bin2"}) {
+    const TGameStateImage image = CaptureGameState(name);
+    ClearEverything();
+    RestoreGameState(image);
+    EXPECT_EQ(order(), before) << name;
+  }
+}
+
 TEST_F(GameStateRoundTripTest, AFallenPersonsDeadUnitRecordComesBackAsTheFallMadeIt) {
   // The record keeps the fighting figures the person had and nothing derived
   // beyond them; a load must not recompute it (a saved and continued fight
