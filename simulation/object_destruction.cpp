@@ -482,7 +482,8 @@ void remove_from_map(PQMUnit obj) {
     }
     b->occupants.fill(nullptr);
     b->occupant_count = 0;
-    b->sight = 0;
+    // The sight stays until the building leaves the grid below, which takes it
+    // away at its range; at 0 its counters would stay on the map for good.
     if (TQMHuman* mason = as_person(b->mason)) {
       bool placed = false;
       for (const tshape* list : {&b->entrances, &b->ring}) {

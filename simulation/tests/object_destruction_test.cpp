@@ -13,6 +13,7 @@
 
 #include "simulation/step_services.h"
 #include "simulation/task_list.h"
+#include "simulation/unit_sight.h"
 #include "simulation/tests/world_fixture.h"
 #include "foundation/game_tables.h"
 #include "simulation/objects/simulation_objects_hooks.h"
@@ -20,6 +21,7 @@
 #include "simulation/world_step.h"
 #include "session/synchronised/session_values.h"
 #include "map/model/map_grid.h"
+#include "map/model/sight.h"
 
 using namespace simulation;
 
@@ -135,6 +137,27 @@ TEST_F(ObjectDestruction, ABuildingPutsItsOccupantsOnTheNeighbours) {
   EXPECT_EQ(people[1]->health, 700);
   EXPECT_EQ(DanglingReference(), "");
   EXPECT_EQ(GridFault(), "");
+}
+
+// A building without occupants takes its sight along: the map's sight counters
+// are as they were before it stood there, as a load would rebuild them.
+TEST_F(ObjectDestruction, AnEmptyBuildingTakesItsSightAlong) {
+  const auto counters = [] {
+    std::vector<uint16_t> all;
+    const map::TMapGrid& g = *map::MapModel.CurrentMap;
+    for (int32_t r = g.first_row; r <= g.last_row; ++r)
+      for (int32_t c = g.first_column[static_cast<size_t>(r)]; c <= g.last_column[static_cast<size_t>(r)]; ++c)
+        for (const auto v : map::SightCounters(c, r)) all.push_back(static_cast<uint16_t>(v));
+    return all;
+  };
+  const auto before = counters();
+  TQMBuilding* b = Building(15, 12);
+  ApplyUnitSight(b, false);
+  b->sight = 6;
+  ApplyUnitSight(b, true);
+  ASSERT_NE(counters(), before);
+  destroy_unit(b, true, false);
+  EXPECT_EQ(counters(), before);
 }
 
 TEST_F(ObjectDestruction, AnOccupantThatCannotBePlacedGoesWithTheBuilding) {
