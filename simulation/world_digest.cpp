@@ -72,6 +72,11 @@ void requests(TDigest& d, const TDodgeRequest* r) {
 // world rule reads it for a building: only a vehicle's or person's counts.
 int32_t synchronised_attack_d(const TQMUnit& o) { return o.kind == kKindBuilding ? 0 : o.attack_d; }
 
+// A crate's animation value is the picture variant its landing drew for the
+// drawer; no rule reads it and a saved game does not hold it (a loaded crate
+// shows variant 0), so it is no part of the world's state.
+int32_t synchronised_anim_state(const TQMUnit& o) { return o.kind == kKindCrate ? 0 : o.anim_state; }
+
 void common(TDigest& d, const TQMUnit& o) {
   d.add(o.cislo, o.serial, o.ident, o.kind, o.side, o.nation, o.placed, o.dir, o.x, o.y, o.health, o.pool,
         o.footprint, o.tvar, o.maxhealth, o.speed, o.armour, o.sight, o.hiding, o.attack_values, o.attack_type,
@@ -83,7 +88,7 @@ void common(TDigest& d, const TQMUnit& o) {
         o.action_params, o.activity_changed, o.activity_duration, o.faze);
   requests(d, o.request);
   d.add(o.plnena_zadost != nullptr && o.plnena_zadost->owner != nullptr ? o.plnena_zadost->owner->cislo : 0);
-  d.add(o.anim_state, o.dying, o.stav1, o.arrival_tick, o.anim_state4, o.kirsa_flag, o.step_x, o.step_y, o.step_dir,
+  d.add(synchronised_anim_state(o), o.dying, o.stav1, o.arrival_tick, o.anim_state4, o.kirsa_flag, o.step_x, o.step_y, o.step_dir,
         o.step_heading, o.moving, o.state, o.nervousness, o.weapon_loading, o.weapon_loading2, o.attack_a,
         o.turret_dir, o.attack_flag, synchronised_attack_d(o), o.hit_by, o.hit_tick, o.hit_side, o.unsuitable, o.seen, o.healer,
         o.transport);

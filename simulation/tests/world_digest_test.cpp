@@ -23,11 +23,13 @@ class WorldDigestTest : public RulesFixture {
     person = Person(1, 1, 3, 3);
     vehicle = Vehicle(1, kCannon, 2, 6, 4);
     building = Building(kDepot, 1, 10, 8);
+    crate = Crate(1, 12, 12, 3);
     Task(person, 'M', nullptr, 9, 9);
   }
   TQMHuman* person = nullptr;
   TQMVehicle* vehicle = nullptr;
   TQMBuilding* building = nullptr;
+  PQMUnit crate = nullptr;
 };
 
 TEST_F(WorldDigestTest, TheSameWorldBuiltTwiceHasTheSameDigest) {
@@ -88,6 +90,7 @@ TEST_F(WorldDigestTest, DrawingStateDoesNotShow) {
   building->missile_tick = 5;
   vehicle->lean[2] = 3;  // the tilt shown, set by the drawer on every frame
   building->attack_d = 7;  // a resting turret's reload pictures, set by the drawer
+  crate->anim_state = 4;  // the picture variant a crate's landing drew
   foundation::RandStream7(10);  // barks
   foundation::RandStream17(10);  // pictures
   EXPECT_EQ(WorldStateDigest(), before);
