@@ -177,7 +177,7 @@ simulation::TBuildingAnimEntry Effect(int16_t source, uint8_t style, int16_t x, 
 }  // namespace
 
 std::vector<simulation::TBuildingPhases> DemoBuildingPhases() {
-  std::vector<simulation::TBuildingPhases> types(10);
+  std::vector<simulation::TBuildingPhases> types(12);
   // Depot: a construction stage, then the sound look with smoke on every heading.
   auto& depot = types[0];
   depot.anim_enabled = 1;
@@ -199,9 +199,10 @@ std::vector<simulation::TBuildingPhases> DemoBuildingPhases() {
   stockade.anim_enabled = 1;
   stockade.phases = {Phase(false, 3, false, false, false)};
   for (auto& list : stockade.phases[0].anim_lists) list = {Effect(2, 0, 10, -44, 350, 0, false)};
-  // The power plants, the Korrians' laboratory and the laboratory benches: one
-  // look each, the plants smoking; the forge looks and works as the workshop does.
-  for (const size_t plain : {4, 6, 7, 8, 9}) {
+  // The power plants, the Korrians' laboratory, the laboratory benches and the
+  // oil mines: one look each, the plants smoking; the forge looks and works as
+  // the workshop does.
+  for (const size_t plain : {4, 6, 7, 8, 9, 10, 11}) {
     types[plain].anim_enabled = 1;
     types[plain].phases = {Phase(false, 3, false, false, false)};
   }
@@ -225,6 +226,8 @@ int WriteDemoBuildingPictures(const std::filesystem::path& output) {
   Building("buildings\\Ar\\", "kr_power", 1, 40);
   Building("buildings\\Us\\", "vm_lab_module", 1, 28);
   Building("buildings\\Ar\\", "kr_lab_module", 1, 28);
+  Building("buildings\\Us\\", "vm_oil_mine", 1, 28);
+  Building("buildings\\Ar\\", "kr_oil_mine", 1, 28);
   Effects();
   Environment();
   Blood();

@@ -13,7 +13,7 @@ namespace demo {
 
 // Writes the sets under the output folder; returns the number of files written.
 int WriteDemoBuildingPictures(const std::filesystem::path& output);
-// The snapshots of the ten demo building types (buildings_anim.bin).
+// The snapshots of the twelve demo building types (buildings_anim.bin).
 std::vector<simulation::TBuildingPhases> DemoBuildingPhases();
 
 }  // namespace demo

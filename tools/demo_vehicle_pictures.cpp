@@ -154,7 +154,9 @@ void MakeChassis(const DemoFileWriter& write, const TChassisLook& look) {
   ZFile(write, "vehicles\\p-" + look.symbol, body);
   write("vehicles\\p-" + look.symbol + ".gms", graphics::WritePictureSet('S', shadow));
   ZFile(write, "vehicles\\e-" + look.symbol + "-comb", engine);
+  // The manual control and the computer control look alike.
   ZFile(write, "vehicles\\c-" + look.symbol + "-manual", control);
+  ZFile(write, "vehicles\\c-" + look.symbol + "-computer", control);
 }
 
 // A wheel (class 1: direction + 36 x phase, 108 frames) or a track (class 2: body

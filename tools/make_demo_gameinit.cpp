@@ -5,7 +5,7 @@
 // Each <name>.txt of the sources (UTF-8) becomes <output>/Data/gameinit/<name>.wri
 // (UTF-16 little-endian with its byte-order mark, as the name lists are read),
 // and <output>/Data/gameinit/buildings_anim.bin gets the animation phases of the
-// ten demo building types, written by the engine's buildings_anim.bin writer.
+// twelve demo building types, written by the engine's buildings_anim.bin writer.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>

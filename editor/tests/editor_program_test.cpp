@@ -26,7 +26,7 @@ TEST_F(EditorProgram, StartsOnAGoodFolderWithItsLooseFiles) {
   EXPECT_NE(run.output.find("qm_zudiveDIZ: Graphics: 1 picture sets loaded"), std::string::npos) << run.output;
   // The definitions of a session loaded from the folder: the demo definitions.
   if (std::getenv("QUEL_TEST_SOURCE_DIR")) {
-    EXPECT_NE(run.output.find("qm_zudiveDIZ: Definitions: people classes 1..12, building types 1..10"), std::string::npos)
+    EXPECT_NE(run.output.find("qm_zudiveDIZ: Definitions: people classes 1..12, building types 1..12"), std::string::npos)
         << run.output;
   }
 }

@@ -30,7 +30,7 @@ TEST_F(GameProgram, StartsOnAGoodFolderAndEndsWithCodeZeroWhenItsWindowCloses) {
   EXPECT_NE(run.output.find("QuelOGL: Graphics: 1 picture sets loaded"), std::string::npos) << run.output;
   // The definitions of a session loaded from the folder: the demo definitions.
   if (std::getenv("QUEL_TEST_SOURCE_DIR")) {
-    EXPECT_NE(run.output.find("QuelOGL: Definitions: people classes 1..12, building types 1..10"), std::string::npos)
+    EXPECT_NE(run.output.find("QuelOGL: Definitions: people classes 1..12, building types 1..12"), std::string::npos)
         << run.output;
   }
   EXPECT_EQ(run.output.find("Error"), std::string::npos) << run.output;

@@ -56,8 +56,9 @@ TEST_F(DemoDefinitions, LoadInTheGameAndTheEditor) {
     EXPECT_EQ(Definitions.def_max_classes, 12);
     EXPECT_EQ(class_type_of_class(12), 6);
     EXPECT_EQ(Definitions.def_people.classes[12].nation, 0);
-    EXPECT_EQ(Definitions.def_max_buildings, 10);
+    EXPECT_EQ(Definitions.def_max_buildings, 12);
     EXPECT_EQ(building_definition(1).kind, 0);  // a depot
+    for (const int32_t mine : {11, 12}) EXPECT_EQ(building_definition(mine).kind, 29) << mine;  // oil mines
     // Each nation's factory and laboratory draw power, its power plant gives it.
     for (const int32_t consumer : {2, 3, 6, 7}) EXPECT_GT(building_definition(consumer).power, 0) << consumer;
     for (const int32_t plant : {5, 8}) {
