@@ -26,29 +26,121 @@ namespace demo {
 namespace {
 
 constexpr uint32_t kDemoSeed = 20240611;
+constexpr uint32_t kCrossingSeed = 20241203;
 constexpr double kPi = kDemoPi;
 
 // Ground kinds.
 constexpr uint8_t kMeadow = 1, kDirt = 2, kRock = 3, kDeepWater = 4, kShallowWater = 5, kSand = 6;
 
-// The lake, an ellipse in map pixels.
-constexpr double kLakeX = 700, kLakeY = 800, kLakeRadiusX = 280, kLakeRadiusY = 160;
+// A lake, an ellipse in map pixels, with the first of its seven wave lines
+// above its centre and the lines' spacing.
+struct TLake {
+  double x = 0, y = 0, radius_x = 1, radius_y = 1;
+  double waves_top = 0, waves_step = 0;
+};
 
-double LakeDistance(double x, double y) {
-  const double dx = (x - kLakeX) / kLakeRadiusX, dy = (y - kLakeY) / kLakeRadiusY;
-  return std::sqrt(dx * dx + dy * dy);
-}
+// What makes one demo map: its size and seed, its lake, the height and ground
+// of the map pixel at a hex's centre, where grass may grow and how far a pixel
+// lies from its tracks (grass beside a track is trampled).
+struct TMapDesign {
+  int32_t width = 0, height = 0;
+  uint32_t seed = 0;
+  TLake lake;
+  void (*ground)(double x, double y, double& level, uint8_t& kind) = nullptr;
+  bool (*grassless)(double x, double y) = nullptr;
+  double (*track_distance)(double x, double y) = nullptr;
+};
 
 double Bump(double x, double y, double cx, double cy, double amplitude, double sigma) {
   const double d2 = ((x - cx) * (x - cx) + (y - cy) * (y - cy)) / (sigma * sigma);
   return amplitude * DemoExpNegative(d2);
 }
 
+double LakeDistance(const TLake& lake, double x, double y) {
+  const double dx = (x - lake.x) / lake.radius_x, dy = (y - lake.y) / lake.radius_y;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+// --- The valley: two hills, a plateau ending in a cliff, a track, a lake ---------------
+
+constexpr TLake kValleyLake{700, 800, 280, 160, -105, 35};
+
 // The plateau: north-east of a slanted edge, above row 30.
 bool OnPlateau(double x, double y) { return y < 560 && x > 1150 + (560 - y) * 0.35; }
 
 // The dirt track: a gentle curve across the map.
 double TrackDistance(double x, double y) { return std::abs(y - (380 + 140 * DemoSin(x / 420.0))); }
+
+void ValleyGround(double x, double y, double& level, uint8_t& kind) {
+  level = 3 + Bump(x, y, 1550, 260, 14, 170) + Bump(x, y, 380, 230, 10, 140) + Bump(x, y, 1900, 950, 12, 190);
+  kind = kMeadow;
+  if (OnPlateau(x, y)) {
+    level += 7;
+    if (!OnPlateau(x - 40, y + 30)) kind = kRock;  // the cliff's edge
+  }
+  const double lake = LakeDistance(kValleyLake, x, y);
+  if (lake < 1.0) {
+    level = 0;
+    kind = lake < 0.6 ? kDeepWater : kShallowWater;
+  } else if (lake < 1.2) {
+    level = std::min(level, 1.0);
+    kind = kSand;
+  } else if (TrackDistance(x, y) < 16 && !OnPlateau(x, y)) {
+    kind = kDirt;
+  }
+}
+
+constexpr TMapDesign kValley{kDemoMapWidth, kDemoMapHeight, kDemoSeed, kValleyLake, ValleyGround, OnPlateau,
+                             TrackDistance};
+
+// --- The crossing: four camps around a lake, hills between them ------------------------
+
+constexpr double kCrossingX = 1344, kCrossingY = 640;
+constexpr TLake kCrossingLake{kCrossingX, kCrossingY, 330, 190, -125, 42};
+
+// The distance from (x, y) to the segment from (ax, ay) to (bx, by).
+double SegmentDistance(double x, double y, double ax, double ay, double bx, double by) {
+  const double dx = bx - ax, dy = by - ay;
+  const double t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+  const double px = ax + t * dx - x, py = ay + t * dy - y;
+  return std::sqrt(px * px + py * py);
+}
+
+// The tracks: a ring around the lake and a spoke from each camp's corner to it.
+double CrossingTrackDistance(double x, double y) {
+  const double dx = (x - kCrossingX) / 720, dy = (y - kCrossingY) / 420;
+  double d = std::abs(std::sqrt(dx * dx + dy * dy) - 1.0) * 420;
+  for (const auto& [cx, cy] : {std::pair{440.0, 260.0}, std::pair{2250.0, 260.0}, std::pair{440.0, 1020.0},
+                               std::pair{2250.0, 1020.0}})
+    d = std::min(d, SegmentDistance(x, y, cx, cy, kCrossingX + (cx - kCrossingX) * 0.55,
+                                    kCrossingY + (cy - kCrossingY) * 0.55));
+  return d;
+}
+
+// The hills between the camps: their tops bare rock.
+double CrossingHills(double x, double y) {
+  return Bump(x, y, kCrossingX, 150, 13, 190) + Bump(x, y, kCrossingX, 1150, 13, 190) +
+         Bump(x, y, 260, kCrossingY, 12, 170) + Bump(x, y, 2430, kCrossingY, 12, 170);
+}
+bool CrossingRock(double x, double y) { return CrossingHills(x, y) > 10.5; }
+
+void CrossingGround(double x, double y, double& level, uint8_t& kind) {
+  level = 3 + CrossingHills(x, y);
+  kind = CrossingRock(x, y) ? kRock : kMeadow;
+  const double lake = LakeDistance(kCrossingLake, x, y);
+  if (lake < 1.0) {
+    level = 0;
+    kind = lake < 0.6 ? kDeepWater : kShallowWater;
+  } else if (lake < 1.2) {
+    level = std::min(level, 1.0);
+    kind = kSand;
+  } else if (CrossingTrackDistance(x, y) < 16 && kind == kMeadow) {
+    kind = kDirt;
+  }
+}
+
+constexpr TMapDesign kCrossing{kCrossingMapWidth, kCrossingMapHeight, kCrossingSeed, kCrossingLake, CrossingGround,
+                               CrossingRock, CrossingTrackDistance};
 
 // A small hash for stable per-node variation.
 uint32_t Hash(int32_t a, int32_t b) {
@@ -58,29 +150,15 @@ uint32_t Hash(int32_t a, int32_t b) {
   return h ^ (h >> 15);
 }
 
-void SetHexes() {
+void SetHexes(const TMapDesign& design) {
   const map::TMapGrid& g = *map::MapModel.CurrentMap;
   for (int32_t r = g.first_row; r <= g.last_row; ++r) {
     for (int32_t c = g.first_column[static_cast<size_t>(r)]; c <= g.last_column[static_cast<size_t>(r)]; ++c) {
       const map::TPoint p = map::hex2pixel_flat(c, r);
-      const double x = p.x, y = p.y;
-      map::THexCell& h = map::Hex(c, r);
-      double level = 3 + Bump(x, y, 1550, 260, 14, 170) + Bump(x, y, 380, 230, 10, 140) + Bump(x, y, 1900, 950, 12, 190);
+      double level = 0;
       uint8_t kind = kMeadow;
-      if (OnPlateau(x, y)) {
-        level += 7;
-        if (!OnPlateau(x - 40, y + 30)) kind = kRock;  // the cliff's edge
-      }
-      const double lake = LakeDistance(x, y);
-      if (lake < 1.0) {
-        level = 0;
-        kind = lake < 0.6 ? kDeepWater : kShallowWater;
-      } else if (lake < 1.2) {
-        level = std::min(level, 1.0);
-        kind = kSand;
-      } else if (TrackDistance(x, y) < 16 && !OnPlateau(x, y)) {
-        kind = kDirt;
-      }
+      design.ground(p.x, p.y, level, kind);
+      map::THexCell& h = map::Hex(c, r);
       h.height_level = static_cast<uint8_t>(std::lround(level));
       h.ground_kind = kind;
     }
@@ -88,15 +166,15 @@ void SetHexes() {
 }
 
 // Grass in patches over the meadows (a smooth noise picks them), trampled beside
-// the track.
-void SetGrass() {
+// the tracks.
+void SetGrass(const TMapDesign& design) {
   const map::TMapGrid& g = *map::MapModel.CurrentMap;
   for (int32_t r = g.first_row; r <= g.last_row; ++r) {
     for (int32_t c = g.first_column[static_cast<size_t>(r)]; c <= g.last_column[static_cast<size_t>(r)]; ++c) {
       if (map::Hex(c, r).ground_kind != kMeadow || map::Hex(c, r).terrain_kind != 1) continue;
       const map::TPoint p = map::hex2pixel_flat(c, r);
       const double patch = DemoSin(p.x / 97.0) * DemoCos(p.y / 71.0) + 0.6 * DemoSin((p.x + 2 * p.y) / 53.0);
-      if (OnPlateau(p.x, p.y) || patch < 0.15) continue;
+      if (design.grassless(p.x, p.y) || patch < 0.15) continue;
       const map::TPoint centre = map::hex2node(c, r);
       for (int32_t k = 0; k < 7; ++k) {
         const int32_t nx = centre.x + (k < 6 ? map::HexDirCol[static_cast<size_t>(k)] : 0);
@@ -104,7 +182,7 @@ void SetGrass() {
         const uint32_t h = Hash(nx, ny);
         map::TNodeCell& node = map::Node(nx, ny);
         const int32_t amount = 5 + static_cast<int32_t>(h % 11);
-        const bool trampled = TrackDistance(p.x, p.y) < 60;
+        const bool trampled = design.track_distance(p.x, p.y) < 60;
         node.grass_amount = static_cast<uint8_t>(amount | ((h >> 8) % 16) << 4);
         node.grass_variant = trampled ? static_cast<uint8_t>((h >> 12) & 0x07) : static_cast<uint8_t>(0xC0 | ((h >> 12) & 7));
         node.grass_kind = 2;  // grass type 1
@@ -122,12 +200,12 @@ struct Picture {
 };
 
 // The water bitmap over the picture: the lake, its shore and the wave lines.
-void PaintWater(Picture& picture) {
+void PaintWater(Picture& picture, const TLake& lake) {
   const map::TRect& b = map::MapModel.CurrentMap->pixel_bounds;
   picture.water.assign(picture.indices.size(), 0);
   for (int32_t y = 0; y < picture.height; ++y) {
     for (int32_t x = 0; x < picture.width; ++x) {
-      const double d = LakeDistance(x + b.Left, y + b.Top);
+      const double d = LakeDistance(lake, x + b.Left, y + b.Top);
       uint8_t& w = picture.water[static_cast<size_t>(y) * static_cast<size_t>(picture.width) + static_cast<size_t>(x)];
       if (d < 0.93) {
         w = 1;
@@ -138,12 +216,13 @@ void PaintWater(Picture& picture) {
   }
   // Seven wavy lines across the lake, each a path from its left end.
   for (int32_t line = 0; line < 7; ++line) {
-    const double y0 = kLakeY - 105 + line * 35;
+    const double y0 = lake.y + lake.waves_top + line * lake.waves_step;
     bool started = false;
     int32_t last_y = 0;
-    for (int32_t mx = static_cast<int32_t>(kLakeX - kLakeRadiusX); mx <= static_cast<int32_t>(kLakeX + kLakeRadiusX); ++mx) {
+    for (int32_t mx = static_cast<int32_t>(lake.x - lake.radius_x); mx <= static_cast<int32_t>(lake.x + lake.radius_x);
+         ++mx) {
       const int32_t my = static_cast<int32_t>(std::lround(y0 + 4 * DemoSin(mx / 37.0 + line)));
-      if (LakeDistance(mx, my) >= 0.85) {
+      if (LakeDistance(lake, mx, my) >= 0.85) {
         if (started) break;
         continue;
       }
@@ -188,7 +267,7 @@ std::vector<uint8_t> SectionPlane(const std::vector<uint8_t>& water, const Pictu
   return plane;
 }
 
-map::TTerrainSectionsFile RenderSections() {
+map::TTerrainSectionsFile RenderSections(const TLake& lake) {
   // The generated ground picture is the section picture.
   map::CreateGroundImage256();
   graphics::layer256* ground = map::MapViewData.GroundPicture;
@@ -208,7 +287,7 @@ map::TTerrainSectionsFile RenderSections() {
   const uint8_t margin = static_cast<uint8_t>(16 * (kRock - 1) + 3);
   std::replace(picture.indices.begin(), picture.indices.end(), uint8_t{0}, margin);
 
-  PaintWater(picture);
+  PaintWater(picture, lake);
   map::BuildWaterMap(map::TWaterBitmap{picture.width, picture.height, picture.water});
   f.waves = map::MapViewData.WavePaths;
   // The traced water map holds the water and shore bytes.
@@ -356,24 +435,34 @@ void FillDemoDefinitions() {
   simulation::Definitions.def_max_grass = 1;
 }
 
-void BuildDemoMap() {
+namespace {
+
+void BuildMap(const TMapDesign& design) {
   FillDemoDefinitions();
-  foundation::InitRandomStreams(kDemoSeed);
+  foundation::InitRandomStreams(design.seed);
   map::FreeCurrentMap();
-  map::CreateMap(kDemoMapWidth, kDemoMapHeight);
-  SetHexes();
+  map::CreateMap(static_cast<uint16_t>(design.width), static_cast<uint16_t>(design.height));
+  SetHexes(design);
   map::RecomputeTerrain();
   simulation::RebuildMovementData();  // also the border kinds, which the grass reads
-  SetGrass();
+  SetGrass(design);
   map::SaveNodeDrawState();
 }
+
+}  // namespace
+
+void BuildDemoMap() { BuildMap(kValley); }
+void BuildCrossingMap() { BuildMap(kCrossing); }
 
 std::map<std::string, std::vector<uint8_t>> DemoMapFiles() {
   const bool saved565 = graphics::GraphicsState.use565;
   graphics::GraphicsState.use565 = true;
-  BuildDemoMap();
   std::map<std::string, std::vector<uint8_t>> files;
-  files[kDemoSectionsFile] = map::TerrainSectionsToBytes(RenderSections());
+  BuildCrossingMap();
+  files[kCrossingSectionsFile] = map::TerrainSectionsToBytes(RenderSections(kCrossingLake));
+  // The valley last: it stays the current map.
+  BuildDemoMap();
+  files[kDemoSectionsFile] = map::TerrainSectionsToBytes(RenderSections(kValleyLake));
   files["grass\\demo_grass_1.gmz"] = GrassSet(3, 10, false);
   files["grass\\demo_grass_2.gmz"] = GrassSet(5, 13, false);
   files["grass\\demo_grass_3.gmz"] = GrassSet(7, 16, false);

@@ -1,7 +1,9 @@
 // The demo map "Demo Valley": an original map of 80 x 64 hexes, wide and high
 // enough that a 1920 x 1080 view lies inside it. Meadows with grass, two hills, a
 // plateau ending in a cliff, a dirt track, a lake with waves and a bubbling spring
-// (an animated ground item).
+// (an animated ground item). Beside it "The Crossing", 96 x 72 hexes for four
+// sides: a camp in each corner, a lake in the middle with a track around it and
+// a track from each camp, and a hill with a rocky top between two camps.
 //
 // The map is made by code, deterministically (fixed random seeds): BuildDemoMap
 // creates the grid with its heights, ground kinds and grass; DemoMapFiles renders
@@ -29,13 +31,20 @@ constexpr int32_t kDemoSpringY = 820;
 constexpr int32_t kDemoSpringFrames = 8;
 // The wave settings of the map.
 constexpr int32_t kDemoWaveCount = 12;
+// The four-side map.
+constexpr int32_t kCrossingMapWidth = 96;
+constexpr int32_t kCrossingMapHeight = 72;
+inline constexpr const char* kCrossingSectionsFile = "groundbi\\DemoCrossing.gbi";
 
 // Ground kinds 1..6 and grass type 1 in the definition tables.
 void FillDemoDefinitions();
 // Creates the demo map as the current map (random streams seeded first), with its
 // terrain computed and its grass taken as drawn.
 void BuildDemoMap();
-// Builds the map and returns every file of the demo map by engine name.
+// The same for the four-side map.
+void BuildCrossingMap();
+// Builds the maps and returns every file of the demo maps by engine name (the
+// valley stays the current map).
 std::map<std::string, std::vector<uint8_t>> DemoMapFiles();
 
 }  // namespace demo
