@@ -1,6 +1,6 @@
 // The demo's multiplayer maps: the description files (MultiDesc) of the demo
-// valley's multiplayer copy, one per game type, written into its folder under
-// Missions\_multiplayer by make_demo_multi_maps.
+// valley and of the four-side map "The Crossing", one per game type, written
+// into their folders under Missions\_multiplayer by make_demo_multi_maps.
 #pragma once
 
 #include <string>

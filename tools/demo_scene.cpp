@@ -33,6 +33,7 @@
 #include "simulation/creation_checks.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/grid_placement.h"
+#include "simulation/hex_marks.h"
 #include "simulation/map_bounds.h"
 #include "simulation/movement_data.h"
 #include "simulation/object_creation.h"
@@ -61,6 +62,7 @@ constexpr int32_t kDepot = 1, kWorkshop = 2, kLab = 3, kStockade = 4;
 // The other building types of the bases: a power plant of each nation, the
 // Korrians' factory and laboratory.
 constexpr int32_t kPowerPlant = 5, kForge = 6, kStudyHall = 7, kPowerHouse = 8;
+constexpr int32_t kOilDerrick = 11, kOilWell = 12;
 constexpr uint8_t kPine = 1, kBoulder = 2;
 // How far around a wanted hex a free one is searched.
 constexpr int32_t kSearchRings = 6;
@@ -504,6 +506,21 @@ TDemoBase PlaceDemoBase(int32_t column, int32_t row, int32_t side, int32_t natio
     return true;
   });
   return base;
+}
+
+bool PlaceDemoOilDeposit(int32_t column, int32_t row, int32_t nation, int32_t& x, int32_t& y) {
+  const TBuildingPlan mine{1, nation, nation == kValemen ? kOilDerrick : kOilWell, 0, 1000};
+  return NearestAccepted(column, row, [&](int32_t hx, int32_t hy) {
+    if (!simulation::hex_free_for_object(hx, hy) || !simulation::AddSpec(hx, hy, simulation::kSpecOil, -1)) return false;
+    simulation::tbuildingcreate r;
+    if (!BuildingFits(hx, hy, mine, r)) {
+      simulation::RemoveSpec(hx, hy, simulation::kSpecOil);
+      return false;
+    }
+    x = hx;
+    y = hy;
+    return true;
+  });
 }
 
 TDemoSceneCount PlaceDemoCrowd(int32_t count, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t kinds) {

@@ -85,6 +85,11 @@ struct TDemoBase {
 };
 TDemoBase PlaceDemoBase(int32_t column, int32_t row, int32_t side, int32_t nation);
 
+// An oil deposit that every side knows of, at the hex nearest to (column, row)
+// where the nation's oil mine could stand; false (x, y unchanged) when none is
+// near enough.
+bool PlaceDemoOilDeposit(int32_t column, int32_t row, int32_t nation, int32_t& x, int32_t& y);
+
 // count objects of every kind spread evenly over the hexes of the rectangle of map
 // pixels (x, y, width, height): people, vehicles, buildings, crates and
 // environment objects by turns. Returns what it placed (fewer when the map is

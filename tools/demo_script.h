@@ -17,6 +17,14 @@ struct TDemoBaseWork {
   int32_t depot = 0, factory = 0, lab = 0;
   int32_t site_x = 0, site_y = 0;
   int32_t chassis = 0, weapon = 0;
+  int32_t control = 1;           // the control of the vehicles it makes: 1 manual, 3 computer
+  int32_t oil_x = 0, oil_y = 0;  // the oil deposit its computer player mines; 0 none
+  int32_t parking_area = 0;      // the map area its computer player's new vehicles are driven to; 0 none
+};
+
+// The camp of one start position of a multiplayer map: the hex of its depot.
+struct TDemoCamp {
+  int32_t x = 0, y = 0;
 };
 
 // The name of the demo mission's script module (its file is this + ".src").
@@ -37,5 +45,24 @@ std::string DemoSkirmishScript(const std::vector<TDemoBaseWork>& bases, const st
 // The mission texts (8-bit lines): the spoken lines, the objectives block and
 // the defeat message the script names.
 std::string DemoMissionTexts();
+
+// The four-side skirmish "The Crossing": each base goes to work, every side that
+// no player plays is a computer player whose raid goes to the next base round
+// the lake, and two minutes in the computer sides become each other's enemies
+// and the player's. The mission is won when the player's side is the only one
+// left with people or vehicles, lost when it has none; without a player it ends
+// when one side is left.
+std::string CrossingSkirmishScript(const std::vector<TDemoBaseWork>& bases);
+std::string CrossingMissionTexts();
+
+// A multiplayer map's script: every side of the game gets the camp of the start
+// position its lobby gave it (a depot with stocks, a power plant, people of each
+// class and a manned vehicle of the side's nation), sides of one team are allies
+// and all others enemies, and each player's view starts over its own camp. A
+// game started without the lobby's side composition plays sides 1 and 2 at the
+// first two positions.
+std::string DemoMultiplayerScript(const std::string& title, const std::vector<TDemoCamp>& camps);
+// Its texts: the objectives block the script names.
+std::string DemoMultiplayerTexts();
 
 }  // namespace demo

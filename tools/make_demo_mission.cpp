@@ -7,7 +7,9 @@
 // written files are read back before the tool ends, so a mission that does not
 // load fails the build.
 //
-// Beside it the skirmish of the valley: the same valley and script, where every
+// Beside it the valley for multiplayer games (Missions\_multiplayer\DemoValley\:
+// the bare map with a script that makes each side's camp at its start position),
+// the skirmish of the valley: the same valley and script, where every
 // side that no player plays is a computer player (Missions\_skirmish\DemoValley\,
 // which the skirmish list offers), and the mission "Valley Raid": the same valley, script and texts, with the
 // computer players' macros at work in its map: side 3's band attacks what its
@@ -257,6 +259,22 @@ void WriteSkirmishMission(const std::string& program_folder, const std::vector<d
   std::printf("make_demo_mission: computer players in Missions\\_skirmish\\DemoValley\\\n");
 }
 
+// The valley for multiplayer games: the bare map, whose script gives every side
+// of the game the camp of the start position its lobby drew, the west camp where
+// the player's base stands in the mission and the east camp where the other's
+// does (Missions\_multiplayer\DemoValley\, beside its descriptions).
+void WriteMultiplayerMission(const std::string& program_folder) {
+  duza::DuzaMachine.ScriptModuleLists.modules = {std::string("+") + demo::kDemoScriptModule};
+  session::save_mission("_multiplayer\\DemoValley", false);
+  const std::filesystem::path folder =
+      std::filesystem::path(program_folder) / "Missions" / "_multiplayer" / "DemoValley";
+  WriteHost(folder / (std::string(demo::kDemoScriptModule) + ".src"),
+            demo::DemoMultiplayerScript("Demo Valley", {{kPlayerBaseColumn, kPlayerBaseRow},
+                                                        {kOtherBaseColumn, kOtherBaseRow}}));
+  WriteHost(folder / "texts.txt", demo::DemoMultiplayerTexts());
+  std::printf("make_demo_mission: the bare valley in Missions\\_multiplayer\\DemoValley\\\n");
+}
+
 void WriteMission(const std::string& program_folder) {
   map::SetTerrainSections(demo::kDemoSectionsFile);
   map::CreateAnimGround(0, demo::kDemoSpringFile, demo::kDemoSpringX, demo::kDemoSpringY);
@@ -264,6 +282,7 @@ void WriteMission(const std::string& program_folder) {
   map::SetBirdSettings(3, 50);
   map::MapViewData.SeeAll = 0;
   foundation::GameTables.PlayerSide = 1;
+  WriteMultiplayerMission(program_folder);
   demo::TDemoSceneCount placed =
       demo::PlaceDemoScene(kSceneColumn, kSceneRow, demo::kScenePeople | demo::kSceneVehicles);
   if (placed.people == 0 || placed.vehicles == 0) throw std::runtime_error("the scene placed no people or vehicles");

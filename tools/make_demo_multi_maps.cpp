@@ -1,6 +1,6 @@
 // Writes the demo's multiplayer maps: the description files of each demo map
 // into <program folder>/Missions/_multiplayer/<map>/ (the map's mission files
-// are copied there by the build beside it), and the display names of the maps
+// are written there by make_demo_mission and make_demo_crossing), and the display names of the maps
 // and game types into <program folder>/Texts/MultiDesc.wri. Each map folder also
 // gets the lobby's picture of the map (mappic.tga), drawn from the map's hexes.
 //
@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
@@ -25,10 +26,9 @@ namespace {
 // The map picture's width in pixels; its height follows the map's shape.
 constexpr int kPictureWidth = 176;
 
-// The demo valley from above: each hex in its ground's colour, lighter the
+// The current map from above: each hex in its ground's colour, lighter the
 // higher it lies, at its place on the map scaled down to the picture.
-demo::Picture DemoValleyPicture() {
-  demo::BuildDemoMap();
+demo::Picture MapPicture() {
   const map::TMapGrid& g = *map::MapModel.CurrentMap;
   // A hex covers 28 x 18 map pixels from its flat pixel place.
   constexpr int kHexWidth = 28, kHexHeight = 18;
@@ -79,10 +79,16 @@ int main(int argc, char** argv) {
     }
   }
   // The lobby's picture of each map.
-  const std::filesystem::path valley = std::filesystem::path(argv[1]) / "Missions" / "_multiplayer" / "DemoValley";
-  if (!DemoValleyPicture().Write(valley / "mappic.tga")) {
-    std::fprintf(stderr, "make_demo_multi_maps: cannot write %s\n", (valley / "mappic.tga").string().c_str());
-    return 1;
+  using TBuild = void (*)();
+  for (const auto& [folder, build] : {std::pair<const char*, TBuild>{"DemoValley", demo::BuildDemoMap},
+                                      std::pair<const char*, TBuild>{"DemoCrossing", demo::BuildCrossingMap}}) {
+    build();
+    const std::filesystem::path picture =
+        std::filesystem::path(argv[1]) / "Missions" / "_multiplayer" / folder / "mappic.tga";
+    if (!MapPicture().Write(picture)) {
+      std::fprintf(stderr, "make_demo_multi_maps: cannot write %s\n", picture.string().c_str());
+      return 1;
+    }
   }
   // The display names of the maps and game types, beside the program.
   const std::filesystem::path texts = std::filesystem::path(argv[1]) / "Texts";

@@ -105,6 +105,8 @@ class RealWindow : public ::testing::Test {
       fs::copy_file(fs::path(demo) / archive, root_ / "program" / archive);
     // The demo mission's loose folder, which the skirmish starts.
     fs::copy(fs::path(demo) / "Missions", root_ / "program" / "Missions", fs::copy_options::recursive);
+    // The skirmish list's first entry is then the valley's skirmish.
+    fs::remove_all(root_ / "program" / "Missions" / "_skirmish" / "DemoCrossing");
     std::ofstream(root_ / "program" / "quel.ini") << "[Main]\nWindowed=1\nEnableFPSCounter=1\n";
     platform::SetRegistryRoot((root_ / "registry").string() + "/");
     foundation::TRegTree(u"Quelmark").WriteInteger("ResDet2011", 0);
