@@ -4,6 +4,8 @@
 
 #include <QCheckBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -21,6 +23,8 @@ namespace editor {
 namespace {
 
 constexpr int kSetRole = Qt::UserRole;
+// The environment type of single trees, whose pictures are trunk and crown variants.
+constexpr uint8_t kSingleTreeEnvironment = 2;
 
 const simulation::tdefenviroment& SetDefinition(int32_t set) {
   return simulation::Definitions.def_enviroments.types[static_cast<size_t>(set)];
@@ -56,6 +60,16 @@ TEnvironmentTab::TEnvironmentTab(TEnvironmentChoice& choice, QWidget* parent) : 
   LBDestroy = flag("Destroy:", "LBDestroy");
   LBCamera = flag("Camera:", "LBCamera");
   ChBViewZBuffer = new QCheckBox("View z-Buffer", this);
+  ButTrunkLeft = new QPushButton("<<<", this);
+  ButTrunkRight = new QPushButton(">>>", this);
+  ChBRandomTrunk = new QCheckBox("Random", this);
+  TrunkLabel = new QLabel(this);
+  auto* trunks = new QHBoxLayout;
+  trunks->addWidget(ButTrunkLeft);
+  trunks->addWidget(TrunkLabel);
+  trunks->addWidget(ButTrunkRight);
+  trunks->addWidget(ChBRandomTrunk);
+  trunks->addStretch();
   ImEnvPreview = new QLabel;
   ImEnvPreview->setObjectName("ImEnvPreview");
   ImEnvPreview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -68,12 +82,39 @@ TEnvironmentTab::TEnvironmentTab(TEnvironmentChoice& choice, QWidget* parent) : 
   layout->addWidget(LabelEnv);
   layout->addLayout(flags);
   layout->addWidget(ChBViewZBuffer);
+  layout->addLayout(trunks);
   layout->addWidget(SBEnvPreview, 2);
   connect(LBEnvSet, &QListWidget::currentRowChanged, this, [this](int row) {
     if (filling_ || row < 0) return;
     ChooseSet(LBEnvSet->item(row)->data(kSetRole).toInt());
   });
   connect(ChBViewZBuffer, &QCheckBox::toggled, this, [this] { DrawEnvironmentPreview(); });
+  connect(ButTrunkLeft, &QPushButton::clicked, this, [this] { StepTrunk(-1); });
+  connect(ButTrunkRight, &QPushButton::clicked, this, [this] { StepTrunk(1); });
+  connect(ChBRandomTrunk, &QCheckBox::toggled, this, [this](bool on) { choice_.random_trunk = on; });
+  trunks_.fill(1);
+  ShowTrunkControls();
+}
+
+void TEnvironmentTab::ShowTrunkControls() {
+  const bool shown = set_ >= 1 && SetDefinition(set_).env_type == kSingleTreeEnvironment && SetDefinition(set_).count > 1;
+  for (QWidget* w : std::initializer_list<QWidget*>{ButTrunkLeft, ButTrunkRight, ChBRandomTrunk, TrunkLabel})
+    w->setVisible(shown);
+  choice_.trunks_shown = shown;
+  choice_.count = set_ >= 1 ? std::max(1, SetDefinition(set_).count) : 1;
+  choice_.trunk = set_ >= 1 ? trunks_[static_cast<size_t>(set_)] : 1;
+  choice_.random_trunk = ChBRandomTrunk->isChecked();
+  TrunkLabel->setText("Trunk " + QString::number(choice_.trunk));
+}
+
+void TEnvironmentTab::StepTrunk(int32_t step) {
+  if (set_ < 1) return;
+  const int32_t count = std::max(1, SetDefinition(set_).count);
+  uint8_t& trunk = trunks_[static_cast<size_t>(set_)];
+  trunk = static_cast<uint8_t>((trunk - 1 + step + count) % count + 1);
+  built_set_ = 0;  // the preview is built again
+  ShowTrunkControls();
+  DrawEnvironmentPreview();
 }
 
 void TEnvironmentTab::FillEnvironmentSets() {
@@ -108,6 +149,7 @@ void TEnvironmentTab::ChooseSet(int32_t set) {
   }
   choice_.type = static_cast<uint8_t>(set);
   choice_.variant = variants_[static_cast<size_t>(set)];
+  ShowTrunkControls();
   DrawEnvironmentPreview();
 }
 

@@ -13,6 +13,7 @@
 #include "simulation/definitions/def_rules.h"
 
 class QCheckBox;
+class QPushButton;
 class QLabel;
 class QListWidget;
 class QScrollArea;
@@ -45,6 +46,10 @@ class TEnvironmentTab : public QWidget {
   QLabel* LBDestroy = nullptr;           // "Destroy:" flag
   QLabel* LBCamera = nullptr;            // "Camera:" flag
   QCheckBox* ChBViewZBuffer = nullptr;   // "View z-Buffer"
+  QPushButton* ButTrunkLeft = nullptr;   // "<<<"
+  QPushButton* ButTrunkRight = nullptr;  // ">>>"
+  QCheckBox* ChBRandomTrunk = nullptr;   // "Random"
+  QLabel* TrunkLabel = nullptr;          // the chosen trunk
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -55,6 +60,10 @@ class TEnvironmentTab : public QWidget {
   int32_t built_set_ = 0;  // the set whose preview is built
   TEnvironmentPreview preview_;
   std::array<uint8_t, simulation::kMaxEnviroments + 1> variants_{};  // per set, 1-based
+  std::array<uint8_t, simulation::kMaxEnviroments + 1> trunks_{};    // per set, 1-based
+  // The trunk controls for the current set: shown for trees of several pictures.
+  void ShowTrunkControls();
+  void StepTrunk(int32_t step);
   bool filling_ = false;
 };
 

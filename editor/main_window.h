@@ -204,6 +204,11 @@ class TFEdMain : public QMainWindow {
   void RenameModuleCommand();
   void SaveAllModulesCommand();
   void RemoveModuleCommand();
+  // The script editor's include panel: a library added (`TFrmAddIncludes`) or
+  // the chosen one removed, then the mission's lists saved.
+  void AddIncludeCommand();
+  void RemoveIncludeCommand();
+  void SaveMissionAfterIncludes();
   // A script stopped at a breakpoint: the debugger and the script editor at its line.
   void ShowScriptStop();
   // A compile or link error: the module shown at its line, then the report.
@@ -247,6 +252,8 @@ class TFEdMain : public QMainWindow {
   // the undo history emptied, the tabs, menus and caption refreshed; fog is
   // the map's own fog choice.
   void MapStarted(uint8_t fog);
+  // `WriteMapPreview`: the mission's _P.png (unless forced, only when missing).
+  void WritePreview(bool force);
   // A file command's error: a message box and the status line.
   void ShowFileError(const std::string& text);
   // The tabs beside the view (`PageControl`): the unit panel and the unit list.

@@ -5,6 +5,8 @@
 #include <regex>
 
 #include <QAction>
+#include <QListWidget>
+#include <QPushButton>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -14,6 +16,8 @@
 #include "DUZA/script_modules.h"
 #include "DUZA/script_threads.h"
 #include "editor/core/duza_lists.h"
+#include "editor/core/include_libraries.h"
+#include "editor/include_window.h"
 #include "editor/core/mission_files.h"
 #include "editor/edit_view_panel.h"
 #include "editor/main_window.h"
@@ -113,6 +117,9 @@ void TFEdMain::BuildDuzaCommands(QMenu* duza_menu) {
     if (duza::DuzaMachine.DuzaScriptsEnabled && machine_->EditorMode) machine_->GameModeCommand();
   });
   connect(commands->addAction("&Focus hex"), &QAction::triggered, this, [this] { FocusHexCommand(); });
+  // The include panel's buttons add and remove the mission's libraries.
+  connect(script_editor_->AddIncludeButton(), &QPushButton::clicked, this, [this] { AddIncludeCommand(); });
+  connect(script_editor_->RemoveIncludeButton(), &QPushButton::clicked, this, [this] { RemoveIncludeCommand(); });
 }
 
 bool TFEdMain::InsertHexIntoScript(int32_t column, int32_t row) {
@@ -264,6 +271,47 @@ void TFEdMain::RemoveModuleCommand() {
                       lists.modules.end());
   script_editor_->CloseTab(script_editor_->ActiveIndex());
   SaveAllModulesCommand();
+}
+
+void TFEdMain::AddIncludeCommand() {
+  TFrmAddIncludes picker(this);
+  if (picker.exec() != QDialog::Accepted) return;
+  const std::string name = picker.Chosen();
+  duza::TScriptModuleLists& lists = duza::DuzaMachine.ScriptModuleLists;
+  if (name.empty() || std::find(lists.includes.begin(), lists.includes.end(), name) != lists.includes.end()) return;
+  script_editor_->IncludesList()->addItem(QString::fromStdString(name));
+  lists.includes.push_back(name);
+  const std::string file = platform::ResolveEnginePath(LibrarySourcePath(name));
+  if (!script_editor_->LoadFile(file)) {
+    QMessageBox::critical(this, "Error", QString::fromStdString("Library source code '" + file + "' not found"));
+  } else {
+    script_editor_->SetActiveTabCaption("*" + name + "*");
+  }
+  SaveMissionAfterIncludes();
+}
+
+void TFEdMain::RemoveIncludeCommand() {
+  duza::TScriptModuleLists& lists = duza::DuzaMachine.ScriptModuleLists;
+  QListWidget* shown = script_editor_->IncludesList();
+  const int row = shown->currentRow();
+  if (lists.includes.empty() || row < 0 || row >= static_cast<int>(lists.includes.size())) return;
+  delete shown->takeItem(row);
+  lists.includes.erase(lists.includes.begin() + row);
+  // The library's tab comes after the mission's own modules.
+  const int32_t tab = static_cast<int32_t>(lists.modules.size()) + row;
+  if (tab < script_editor_->EditorCount()) script_editor_->CloseTab(tab);
+  SaveMissionAfterIncludes();
+}
+
+void TFEdMain::SaveMissionAfterIncludes() {
+  const std::string& mission = session::MissionFolders.mission_name;
+  if (mission.empty() || !foundation::DataFileExists(session::MissionFolder(mission) + "map.txt", foundation::DataChain.modActive))
+    return;
+  try {
+    session::save_mission(mission, true);
+  } catch (const std::exception& e) {
+    ShowFileError(std::string("The mission's includes were not written: ") + e.what());
+  }
 }
 
 }  // namespace editor

@@ -14,11 +14,13 @@
 #include <QMessageBox>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTimer>
 
 #include "editor/core/edit_view.h"
 #include "editor/core/editor_core_hooks.h"
 #include "editor/core/editor_mission.h"
 #include "editor/core/map_picture_exports.h"
+#include "editor/core/map_preview.h"
 #include "editor/core/map_resize.h"
 #include "editor/core/mission_files.h"
 #include "editor/edit_view_panel.h"
@@ -54,6 +56,8 @@ constexpr const char* kLastMapValue = "last_map";
 constexpr const char* kAutosaveValue = "autosavetime";
 // The registry value of the picture exports' folder.
 constexpr const char* kExportFolderValue = "export_bitmaps_path";
+// The preview picture waits this long after a mission opened.
+constexpr int kPreviewDelayMs = 100;
 // The registry value of the test difficulty.
 constexpr const char* kDifficultyValue = "game_difficulty";
 
@@ -243,6 +247,11 @@ void TFEdMain::ProfileCommand() {
   if (!error.empty()) ShowFileError(error);
 }
 
+void TFEdMain::WritePreview(bool force) {
+  const std::string error = WriteMapPreview(force);
+  if (!error.empty()) statusBar()->showMessage(FileText("The preview picture was not written: " + error));
+}
+
 void TFEdMain::ShowFileError(const std::string& text) {
   last_file_error_ = text;
   foundation::WriteLog(4, "qm_zudiveDIZ: " + text);
@@ -297,6 +306,8 @@ bool TFEdMain::OpenMission(const std::string& name) {
   if (!platform::FileExists(folder + "map.bin") && !platform::FileExists(folder + "map.bin2"))
     QMessageBox::warning(this, "Warning", "There is NO map.bin ! Please SAVE YOUR MAP NOW !!!");
   statusBar()->showMessage(FileText("Opened " + name));
+  // The preview picture, unless the mission has one, once the view is drawn.
+  QTimer::singleShot(kPreviewDelayMs, this, [this] { WritePreview(false); });
   return true;
 }
 
@@ -452,6 +463,7 @@ bool TFEdMain::SaveCommand() {
     return false;
   }
   UpdateCaption();
+  WritePreview(true);
   statusBar()->showMessage(FileText("Saved " + name));
   return true;
 }
@@ -473,6 +485,7 @@ bool TFEdMain::SaveAsCommand(bool keep_name) {
     RememberLastMap(target);
     UpdateCaption();
     UpdateMenus();
+    WritePreview(true);
   }
   statusBar()->showMessage(FileText("Saved as " + target));
   return true;

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "editor/core/selection_ops.h"
+#include "foundation/random_streams.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "simulation/creation_checks.h"
@@ -27,6 +28,12 @@ bool OnMap(int32_t column, int32_t row) {
 
 }  // namespace
 
+uint8_t PlantedVariant(const TEnvironmentChoice& choice, const std::function<int32_t(int32_t n)>& random) {
+  if (!choice.trunks_shown || choice.count < 1) return choice.variant;
+  if (choice.random_trunk) return static_cast<uint8_t>(random(choice.count) + 1);
+  return static_cast<uint8_t>(((choice.variant + choice.trunk - 2) % choice.count + choice.count) % choice.count + 1);
+}
+
 TEnvironmentToolResult EnvironmentToolAt(const TEnvironmentChoice& choice, uint32_t shift, int32_t column,
                                          int32_t row) {
   if (!OnMap(column, row)) return TEnvironmentToolResult::Nothing;
@@ -39,7 +46,7 @@ TEnvironmentToolResult EnvironmentToolAt(const TEnvironmentChoice& choice, uint3
   request.x = column;
   request.y = row;
   request.type = choice.type;
-  request.variant = choice.variant;
+  request.variant = PlantedVariant(choice, [](int32_t n) { return foundation::RandStream2(n); });
   // The check also sets the obstacle flags and whether the picture has no shape.
   if (!simulation::can_create_enviroment(request)) return TEnvironmentToolResult::Refused;
   simulation::create_enviroment(request);

@@ -22,7 +22,16 @@ namespace editor {
 struct TEnvironmentChoice {
   uint8_t type = 1;     // the set, 1-based
   uint8_t variant = 1;  // the picture of the set, 1-based
+  // The trunk controls of the environment tab, shown for sets of trees with
+  // more than one picture: the trunk chosen (1..count) or a random one.
+  bool trunks_shown = false;
+  bool random_trunk = false;
+  uint8_t trunk = 1;
+  int32_t count = 1;  // the set's COUNT
 };
+// The picture variant planted: with the trunk controls shown, a random one
+// (random(n) gives 0..n-1) or (variant + trunk - 2) mod COUNT + 1.
+uint8_t PlantedVariant(const TEnvironmentChoice& choice, const std::function<int32_t(int32_t n)>& random);
 
 enum class TEnvironmentToolResult { Nothing, Removed, Created, Refused };
 

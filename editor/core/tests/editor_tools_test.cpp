@@ -5,6 +5,7 @@
 #include "editor/core/colour_profile_edit.h"
 #include "editor/core/develop_tools.h"
 #include "editor/core/duza_lists.h"
+#include "editor/core/map_object_tools.h"
 #include "map/tests/map_test_support.h"
 
 namespace editor {
@@ -66,6 +67,26 @@ TEST_F(DuzaLists, EmptyWorldListsAndTheBaseListsFrame) {
   EXPECT_EQ(bases.substr(0, 18), "  [ [mcs_depot_pos");
   EXPECT_NE(bases.find("],\r  [mcs_armoury_pos"), std::string::npos);
   EXPECT_EQ(bases.substr(bases.size() - 19), "mcs_behemoth_pos] ]") << bases;
+}
+
+}  // namespace
+}  // namespace editor
+
+namespace editor {
+namespace {
+
+TEST(EnvironmentTrunks, PlantedVariantFollowsTheTrunkChoice) {
+  TEnvironmentChoice choice;
+  choice.variant = 3;
+  EXPECT_EQ(PlantedVariant(choice, [](int32_t) { return 0; }), 3) << "without trunk controls the variant itself";
+  choice.trunks_shown = true;
+  choice.count = 4;
+  choice.trunk = 1;
+  EXPECT_EQ(PlantedVariant(choice, [](int32_t) { return 0; }), 3);
+  choice.trunk = 3;
+  EXPECT_EQ(PlantedVariant(choice, [](int32_t) { return 0; }), 1) << "(3 + 3 - 2) mod 4 + 1";
+  choice.random_trunk = true;
+  EXPECT_EQ(PlantedVariant(choice, [](int32_t n) { return n - 1; }), 4);
 }
 
 }  // namespace

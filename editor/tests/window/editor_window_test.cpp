@@ -1358,6 +1358,10 @@ TEST_F(EditorWindow, HeightColourMapsAndWavesOfAnOpenedMission) {
   ClickMenuItem(hand, window, "&Files", "&Save");
   ASSERT_TRUE(QTest::qWaitFor([&] { return window.statusBar()->currentMessage().startsWith("Saved"); }, kWaitMs))
       << window.LastFileError();
+  const graphics::TRgbImage preview =
+      ReadPng(folder_->Program() / "Missions" / "_skirmish" / "DemoValley" / "_P.png");
+  EXPECT_EQ(preview.width, 256) << "the save writes the preview picture";
+  EXPECT_EQ(preview.height, 200);
   ASSERT_TRUE(window.OpenMission("_skirmish\\DemoValley")) << window.LastFileError();
   EXPECT_EQ(map::Hex(c, r).height_level, level + 1) << "the raised height is saved";
   TModalAnswer<TFrmWater> again([&](TFrmWater* w) {
