@@ -4,6 +4,7 @@
 #include <exception>
 #include <map>
 
+#include "tools/demo_campaign_art.h"
 #include "tools/demo_files.h"
 #include "tools/demo_game_screen_art.h"
 #include "tools/demo_info_panel_art.h"
@@ -193,6 +194,8 @@ std::vector<TUITemplate> Templates() {
   out.insert(out.end(), multiplayer.begin(), multiplayer.end());
   const std::vector<TUITemplate> shell = ShellTemplates();
   out.insert(out.end(), shell.begin(), shell.end());
+  const std::vector<TUITemplate> campaign = CampaignTemplates();
+  out.insert(out.end(), campaign.begin(), campaign.end());
   // The saved-game list, 504 x 360: the list and the preview side by side, the
   // sort boxes under the preview, the name edit under the list, the buttons at
   // the bottom.
@@ -463,11 +466,15 @@ toolkit::TInterfaceSkin DemoSkin() {
   skin.parameters.insert(skin.parameters.end(), gameScreen.begin(), gameScreen.end());
   const std::vector<toolkit::TUIParameterLines> infoPanel = InfoPanelParameters();
   skin.parameters.insert(skin.parameters.end(), infoPanel.begin(), infoPanel.end());
+  const std::vector<toolkit::TUIParameterLines> campaign = CampaignParameters();
+  skin.parameters.insert(skin.parameters.end(), campaign.begin(), campaign.end());
   skin.named = NamedColours();
   const std::vector<toolkit::TNamedColour> shellColours = ShellNamedColours();
   skin.named.insert(skin.named.end(), shellColours.begin(), shellColours.end());
   const std::vector<toolkit::TUIParameterLines> shellPlaces = ShellParameters();
   skin.parameters.insert(skin.parameters.end(), shellPlaces.begin(), shellPlaces.end());
+  const std::vector<toolkit::TNamedColour> campaignColours = CampaignColours();
+  skin.named.insert(skin.named.end(), campaignColours.begin(), campaignColours.end());
   for (size_t i = 0; i < skin.numbered.size(); ++i) {
     const auto grey = static_cast<int32_t>(i * 0x010101);
     skin.numbered[i].Colors = {grey, grey, grey, grey};
@@ -510,6 +517,8 @@ std::vector<TDataFile> DemoSkinFiles() {
   files.insert(files.end(), multiplayer.begin(), multiplayer.end());
   std::vector<TDataFile> menus = MenuPictures();
   files.insert(files.end(), menus.begin(), menus.end());
+  std::vector<TDataFile> campaign = CampaignPictures();
+  files.insert(files.end(), campaign.begin(), campaign.end());
   std::vector<TDataFile> gameScreenTexts = GameScreenTexts();
   files.insert(files.end(), gameScreenTexts.begin(), gameScreenTexts.end());
   std::vector<TDataFile> shell = ShellFiles();

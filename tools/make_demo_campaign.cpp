@@ -3,7 +3,8 @@
 // by its script, the next mission with the people who came through) can be
 // played and tested.
 //
-//   Campaigns\Am\missions.dat   mission 0 leads to 1, 1 to 2, 2 finishes
+//   Campaigns\Am\missions.dat   mission 0 leads to 1, 1 to 2, 2 finishes; each
+//                               mission's briefing is a sequence in videos\am
 //   Campaigns\Am\Start.txt      the campaign's starting data (empty)
 //   Missions\__Am\01\, \02\     the Demo Valley mission's map and texts, each
 //                               with its own script module Demo.src
@@ -39,8 +40,8 @@ constexpr char kMissionsDat[] =
     "{ The demo campaign: two missions in the valley. }\n"
     "CAMPAIGN \"Demo campaign\"\n"
     "MISSION 0 NEXT 1\n"
-    "MISSION 1 NAME \"Holding the valley\" MAP 01 NEXT 2\n"
-    "MISSION 2 NAME \"Back in the valley\" MAP 02 FINISH\n"
+    "MISSION 1 NAME \"Holding the valley\" MAP 01 NEXT 2 VIDEO 1 VIDEONAME \"AM\\brief1.seq\"\n"
+    "MISSION 2 NAME \"Back in the valley\" MAP 02 FINISH VIDEO 1 VIDEONAME \"AM\\brief2.seq\"\n"
     "END_OF_CAMPAIGN\n";
 
 constexpr char kStartData[] = "VARIABLES 0\nCHARACTERS 0\nEND\n";

@@ -6,6 +6,19 @@
 //   Radar.prx      palette animation, 128 x 96, 2 s: a radar sweep, subtitled by
 //   Radar.wri      its subtitle lines (UTF-16)
 //   Terminal.frm   text-mode video, 40 x 12 characters, a report typed out
+// the intro chain beside the programs (MPEG-4 in AVI, read through FFmpeg):
+//   data4.qmp      2 s: the sun rising over the valley
+//   Data4c.qmp     2 s: the maker's mark, a ring that closes
+//   Data4b.qmp     2 s: the valley at noon, the view drifting along the ridge
+// and the demo campaign's briefings in videosm\ (their subtitles in the
+// archive's videosm\):
+//   brief1.seq     the first mission's briefing: brief1.avi (AVI with its radio
+//                  hum), the order order1.wav over radar1.prx (subtitled by
+//                  radar1.wri), then Enter to start (Esc skips to the start)
+//   brief2.seq     the second mission's: brief2.ogv (Theora), order2.wav over
+//                  the typed report report2.frm, then Enter
+//   reject.seq     played when the expedition sent the player home
+//   hum.wav        the background hum of the briefings
 //   make_demo_videos <program folder> <archive folder>
 #include <algorithm>
 #include <cmath>
@@ -20,6 +33,8 @@
 #include "foundation/text/uni_text_file.h"
 #include "media/ascii_video.h"
 #include "media/avi_writer.h"
+#include "media/ffmpeg_writer.h"
+#include "media/wave_writer.h"
 #include "media/theora_writer.h"
 #include "media/vesno_video.h"
 #include "platform/host_files.h"
@@ -123,6 +138,103 @@ std::vector<media::TAsciiFrame> Terminal() {
   return frames;
 }
 
+// The maker's mark: a ring closing on dark blue, the share closed 0..1.
+std::vector<uint8_t> MakersMark(int32_t w, int32_t h, double closed) {
+  std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+  const double cx = w / 2.0, cy = h / 2.0, r = h * 0.3;
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      uint8_t* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+      p[0] = 16, p[1] = 24, p[2] = 70;
+      const double d = std::hypot(x - cx, y - cy);
+      double a = std::atan2(y - cy, x - cx) / (2 * std::numbers::pi);
+      if (a < 0) a += 1;
+      if (std::abs(d - r) < h * 0.04 && a <= closed) p[0] = 240, p[1] = 200, p[2] = 90;
+      if (d < r * 0.5 * closed) p[0] = 200, p[1] = 210, p[2] = 240;
+    }
+  return rgb;
+}
+
+// A sound of a tone that rises and falls (a voice's stand-in), 16-bit mono.
+std::vector<int16_t> Tone(double seconds, double pitch, double wobble, int16_t level) {
+  std::vector<int16_t> samples;
+  const int rate = 22050;
+  for (int i = 0; i < static_cast<int>(seconds * rate); ++i) {
+    const double t = static_cast<double>(i) / rate;
+    const double f = pitch * (1 + wobble * std::sin(2 * std::numbers::pi * 3 * t));
+    const double envelope = std::min(1.0, std::min(t, seconds - t) * 8);
+    samples.push_back(static_cast<int16_t>(level * envelope * std::sin(2 * std::numbers::pi * f * t)));
+  }
+  return samples;
+}
+
+std::vector<uint8_t> Wave(const std::vector<int16_t>& samples) {
+  return media::WriteWave({1, 16, 22050}, media::SampleBytes(samples));
+}
+
+// The frames of a picture drawn over the rise 0..1.
+template <typename Draw>
+std::vector<std::vector<uint8_t>> Frames(int count, Draw draw) {
+  std::vector<std::vector<uint8_t>> frames;
+  for (int f = 0; f < count; ++f) frames.push_back(draw(count > 1 ? static_cast<double>(f) / (count - 1) : 1.0));
+  return frames;
+}
+
+// The typed report of the second briefing.
+std::vector<media::TAsciiFrame> Report() {
+  constexpr int16_t kColumns = 40, kRows = 12;
+  const std::vector<std::string_view> lines = {"ORDERS 02", "", "Bring the crew back", "to the valley.", "",
+                                               "Hold the lake crossing."};
+  std::vector<media::TAsciiFrame> frames;
+  std::vector<uint8_t> screen(static_cast<size_t>(kColumns) * kRows, ' ');
+  frames.push_back({kColumns, kRows, screen});
+  for (size_t row = 0; row < lines.size(); ++row)
+    for (size_t column = 0; column < lines[row].size(); ++column) {
+      screen[(row + 2) * kColumns + column + 2] = static_cast<uint8_t>(lines[row][column]);
+      frames.push_back({kColumns, kRows, screen});
+    }
+  for (int hold = 0; hold < kFps; ++hold) frames.push_back({kColumns, kRows, screen});
+  return frames;
+}
+
+constexpr char kFirstBriefing[] = R"(tag The demo campaign's first briefing: the valley and the order.
+bgsound hum.wav
+play brief1.avi
+sound order1.wav
+play radar1.prx
+s_wait
+label ask
+key
+if k_enter
+jmp_y go
+jmp ask
+esc_entry
+label go
+result 1
+)";
+
+constexpr char kSecondBriefing[] = R"(tag The demo campaign's second briefing: back to the valley.
+bgsound hum.wav
+play brief2.ogv
+sound order2.wav
+play report2.frm
+s_wait
+label ask
+key
+if k_enter
+jmp_y go
+jmp ask
+esc_entry
+label go
+result 1
+)";
+
+constexpr char kRejection[] = R"(tag The expedition sends the player home.
+sound order1.wav
+play radar1.prx
+s_wait
+)";
+
 bool Write(const fs::path& file, const std::vector<uint8_t>& bytes) {
   if (bytes.empty()) {
     std::fprintf(stderr, "make_demo_videos: nothing to write for %s\n", file.c_str());
@@ -167,6 +279,48 @@ int main(int argc, char** argv) {
   ok = Write(archived / "Radar.wri", foundation::unisoubor_file_bytes(foundation::Utf8ToWide(subtitles))) && ok;
 
   ok = Write(videos / "Terminal.frm", media::WriteAsciiVideo(Terminal())) && ok;
-  if (ok) std::printf("make_demo_videos: Intro.ogv, Briefing.avi, Radar.prx with Radar.wri, Terminal.frm in %s\n", videos.c_str());
+
+  // The intro chain, beside the programs.
+  const fs::path program = argv[1];
+  ok = Write(program / "data4.qmp",
+             media::EncodeFFmpegVideo(320, 240, kFps, Frames(2 * kFps, [](double t) { return Sunrise(320, 240, t); }))) &&
+       ok;
+  ok = Write(program / "Data4c.qmp",
+             media::EncodeFFmpegVideo(320, 240, kFps, Frames(2 * kFps, [](double t) { return MakersMark(320, 240, t); }))) &&
+       ok;
+  ok = Write(program / "Data4b.qmp", media::EncodeFFmpegVideo(320, 240, kFps, Frames(2 * kFps, [](double t) {
+                                        return Sunrise(320, 240, 0.8 + 0.2 * t);
+                                      }))) &&
+       ok;
+
+  // The campaign's briefings.
+  const fs::path am = videos / "am";
+  const fs::path amArchived = archived / "am";
+  std::vector<std::vector<uint8_t>> valley;
+  for (int f = 0; f < 2 * kFps; ++f) valley.push_back(BgrBottomUp(Sunrise(160, 120, 0.3 + 0.02 * f), 160, 120));
+  ok = Write(am / "brief1.avi", media::WriteAvi(160, 120, kFps, valley, hum)) && ok;
+  ok = Write(am / "brief2.ogv", media::EncodeTheora(320, 240, kFps, Frames(2 * kFps, [](double t) {
+                                   return Sunrise(320, 240, 1.0 - 0.5 * t);
+                                 }))) &&
+       ok;
+  std::vector<media::TPrcXFrame> scan;
+  for (int f = 0; f < 3 * kFps; ++f)
+    scan.push_back({128, 96, 0, 0, RadarPicture(128, 96, 2 * std::numbers::pi * f / kFps)});
+  ok = Write(am / "radar1.prx", media::WritePrcX(RadarPalette(), scan)) && ok;
+  const std::string orders = media::WriteSubtitles(
+      {{0, 35, u"Hold the valley until the relief comes."}, {35, 75, u"Keep your people together."}});
+  ok = Write(amArchived / "radar1.wri", foundation::unisoubor_file_bytes(foundation::Utf8ToWide(orders))) && ok;
+  ok = Write(am / "report2.frm", media::WriteAsciiVideo(Report())) && ok;
+  ok = Write(am / "hum.wav", Wave(Tone(1.5, 90, 0.02, 1500))) && ok;
+  ok = Write(am / "order1.wav", Wave(Tone(2.5, 220, 0.2, 6000))) && ok;
+  ok = Write(am / "order2.wav", Wave(Tone(2.0, 260, 0.25, 6000))) && ok;
+  const auto text = [](const char* s) { return std::vector<uint8_t>(s, s + std::char_traits<char>::length(s)); };
+  ok = Write(am / "brief1.seq", text(kFirstBriefing)) && ok;
+  ok = Write(am / "brief2.seq", text(kSecondBriefing)) && ok;
+  ok = Write(am / "reject.seq", text(kRejection)) && ok;
+  if (ok)
+    std::printf("make_demo_videos: Intro.ogv, Briefing.avi, Radar.prx with Radar.wri, Terminal.frm, the intro chain "
+                "and the campaign's briefings in %s\n",
+                videos.c_str());
   return ok ? 0 : 1;
 }

@@ -1,0 +1,185 @@
+#include "tools/demo_campaign_art.h"
+
+#include <string>
+
+#include "tools/demo_picture.h"
+
+namespace demo {
+
+namespace {
+
+using toolkit::OElement;
+
+OElement CampElement(const char* kind, const char* name, int32_t x, int32_t y, int32_t w = 0, int32_t h = 0) {
+  OElement e;
+  e.Kind = kind;
+  e.Name = name;
+  e.X = x;
+  e.Y = y;
+  e.Width = w;
+  e.Height = h;
+  return e;
+}
+OElement CampButton(const char* name, int32_t x, int32_t y) {
+  OElement e = CampElement("ButtonFlow", name, x, y);
+  e.CountX = 6;
+  e.Style = "button";
+  e.TextStyle = "Button text";
+  return e;
+}
+
+std::string Bytes(const Picture& p) {
+  const std::vector<uint8_t> b = p.Tga();
+  return std::string(b.begin(), b.end());
+}
+
+// The boxes' ground, which the tree pictures share so that they sit on it.
+constexpr Rgb kBoxGround{14, 20, 44};
+
+// A save's box: its colour, a darker rim.
+Picture NodeBox(Rgb fill, Rgb rim) {
+  Picture p(34, 24, kBoxGround);
+  p.Fill(1, 1, 32, 22, rim);
+  p.Fill(3, 3, 28, 18, fill);
+  return p;
+}
+
+Picture Medal(Rgb c) {
+  Picture p(8, 8, kBoxGround);
+  p.Fill(1, 1, 6, 6, c);
+  p.Fill(3, 0, 2, 8, c);
+  return p;
+}
+
+Picture Star() {
+  Picture p(12, 12, kBoxGround);
+  p.Triangle(6, 0, 1, 10, 11, 10, {255, 230, 90});
+  p.Triangle(6, 12, 1, 3, 11, 3, {255, 230, 90});
+  return p;
+}
+
+Picture Camera() {
+  Picture p(24, 20, {20, 26, 40});
+  p.Fill(2, 6, 15, 11, {190, 190, 200});
+  p.Fill(4, 8, 11, 7, {60, 70, 90});
+  p.Triangle(17, 11, 23, 6, 23, 16, {190, 190, 200});
+  p.Fill(4, 2, 5, 4, {150, 150, 160});
+  return p;
+}
+
+Picture Question() {
+  Picture p(24, 20, {20, 26, 40});
+  p.Fill(8, 2, 8, 3, {255, 210, 80});
+  p.Fill(14, 4, 3, 5, {255, 210, 80});
+  p.Fill(11, 8, 4, 3, {255, 210, 80});
+  p.Fill(11, 11, 3, 3, {255, 210, 80});
+  p.Fill(11, 16, 3, 3, {255, 210, 80});
+  return p;
+}
+
+// A device with a screen where the sequence area goes (60, 75, 616 x 456 of 800 x 600).
+Picture DeviceBackground(Rgb body, Rgb trim, bool mail) {
+  Picture p(800, 600, body);
+  p.Frame(4, 4, 792, 592, trim);
+  p.Frame(50, 65, 636, 476, trim);
+  p.Fill(56, 71, 624, 464, {6, 10, 8});
+  for (int i = 0; i < 6; ++i) p.Fill(710, 100 + 70 * i, 60, 40, i % 2 ? trim : Rgb{40, 44, 52});
+  if (mail) {
+    p.Fill(60, 20, 400, 30, {220, 220, 230});
+    p.Fill(66, 26, 120, 18, {80, 90, 140});
+  } else {
+    p.Line(700, 30, 760, 10, 3, trim);
+    p.Fill(60, 20, 200, 30, {30, 60, 30});
+  }
+  return p;
+}
+
+std::vector<toolkit::TDataFile> TreePictures(const std::string& nation) {
+  const Rgb line{220, 224, 235}, shadow{4, 6, 14};
+  std::vector<std::pair<std::string, Picture>> pictures = {
+      {"M1.tga", Medal({230, 180, 60})},
+      {"M2.tga", Medal({200, 200, 210})},
+      {"M3.tga", Medal({190, 110, 60})},
+      {"Star.tga", Star()},
+      {"Red.tga", NodeBox({200, 50, 40}, {90, 20, 16})},
+      {"Yellow.tga", NodeBox({220, 190, 50}, {100, 80, 16})},
+      {"Green.tga", NodeBox({60, 180, 70}, {20, 80, 26})},
+      {"Empty.tga", NodeBox({40, 48, 70}, {150, 160, 190})},
+      {"First.tga", NodeBox({235, 235, 240}, {120, 124, 140})},
+      {"Act.tga", [] {
+         Picture p(10, 10, kBoxGround);
+         p.Triangle(0, 0, 10, 0, 0, 10, {255, 240, 120});
+         return p;
+       }()},
+      {"Shadow.tga", Picture(34, 24, {4, 6, 14})},
+      {"camera.tga", Camera()},
+      {"question.tga", Question()},
+  };
+  // The line pieces: 1, 2 and 4 pixels long, 2 wide, light and as shadow.
+  for (const int n : {1, 2, 4}) {
+    pictures.emplace_back("V" + std::to_string(n) + ".tga", Picture(2, n, line));
+    pictures.emplace_back("H" + std::to_string(n) + ".tga", Picture(n, 2, line));
+    pictures.emplace_back("V" + std::to_string(n) + "s.tga", Picture(2, n, shadow));
+    pictures.emplace_back("H" + std::to_string(n) + "s.tga", Picture(n, 2, shadow));
+  }
+  for (const char* corner : {"LT", "RT", "T"}) {
+    pictures.emplace_back(std::string(corner) + ".tga", Picture(4, 4, line));
+    pictures.emplace_back(std::string(corner) + "s.tga", Picture(4, 4, shadow));
+  }
+  // The difficulty radio's boxes behind the ticked difficulty.
+  pictures.emplace_back("RectGreen.tga", Picture(150, 24, {30, 90, 40}));
+  pictures.emplace_back("RectYellow.tga", Picture(150, 24, {110, 96, 24}));
+  pictures.emplace_back("RectRed.tga", Picture(150, 24, {110, 30, 24}));
+  std::vector<toolkit::TDataFile> files;
+  for (const auto& [name, picture] : pictures)
+    files.emplace_back("Interface\\" + nation + "\\Tree\\" + name, Bytes(picture));
+  return files;
+}
+
+}  // namespace
+
+std::vector<toolkit::TUITemplate> CampaignTemplates() {
+  OElement frame = CampElement("FrameFlow", "window", 0, 0);
+  frame.CountX = 28;
+  frame.CountY = 20;
+  frame.Style = "800 dialog frame";
+  OElement legend = CampElement("Text", "kecy", 196, 352, 340, 140);
+  legend.TextStyle = "Label text";
+  OElement check = CampElement("Checkbox", "check", 6, 4);
+  check.Style = "check";
+  check.TextStyle = "CheckBox text";
+  return {
+      // 696 x 504: the tree on the left, the missions' names beside it, the
+      // difficulty, the legend and the buttons below.
+      {"Campaign",
+       {frame, CampElement("Area", "tree", 16, 20, 400, 320), CampElement("Area", "texttree", 424, 20, 256, 320),
+        CampElement("Area", "radio", 24, 352, 150, 72), legend, CampButton("open", 552, 400),
+        CampButton("delete", 552, 432), CampButton("cancel", 552, 464)}},
+      {"CampaignRadio", {CampElement("Area", "podklad", 0, 0, 150, 24), check}},
+  };
+}
+
+std::vector<toolkit::TUIParameterLines> CampaignParameters() {
+  return {{"CampFormDiffPanel", {{1, {24, 352, 150, 72}}, {4, {24, 352, 150, 72}}}}};
+}
+
+std::vector<toolkit::TNamedColour> CampaignColours() {
+  toolkit::TNamedColour names;
+  names.name = "Campaign Map List Text";
+  names.colour.Colors = {0xE8ECF8, 0xE8ECF8, 0xFFE8D0, 0xE8ECF8};
+  names.colour.Fonts = {"tahoma_bold_10", "tahoma_bold_10", "tahoma_bold_10", "tahoma_bold_10"};
+  return {names};
+}
+
+std::vector<toolkit::TDataFile> CampaignPictures() {
+  std::vector<toolkit::TDataFile> files;
+  for (const char* nation : {"Amer", "Rus"}) {
+    const std::vector<toolkit::TDataFile> tree = TreePictures(nation);
+    files.insert(files.end(), tree.begin(), tree.end());
+  }
+  files.emplace_back("Interface\\receiver.tga", Bytes(DeviceBackground({52, 58, 50}, {120, 150, 110}, false)));
+  files.emplace_back("Interface\\emailback.tga", Bytes(DeviceBackground({60, 64, 80}, {150, 160, 200}, true)));
+  return files;
+}
+
+}  // namespace demo
