@@ -1,5 +1,8 @@
 #include "game/campaign_road.h"
 
+#include "game/campaign_window.h"
+#include "game/sequences/sequences_state.h"
+
 #include <cstdio>
 #include <string>
 
@@ -31,7 +34,8 @@ bool PlayCampaignMission(std::string_view saveName) {
     if (screen->BackgroundForm) screen->BackgroundForm->Hide();
   std::string error;
   const bool running = BehindLoadingScreen(
-      u"", [&](std::string& why) { return StartCampaignInGameScreen(saveName, why); }, error);
+      u"", [&](std::string& why) { return StartCampaignInGameScreen(saveName, SequencesState.sequenceResult, why); },
+      error);
   const std::string line = running ? "QuelOGL: the campaign goes on from " + std::string(saveName) + " with " +
                                          session::MissionFolders.mission_name
                                    : "QuelOGL: the campaign mission after " + std::string(saveName) +
@@ -46,13 +50,20 @@ bool PlayCampaignMission(std::string_view saveName) {
   return running;
 }
 
-bool NewCampaignFromMenu(std::string_view shortName) { return PlayCampaignMission(shortName); }
-
 void AfterMissionEnd(int32_t endCode) {
-  // Read before the session ends: its end forgets the campaign save.
-  const std::string next = endCode == kCampaignGoesOn ? session::NextCampaignSave() : std::string();
+  // Read before the session ends: its end forgets the campaign save, which the
+  // win made the save it added.
+  const std::string won = endCode == kCampaignGoesOn ? session::SessionFlow.campaign_save : std::string();
+  if (endCode == session::kMissionEndExtraordinary) GameShellState.rejected = true;
   EndGameScreenSession();
-  if (!next.empty() && PlayCampaignMission(next)) return;
+  if (!won.empty()) {
+    GoOnFromCampaignSave(won);
+    return;
+  }
+  if (GameShellState.returnFromMission) {
+    GameShellState.returnFromMission();
+    return;
+  }
   ShowMenuAndBackground();
 }
 

@@ -1,26 +1,27 @@
-// The game's campaign road: a campaign chosen in the menu starts at its root
-// save, and a won campaign mission goes on to the next one from the save the
-// win added, until the campaign's last mission brings the menu back.
+// The game's campaign road: a campaign chosen in the menu opens the campaign
+// window, which plays the next mission's briefing and starts the mission; a
+// won campaign mission goes back to the campaign window with the save the win
+// added, which plays the next briefing, or shows the tree at the campaign's end.
+// An aborted or lost mission returns where it was started from (the menu or the
+// campaign window).
 //
-// The campaign window, its briefings and the debriefing screen are not built:
-// a mission starts from a save straight in the game screen, and a won campaign
-// mission counts as one whose debriefing asked to go on.
+// The debriefing screen is not built: a won campaign mission counts as one
+// whose debriefing asked to go on.
 #pragma once
 
-#include <string>
+#include <cstdint>
 #include <string_view>
 
 namespace game {
 
 // Starts the mission that follows the campaign save (its name without ".txt")
-// in the game screen behind the loading screen; a mission that does not start
-// brings the menu back with the reason. False when nothing started.
+// in the game screen behind the loading screen, with the sequence result as the
+// choice of the next mission; a mission that does not start brings the menu
+// back with the reason. False when nothing started.
 bool PlayCampaignMission(std::string_view saveName);
-// The menu's new campaign of the short name ("Am", "Ru", "Ar"): its first
-// mission, from the campaign's root save.
-bool NewCampaignFromMenu(std::string_view shortName);
-// A mission ended in the game screen: the campaign goes on from a won
-// campaign mission's save, otherwise (or at the campaign's end) the menu.
+// A mission ended in the game screen: a won campaign mission goes on in the
+// campaign window from its new save; any other end returns where the mission
+// was started from.
 void AfterMissionEnd(int32_t endCode);
 // The debriefing's answer for a won mission: go on (701) in a campaign, none
 // (0) otherwise.

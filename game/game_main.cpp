@@ -22,6 +22,7 @@
 #include "foundation/reg_tree.h"
 #include "foundation/text/language_files.h"
 #include "foundation/text/language_texts.h"
+#include "game/campaign_window.h"
 #include "game/game_replays.h"
 #include "game/game_sessions.h"
 #include "game/exit_watchdog.h"
@@ -30,6 +31,10 @@
 #include "game/test_trace.h"
 #include "game/main_menu.h"
 #include "game/multiplayer_start.h"
+#include "game/sequences/intro_archive.h"
+#include "game/sequences/sequence_screens.h"
+#include "game/sequences/sequences_hooks.h"
+#include "game/sequences/sequences_state.h"
 #include "game/side_choice.h"
 #include "game/skirmish_list.h"
 #include "graphics/layers/sets/graphics_sets.h"
@@ -148,11 +153,29 @@ bool CreateTopWindows() {
     return false;
   }
   screens::CreateGameScreen();
+  CreateSequenceScreens(toolkit::ToolkitState.Desktop);
+  SequencesState.centreScreens = GameShellState.options.sameResolution;
   toolkit::TDXControl* desktop = toolkit::ToolkitState.Desktop;
   GameShellState.mainMenu = toolkit::NewControl<TMainMenu_ver2>(desktop);
   GameShellState.profileWindow = toolkit::NewControl<TProfile>(desktop);
   GameShellState.sideChoice = toolkit::NewControl<TChoiceSide>(desktop);
   GameShellState.skirmishWindow = toolkit::NewControl<TSkirmish>(desktop);
+  CreateCampaignWindow();
+  return true;
+}
+
+// The intro chain before the menu: data4.qmp, Data4c.qmp and Data4b.qmp (or the
+// mod's video) in the intro window, unless the intro is skipped or the program
+// folder has no data4.qmp. False when it does not play.
+bool PlayIntroChain() {
+  const TStartOptions& o = GameShellState.options;
+  TVideoForm* intro = SequencesState.introWindow;
+  if (o.skipIntro || !intro || !platform::FileExists(foundation::DataChain.gameFolder + "data4.qmp")) return false;
+  intro->Stage = 1;
+  intro->FileName = "data4.qmp";
+  intro->NextForm = GameShellState.mainMenu;
+  Say("the intro plays");
+  intro->Show();
   return true;
 }
 
@@ -166,6 +189,8 @@ void RunStartBranch() {
   if ((o.hostAtStart || o.joinAtStart) && StartMultiplayerFromCommandLine(o)) return;
   if (o.linkAtStart) Say("Starting a multiplayer game is not available yet");
   if (o.demoMenu) return;
+  // Our own automatic starts (a replay, the benchmark's skirmish) go straight on.
+  if (o.replayToPlay.empty() && !o.skirmishAtStart && PlayIntroChain()) return;
   ShowMenuAndBackground();
   toolkit::RefreshScreen();
   Say("main menu drawn at " + std::to_string(MillisecondsSinceStart()) + " ms");
@@ -196,11 +221,24 @@ void ReportHookCheckIfAsked() {
   toolkit::CloseMainWindow();
 }
 
+// The developer's "make_intros": the intro archive is built, and the program
+// ends (0 after a good build, 1 with the reason after a failed one).
+int MakeIntrosAndEnd() {
+  std::string error;
+  const bool built = BuildIntroArchive(error);
+  if (!built) std::fprintf(stderr, "QuelOGL: make_intros: %s\n", error.c_str());
+  platform::Beep();
+  foundation::FlushLogs();
+  engine::EngineModuleDone();
+  return built ? 0 : 1;
+}
+
 }  // namespace
 
 int GameMain(int argc, char** argv) {
   g_startCounter = platform::HighResCounter();
   engine::EngineModuleInit(argc, argv);
+  if (IsMakeIntrosCommand(foundation::CommandLineArgs())) return MakeIntrosAndEnd();
   // The multiplayer module and the shell sit above the engine: they start after
   // the engine's modules and end before them.
   multiplayer::InitMultiplayerModule();

@@ -156,12 +156,12 @@ bool StartMissionInGameScreen(std::string_view name, std::string& error) {
   }, error);
 }
 
-bool StartCampaignInGameScreen(std::string_view saveName, std::string& error) {
+bool StartCampaignInGameScreen(std::string_view saveName, int32_t choice, std::string& error) {
   EndGameScreenSession();
   session::EndGameSession();
   session::OpenLooseMissionFolders();
   return Guarded([&] {
-    session::StartCampaignByName(saveName, 1);
+    session::StartCampaignByName(saveName, choice);
     ShowSessionInGameScreen(true);
   }, error);
 }

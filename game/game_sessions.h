@@ -25,9 +25,9 @@ inline constexpr int32_t kFirstViewX = 150, kFirstViewY = 60;
 // runs).
 bool StartMissionInGameScreen(std::string_view name, std::string& error);
 // Starts the campaign mission that follows the campaign save of that name
-// (without ".txt") in the game screen and shows it; false with the reason in
-// error when it does not start (then no session runs).
-bool StartCampaignInGameScreen(std::string_view saveName, std::string& error);
+// (without ".txt") for the choice (1-based) in the game screen and shows it;
+// false with the reason in error when it does not start (then no session runs).
+bool StartCampaignInGameScreen(std::string_view saveName, int32_t choice, std::string& error);
 // Loads the saved game of that name into the game screen and shows it; false
 // with the reason in error when it does not load. A save refused by its check
 // leaves the running session (if any) as it was; one that fails while its game

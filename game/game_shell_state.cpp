@@ -6,6 +6,8 @@
 #include "game/game_sessions.h"
 #include "game/main_menu.h"
 #include "game/multiplayer_start.h"
+#include "game/sequences/sequences_hooks.h"
+#include "game/sequences/sequences_state.h"
 #include "game/shell_dialogs.h"
 #include "multiplayer/multiplayer_hooks.h"
 #include "screens/screens_hooks.h"
@@ -41,6 +43,9 @@ void InitGameShell() {
       session::SessionHooks.screens.query_dialog,
       [](const std::u16string& text, const std::vector<std::u16string>& buttons) { return AskPlayer(text, buttons); });
   foundation::SetHook(session::SessionHooks.screens.show_debriefing, [] { return DebriefingWithoutScreen(); });
+  foundation::SetHook(SequencesHooks.start_campaign_mission,
+                      [](const std::string& save) { PlayCampaignMission(save); });
+  foundation::SetHook(SequencesHooks.show_background, [] { ShowDesktopBackground(); });
   foundation::SetHook(multiplayer::MultiplayerHooks.start_game,
                       [](const std::string& mission, std::string& error) { return StartLobbyGame(mission, error); });
 }
@@ -54,6 +59,11 @@ void DoneGameShell() {
   GameShellState.answers = {};
   GameShellState.sideChoice = nullptr;
   GameShellState.skirmishWindow = nullptr;
+  GameShellState.campaignWindow = nullptr;
+  GameShellState.campaignSave = GameShellState.campaignPlaceholder = nullptr;
+  GameShellState.rejected = false;
+  GameShellState.returnFromMission = nullptr;
+  ResetSequences();
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,12 @@ class TMainMenu_ver2;
 class TProfile;
 class TChoiceSide;
 class TSkirmish;
+class TCampForm;
+}  // namespace game
+namespace session {
+struct tcampsave;
+}
+namespace game {
 
 // Answers that stand in for the shell's modal windows while `on` is set: every
 // question gets the same button and every name editor the same name; the
@@ -24,6 +31,7 @@ class TSkirmish;
 struct TShellAnswers {
   bool on = false;                    // off: the windows are shown
   int32_t button = 0;                 // the button chosen for a question (-1 Esc)
+  std::vector<int32_t> buttons;       // when not empty: the answers of the next questions, in order
   std::u16string name;                // the name typed in the name editor
   std::vector<std::u16string> asked;  // the questions' texts, in order
 };
@@ -37,6 +45,17 @@ struct TGameShellState {
   TProfile* profileWindow = nullptr;
   TChoiceSide* sideChoice = nullptr;
   TSkirmish* skirmishWindow = nullptr;
+  // The campaign window, its current save and the placeholder of the next
+  // mission under it (nodes of the campaign's save tree).
+  TCampForm* campaignWindow = nullptr;
+  session::tcampsave* campaignSave = nullptr;
+  session::tcampsave* campaignPlaceholder = nullptr;
+  // The player was rejected in the campaign mission (end code 2): the campaign
+  // window plays the rejection sequence before it shows again.
+  bool rejected = false;
+  // Where an aborted or lost mission returns: the menu's or the campaign
+  // window's return (empty: the menu).
+  std::function<void()> returnFromMission;
   // A session runs in the game screen with its map view started (it is ended
   // before the next one and at the program's end).
   bool sessionViewStarted = false;

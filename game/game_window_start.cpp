@@ -6,7 +6,9 @@
 #include "foundation/game_tables.h"
 #include "foundation/reg_tree.h"
 #include "foundation/settings_files.h"
+#include "game/campaign_window.h"
 #include "game/game_sessions.h"
+#include "game/sequences/sequences_state.h"
 #include "game/game_shell_state.h"
 #include "graphics/opengl/game_window.h"
 #include "game/main_menu.h"
@@ -100,6 +102,8 @@ void RunGameWindowUntilClosed() {
   toolkit::FreeControl(GameShellState.profileWindow);
   toolkit::FreeControl(GameShellState.sideChoice);
   toolkit::FreeControl(GameShellState.skirmishWindow);
+  DestroyCampaignWindow();
+  DestroySequenceScreens();
   screens::DestroySavedGameList();
   screens::DestroyOptionsScreen();
   screens::DestroyLoadingScreen();

@@ -8,6 +8,7 @@
 #include "foundation/pascal.h"
 #include "foundation/text/language_texts.h"
 #include "game/campaign_road.h"
+#include "game/campaign_window.h"
 #include "game/game_sessions.h"
 #include "game/game_shell_state.h"
 #include "game/side_choice.h"
@@ -276,6 +277,7 @@ bool BehindLoadingScreen(const std::u16string& name, const std::function<bool(st
 }
 
 bool StartFromMenu(std::string_view mission) {
+  GameShellState.returnFromMission = nullptr;
   TMainMenu_ver2* menu = GameShellState.mainMenu;
   if (menu) menu->Hide();
   if (screens::TDesktopImg* background = Background()) background->Hide();
@@ -335,6 +337,7 @@ void ReturnToMenu() {
 }
 
 bool LoadFromMenu(const std::string& name) {
+  GameShellState.returnFromMission = nullptr;
   if (TMainMenu_ver2* menu = GameShellState.mainMenu) menu->Hide();
   if (screens::TDesktopImg* background = Background()) background->Hide();
   std::string error;
@@ -375,7 +378,7 @@ void CampaignFromMenu() {
     case side_choice::American:
     case side_choice::Russian:
     case side_choice::Arabian:
-      NewCampaignFromMenu(CampaignOfSide(chosen));
+      ShowCampaignWindow(CampaignOfSide(chosen), menu);
       break;
     default:
       ShowMenuAndBackground();
@@ -384,11 +387,19 @@ void CampaignFromMenu() {
 }
 
 void ShowMenuAndBackground() {
+  ShowDesktopBackground();
+  if (TMainMenu_ver2* menu = GameShellState.mainMenu) menu->Show();
+}
+
+void ShowDesktopBackground() {
   if (screens::TDesktopImg* background = Background()) {
     background->Show();
     background->SetBackground(kMenuBackground);
   }
-  if (TMainMenu_ver2* menu = GameShellState.mainMenu) menu->Show();
+}
+
+void HideDesktopBackground() {
+  if (screens::TDesktopImg* background = Background()) background->Hide();
 }
 
 }  // namespace game

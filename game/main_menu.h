@@ -105,6 +105,9 @@ bool BehindLoadingScreen(const std::u16string& name, const std::function<bool(st
 bool StartFromMenu(std::string_view mission);
 // Shows the desktop background and the main menu.
 void ShowMenuAndBackground();
+// The desktop background with the menus' picture, shown or hidden.
+void ShowDesktopBackground();
+void HideDesktopBackground();
 // Ends the running session, hides the game screen and shows the menu.
 void ReturnToMenu();
 // Loads the saved game behind the loading screen (the file menu's load); the
@@ -121,8 +124,8 @@ void ChangeMapFromShell();
 // brings the menu back with the reason.
 bool LoadFromMenu(const std::string& name);
 // The campaign command: the interrupted game's question, then the side choice;
-// its load opens the saved-game list, its sides start their campaign's first
-// mission.
+// its load opens the saved-game list, its sides open the campaign window of
+// their campaign.
 void CampaignFromMenu();
 
 }  // namespace game

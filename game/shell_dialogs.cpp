@@ -138,8 +138,14 @@ class TEditor : public TDXForm {
 
 // The standing answer to a question, which is kept with the others asked.
 int32_t ScriptedAnswer(const std::u16string& text) {
-  GameShellState.answers.asked.push_back(text);
-  return GameShellState.answers.button;
+  TShellAnswers& answers = GameShellState.answers;
+  answers.asked.push_back(text);
+  if (!answers.buttons.empty()) {
+    const int32_t next = answers.buttons.front();
+    answers.buttons.erase(answers.buttons.begin());
+    return next;
+  }
+  return answers.button;
 }
 
 }  // namespace

@@ -215,7 +215,8 @@ bool TSeq::LoadFile(std::string_view fileName) {
   Reset();
   std::unique_ptr<media::TMediaStream> stream = media::ExpandVideoPathMacros(fileName);
   if (!stream) {
-    Log(std::string(fileName) + " not found");
+    file = fileName;
+    Log(file + " not found");
     return false;
   }
   const std::vector<uint8_t> bytes = media::ReadRest(*stream, kMaxSequenceBytes);
@@ -390,6 +391,7 @@ void TSeq::PlayVideo(int32_t slot, bool doubleSize) {
     return;
   }
   currentVideo = slot;
+  SayShellLine("sequence video " + script.videoNames[static_cast<size_t>(slot)] + " plays");
   videoTexture = video->texture;
   scaleX = video->textureWidth > 0 ? static_cast<double>(video->pictureWidth) / video->textureWidth : 1;
   scaleY = video->textureHeight > 0 ? static_cast<double>(video->pictureHeight) / video->textureHeight : 1;

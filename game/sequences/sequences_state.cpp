@@ -12,10 +12,9 @@ namespace game {
 TSequencesState SequencesState;
 TSequencesHooks SequencesHooks;
 
-void CreateSequenceScreens() {
+void CreateSequenceScreens(toolkit::TDXControl* desktop) {
   TSequencesState& s = SequencesState;
-  toolkit::TDXControl* desktop = toolkit::ToolkitState.Desktop;
-  if (s.introWindow || !desktop) return;
+  if (s.introWindow) return;
   const toolkit::TScreenModeSize game = toolkit::ToolkitState.ScreenModes[3];
   s.introWindow = toolkit::NewControl<TVideoForm>(desktop, 0, 0, game.width, game.height, u"VideoForm");
   s.sequenceScreens[static_cast<size_t>(TSeqLook::EMail)] =

@@ -11,6 +11,10 @@
 #include <cstdint>
 #include <string>
 
+namespace toolkit {
+class TDXControl;
+}
+
 namespace game {
 
 class TVideoForm_Base;
@@ -37,9 +41,9 @@ struct TSequencesState {
 };
 extern TSequencesState SequencesState;
 
-// Creates the intro window and the video and sequence screens on the desktop
-// (once; at the game-mode size).
-void CreateSequenceScreens();
+// Creates the intro window and the video and sequence screens on the parent
+// (the desktop; once; at the game-mode size).
+void CreateSequenceScreens(toolkit::TDXControl* parent);
 // Frees the screens with their videos (while the OpenGL context still exists).
 void DestroySequenceScreens();
 // The shared values back at their start (the screens are left as they are).

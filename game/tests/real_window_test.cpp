@@ -1320,3 +1320,121 @@ TEST_F(SkirmishWindow, TheComputerSidesComeTowardsThePlayer) {
 }
 
 }  // namespace
+
+namespace {
+
+// The demo campaign, as a player meets it: the intro chain plays (each video
+// skipped with Esc), Campaign and the American side open the campaign window,
+// a click on the box of the next mission plays its briefing in the full-screen
+// sequence screen (its first frame is drawn, not black), Enter starts the
+// mission, whose script wins it at its tick 350, and the campaign goes on with
+// the second mission's briefing and then the mission. The program's lines say
+// what played; the screens are kept in the build folder.
+class CampaignRoad : public RealWindow {
+ protected:
+  // The demo folder's archives and missions with the campaign, its briefings and
+  // the intro chain.
+  void MakeCampaignFolder() {
+    MakeProgramFolder();
+    const fs::path demo = std::getenv("QUEL_DEMO_DIR");
+    fs::copy(demo / "Campaigns", root_ / "program" / "Campaigns", fs::copy_options::recursive);
+    fs::copy(demo / "videos", root_ / "program" / "videos", fs::copy_options::recursive);
+    for (const char* intro : {"data4.qmp", "Data4c.qmp", "Data4b.qmp"})
+      fs::copy_file(demo / intro, root_ / "program" / intro);
+  }
+  // Waits for a program line that starts with the text; false after the limit.
+  bool WaitForLine(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(60)) {
+    return !ProgramLine(text, limit).empty() || CountStarting(text) > 0;
+  }
+  size_t CountStarting(const std::string& text) const {
+    std::ifstream in(root_ / "stdout.txt");
+    size_t n = 0;
+    for (std::string line; std::getline(in, line);) n += line.rfind(text, 0) == 0;
+    return n;
+  }
+  // Presses the key every half second until the line appears; false after the limit.
+  bool PressUntilLine(KeySym key, const std::string& text, std::chrono::seconds limit) {
+    const auto end = Clock::now() + limit;
+    while (Clock::now() < end) {
+      if (CountStarting(text) > 0) return true;
+      Key(key);
+      WaitFor([&] { return CountStarting(text) > 0; }, std::chrono::milliseconds(500));
+    }
+    return CountStarting(text) > 0;
+  }
+  // A frame of the window with at least this share of pixels lit.
+  bool LitFrame(double share, Capture& shot, std::chrono::seconds limit) {
+    const Window window = FindGameWindow();
+    return WaitFor([&] {
+      shot = Grab(display_, window, kWidth, kHeight);
+      return shot.Lit(0, 0, kWidth, kHeight) > kWidth * kHeight * share;
+    }, limit);
+  }
+};
+
+TEST_F(CampaignRoad, TheIntroTheCampaignWindowBriefingsAndBothMissions) {
+  MakeCampaignFolder();
+  Start();
+  const Window window = FindGameWindow();
+  ASSERT_NE(window, 0u) << "no window named " << kCaption;
+  // The intro chain: each video shows and Esc skips it.
+  for (const char* video : {"data4.qmp", "Data4c.qmp", "Data4b.qmp"}) {
+    ASSERT_TRUE(WaitForLine(std::string("QuelOGL: video ") + video + " plays")) << video << " did not play";
+    ASSERT_TRUE(WaitForForm("VideoForm")) << "the intro window is not active: " << LastForm();
+    Capture shot;
+    EXPECT_TRUE(LitFrame(0.5, shot, std::chrono::seconds(10))) << video << " shows nothing";
+    if (std::string(video) == "data4.qmp")
+      SaveCapture(shot, fs::path(std::getenv("QUEL_DEMO_DIR")).parent_path() / "intro_snapshot.tga");
+    Key(XK_Escape);
+  }
+  ASSERT_TRUE(WaitForForm("MainMenu")) << "the intro did not end in the menu: " << LastForm();
+  ASSERT_TRUE(WaitFor([&] { return MenuShown(Grab(display_, window, kWidth, kHeight)); }, std::chrono::seconds(20)));
+
+  // Campaign, the American side, the campaign window at the campaign's root.
+  Click(window, kMenuLeft + 20 + 112, kMenuTop + 68 + 12);
+  ASSERT_TRUE(WaitForForm("Choose side")) << "no side choice: " << LastForm();
+  Click(window, 288 + 112, 192 + 12);
+  const std::string opened = ProgramLine("QuelOGL: campaign window of Am at Am, the next mission at ", std::chrono::seconds(20));
+  ASSERT_FALSE(opened.empty()) << "no campaign window";
+  ASSERT_TRUE(WaitForForm("CampForm")) << "the campaign window is not active: " << LastForm();
+  int nextX = 0, nextY = 0;
+  ASSERT_EQ(std::sscanf(opened.c_str(), "%d,%d", &nextX, &nextY), 2) << opened;
+  Capture shot = Grab(display_, window, kWidth, kHeight);
+  SaveCapture(shot, fs::path(std::getenv("QUEL_DEMO_DIR")).parent_path() / "campaign_window_snapshot.tga");
+
+  // The first mission's box: its briefing in the full-screen sequence screen.
+  Click(window, nextX, nextY);
+  ASSERT_TRUE(WaitForLine("QuelOGL: sequence Videos\\AM\\brief1.seq loaded")) << "no briefing";
+  ASSERT_TRUE(WaitForForm("PrcSeqForm")) << "the briefing is not shown: " << LastForm();
+  ASSERT_TRUE(WaitForLine("QuelOGL: sequence video videos\\am\\brief1.avi plays")) << "the briefing's video did not play";
+  EXPECT_TRUE(LitFrame(0.9, shot, std::chrono::seconds(10))) << "the briefing's first video is black";
+  SaveCapture(shot, fs::path(std::getenv("QUEL_DEMO_DIR")).parent_path() / "briefing_snapshot.tga");
+  ASSERT_TRUE(WaitForLine("QuelOGL: sequence video videos\\am\\radar1.prx plays")) << "the radar did not play";
+  // Enter at the briefing's question starts the mission.
+  ASSERT_TRUE(PressUntilLine(XK_Return, "QuelOGL: sequence Videos\\AM\\brief1.seq finished", std::chrono::seconds(60)))
+      << "Enter did not end the briefing";
+  ASSERT_TRUE(WaitForLine("QuelOGL: the campaign goes on from Am with __Am\\01")) << "the first mission did not start";
+  ASSERT_TRUE(WaitForForm("GameScreen")) << "no game screen: " << LastForm();
+
+  // The script wins the mission at its tick 350; the second briefing follows.
+  ASSERT_TRUE(WaitForLine("QuelOGL: sequence Videos\\AM\\brief2.seq loaded", std::chrono::seconds(120)))
+      << "the won mission did not go on to the second briefing";
+  ASSERT_TRUE(WaitForForm("PrcSeqForm")) << "the second briefing is not shown: " << LastForm();
+  ASSERT_TRUE(WaitForLine("QuelOGL: sequence video videos\\am\\brief2.ogv plays"));
+  EXPECT_TRUE(LitFrame(0.9, shot, std::chrono::seconds(10))) << "the second briefing's video is black";
+  ASSERT_TRUE(PressUntilLine(XK_Return, "QuelOGL: sequence Videos\\AM\\brief2.seq finished", std::chrono::seconds(60)));
+  ASSERT_TRUE(WaitForLine("QuelOGL: the campaign goes on from Am01-")) << "the second mission did not start";
+  ASSERT_TRUE(WaitForForm("GameScreen")) << "no game screen for the second mission: " << LastForm();
+
+  // Quit: the file menu's "Quit game" and Yes.
+  const int entryX = 400, entryY = 126 + 12 + 5 * 24 + 12;
+  const int yesX = (kWidth - 216) / 2 + 14 + 40, yesY = (kHeight - 96) / 2 + 66 + 12;
+  Key(XK_Escape);
+  ASSERT_TRUE(WaitForForm("MenuFileForm")) << "no file menu: " << LastForm();
+  Click(window, entryX, entryY);
+  ASSERT_TRUE(WaitForForm("ShellMessage")) << "no question: " << LastForm();
+  Click(window, yesX, yesY);
+  EXPECT_EQ(WaitForExit(std::chrono::seconds(60)), 0);
+}
+
+}  // namespace
