@@ -1,17 +1,22 @@
 // Sound and video against real time: 32 positioned voices mixed through the
-// loopback device, Ogg Vorbis decoded whole, and Theora 640 x 480 decoded and
-// converted. Each iteration handles one second of sound or video; the goals are
-// at least 100, 200 and 10 times real time.
+// loopback device, Ogg Vorbis decoded whole, Theora 640 x 480 decoded and
+// converted, and the intro format (MPEG-4 through FFmpeg) 640 x 480 decoded
+// into 16-bit rows and converted to 32-bit pixels as the intro player does.
+// Each iteration handles one second of sound or video; the goals are at least
+// 100, 200, 10 and 10 times real time.
 #include <cmath>
 #include <numbers>
 
 #include "bench_ratios.h"
+#include "media/ffmpeg_writer.h"
+#include "media/intro_decoder.h"
 #include "media/media_stream.h"
 #include "media/ogg_vorbis.h"
 #include "media/vorbis_writer.h"
 #include "media/theora_video.h"
 #include "media/theora_writer.h"
 #include "platform/sound_voices.h"
+#include "toolkit/pixel_rows.h"
 
 namespace {
 
@@ -61,7 +66,8 @@ void BM_VorbisDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_VorbisDecode)->Unit(benchmark::kMillisecond);
 
-void BM_TheoraDecode(benchmark::State& state) {
+// One second of 640 x 480 pictures that change every frame.
+std::vector<std::vector<uint8_t>> MovingPictures() {
   constexpr int32_t kWidth = 640, kHeight = 480;
   std::vector<std::vector<uint8_t>> frames;
   for (int f = 0; f < 25; ++f) {
@@ -75,7 +81,12 @@ void BM_TheoraDecode(benchmark::State& state) {
       }
     frames.push_back(std::move(rgb));
   }
-  const std::vector<uint8_t> file = media::EncodeTheora(kWidth, kHeight, 25, frames);
+  return frames;
+}
+
+void BM_TheoraDecode(benchmark::State& state) {
+  constexpr int32_t kWidth = 640, kHeight = 480;
+  const std::vector<uint8_t> file = media::EncodeTheora(kWidth, kHeight, 25, MovingPictures());
   for (auto _ : state) {
     auto* video = new media::TVQZ_TheoraVideo("bench", std::make_unique<media::TMemoryStream>(file));
     for (int f = 0; f < 25; ++f) {
@@ -88,11 +99,38 @@ void BM_TheoraDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_TheoraDecode)->Unit(benchmark::kMillisecond);
 
+void BM_IntroDecode(benchmark::State& state) {
+  constexpr int32_t kWidth = 640, kHeight = 480;
+  const std::vector<uint8_t> file = media::EncodeFFmpegVideo(kWidth, kHeight, 25, MovingPictures());
+  if (file.empty()) {
+    state.SkipWithError("FFmpeg has no MPEG-4 encoder");
+    return;
+  }
+  std::vector<uint16_t> frame16(static_cast<size_t>(kWidth) * kHeight);
+  std::vector<uint32_t> frame32(frame16.size());
+  for (auto _ : state) {
+    media::TIntroDecoder decoder;
+    int32_t width = 0, height = 0;
+    decoder.VidInit("", 0, width, height, std::make_unique<media::TMemoryStream>(file));
+    int frames = 0;
+    do {
+      decoder.VidGetVideoFrame(0, 0, width, height, frame16.data(), width * 2, -1);
+      toolkit::Conv565To32(frame16.data(), frame32.data(), frame16.size());
+      ++frames;
+    } while (decoder.VidNextFrame() != 0);
+    decoder.VidDone();
+    if (frames != 25) state.SkipWithError("the decoder did not give 25 frames");
+    benchmark::DoNotOptimize(frame32.data());
+  }
+}
+BENCHMARK(BM_IntroDecode)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // One second of sound or video per iteration: the time goals are real time
   // divided by the wanted speed-up.
   return bench::RunWithRatios(argc, argv, {},
-                              {{"BM_MixVoices", 1.0 / 100}, {"BM_VorbisDecode", 1.0 / 200}, {"BM_TheoraDecode", 1.0 / 10}});
+                              {{"BM_MixVoices", 1.0 / 100}, {"BM_VorbisDecode", 1.0 / 200}, {"BM_TheoraDecode", 1.0 / 10},
+                               {"BM_IntroDecode", 1.0 / 10}});
 }
