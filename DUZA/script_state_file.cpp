@@ -76,16 +76,17 @@ void WriteValue(const TDuzaVar& v, std::vector<std::string>& out) {
 
 struct Reader {
   const std::vector<std::string>& lines;
+  std::string file = "duza.txt";  // how errors name the file
   size_t pos = 0;
   bool AtEnd() const { return pos >= lines.size(); }
   const std::string& Next() {
-    if (AtEnd()) throw foundation::ELoadError("duza.txt: unexpected end of file at line " + foundation::IntToStr(pos + 1));
+    if (AtEnd()) throw foundation::ELoadError(file + ": unexpected end of file at line " + foundation::IntToStr(pos + 1));
     return lines[pos++];
   }
   int32_t Int() { return foundation::StrToInt(foundation::Trim(Next())); }
   // A load error about the line just read.
   [[noreturn]] void Fail(const std::string& what) const {
-    throw foundation::ELoadError("duza.txt: " + what + " at line " + foundation::IntToStr(pos));
+    throw foundation::ELoadError(file + ": " + what + " at line " + foundation::IntToStr(pos));
   }
 };
 
@@ -305,24 +306,22 @@ std::vector<std::string> DuzaStateLines() {
   return out;
 }
 
-void CheckDuzaStateLines(const std::vector<std::string>& lines, std::string_view name) {
-  for (const std::string& line : lines) {
-    const std::string key = foundation::Trim(line);
-    if (key == "INST" || key == "NOT_COMPILED") return;
-  }
-  throw foundation::ELoadError(std::string(name) + " holds no script state (neither its INST nor its NOT_COMPILED line)");
-}
 
-size_t LoadDuzaStateLines(const std::vector<std::string>& lines) {
-  DuzaMachine.DuzaStoppedThread = nullptr;
-  Reader r{lines};
-  bool sameCode = false;
+namespace {
+
+// Reads the state from the lines; with apply false it only reads, so that what
+// does not read is refused before anything is restored (the machine is not
+// touched, and threads are read as if the code were the same).
+size_t ReadDuzaState(const std::vector<std::string>& lines, const std::string& file, bool apply) {
+  if (apply) DuzaMachine.DuzaStoppedThread = nullptr;
+  Reader r{lines, file};
+  bool sameCode = !apply;
   size_t skipped = 0;
   const std::vector<bool> starts = DuzaInstructionStarts(DuzaCode.code);
   while (!r.AtEnd()) {
     const std::string key = foundation::Trim(r.Next());
     if (key == "NOT_COMPILED") {
-      DuzaMachine.DuzaScriptsEnabled = false;
+      if (apply) DuzaMachine.DuzaScriptsEnabled = false;
       return skipped;
     }
     if (key == "GLOBAL" || key == "EXPORT" || key == "LOCAL") {
@@ -333,8 +332,8 @@ size_t LoadDuzaStateLines(const std::vector<std::string>& lines) {
                      : key == "EXPORT" ? DuzaMachine.DuzaScripts.exports
                                        : DuzaMachine.DuzaScripts.modules;
       const int32_t n = r.Int();
-      if (n < 0) throw foundation::ELoadError("duza.txt: bad variable count at line " + foundation::IntToStr(r.pos));
-      const std::vector<std::string> names = DuzaScopeVariableNames(scope);
+      if (n < 0) r.Fail("bad variable count");
+      const std::vector<std::string> names = apply ? DuzaScopeVariableNames(scope) : std::vector<std::string>();
       for (int32_t i = 0; i < n; ++i) {
         const std::string name = r.Next();
         TDuzaVar v = ReadValue(r);
@@ -345,14 +344,19 @@ size_t LoadDuzaStateLines(const std::vector<std::string>& lines) {
           }
       }
     } else if (key == "QM_VAR") {
-      for (int32_t k = 1; k <= kDuzaQmVarCount; ++k)
-        if (!DuzaQmVarReadOnly(k)) DuzaSetQmVar(k, ReadValue(r));
+      for (int32_t k = 1; k <= kDuzaQmVarCount; ++k) {
+        if (DuzaQmVarReadOnly(k)) continue;
+        TDuzaVar v = ReadValue(r);
+        if (apply) DuzaSetQmVar(k, std::move(v));
+      }
     } else if (key == "INST") {
-      sameCode = foundation::Trim(r.Next()) == ChecksumLine(DuzaCodeChecksum(true));
+      const std::string checksum = foundation::Trim(r.Next());
+      if (apply) sameCode = checksum == ChecksumLine(DuzaCodeChecksum(true));
     } else if (key == "CODE") {
       r.Next();
     } else if (key == "TRIGGERS") {
       const std::string flags = r.Next();
+      if (!apply) continue;
       auto& triggers = DuzaMachine.DuzaScripts.triggers;
       const bool fits = flags.size() == triggers.size();
       if (!fits && DuzaHooks.report_error)
@@ -360,6 +364,7 @@ size_t LoadDuzaStateLines(const std::vector<std::string>& lines) {
       for (size_t i = 0; i < triggers.size(); ++i) triggers[i]->enabled = !fits || flags[i] == '+';
     } else if (key == "EVENT_TRIGGERS") {
       const std::string flags = r.Next();
+      if (!apply) continue;
       for (int32_t e = 1; e <= kDuzaEventCount; ++e)
         if (DuzaMachine.DuzaScripts.events[e])
           DuzaMachine.DuzaScripts.events[e]->enabled = static_cast<size_t>(e - 1) < flags.size() && flags[e - 1] == '+';
@@ -368,7 +373,7 @@ size_t LoadDuzaStateLines(const std::vector<std::string>& lines) {
         DuzaHooks.report_error("duza.txt", "Compiled code changed, all running threads are lost");
       std::unique_ptr<TDuzaThread> t;
       auto finish = [&] {
-        if (!t) return;
+        if (!t || !apply) return;
         const std::string why = CheckThread(*t, starts);
         if (why.empty()) {
           t->active = true;
@@ -400,7 +405,7 @@ size_t LoadDuzaStateLines(const std::vector<std::string>& lines) {
           }
           t->pc = v[0];
           if (v[1] < 0 || v[1] > kDuzaStackSize || v[2] < 0 || v[2] > kDuzaStackSize || v[3] < 0 || v[3] > kDuzaStackSize)
-            throw foundation::ELoadError("duza.txt: thread depths outside the stacks at line " + foundation::IntToStr(r.pos));
+            r.Fail("thread depths outside the stacks");
           t->paramDepth = v[1];
           t->valueDepth = v[2];
           t->callDepth = v[3];
@@ -424,7 +429,7 @@ size_t LoadDuzaStateLines(const std::vector<std::string>& lines) {
           t->sync = part == "SYNC";
         } else if (part == "TRIGGER") {
           const int32_t index = r.Int();
-          t->record = index == -2 ? DuzaMachine.DuzaScripts.final.get()
+          if (apply) t->record = index == -2 ? DuzaMachine.DuzaScripts.final.get()
                       : index == -1 ? DuzaMachine.DuzaScripts.starting.get()
                       : index >= 1 && index <= static_cast<int32_t>(DuzaMachine.DuzaScripts.triggers.size())
                           ? DuzaMachine.DuzaScripts.triggers[index - 1].get()
@@ -445,25 +450,39 @@ size_t LoadDuzaStateLines(const std::vector<std::string>& lines) {
       }
       finish();
     } else if (key == "TAGS") {
-      DuzaClearTags();
+      if (apply) DuzaClearTags();
       for (;;) {
         const int32_t value = r.Int();
         if (value == 0) break;
-        DuzaSetTag(r.Int(), value);
+        const int32_t tag = r.Int();
+        if (apply) DuzaSetTag(tag, value);
       }
     } else if (key == "MONTH") {
       // Absent in older files: the month read as the scripts started stays.
       const int32_t month = r.Int();
-      if (month < 0 || month > 12)
-        throw foundation::ELoadError("duza.txt: bad month at line " + foundation::IntToStr(r.pos));
-      DuzaBuiltinState.mission_month = month;
+      if (month < 0 || month > 12) r.Fail("bad month");
+      if (apply) DuzaBuiltinState.mission_month = month;
     } else if (!key.empty()) {
       // A line of no part of the state is skipped, and counted.
       ++skipped;
     }
   }
-  if (DuzaMachine.DuzaScripts.starting) DuzaMachine.DuzaScripts.starting->enabled = false;
+  if (apply && DuzaMachine.DuzaScripts.starting) DuzaMachine.DuzaScripts.starting->enabled = false;
   return skipped;
+}
+
+}  // namespace
+
+size_t LoadDuzaStateLines(const std::vector<std::string>& lines) { return ReadDuzaState(lines, "duza.txt", true); }
+
+void CheckDuzaStateLines(const std::vector<std::string>& lines, std::string_view name) {
+  const bool state = std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+    const std::string key = foundation::Trim(line);
+    return key == "INST" || key == "NOT_COMPILED";
+  });
+  if (!state)
+    throw foundation::ELoadError(std::string(name) + " holds no script state (neither its INST nor its NOT_COMPILED line)");
+  ReadDuzaState(lines, std::string(name), false);
 }
 
 void SaveDuzaState(const std::string& enginePath) { WriteTextLines(enginePath, DuzaStateLines()); }

@@ -165,6 +165,24 @@ TEST(StateFile, ForeignLinesAreCountedAndNoStateIsRefused) {
     EXPECT_EQ(std::string(e.what()).rfind("Saved game \"a\": duza.txt holds no script state", 0), 0u) << e.what();
   }
   EXPECT_THROW(CheckDuzaStateLines({}, "duza.txt"), foundation::ELoadError);
+
+  // The check reads the whole state without restoring any of it: what does not
+  // read is refused under the name given, and the machine is as it was.
+  const Snapshot later = RunAndSave(30);
+  const std::vector<std::string> now = DuzaStateLines();
+  EXPECT_NO_THROW(CheckDuzaStateLines(s.state, "duza.txt"));
+  EXPECT_EQ(DuzaStateLines(), now) << "the check changed the running state";
+  std::vector<std::string> bad = later.state;
+  const auto global = std::find(bad.begin(), bad.end(), "EXPORT");
+  ASSERT_NE(global, bad.end());
+  global[1] = "-2";
+  try {
+    CheckDuzaStateLines(bad, "Saved game \"a\": duza.txt");
+    ADD_FAILURE() << "a bad count passed";
+  } catch (const foundation::ELoadError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("Saved game \"a\": duza.txt: bad variable count at line", 0), 0u) << e.what();
+  }
+  EXPECT_EQ(DuzaStateLines(), now);
 }
 
 TEST(StateFile, ValueLinesAndSections) {

@@ -230,6 +230,7 @@ TEST_F(SavedGameTest, EveryMemberIsCheckedBeforeTheSessionChanges) {
       {"Cut", archive("nodes.bin", own_nodes.substr(0, own_nodes.size() - kNodeRecordBytes)), "Bad.qmp): nodes.bin: "},
       {"Head", archive("map.bin2", std::string("\x05") + members["map.bin2"].substr(1)), "Keyword 'MAIN_DEFINITIONS' expected"},
       {"Script", archive("duza.txt", "\x13\x07 random\nbytes \x7f"), "Bad.qmp): duza.txt holds no script state"},
+      {"Count", archive("duza.txt", "INST\n1 2 3\nGLOBAL\n-3\n"), "Bad.qmp): duza.txt: bad variable count at line 4"},
       {"Snapshot", "", "Bad.qmp): QuickSave\\map.bin2 is damaged"},
       {"Nodes", "", "Bad.qmp): nodes.bin is damaged"},
   };
