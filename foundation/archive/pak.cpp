@@ -28,7 +28,7 @@ namespace {
 // disk, the case of its name too (an archive named Data1 is found as data1.qmp).
 std::string ShownArchivePath(const std::string& archivePath) {
   const std::string host = platform::ResolveEnginePath(archivePath);
-  return host.empty() ? platform::ShownPath(archivePath) : host;
+  return platform::ShownPath(host.empty() ? archivePath : host);
 }
 
 }  // namespace
@@ -100,8 +100,12 @@ TPak::TPak(TPakOptions options)
     }
     if (isArchive && !deferOpen) {
       const bool hasFolder = sourceFolder != "\\";
+      // Something else in the archive's place is said to be what it is.
+      const platform::FileStatus status = platform::GetFileStatus(archivePath);
+      if (status.exists && status.isFolder) RefuseArchive(" is a folder, not an archive file");
+      if (status.exists && !status.isFile) RefuseArchive(" is no regular file (a device or a pipe), not an archive file");
       if (!platform::FileExists(archivePath)) {
-        if (!hasFolder) FatalError("File not found: " + platform::ShownPath(archivePath));
+        if (!hasFolder) FatalError("File not found: " + ShownArchivePath(archivePath));
         Build(0);
       } else if (hasFolder) {
         Build(1);
@@ -269,9 +273,9 @@ TPak::ReadStatus TPak::ReadWhole(std::string_view name, TPakEntry& entry, PakBuf
       break;
     case kPakZlib: {
       // The member as the player's system names it, and the archive it lies in.
-      const TPak& holder = held.linkedPak != nullptr ? *held.linkedPak : *this;
-      const std::string what = "Error decompressing " + platform::ShownPath(name) +
-                               (holder.isArchive ? " in " + ShownArchivePath(holder.archivePath) : std::string());
+      const std::string archive = ShownArchiveOf(held);
+      const std::string what =
+          "Error decompressing " + platform::ShownPath(name) + (archive.empty() ? std::string() : " in " + archive);
       // A size no deflate stream of this length can reach is refused before
       // anything is allocated for it.
       if (held.size > static_cast<uint64_t>(held.storedSize) * kPakMaxInflateRatio + kPakInflateAllowance) {
@@ -296,7 +300,7 @@ TPak::ReadStatus TPak::ReadWhole(std::string_view name, TPakEntry& entry, PakBuf
       // A compressed sound decodes to a plain WAV, whose size the entry reports;
       // an uncompressed one is returned in its stored form.
       std::vector<uint8_t> wav;
-      if (DecodeSoundMember(stored, name, wav)) {
+      if (DecodeSoundMember(stored, name, wav, ShownArchiveOf(held))) {
         entry.size = static_cast<uint32_t>(wav.size());
         result = std::move(wav);
       } else {
@@ -508,8 +512,15 @@ void TPak::SetOwnerThread(std::thread::id threadId) {
 
 // --- Reading the directory ------------------------------------------------------
 
-void TPak::CorruptedHeader() const {
-  const std::string message = "File " + platform::ShownPath(archivePath) + " has corrupted header.";
+std::string TPak::ShownArchiveOf(const TPakEntry& entry) const {
+  const TPak& holder = entry.linkedPak != nullptr ? *entry.linkedPak : *this;
+  return holder.isArchive ? ShownArchivePath(holder.archivePath) : std::string();
+}
+
+void TPak::CorruptedHeader() const { RefuseArchive(" has corrupted header."); }
+
+void TPak::RefuseArchive(std::string_view what) const {
+  const std::string message = "File " + ShownArchivePath(archivePath) + std::string(what);
   if (damagedIsError) throw ELoadError(message);
   FatalError(message);
 }
@@ -535,6 +546,13 @@ void TPak::ReadDirectory(bool /*copyEntries*/) {
   if (ArchiveReadAt(size - window, last.data(), window) != static_cast<int64_t>(window)) CorruptedHeader();
   const PakFooter found = ParsePakFooter(last);
   footer = found.marker;
+  // An archive ends in its footer (older ones at least in their tail): without a
+  // footer, a directory that does not read is most likely not there at all.
+  const auto damaged = [&, size, footerFound = found.length > 0]() {
+    if (footerFound) CorruptedHeader();
+    RefuseArchive(" is cut short or is no archive: its last bytes hold no archive directory (" + IntToStr(size) +
+                  " bytes)");
+  };
   if (found.length > 0) {
     hasKey = found.hasKey;
     archiveKey = found.key;
@@ -544,10 +562,10 @@ void TPak::ReadDirectory(bool /*copyEntries*/) {
   // Tail, directory and entries: every size and offset is checked against the
   // bytes present before it is used.
   const uint64_t footerLength = found.length;
-  if (size < footerLength + kPakTailSize) CorruptedHeader();
+  if (size < footerLength + kPakTailSize) damaged();
   const uint64_t tailStart = size - footerLength - kPakTailSize;
   uint8_t tailBytes[kPakTailSize];
-  if (ArchiveReadAt(tailStart, tailBytes, kPakTailSize) != kPakTailSize) CorruptedHeader();
+  if (ArchiveReadAt(tailStart, tailBytes, kPakTailSize) != kPakTailSize) damaged();
   ByteReader tail(tailBytes, kPakTailSize, platform::ShownPath(archivePath));
   const uint64_t compressedSize = tail.U32();
   const uint64_t directorySize = tail.U32();
@@ -555,27 +573,28 @@ void TPak::ReadDirectory(bool /*copyEntries*/) {
   uint64_t count = tail.U32();
   const uint32_t reserved = tail.U32();
   if (version != kPakVersion || reserved != 0) count = 1;
-  if (compressedSize > tailStart) CorruptedHeader();
+  if (compressedSize > tailStart) damaged();
   dataEnd = tailStart - compressedSize;
-  if (directorySize > compressedSize * kPakMaxInflateRatio + kPakInflateAllowance) CorruptedHeader();
+  if (directorySize > compressedSize * kPakMaxInflateRatio + kPakInflateAllowance) damaged();
 
   std::vector<uint8_t> compressed(compressedSize);
   if (ArchiveReadAt(dataEnd, compressed.data(), compressedSize) != static_cast<int64_t>(compressedSize)) {
-    CorruptedHeader();
+    damaged();
   }
   std::vector<uint8_t> entries;
   try {
     entries = PakDecompress(compressed.data(), compressed.size(), directorySize);
   } catch (const EZDecompressionError& e) {
-    throw EZDecompressionError(std::string(e.what()) + " in the directory of " + platform::ShownPath(archivePath));
+    if (found.length == 0) damaged();
+    throw EZDecompressionError(std::string(e.what()) + " in the directory of " + ShownArchivePath(archivePath));
   }
-  if (entries.size() != directorySize) CorruptedHeader();
+  if (entries.size() != directorySize) damaged();
 
   count = std::min<uint64_t>(count, directorySize / kPakEntrySize);
   ByteReader reader(entries, platform::ShownPath(archivePath));
   for (uint64_t i = 0; i < count; ++i) {
     auto entry = std::make_unique<TPakEntry>(DecodePakEntry(reader));
-    if (!RangeInside(entry->offset, entry->storedSize, dataEnd)) CorruptedHeader();
+    if (!RangeInside(entry->offset, entry->storedSize, dataEnd)) damaged();
     // Marker 0 stands for a plain file on disk; an archive never names one.
     if (entry->marker == 0) entry->marker = kPakEntryMarker;
     entry->linkedPak = nullptr;

@@ -224,6 +224,9 @@ class TPak {
   // The directory entry under a name (the one inserted last), or nil; no thread
   // check, no name taken.
   TPakEntry* Lookup(std::string_view name) const;
+  // The archive that holds the entry (a linked one, or this), as the player's
+  // system shows its file; empty when that is no archive but a folder.
+  std::string ShownArchiveOf(const TPakEntry& entry) const;
 
  private:
   struct BuildState;
@@ -235,6 +238,9 @@ class TPak {
   void ClearDirectory();
   void CheckThread(std::string_view name) const;
   [[noreturn]] void CorruptedHeader() const;
+  // Stops with "File <archive>" + what (a load error for the player's own
+  // archives, the fatal stop for the others).
+  [[noreturn]] void RefuseArchive(std::string_view what) const;
 
   bool OpenBuildTarget(BuildState& state, int mode);
   bool WriteDirectoryAndFooter(BuildState& state);

@@ -1,5 +1,7 @@
 #include "foundation/archive/sound_members.h"
 
+#include "platform/host_paths.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -196,33 +198,35 @@ bool EncodeSoundMember(std::span<const uint8_t> file, std::string_view path, std
   return true;
 }
 
-void SoundMemberInvalid(std::string_view name, std::string_view why) {
+void SoundMemberInvalid(std::string_view name, std::string_view why, std::string_view archive) {
   WriteLog(1, "Sound member " + std::string(name) + ": " + std::string(why));
-  throw ELoadError("File " + std::string(name) +
-                   " is invalid, run MAKE_SOUND. (Napred nezapomen najit a smazat ten QMP soubor ve kterem se "
-                   "nachazi)");
+  throw ELoadError("File " + platform::ShownPath(name) + (archive.empty() ? "" : " in " + std::string(archive)) +
+                   " is invalid (" + std::string(why) +
+                   "): delete the archive that holds it and build the sound archives again (make_sound)");
 }
 
-TSoundHeader CheckSoundMember(std::span<const uint8_t> head, uint64_t storedSize, std::string_view name) {
+TSoundHeader CheckSoundMember(std::span<const uint8_t> head, uint64_t storedSize, std::string_view name,
+                              std::string_view archive) {
   if (storedSize < kSoundHeaderSize || head.size() < kSoundHeaderSize) {
-    SoundMemberInvalid(name, "shorter than its 58-byte header");
+    SoundMemberInvalid(name, "shorter than its 58-byte header", archive);
   }
   const TSoundHeader h = DecodeSoundHeader(head);
   if (h.payloadSize > storedSize - kSoundHeaderSize) {
-    SoundMemberInvalid(name, "payload of " + IntToStr(h.payloadSize) + " bytes beyond the stored bytes");
+    SoundMemberInvalid(name, "payload of " + IntToStr(h.payloadSize) + " bytes beyond the stored bytes", archive);
   }
   if (h.format.channels != 1 && h.format.channels != 2) {
-    SoundMemberInvalid(name, IntToStr(h.format.channels) + " channels");
+    SoundMemberInvalid(name, IntToStr(h.format.channels) + " channels", archive);
   }
   return h;
 }
 
-bool DecodeSoundMember(std::span<const uint8_t> stored, std::string_view name, std::vector<uint8_t>& wav) {
-  TSoundHeader h = CheckSoundMember(stored, stored.size(), name);
+bool DecodeSoundMember(std::span<const uint8_t> stored, std::string_view name, std::vector<uint8_t>& wav,
+                       std::string_view archive) {
+  TSoundHeader h = CheckSoundMember(stored, stored.size(), name, archive);
   if (!h.compressed) return false;
   // The output is sized from the data size only once the payload can yield it.
   if (h.dataSize > AdpcmYield(h.payloadSize)) {
-    SoundMemberInvalid(name, "data size " + IntToStr(h.dataSize) + " beyond what the payload yields");
+    SoundMemberInvalid(name, "data size " + IntToStr(h.dataSize) + " beyond what the payload yields", archive);
   }
   std::vector<uint8_t> out(kWavHeaderSize + h.dataSize, 0);
   // A canonical header: the fmt chunk is 16 bytes and the RIFF size fits the file.
@@ -244,7 +248,7 @@ bool DecodeSoundMember(std::span<const uint8_t> stored, std::string_view name, s
     std::memcpy(out.data() + at, pcm, take);
     at += take;
   }
-  if (at < out.size()) SoundMemberInvalid(name, "payload ends before the data size");
+  if (at < out.size()) SoundMemberInvalid(name, "payload ends before the data size", archive);
   wav = std::move(out);
   return true;
 }

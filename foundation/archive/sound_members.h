@@ -88,17 +88,20 @@ bool EncodeSoundMember(std::span<const uint8_t> file, std::string_view path, std
 
 // Checks the header of a stored sound member of storedSize bytes (head holds its
 // first 58 bytes, or all of them when fewer) and returns it; a damaged member
-// raises SoundMemberInvalid.
-TSoundHeader CheckSoundMember(std::span<const uint8_t> head, uint64_t storedSize, std::string_view name);
+// raises SoundMemberInvalid. archive names the archive that holds it in errors
+// (as the player's system shows it; empty: none to name).
+TSoundHeader CheckSoundMember(std::span<const uint8_t> head, uint64_t storedSize, std::string_view name,
+                              std::string_view archive = {});
 
 // Decodes a compressed sound member into a canonical 44-byte-header WAV; false
 // for an uncompressed member, which is read as it is stored. Raises
 // SoundMemberInvalid for a damaged member.
-bool DecodeSoundMember(std::span<const uint8_t> stored, std::string_view name, std::vector<uint8_t>& wav);
+bool DecodeSoundMember(std::span<const uint8_t> stored, std::string_view name, std::vector<uint8_t>& wav,
+                       std::string_view archive = {});
 
-// Raises ELoadError "File <name> is invalid, run MAKE_SOUND. (...)" after
-// logging why on the build log: the member is damaged and its archive should be
-// rebuilt.
-[[noreturn]] void SoundMemberInvalid(std::string_view name, std::string_view why);
+// Raises ELoadError "File <name> in <archive> is invalid (<why>): ..." after
+// logging why on the build log: the member is damaged, and the text tells the
+// player to delete its archive and build the sound archives again.
+[[noreturn]] void SoundMemberInvalid(std::string_view name, std::string_view why, std::string_view archive = {});
 
 }  // namespace foundation

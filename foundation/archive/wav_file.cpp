@@ -34,14 +34,14 @@ TWavFile::~TWavFile() {
 
 void TWavFile::DecodeNextBlock() {
   const uint32_t block = std::min<uint32_t>(payloadSize - consumed, kAdpcmStoredBlock);
-  if (block == 0) SoundMemberInvalid(name, "payload ends before the data size");
+  if (block == 0) SoundMemberInvalid(name, "payload ends before the data size", archive);
   if (pak->vfs->FileRead(handle, inputBlock.data(), block) != block) {
-    SoundMemberInvalid(name, "payload cut short in the archive");
+    SoundMemberInvalid(name, "payload cut short in the archive", archive);
   }
   consumed += block;
   const size_t codes = block > kAdpcmStateSize ? block - kAdpcmStateSize : 0;
   const size_t decoded = AdpcmDecodedSize(codes, format.channels);
-  if (decoded == 0) SoundMemberInvalid(name, "a block without samples");
+  if (decoded == 0) SoundMemberInvalid(name, "a block without samples", archive);
   DecodeAdpcmBlock({inputBlock.data(), codes}, format.channels, state,
                    decodeBuffer.data() + kAdpcmPcmBlock - decoded);
   state = ReadAdpcmState(std::span<const uint8_t>(inputBlock).subspan(codes, block - codes));
@@ -85,6 +85,7 @@ std::unique_ptr<TWavFile> TPak::OpenWav(std::string_view name, bool readCuePoint
   const int32_t handle = vfs->FileOpen(name, 0);
   if (handle < 0) return nullptr;
   std::unique_ptr<TWavFile> wav(new TWavFile(this, handle, std::string(name)));
+  wav->archive = ShownArchiveOf(*vfs->FindHandle(handle)->entry);
   const int64_t size = vfs->GetSize(handle);
   TSoundHeader header;
   if (vfs->FindHandle(handle)->entry->method == kPakSound) {
@@ -94,7 +95,7 @@ std::unique_ptr<TWavFile> TPak::OpenWav(std::string_view name, bool readCuePoint
                             ? vfs->FileRead(handle, head, kSoundHeaderSize)
                             : 0;
     header = CheckSoundMember({head, static_cast<size_t>(std::max<int64_t>(got, 0))},
-                              static_cast<uint64_t>(std::max<int64_t>(size, 0)), name);
+                              static_cast<uint64_t>(std::max<int64_t>(size, 0)), name, wav->archive);
     wav->dataStart = kSoundHeaderSize;
   } else {
     // A plain WAV: a file of a folder pak, or a sound an archive holds as it is.

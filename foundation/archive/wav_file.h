@@ -32,7 +32,7 @@ class TWavFile {
 
   // Copies up to count PCM bytes into buffer; returns the bytes copied (0 once
   // the data is used up). A compressed member whose payload ends before its data
-  // size raises "File <name> is invalid, run MAKE_SOUND. (...)".
+  // size raises SoundMemberInvalid ("File <name> in <archive> is invalid ...").
   int32_t Read(void* buffer, int32_t count);
   // Moves to a byte position in the PCM data; a compressed sound raises the
   // assertion "Not implemented".
@@ -57,6 +57,7 @@ class TWavFile {
   uint32_t payloadSize = 0;
   bool compressed = false;
   std::string name;
+  std::string archive;  // the archive that holds it, as shown to the player (empty: none)
   uint32_t dataStart = 0;  // the first sample byte in the member or file
 
  private:

@@ -267,12 +267,24 @@ TEST_F(ArchiveFormat, CountsAreTakenOnlyAsFarAsTheDirectoryHoldsThem) {
 struct DamagedCase {
   const char* what;
   Bytes file;
+  bool cut = false;  // no footer: the file is said to be cut short
 };
+
+// The text a damaged archive stops with: a file with its footer has a corrupted
+// header, one without is cut short (or no archive at all).
+std::string DamagedText(const DamagedCase& c, const std::string& shown) {
+  return "File " + shown +
+         (c.cut ? " is cut short or is no archive: its last bytes hold no archive directory (" +
+                      std::to_string(c.file.size()) + " bytes)"
+                : " has corrupted header.");
+}
 
 std::vector<DamagedCase> ArchiveFormat::DamagedArchives() const {
   std::vector<DamagedCase> cases;
-  cases.push_back({"a failed build's four zero bytes (short tail)", Bytes(4, 0)});
+  cases.push_back({"a failed build's four zero bytes (short tail)", Bytes(4, 0), true});
   Handmade h = TwoMembers();
+  const Bytes whole = h.Make();
+  cases.push_back({"cut in half", Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2)), true});
   h.compressedSize = 100000;
   cases.push_back({"directory past the start of the file", h.Make()});
   h = TwoMembers();
@@ -292,16 +304,15 @@ std::vector<DamagedCase> ArchiveFormat::DamagedArchives() const {
 
 TEST_F(ArchiveFormat, DamagedArchivesStopWithTheCorruptedHeaderText) {
   // The text names the archive as the host shows it (/tmp/.../bad.QMP).
-  const std::string text = "File " + platform::ShownPath(Path("bad.QMP")) + " has corrupted header.";
   for (const auto& c : DamagedArchives()) {
     SCOPED_TRACE(c.what);
     Write("bad.QMP", c.file);
-    EXPECT_EXIT(Open("bad"), ::testing::ExitedWithCode(1), test_support::RegexLiteral(text));
+    EXPECT_EXIT(Open("bad"), ::testing::ExitedWithCode(1),
+                test_support::RegexLiteral(DamagedText(c, platform::ShownPath(Path("bad.QMP")))));
   }
 }
 
 TEST_F(ArchiveFormat, AnArchiveOfThePlayersFilesRefusesDamageWithALoadError) {
-  const std::string text = "File " + platform::ShownPath(Path("bad.QMP")) + " has corrupted header.";
   for (const auto& c : DamagedArchives()) {
     SCOPED_TRACE(c.what);
     Write("bad.QMP", c.file);
@@ -309,10 +320,27 @@ TEST_F(ArchiveFormat, AnArchiveOfThePlayersFilesRefusesDamageWithALoadError) {
       TPak pak({.label = "save", .damagedIsError = true, .archiveName = "|" + Path("bad")});
       ADD_FAILURE() << "taken";
     } catch (const ELoadError& e) {
-      EXPECT_EQ(e.what(), text);
+      EXPECT_EQ(e.what(), DamagedText(c, platform::ShownPath(Path("bad.QMP"))));
     }
   }
   EXPECT_TRUE(PakRegistryItems().empty());
+}
+
+// A folder or a device where an archive should be is said to be what it is.
+TEST_F(ArchiveFormat, AFolderOrADeviceInPlaceOfAnArchiveIsSaidToBeOne) {
+  std::filesystem::create_directories(Host("folder.QMP"));
+  std::filesystem::create_symlink("/dev/null", Host("device.QMP"));
+  const std::pair<const char*, const char*> cases[] = {{"folder", " is a folder, not an archive file"},
+                                                       {"device", " is no regular file (a device or a pipe), not an archive file"}};
+  for (const auto& [name, what] : cases) {
+    try {
+      TPak pak({.label = "save", .damagedIsError = true, .archiveName = "|" + Path(name)});
+      ADD_FAILURE() << name << ": taken";
+    } catch (const ELoadError& e) {
+      EXPECT_EQ(e.what(), "File " + platform::ShownPath(Path(std::string(name) + ".QMP")) + what);
+    }
+    EXPECT_EXIT(Open(name), ::testing::ExitedWithCode(1), test_support::RegexLiteral(what));
+  }
 }
 
 TEST_F(ArchiveFormat, TheFatalStopOfADamagedArchiveCanBeIntercepted) {
@@ -324,7 +352,7 @@ TEST_F(ArchiveFormat, TheFatalStopOfADamagedArchiveCanBeIntercepted) {
       ADD_FAILURE() << "no fatal stop";
     } catch (const test_support::FatalStop& stop) {
       EXPECT_EQ(stop.exitCode(), 1);
-      EXPECT_EQ(stop.what(), "File " + platform::ShownPath("\\memory\\bad.QMP") + " has corrupted header.");
+      EXPECT_EQ(stop.what(), DamagedText(c, platform::ShownPath("\\memory\\bad.QMP")));
     }
   }
   // The pak that stopped is gone with the exception; the module holds no trace.

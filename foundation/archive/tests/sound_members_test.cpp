@@ -4,6 +4,8 @@
 // members and lying files stay bounded.
 #include <gtest/gtest.h>
 
+#include "platform/host_paths.h"
+
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -638,9 +640,8 @@ TEST_F(SoundMembers, DamagedMembersRaiseWithoutReachingPastTheirBytes) {
     stored = pak->Lookup("speech.wav")->storedSize;
   }
   const Bytes original = Read("snd.QMP");
-  const std::string invalid =
-      "File speech.wav is invalid, run MAKE_SOUND. (Napred nezapomen najit a smazat ten QMP soubor ve kterem se "
-      "nachazi)";
+  // The member and its archive, as the player's system shows them, and what to do.
+  const std::string invalid = "File speech.wav in " + platform::ShownPath(Path("snd.QMP")) + " is invalid (";
   auto u32 = [](uint32_t v) {
     Bytes b;
     foundation::AppendU32(b, v);
@@ -669,7 +670,10 @@ TEST_F(SoundMembers, DamagedMembersRaiseWithoutReachingPastTheirBytes) {
       pak->ReadMember("speech.wav", entry);
       ADD_FAILURE() << "ReadMember did not raise";
     } catch (const ELoadError& e) {
-      EXPECT_EQ(std::string(e.what()), invalid);
+      EXPECT_EQ(std::string(e.what()).rfind(invalid, 0), 0u) << e.what();
+      EXPECT_TRUE(std::string(e.what()).ends_with(
+          "): delete the archive that holds it and build the sound archives again (make_sound)"))
+          << e.what();
     }
     if (!c.opens) {
       EXPECT_THROW(pak->OpenWav("speech.wav", true), ELoadError);
@@ -682,7 +686,7 @@ TEST_F(SoundMembers, DamagedMembersRaiseWithoutReachingPastTheirBytes) {
         }
         ADD_FAILURE() << "streaming did not raise";
       } catch (const ELoadError& e) {
-        EXPECT_EQ(std::string(e.what()), invalid);
+        EXPECT_EQ(std::string(e.what()).rfind(invalid, 0), 0u) << e.what();
         EXPECT_LE(sound->delivered, 12000u);
       }
     }
