@@ -1,4 +1,6 @@
 #include "platform/host_paths.h"
+
+#include <algorithm>
 #include "platform/platform_state.h"
 
 #include <dirent.h>
@@ -34,7 +36,7 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 std::string WholeFolder(std::string folder) {
   std::error_code error;
   const std::filesystem::path whole = std::filesystem::absolute(folder, error);
-  if (!error) folder = whole.string();
+  if (!error) folder = whole.lexically_normal().string();
   if (folder.back() != '/') folder.push_back('/');
   return folder;
 }
@@ -87,7 +89,10 @@ std::string HostToEngine(std::string_view hostPath) {
 
 std::string ShownPath(std::string_view enginePath) {
   if (enginePath.size() >= 2 && enginePath[1] == ':') return std::string(enginePath);
-  return EngineToHost(enginePath);
+  // A folder joined to a name with a separator of its own shows one separator.
+  std::string shown = EngineToHost(enginePath);
+  shown.erase(std::unique(shown.begin(), shown.end(), [](char a, char b) { return a == '/' && b == '/'; }), shown.end());
+  return shown;
 }
 
 std::string ResolveHostPath(std::string_view hostPath) {

@@ -17,8 +17,9 @@ std::string EngineToHost(std::string_view enginePath);
 // '/' becomes '\'.
 std::string HostToEngine(std::string_view hostPath);
 
-// A path as a person reads it on this host: '\' becomes '/', so
-// "\home\me\quel\Data1.QMP" shows as "/home/me/quel/Data1.QMP". Texts meant for a
+// A path as a person reads it on this host: '\' becomes '/', and separators
+// doubled where a folder and a name were joined show once, so
+// "\home\me\quel\\Data1.QMP" shows as "/home/me/quel/Data1.QMP". Texts meant for a
 // person (console lines, message boxes, error texts, the crash report) name files
 // through it; files and logs the program writes for itself keep the engine's
 // form. A drive form, which has no host meaning, shows as it is.

@@ -21,6 +21,7 @@
 #include "map/view/view_frame.h"
 #include "media/sound_archives.h"
 #include "platform/files.h"
+#include "platform/host_paths.h"
 #include "session/game_state_file.h"
 #include "session/session_flow.h"
 #include "session/session_hooks.h"
@@ -170,9 +171,9 @@ void ReadMissionMap(const std::string& folder, const std::string& name) {
 // A backup folder that is no symbolic link, made when missing.
 void MakeBackupFolder(const std::string& path) {
   const platform::FileStatus status = platform::GetFileStatus(path);
-  if (status.isLink) throw foundation::EInOutError("Backup folder " + path + " is a symbolic link; nothing was copied");
+  if (status.isLink) throw foundation::EInOutError("Backup folder " + platform::ShownPath(path) + " is a symbolic link; nothing was copied");
   if (!status.exists && !platform::CreateFolders(path))
-    throw foundation::EInOutError("Cannot create the backup folder " + path);
+    throw foundation::EInOutError("Cannot create the backup folder " + platform::ShownPath(path));
 }
 
 // The backup root and every folder on the way to it, checked and made.
@@ -205,7 +206,7 @@ void EmptyBackupFolder(const std::string& target) {
 void CopyMissionFilesInto(const std::string& source_folder, const std::string& target) {
   for (const std::string& file : PlainFilesOf(source_folder)) {
     if (!CopyPlainFile(source_folder + file, target + "\\" + file))
-      throw foundation::EInOutError("Cannot copy " + source_folder + file + " to " + target);
+      throw foundation::EInOutError("Cannot copy " + platform::ShownPath(source_folder + file) + " to " + platform::ShownPath(target));
   }
 }
 
@@ -353,7 +354,7 @@ std::vector<uint8_t> MissionDescriptionBytes() {
 
 void save_mission(std::string_view name, bool description_only) {
   const std::string folder = MissionWriteFolder(name);
-  if (!CreateDirectoryPath(folder)) throw foundation::EInOutError("save_mission: Can't create " + folder);
+  if (!CreateDirectoryPath(folder)) throw foundation::EInOutError("save_mission: Can't create " + platform::ShownPath(folder));
   if (!description_only) {
     WriteGameState(folder, "map.txt");
     WriteGameState(folder, "map.bin2");
@@ -412,17 +413,17 @@ void RemoveMission(std::string_view name) {
   for (const platform::FolderEntry& e : platform::ListFolder(folder)) {
     if (e.isFolder && !e.isLink) continue;
     if (!platform::RenameFile(folder + e.name, target + "\\" + e.name))
-      throw foundation::EInOutError("Cannot move " + folder + e.name + " to " + target);
+      throw foundation::EInOutError("Cannot move " + platform::ShownPath(folder + e.name) + " to " + platform::ShownPath(target));
   }
   if (!platform::ListFolder(folder).empty())
-    throw foundation::EInOutError("Cannot remove " + folder + ": it still holds folders");
+    throw foundation::EInOutError("Cannot remove " + platform::ShownPath(folder) + ": it still holds folders");
   foundation::DeleteFolderTree(folder);
 }
 
 void copy_mission_files(std::string_view source, std::string_view target) {
   const std::string from = MissionWriteFolder(source);
   const std::string to = MissionWriteFolder(target);
-  if (!CreateDirectoryPath(to)) throw foundation::EInOutError("Cannot create " + to);
+  if (!CreateDirectoryPath(to)) throw foundation::EInOutError("Cannot create " + platform::ShownPath(to));
   CopyMissionFilesInto(from, foundation::ExcludeTrailingBackslash(to));
 }
 
@@ -484,8 +485,8 @@ TMissionDescription ReadMissionDescription(std::string_view name) {
   const std::string description = folder + std::string(kDescription);
   foundation::PakBuffer bytes = foundation::DataLoadFile(description);
   if (!bytes || bytes->empty())
-    throw foundation::ELoadError(folder + "description.txt is empty or doesn`t exist");
-  return ParseMissionDescription(std::string(bytes->begin(), bytes->end()), description,
+    throw foundation::ELoadError(platform::ShownPath(folder + "description.txt") + " is empty or doesn`t exist");
+  return ParseMissionDescription(std::string(bytes->begin(), bytes->end()), platform::ShownPath(description),
                                  [&](const std::string& file) -> std::optional<std::string> {
                                    foundation::PakBuffer list = foundation::DataLoadFile(folder + file);
                                    if (!list) return std::nullopt;

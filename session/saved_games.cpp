@@ -99,7 +99,7 @@ void PackFolder(const std::string& working, const std::string& target, const std
   chain.buildFolders = folders, chain.buildFolderBases = bases, chain.buildFiles = files, chain.buildFileBases = fileBases;
   if (!result.ok || !result.skipped.empty() || !platform::RenameFile(building + ".QMP", target + name + ".qmp")) {
     platform::DeleteFile(building + ".QMP");
-    throw foundation::EInOutError("Cannot write " + target + name + ".qmp" +
+    throw foundation::EInOutError("Cannot write " + platform::ShownPath(target + name + ".qmp") +
                                   (result.error.empty() ? std::string() : ": " + result.error));
   }
 }
@@ -115,7 +115,7 @@ std::unique_ptr<foundation::TPak> OpenSaveArchive(const std::string& path_withou
 void CopySnapshot(const std::string& working) {
   const std::string saves = GameSavesFolder();
   const std::string into = working + std::string(kQuickSaveFolder);
-  if (!platform::CreateFolders(into)) throw foundation::EInOutError("Cannot create " + into);
+  if (!platform::CreateFolders(into)) throw foundation::EInOutError("Cannot create " + platform::ShownPath(into));
   const std::string archive = saves + std::string(kQuickRestartName);
   if (platform::FileExists(archive + ".qmp")) {
     auto pak = OpenSaveArchive(archive);
@@ -230,7 +230,7 @@ void RestoreSnapshot(const SaveSource& source) {
   const std::string saves = GameSavesFolder();
   const std::string folder = saves + std::string(kQuickRestartName) + "\\";
   foundation::DeleteFolderTree(folder);
-  if (!platform::CreateFolders(folder)) throw foundation::EInOutError("Cannot create " + folder);
+  if (!platform::CreateFolders(folder)) throw foundation::EInOutError("Cannot create " + platform::ShownPath(folder));
   for (std::string_view member : kSnapshotMembers) {
     std::string name = quick + std::string(member);
     if (member == "map.bin2" && !source.Has(name)) name = quick + "map.bin";
@@ -431,7 +431,7 @@ bool SaveGame(std::string_view name, std::string_view preview) {
     const std::string target = temp_save ? TempSavesFolder() : GameSavesFolder();
     working = target + "temp\\";
     foundation::DeleteFolderTree(working);
-    if (!platform::CreateFolders(working)) throw foundation::EInOutError("Cannot create " + working);
+    if (!platform::CreateFolders(working)) throw foundation::EInOutError("Cannot create " + platform::ShownPath(working));
 
     if (!SessionFlow.input_file.empty())
       write_file_replacing(working + std::string(kCampaignMember), CampaignStoreBytes());
@@ -445,7 +445,7 @@ bool SaveGame(std::string_view name, std::string_view preview) {
     if (!preview.empty()) {
       platform::DeleteFile(working + "Preview.tga");
       if (!platform::RenameFile(preview, working + "Preview.tga"))
-        throw foundation::EInOutError("Cannot move the preview " + std::string(preview) + " into the save");
+        throw foundation::EInOutError("Cannot move the preview " + platform::ShownPath(preview) + " into the save");
     }
     if (SessionFlow.quick_restart_available && !temp_save) CopySnapshot(working);
     PackFolder(working, target, plain);

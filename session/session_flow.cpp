@@ -23,6 +23,7 @@
 #include "map/view/screen_sectors.h"
 #include "media/music_control.h"
 #include "platform/files.h"
+#include "platform/host_paths.h"
 #include "session/campaign_data.h"
 #include "session/campaign_structure.h"
 #include "session/ingame_dialogs.h"
@@ -250,7 +251,7 @@ void StartCampaign(std::string_view save_file, int32_t choice, bool keep_choice)
   if (!Campaign.selected || !foundation::UpperCase(file).starts_with(foundation::UpperCase(Campaign.short_name)))
     select_campaign(file.substr(0, std::min<size_t>(2, file.size())));
   tcampsave* node = find_campaign_save(file);
-  if (node == nullptr) throw foundation::ELoadError("StartCampaign: no campaign save " + file + " in " + CampaignSavesFolder());
+  if (node == nullptr) throw foundation::ELoadError("StartCampaign: no campaign save " + file + " in " + platform::ShownPath(CampaignSavesFolder()));
   const TCampaignMission& from = Campaign.campaign.missions[static_cast<size_t>(std::clamp(node->mission, 0, kCampaignMissions - 1))];
   int32_t used = choice;
   if (!keep_choice) {
@@ -293,7 +294,7 @@ void SaveWonCampaignMission() {
   tcampsave* won = add_campaign_save(node, SessionFlow.next_mission_choice, SessionValues.game_difficulty, 0,
                                      !SessionFlow.played_from_save, std::clamp(medals, 0, 3));
   const std::string folder = CampaignSavesFolder();
-  if (!platform::CreateFolders(folder)) throw foundation::EInOutError("Cannot create " + folder);
+  if (!platform::CreateFolders(folder)) throw foundation::EInOutError("Cannot create " + platform::ShownPath(folder));
   save_global_data(folder + won->name + ".txt", 0, true);
   SessionFlow.campaign_save = won->name;
   if (SessionFlow.next_mission_chosen) {
@@ -316,7 +317,7 @@ void RequestChangeMap(std::string_view map) {
   if (!SessionFlow.campaign_save.empty()) SessionFlow.pending_campaign_save = SessionFlow.campaign_save;
   const std::string file = ChangeMapDataFile();
   const std::string folder = foundation::ExtractFilePath(file);
-  if (!platform::CreateFolders(folder)) throw foundation::EInOutError("Cannot create " + folder);
+  if (!platform::CreateFolders(folder)) throw foundation::EInOutError("Cannot create " + platform::ShownPath(folder));
   save_global_data(file, 0, false);
 }
 

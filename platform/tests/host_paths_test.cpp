@@ -18,6 +18,8 @@ TEST(HostPaths, EngineAndHostForms) {
 
 TEST(HostPaths, ShownPathsAreInTheHostForm) {
   EXPECT_EQ(ShownPath("\\home\\me\\quel\\Data1.QMP"), "/home/me/quel/Data1.QMP");
+  EXPECT_EQ(ShownPath("\\home\\me\\quel\\\\UserProfiles\\\\a"), "/home/me/quel/UserProfiles/a");
+  EXPECT_EQ(ShownPath("/home//me/quel/"), "/home/me/quel/");
   EXPECT_EQ(ShownPath("|\\home\\me\\data5"), "|/home/me/data5");
   EXPECT_EQ(ShownPath("Interface\\sipka2.tga"), "Interface/sipka2.tga");
   EXPECT_EQ(ShownPath("/already/host"), "/already/host");
@@ -44,6 +46,9 @@ TEST(HostPaths, ProgramFolderOverride) {
   // A folder named from the current one is taken from there, whole.
   SetProgramFolder("demo");
   EXPECT_EQ(ProgramFolder(), (std::filesystem::current_path() / "demo").string() + "/");
+  // Doubled separators and "." steps of the name are gone.
+  SetProgramFolder("/tmp//quel_demo/./");
+  EXPECT_EQ(ProgramFolder(), "/tmp/quel_demo/");
   SetProgramFolder("");
   EXPECT_EQ(ProgramFolder(), real);
 }

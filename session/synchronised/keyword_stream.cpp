@@ -1,5 +1,7 @@
 #include "session/synchronised/keyword_stream.h"
 
+#include "platform/host_paths.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -731,7 +733,8 @@ uint8_t savestream::bin_read_byte() {
 // --- Errors -------------------------------------------------------------------
 
 void savestream::sl_error(std::string_view message) const {
-  throw foundation::ELoadError(std::string(message) + " at line " + std::to_string(line()) + " (" + name_ + ")");
+  throw foundation::ELoadError(std::string(message) + " at line " + std::to_string(line()) + " (" +
+                               platform::ShownPath(name_) + ")");
 }
 
 void savestream::sl_error_unknown_keyword() const { sl_error("Unknown keyword found"); }

@@ -135,7 +135,7 @@ TEST_F(SessionFilesTest, DamagedDescriptionsAreRefusedNamingFileAndLine) {
       {"MISSION MAP ..\\secret.txt END_OF_MISSION", nullptr, "bad file name '..\\secret.txt' at line 1"},
       {"MISSION CAMPAIGN one 2 END_OF_MISSION", nullptr, "'one' is no number at line 1"},
       {"MISSION\n  ENABLED_INPUT_OUTPUT in ..\\..\\out\nEND_OF_MISSION", nullptr, "bad file name '..\\..\\out' at line 2"},
-      {"", nullptr, "Missions\\Bad\\description.txt is empty or doesn`t exist"},
+      {"", nullptr, "Missions/Bad/description.txt is empty or doesn`t exist"},
   };
   for (const Case& c : cases) {
     Write(P("Missions\\Bad\\description.txt"), c.description);
