@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "graphics/layers/change_list.h"
+#include "graphics/layers/graphics_state.h"
+#include "graphics/layers/rect.h"
 #include "graphics/layers/layers.h"
 #include "graphics/opengl/game_window.h"
 #include "graphics/opengl/ogl_surface.h"
@@ -55,17 +57,28 @@ void TGameWindow::Paint() {
   }
   if (!large || !view.new_picture || !Surface) return;
   view.new_picture = false;
-  // Only what changed since the last picture goes up.
+  // One rectangle goes up: around everything the change list holds for this
+  // picture and the frame before and what the compositor repainted. A scroll by
+  // copy moved the whole layer, so then the whole view goes up: the surface
+  // still holds the picture before the scroll.
+  const graphics::TRect whole{0, 0, layer->width, layer->height};
+  graphics::TRect bounds = graphics::kEmptyUnionRect;
   graphics::chlist_gather();
   graphics::TRect r;
-  while (graphics::chlist_get(r)) {
-    r = OnLayer(r, *layer);
-    if (graphics::RectIsEmpty(r)) continue;
-    Surface->UploadRect565From(r.Left, r.Top, r.Bottom - r.Top, r.Right - r.Left, r.Top, r.Left, layer->height,
-                               layer->PitchPixels(), layer->pixels);
-    ++UploadedRects;
-    UploadedPixels += graphics::RectArea(r);
+  while (graphics::chlist_get(r)) bounds = graphics::RectUnion(bounds, r);
+  int32_t dx = 0, dy = 0;
+  if (graphics::chlist_scroll_total(dx, dy)) bounds = whole;
+  if (graphics::GraphicsState.change_bounds_changed) {
+    const graphics::TRect& b = graphics::change_bounds();
+    bounds = graphics::RectUnion(bounds, graphics::TRect{b.Left, b.Top, b.Right + 1, b.Bottom + 1});
   }
+  graphics::reset_change_bounds();
+  bounds = OnLayer(bounds, *layer);
+  if (graphics::RectIsEmpty(bounds)) return;
+  Surface->UploadRect565From(bounds.Left, bounds.Top, bounds.Bottom - bounds.Top, bounds.Right - bounds.Left,
+                             bounds.Top, bounds.Left, layer->height, layer->PitchPixels(), layer->pixels);
+  UploadedRects = 1;
+  UploadedPixels = graphics::RectArea(bounds);
 }
 
 bool TGameWindow::HandleEvent(toolkit::TDXEvent& event) {

@@ -532,6 +532,22 @@ TEST_F(GameScreenGl, TheMapWindowUploadsOnlyWhatChanged) {
   EXPECT_EQ(s.GameWindow->UploadedRects, 1);
   EXPECT_EQ(s.GameWindow->UploadedPixels, 40 * 10);
 
+  // A scroll by copy moved the whole layer: the whole view goes up, not only
+  // the uncovered strip the change list holds.
+  graphics::chlist_next_frame();
+  graphics::chlist_add({0, 0, 8, 200});
+  graphics::chlist_set_scroll(8, 0);
+  state.new_picture = true;
+  s.GameWindow->Paint();
+  EXPECT_EQ(s.GameWindow->UploadedPixels, 320 * 200) << "a scrolled picture goes up whole";
+  // What the compositor repainted outside the change list goes up too.
+  graphics::chlist_next_frame();
+  graphics::chlist_next_frame();
+  graphics::add_change_bounds({100, 50, 119, 59});
+  state.new_picture = true;
+  s.GameWindow->Paint();
+  EXPECT_EQ(s.GameWindow->UploadedPixels, 20 * 10);
+
   // The window's picture shows the layer where the window stands.
   DrawFrame();
   EXPECT_TRUE(NearRgb(FramePixel(s.GameWindow->ScreenLeft() + 30, s.GameWindow->ScreenTop() + 25), (Rgb{255, 0, 0})));
