@@ -28,6 +28,7 @@
 #include "game/exit_watchdog.h"
 #include "game/game_shell_state.h"
 #include "game/game_window_start.h"
+#include "game/frame_check.h"
 #include "game/test_trace.h"
 #include "game/main_menu.h"
 #include "game/multiplayer_start.h"
@@ -277,6 +278,7 @@ int GameMain(int argc, char** argv) {
     // load after it opens, in that format.
     OpenGameWindow();
     InstallShellTraceIfAsked();
+    InstallFrameCheckIfAsked();
     // The profile's gamma and brightness show from the first frame on.
     graphics::SetPictureAdjustment(toolkit::ToolkitState.Gamma, toolkit::ToolkitState.Brightness);
     graphics::load_all_graphics();
@@ -284,6 +286,9 @@ int GameMain(int argc, char** argv) {
     // The definitions of a normal game load once, before the first window from
     // which a session can start.
     session::game_init();
+    // The grass sets are those of the grass types the definitions name: the
+    // fixed graphics above had none to load yet.
+    graphics::load_grass_sets();
     Say(session::DefinitionsSummary());
     if (CreateTopWindows()) RunStartBranch();
     ReportHookCheckIfAsked();

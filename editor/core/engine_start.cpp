@@ -15,6 +15,9 @@ void StartEditorEngine() {
   graphics::GraphicsState.use565 = true;
   graphics::load_all_graphics();
   session::game_init();
+  // The grass sets are those of the grass types the definitions name: the
+  // fixed graphics above had none to load yet.
+  graphics::load_grass_sets();
   // The start-up read the profile's gamma and brightness; the game-mode
   // window's frames show with them from the first on, as the game's do.
   graphics::SetPictureAdjustment(toolkit::ToolkitState.Gamma, toolkit::ToolkitState.Brightness);
