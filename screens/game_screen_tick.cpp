@@ -140,6 +140,9 @@ void TGameScreen::Tick() {
     const int32_t steps = TakeScrollSteps(ScreensState.Pacing, TakeFrameTime(ScreensState.Pacing, now));
     for (int32_t i = 0; i < steps; ++i) session::scroll_view_step(kScrollStepMs);
   }
+  // The speaker's caption and face follow the line that plays, once a frame,
+  // before the map shows the speaker's mark.
+  simulation::update_speaker_caption();
   if (Visible && !ticksAbove && (paced.tick_due || local.pause_flag)) session::UpdateGameFrame();
   // The cursor the hover pass chose, into the mouse layer, every frame.
   if (Visible) session::draw_mouse_cursor();
@@ -201,8 +204,6 @@ void TGameScreen::UpdateCommandPanels(bool shiftHeld) {
 
 void TGameScreen::InterfaceWork(uint32_t now) {
   const TGameScreenState& st = ScreensState.GameScreen;
-  // The speaker's caption and face follow the line that plays, once a frame.
-  simulation::update_speaker_caption();
   UpdateCommandPanels(platform::IsKeyDown(platform::vk::Shift));
   GameWindow->Invalidate();
   int32_t running = 0;

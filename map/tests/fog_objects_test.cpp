@@ -11,7 +11,9 @@
 #include "map/view/screen_sectors.h"
 #include "simulation/object_destruction.h"
 #include "simulation/step_services.h"
+#include "engine/engine_modules.h"
 #include "foundation/game_tables.h"
+#include "graphics/layers/rect_pools.h"
 #include "map/view/view_frame.h"
 #include "session/local/local_state.h"
 
@@ -87,6 +89,33 @@ TEST_F(FogTest, GroundChangesUnderFogWaitUntilTheHexIsSeen) {
   n.grass_amount = 7;
   RedrawNodeIfChanged(node.x, node.y);
   EXPECT_EQ(n.drawn_grass_amount, 7);
+}
+
+// A crater changes a node's surface offset, which picks its grass palette, and
+// not its grass bytes: the ground still draws the node again, seen or under the
+// fog (there with the grass it remembers), as a drawing from scratch shows it.
+TEST_F(FogTest, ACraterRedrawsTheGrassWhosePaletteItChanged) {
+  const TPoint node = hex2node(10, 10);
+  TNodeCell& n = Node(node.x, node.y);
+  foundation::TMapViewRecord& view = foundation::GameTables.MapView;
+  const TPoint at = node2pixel(node.x, node.y);
+  view.x = at.x - 100;
+  view.y = at.y - 100;
+  view.width = view.scaledWidth = 200;
+  view.height = view.scaledHeight = 200;
+  engine::ResetEngineParts({"rectangle pools"});
+  for (const bool seen : {false, true}) {
+    if (seen) ApplyHexSight(10, 10, 1, 256);
+    const int32_t before = graphics::rectman_gr_rect_count(), drawn = n.drawn_grass_amount;
+    n.roughness = static_cast<int8_t>(seen ? -2 : 2);
+    n.grass_kind |= 1;
+    RedrawNodeIfChanged(node.x, node.y);
+    EXPECT_EQ(graphics::rectman_gr_rect_count(), before + 1) << (seen ? "seen" : "under the fog");
+    EXPECT_EQ(n.drawn_grass_amount, drawn) << "the grass bytes stay as they were drawn";
+    // Without a change nothing is drawn again.
+    RedrawNodeIfChanged(node.x, node.y);
+    EXPECT_EQ(graphics::rectman_gr_rect_count(), before + 1);
+  }
 }
 
 TEST_F(FogTest, ABuildingLeavingSightIsRememberedAndForgottenWhenSeenAgain) {

@@ -33,13 +33,18 @@ void RedrawNodeSeen(int32_t node_column, int32_t node_row, int32_t seen) {
       node_column > g->last_node_column[static_cast<size_t>(node_row)])
     return;
   TNodeCell& n = Node(node_column, node_row);
+  const bool changed = (n.grass_kind & kRedrawBit) != 0;
   n.grass_kind &= static_cast<uint8_t>(~kRedrawBit);
-  if (NodeGrassAsDrawn(n)) return;
-  if (seen < 0 ? !NodeHexSeen(node_column, node_row) : seen == 0) return;
-  n.drawn_grass_amount = n.grass_amount;
-  n.drawn_grass_variant = n.grass_variant;
-  n.drawn_grass_kind = static_cast<uint8_t>(n.grass_kind | kRedrawBit);
-  RequestNodeRedraw(node_column, node_row);
+  const bool take = !NodeGrassAsDrawn(n) && (seen < 0 ? NodeHexSeen(node_column, node_row) : seen != 0);
+  if (take) {
+    n.drawn_grass_amount = n.grass_amount;
+    n.drawn_grass_variant = n.grass_variant;
+    n.drawn_grass_kind = static_cast<uint8_t>(n.grass_kind | kRedrawBit);
+  }
+  // The grass picture takes its palette from the node's surface offset, which a
+  // crater changes without touching the grass bytes, seen or not: a changed node
+  // is drawn again (with the grass bytes it was last drawn with under the fog).
+  if (take || changed) RequestNodeRedraw(node_column, node_row);
 }
 
 void RedrawNodeIfChanged(int32_t node_column, int32_t node_row) { RedrawNodeSeen(node_column, node_row, -1); }

@@ -20,7 +20,9 @@ inline bool NodeGrassAsDrawn(const TNodeCell& n) {
 // bits of the variant byte, the kind byte without its redraw bit) differ from the
 // last drawn ones and its hex is seen (off the map, the viewing side's counter
 // above 0, or the fog off), takes them as drawn and queues the node for the
-// ground. Nothing for a node off the node grid.
+// ground. A node whose redraw bit was set (its grass or its surface offset, which
+// picks the grass palette, changed) is queued in any case, so the ground shows it
+// as a drawing from scratch would. Nothing for a node off the node grid.
 void RedrawNodeIfChanged(int32_t node_column, int32_t node_row);
 // The same with the seen answer given: 1 seen, 0 not seen (a whole hex's answer),
 // -1 decided from the node's own hex as above.

@@ -188,6 +188,10 @@ bool DrawMapFrame() {
   DrawGround();
   DrawObjects();
   CallDrawers(MapViewHooks.drawers.anim_layer_draw);
+  // The full redraw and the scroll step were this frame's: ground redraws that
+  // the ticks before the next frame ask for (grass trampled, hexes coming into
+  // view) must not be dropped as if that redraw were still to come.
+  graphics::rectman_new_frame();
   s.new_picture = true;
   if (s.scrolled_by_copy) graphics::chlist_set_scroll(s.dx, s.dy);
 
