@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "foundation/game_tables.h"
 #include "foundation/pascal.h"
 #include "graphics/graphics_hooks.h"
+#include "graphics/layers/sets/graphics_sets.h"
 #include "macros/macro_slots.h"
 #include "multiplayer/game_hooks.h"
 #include "screens/dialog_forms.h"
@@ -28,6 +30,7 @@
 #include "simulation/objects/object_parts.h"
 #include "simulation/objects/object_table.h"
 #include "simulation/world_digest.h"
+#include "simulation/world_step.h"
 #include "toolkit/desktop.h"
 #include "toolkit/main_window_services.h"
 
@@ -47,6 +50,7 @@ struct TTestTrace {
   std::string view;
   std::string computer;
   std::string cursor;
+  std::string fallen;
 };
 
 void SayTrace(const std::string& line) {
@@ -137,6 +141,8 @@ void TraceFrame(TTestTrace& trace) {
   const screens::TDialogForm* popup = screens::DialogFormsState.popup.get();
   SayIfChanged(trace.objectives, popup && popup->Visible ? "objectives shown" : "objectives hidden");
   SayIfChanged(trace.macros, MacrosLine());
+  const auto& corpses = simulation::RulesState.CorpseList;
+  SayIfChanged(trace.fallen, "fallen " + std::to_string(std::distance(corpses.begin(), corpses.end())));
   SayIfChanged(trace.view, "view at " + std::to_string(view.x) + "," + std::to_string(view.y));
   if (std::string line = ComputerLine(); !line.empty()) SayIfChanged(trace.computer, std::move(line));
   const session::TOrderInput& in = session::OrderInput;
@@ -201,7 +207,16 @@ void InstallShellTraceIfAsked() {
   };
 }
 
+// The grass sets loaded: the ground's grass shows only with them.
+int32_t LoadedGrassSets() {
+  int32_t loaded = 0;
+  for (const auto& kinds : graphics::GraphicsSets.grass)
+    for (const graphics::TGrassSets& g : kinds) loaded += g.normal.Loaded() + g.trampled.Loaded();
+  return loaded;
+}
+
 void InstallTestTraceIfAsked() {
+  if (std::getenv("QUEL_TEST_TRACE") != nullptr) SayTrace("grass sets " + std::to_string(LoadedGrassSets()));
   if (std::getenv("QUEL_TEST_TRACE") != nullptr)
     session::SessionHooks.multiplayer.frame = [people = TTestTrace{}]() mutable {
       multiplayer::MultiplayerFrameHook();  // the multiplayer module's own frame work goes on

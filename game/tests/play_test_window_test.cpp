@@ -1,0 +1,141 @@
+// The faults a play-test met, each walked again on the player's road in a
+// real window (game/tests/real_window_fixture.h), with the mend's proof.
+#include "game/tests/real_window_fixture.h"
+
+namespace {
+
+// The faults a play-test met, each walked again on the player's road.
+class PlayTestWindow : public RealWindow {
+ protected:
+  // Lines of the program that begin with the prefix.
+  std::vector<std::string> LinesStartingWith(const std::string& prefix) const {
+    std::vector<std::string> lines;
+    std::ifstream in(root_ / "stdout.txt");
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind(prefix, 0) == 0) lines.push_back(line);
+    return lines;
+  }
+  // The number the last line with the prefix carries after it; -1 before one.
+  int LastNumber(const std::string& prefix) const {
+    const std::vector<std::string> lines = LinesStartingWith(prefix);
+    return lines.empty() ? -1 : std::atoi(lines.back().c_str() + prefix.size());
+  }
+  // The file menu's "Quit game" and Yes end the program with code 0.
+  void QuitFromTheFileMenu(Window window) {
+    const int entryX = 400, entryY = 126 + 12 + 5 * 24 + 12;
+    const int yesX = (kWidth - 216) / 2 + 14 + 40, yesY = (kHeight - 96) / 2 + 66 + 12;
+    Key(XK_Escape);
+    ASSERT_TRUE(WaitForForm("MenuFileForm")) << "no file menu: " << LastForm();
+    Click(window, entryX, entryY);
+    ASSERT_TRUE(WaitForForm("ShellMessage")) << "no question: " << LastForm();
+    Click(window, yesX, yesY);
+    EXPECT_EQ(WaitForExit(std::chrono::seconds(60)), 0);
+  }
+  // Holds the arrow key until the view's origin is where the condition wants it
+  // or stood still for 20 ticks (at the map's edge); false after 30 s.
+  bool ScrollToward(KeySym arrow, const std::function<bool(int x, int y)>& there) {
+    int x = 0, y = 0;
+    if (!LastView(x, y)) return false;
+    if (there(x, y)) return true;
+    KeyHeld(arrow, true);
+    int last_x = x, last_y = y, still_since = LastTick();
+    const bool reached = WaitFor([&] {
+      if (!LastView(x, y)) return false;
+      if (there(x, y)) return true;
+      if (x != last_x || y != last_y) {
+        last_x = x;
+        last_y = y;
+        still_since = LastTick();
+        return false;
+      }
+      return LastTick() >= still_since + 20;
+    }, std::chrono::seconds(30));
+    KeyHeld(arrow, false);
+    return reached;
+  }
+  // Holds the arrow key until the condition holds of the view (30 s at most).
+  bool ScrollUntil(KeySym arrow, const std::function<bool()>& there) {
+    KeyHeld(arrow, true);
+    const bool reached = WaitFor(there, std::chrono::seconds(30));
+    KeyHeld(arrow, false);
+    return reached;
+  }
+};
+
+// The map picture drawn bit by bit while playing is the picture drawn whole:
+// the game's frame check (QUEL_TEST_FRAME_CHECK) compares, after every tick,
+// the map layer the compositor brought up to date and the map window's texture
+// the changes were uploaded into with the same state composed from scratch. The
+// player walks units, scrolls to the fight in the valley's south with the arrow
+// keys and the wheel and watches it until someone fell; no check may differ.
+// The ground shows its grass: the game loaded the grass pictures.
+// The pictures of the first difference are kept in the build folder.
+TEST_F(PlayTestWindow, TheMapDrawnBitByBitIsTheMapDrawnWhole) {
+  MakeProgramFolder();
+  const fs::path frames = fs::path(std::getenv("QUEL_DEMO_DIR")).parent_path() / "frame_check";
+  fs::remove_all(frames);
+  Start({"QUEL_TEST_FRAME_CHECK=" + frames.string()});
+  const Window window = FindGameWindow();
+  ASSERT_NE(window, 0u) << "no window named " << kCaption;
+  ASSERT_TRUE(WaitFor([&] { return MenuShown(Grab(display_, window, kWidth, kHeight)); }, std::chrono::seconds(20)))
+      << "no main menu";
+  StartSkirmish(window, kMenuLeft, kMenuTop);
+  ASSERT_TRUE(WaitForForm("GameScreen")) << "the game screen is not active: " << LastForm();
+  ASSERT_TRUE(WaitFor([&] { return !LastSelection().empty(); }, std::chrono::seconds(20)))
+      << "the mission started with nothing selected";
+  // The ground's grass pictures are there to be drawn.
+  EXPECT_GT(LastNumber("QuelOGL: grass sets "), 0) << "the game loaded no grass";
+
+  // A walk: the selected units are sent to a free hex.
+  bool sent = false;
+  for (const auto& p : {std::pair{260, 200}, std::pair{330, 260}, std::pair{200, 300}, std::pair{420, 160}}) {
+    ASSERT_TRUE(PointerTaken(window, p.first, p.second));
+    TPointerLine line;
+    if (!WaitFor([&] { return LastPointer(line) && line.view_x == p.first && line.free; }, std::chrono::seconds(5)))
+      continue;
+    const int tick = LastTick();
+    RightClick(window, p.first, p.second);
+    sent = WaitFor([&] {
+      for (const auto& [number, at] : PeopleMovedAt())
+        if (at > tick + 10) return true;
+      return false;
+    }, std::chrono::seconds(30));
+    if (sent) break;
+  }
+  ASSERT_TRUE(sent) << "nobody walked\n" << TraceTail();
+
+  // To the fight around hex 30,48 in the valley's south (map pixel 168,864):
+  // the arrow keys bring it into the map window, as far as the map's edge lets
+  // the view go.
+  ASSERT_TRUE(ScrollToward(XK_Down, [](int, int y) { return y >= 864 - 220; })) << "the view did not go south";
+  ASSERT_TRUE(ScrollToward(XK_Left, [](int x, int) { return x <= 168 - 128; })) << "the view did not go west";
+  for (int notch = 0; notch < 2; ++notch) Wheel(4);
+  ASSERT_TRUE(WaitForTicks(10)) << "the session stopped";
+  for (int notch = 0; notch < 2; ++notch) Wheel(5);
+  EXPECT_TRUE(WaitFor([&] { return LastNumber("QuelOGL: fallen ") > 0; }, std::chrono::seconds(90)))
+      << "nobody fell in the fight";
+  // The fight goes on while the view moves away and back.
+  int x0 = 0, y0 = 0, x = 0, y = 0;
+  ASSERT_TRUE(LastView(x0, y0));
+  ASSERT_TRUE(ScrollUntil(XK_Right, [&] { return LastView(x, y) && x >= x0 + 200; })) << "no scroll right";
+  ASSERT_TRUE(ScrollUntil(XK_Left, [&] { return LastView(x, y) && x <= x0; })) << "no scroll back";
+  ASSERT_TRUE(WaitForTicks(150)) << "the session stopped";
+  SaveCapture(Grab(display_, window, kWidth, kHeight),
+              fs::path(std::getenv("QUEL_DEMO_DIR")).parent_path() / "frame_check_snapshot.tga");
+
+  const std::vector<std::string> checks = LinesStartingWith("QuelOGL: frame check ");
+  size_t differing = 0, windows = 0;
+  std::string first;
+  for (const std::string& line : checks) {
+    if (line.find(" differs") != std::string::npos && differing++ == 0) first = line;
+    windows += line.find("in the layer and the window") != std::string::npos;
+  }
+  EXPECT_GE(checks.size(), 200u) << "too few frames were checked";
+  EXPECT_GT(windows, checks.size() / 2) << "the window's picture was seldom checked";
+  EXPECT_EQ(differing, 0u) << "first: " << first << " (pictures and the program's lines in " << frames.string()
+                            << ")";
+  if (differing != 0) fs::copy_file(root_ / "stdout.txt", frames / "stdout.txt", fs::copy_options::overwrite_existing);
+  QuitFromTheFileMenu(window);
+}
+
+}  // namespace
