@@ -18,7 +18,6 @@ constexpr TEmptyHook kEmptyHooks[] = {
     {"duza::BuiltinsHooks.request_exit", kEverywhere, "the editor's ExitGame: not wired yet; the game and the tools ignore ExitGame"},
     {"duza::BuiltinsHooks.restriction_set", kEverywhere, "the lobby's restriction sets are not filled yet"},
     {"duza::BuiltinsHooks.select_team", kEverywhere, "the character selection window: not built yet"},
-    {"duza::BuiltinsHooks.show_medals", kEverywhere, "the medal window: not built yet"},
     {"duza::DuzaHooks.ask_question", kEverywhere, "the editor's script runner asks; elsewhere the answer is No"},
     {"duza::DuzaHooks.compile_error", kGame | kTools, "the editor's script windows show a compile error at its line; the game and the tools throw it"},
     {"duza::DuzaHooks.compile_progress", kGame | kTools, "the editor's script windows show the compiler's progress; the game and the tools compile unseen"},

@@ -40,6 +40,7 @@
 #include "media/font_file_opener.h"
 #include "media/media_module.h"
 #include "media/window_media.h"
+#include "screens/campaign_screens_state.h"
 #include "screens/dialog_forms.h"
 #include "screens/game_screen_links.h"
 #include "session/synchronised/building_permits.h"
@@ -157,7 +158,7 @@ void ResetToolkitTables() {
   toolkit::ResetScreenModes();
 }
 
-const std::array<TEngineModule, 52> kModules{{
+const std::array<TEngineModule, 53> kModules{{
     {"process helpers", foundation::InitProcessHelpers, nullptr, nullptr},
     {"registry trees", foundation::InitRegistryTrees, foundation::DoneRegistryTrees, nullptr},
     {"log channels", foundation::InitLogs, foundation::DoneLogs, foundation::ResetLogChannels},
@@ -208,6 +209,7 @@ const std::array<TEngineModule, 52> kModules{{
     {"toolkit's window links", toolkit::InitWindowLinks, toolkit::DoneWindowLinks, nullptr},
     {"game screen links", screens::InitGameScreenLinks, nullptr, screens::ResetGameScreenState},
     {"in-game dialog forms", screens::InitDialogForms, screens::DoneDialogForms, screens::ResetDialogForms},
+    {"campaign screens", screens::InitCampaignScreens, screens::DoneCampaignScreens, nullptr},
     {"font file opener", media::InstallFontFileOpener, nullptr, nullptr},
     {"media's window links", media::InitWindowLinks, nullptr, nullptr},
     {"sound, music and video", media::InitMediaModule, media::DoneMediaModule, media::ResetMediaModule},

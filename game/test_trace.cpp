@@ -1,4 +1,5 @@
 #include "game/test_trace.h"
+#include "game/campaign_trace.h"
 #include "game/shell_trace.h"
 
 #include <array>
@@ -195,13 +196,15 @@ std::string ControlName(const toolkit::TDXControl* control) {
 void InstallShellTraceIfAsked() {
   if (std::getenv("QUEL_TEST_TRACE") == nullptr) return;
   std::function<bool()>& step = graphics::GraphicsHooks.main_frame;
-  step = [frame = step, form = std::string(), mouse = std::string(), shell = std::string()]() mutable {
+  step = [frame = step, form = std::string(), mouse = std::string(), shell = std::string(),
+          campaign = std::string()]() mutable {
     const bool drawn = frame && frame();
     if (drawn) {
       const toolkit::TToolkitState& t = toolkit::ToolkitState;
       SayIfChanged(form, "form " + ControlName(t.ActiveForm) + " focus " + ControlName(t.FocusedControl));
       SayIfChanged(mouse, "mouse " + std::to_string(t.DesktopMouseX) + "," + std::to_string(t.DesktopMouseY));
       SayIfChanged(shell, ShellWindowsLine());
+      SayIfChanged(campaign, CampaignScreensLine());
     }
     return drawn;
   };

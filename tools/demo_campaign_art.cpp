@@ -1,5 +1,6 @@
 #include "tools/demo_campaign_art.h"
 
+#include <cstdio>
 #include <string>
 
 #include "tools/demo_picture.h"
@@ -94,6 +95,41 @@ Picture DeviceBackground(Rgb body, Rgb trim, bool mail) {
   return p;
 }
 
+// The victory screen's pad and the medals' frames: each medal grows from a
+// point to its full ring in frames frames (slot 1 gold, 2 silver, 3 bronze, 4
+// the clean run's star).
+constexpr Rgb kPadGround{30, 40, 70};
+Picture MedalFrame(int slot, int frame, int frames) {
+  Picture p(80, 80, kPadGround);
+  const double grown = static_cast<double>(frame + 1) / frames;
+  static constexpr Rgb kMetals[] = {{235, 190, 60}, {200, 205, 215}, {200, 120, 60}, {120, 200, 255}};
+  const Rgb metal = kMetals[slot - 1];
+  const int r = static_cast<int>(6 + 30 * grown);
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 80; ++x) {
+      const int dx = x - 40, dy = y - 40, d2 = dx * dx + dy * dy;
+      if (d2 <= r * r) p.Set(x, y, d2 >= (r - 4) * (r - 4) ? Rgb{60, 40, 20} : metal);
+    }
+  if (slot == 4 && frame + 1 == frames) p.Triangle(40, 16, 24, 58, 56, 58, {255, 240, 140});
+  if (frame + 1 == frames) p.Fill(36, 0, 8, 10, {160, 30, 40});
+  return p;
+}
+
+std::vector<toolkit::TDataFile> VictoryPictures(const std::string& nation, int frames) {
+  std::vector<toolkit::TDataFile> files;
+  Picture pad(320, 260, kPadGround);
+  pad.Frame(0, 0, 320, 260, {90, 110, 160});
+  files.emplace_back("Interface\\" + nation + "\\Victory\\pad.tga", Bytes(pad));
+  for (int slot = 1; slot <= 4; ++slot)
+    for (int f = 0; f < frames; ++f) {
+      char number[8];
+      std::snprintf(number, sizeof number, "%04d", f);
+      files.emplace_back("Interface\\" + nation + "\\Victory\\m" + std::to_string(slot) + number + ".tga",
+                         Bytes(MedalFrame(slot, f, frames)));
+    }
+  return files;
+}
+
 std::vector<toolkit::TDataFile> TreePictures(const std::string& nation) {
   const Rgb line{220, 224, 235}, shadow{4, 6, 14};
   std::vector<std::pair<std::string, Picture>> pictures = {
@@ -148,7 +184,21 @@ std::vector<toolkit::TUITemplate> CampaignTemplates() {
   OElement check = CampElement("Checkbox", "check", 6, 4);
   check.Style = "check";
   check.TextStyle = "CheckBox text";
+  OElement victoryFrame = CampElement("FrameFlow", "window", 0, 0);
+  victoryFrame.CountX = 18;
+  victoryFrame.CountY = 18;
+  victoryFrame.Style = "800 dialog frame";
+  OElement title = CampElement("Text", "victory", 16, 12, 424, 24);
+  title.TextStyle = "Dialog title";
+  OElement closing = CampElement("Text", "label", 16, 40, 424, 60);
+  closing.TextStyle = "Label text";
+  OElement hint = CampElement("Text", "hint", 16, 372, 424, 40);
+  hint.TextStyle = "Label text";
+  OElement ok = CampButton("ok", 172, 420);
   return {
+      // The victory screen, 456 x 456: the title, the closing text, the pad
+      // with the medals, their explanation and OK.
+      {"Mission acomp", {victoryFrame, title, closing, CampElement("Area", "pad", 68, 104, 320, 260), hint, ok}},
       // 696 x 504: the tree on the left, the missions' names beside it, the
       // difficulty, the legend and the buttons below.
       {"Campaign",
@@ -176,6 +226,8 @@ std::vector<toolkit::TDataFile> CampaignPictures() {
   for (const char* nation : {"Amer", "Rus"}) {
     const std::vector<toolkit::TDataFile> tree = TreePictures(nation);
     files.insert(files.end(), tree.begin(), tree.end());
+    const std::vector<toolkit::TDataFile> victory = VictoryPictures(nation, std::string(nation) == "Amer" ? 9 : 12);
+    files.insert(files.end(), victory.begin(), victory.end());
   }
   files.emplace_back("Interface\\receiver.tga", Bytes(DeviceBackground({52, 58, 50}, {120, 150, 110}, false)));
   files.emplace_back("Interface\\emailback.tga", Bytes(DeviceBackground({60, 64, 80}, {150, 160, 200}, true)));

@@ -4,7 +4,9 @@
 // names, and the pictures: the save tree's boxes, marks, lines, camera and
 // question (Interface\<nation>\Tree\), the difficulty radio's coloured boxes,
 // and the receiver and e-mail backgrounds of the sequence screens
-// (Interface\receiver.tga, Interface\emailback.tga).
+// (Interface\receiver.tga, Interface\emailback.tga); and the victory screen's
+// template "Mission acomp" with its pad and medal animations
+// (Interface\<nation>\Victory\).
 #pragma once
 
 #include <vector>

@@ -11,7 +11,8 @@
 //
 // Mission 1 is won once its people have held the valley for a while: its script
 // keeps the player's living people as the character set "crew" and the tick as
-// the variable "won_at". Mission 2 sends the map's own people of the player's
+// the variable "won_at", and shows the victory screen with one medal won, one
+// missed (and the game's own for a clean run). Mission 2 sends the map's own people of the player's
 // side away and brings the crew in their place at the valley's west side.
 //
 //   make_demo_campaign <demo program folder>
@@ -59,10 +60,24 @@ begin
     crew := FilterAllUnits([[f_side, 1], [f_type, unit_human]]);
     SaveCharacters(crew, 'crew');
     SaveVariable(tick, 'won_at');
+    AddMedal('held', 1);
+    AddMedal('ridge', -1);
+    GiveMedals('Won');
     YouWin;
   end;
 end;
 )";
+
+// The first mission's closing text and its medals' explanations.
+constexpr char kFirstMissionTexts[] =
+    "^ Won\n"
+    "The valley is held. The relief column is on its way.\n"
+    "* HELD\n"
+    "+ You held the valley until the relief came.\n"
+    "- The valley was not held.\n"
+    "* RIDGE\n"
+    "+ The north ridge was taken.\n"
+    "- The north ridge is still the enemy's.\n";
 
 constexpr char kSecondMissionScript[] = R"({ Demo campaign, mission 2: the people who held the valley come back; the
   map's own people of the player's side make room for them. }
@@ -90,7 +105,8 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
     throw std::runtime_error("cannot write " + path.string());
 }
 
-void WriteMission(const fs::path& program, const std::string& map, const std::string& script) {
+void WriteMission(const fs::path& program, const std::string& map, const std::string& script,
+                  const std::string& moreTexts = {}) {
   const fs::path source = program / "Missions" / "DemoValley";
   const fs::path target = program / "Missions" / "__Am" / map;
   fs::remove_all(target);
@@ -100,13 +116,18 @@ void WriteMission(const fs::path& program, const std::string& map, const std::st
     fs::copy_file(source / file, target / file);
   }
   WriteFile(target / "Demo.src", script);
+  if (!moreTexts.empty()) {
+    std::ofstream texts(target / "texts.txt", std::ios::binary | std::ios::app);
+    if (!texts.write(moreTexts.data(), static_cast<std::streamsize>(moreTexts.size())))
+      throw std::runtime_error("cannot write " + (target / "texts.txt").string());
+  }
 }
 
 void WriteCampaign(const fs::path& program) {
   const std::vector<uint8_t> missions = foundation::unisoubor_file_bytes(foundation::AnsiToWide(kMissionsDat));
   WriteFile(program / "Campaigns" / "Am" / "missions.dat", std::string(missions.begin(), missions.end()));
   WriteFile(program / "Campaigns" / "Am" / "Start.txt", kStartData);
-  WriteMission(program, "01", kFirstMissionScript);
+  WriteMission(program, "01", kFirstMissionScript, kFirstMissionTexts);
   WriteMission(program, "02", kSecondMissionScript);
 }
 

@@ -139,6 +139,11 @@ int main(int argc, char** argv) {
   ok = Write(root / "Effects" / "Explosions" / "Explosion.wav", Explosion(1.2)) && ok;
   // The hum loops between its cue points (a quarter and the end of the second).
   ok = Write(root / "Effects" / "Vehicles" / "Engine.wav", EngineHum(), {kRate / 4, kRate - 1}) && ok;
+  // The victory screen's medals, one ring each.
+  ok = Write(root / "Effects" / "medaile" / "medL.wav", Note(880, 0.5, 7000, 4)) && ok;
+  ok = Write(root / "Effects" / "medaile" / "medS.wav", Note(990, 0.5, 7000, 4)) && ok;
+  ok = Write(root / "Effects" / "medaile" / "medP.wav", Note(1110, 0.5, 7000, 4)) && ok;
+  ok = Write(root / "Effects" / "medaile" / "medD.wav", Note(1320, 0.7, 7000, 3)) && ok;
   ok = Write(root / "hudba" / "Menu.wav", Music({{0, 1}, {4, 1}, {7, 1}, {12, 2}, {7, 1}, {4, 1}, {0, 2}}, 0.35)) && ok;
   // One track for each mood of the demo music table (gameinit's music.txt).
   ok = Write(root / "hudba" / "Calm.wav", Music({{-5, 2}, {0, 2}, {3, 2}, {-2, 2}}, 0.5)) && ok;

@@ -948,8 +948,9 @@ namespace {
 // skipped with Esc), Campaign and the American side open the campaign window,
 // a click on the box of the next mission plays its briefing in the full-screen
 // sequence screen (its first frame is drawn, not black), Enter starts the
-// mission, whose script wins it at its tick 350, and the campaign goes on with
-// the second mission's briefing and then the mission. The program's lines say
+// mission, whose script wins it at its tick 350 and shows its medals on the
+// victory screen, and the campaign goes on with the second mission's briefing
+// and then the mission. The program's lines say
 // what played; the screens are kept in the build folder.
 class CampaignRoad : public RealWindow {
  protected:
@@ -1037,7 +1038,17 @@ TEST_F(CampaignRoad, TheIntroTheCampaignWindowBriefingsAndBothMissions) {
   ASSERT_TRUE(WaitForLine("QuelOGL: the campaign goes on from Am with __Am\\01")) << "the first mission did not start";
   ASSERT_TRUE(WaitForForm("GameScreen")) << "no game screen: " << LastForm();
 
-  // The script wins the mission at its tick 350; the second briefing follows.
+  // The script wins the mission at its tick 350 and gives out its medals: the
+  // one won plays, then the clean run's; the missed one stays away.
+  ASSERT_TRUE(WaitForLine("QuelOGL: victory shown medals - ok hidden", std::chrono::seconds(120)))
+      << "no victory screen";
+  ASSERT_TRUE(WaitForForm("VictoryForm")) << "the victory screen is not active: " << LastForm();
+  ASSERT_TRUE(WaitForLine("QuelOGL: victory shown medals 14 ok shown", std::chrono::seconds(30)))
+      << "the medals did not play";
+  shot = Grab(display_, window, kWidth, kHeight);
+  SaveCapture(shot, fs::path(std::getenv("QUEL_DEMO_DIR")).parent_path() / "victory_snapshot.tga");
+  Key(XK_Escape);
+  // The second briefing follows.
   ASSERT_TRUE(WaitForLine("QuelOGL: sequence Videos\\AM\\brief2.seq loaded", std::chrono::seconds(120)))
       << "the won mission did not go on to the second briefing";
   ASSERT_TRUE(WaitForForm("PrcSeqForm")) << "the second briefing is not shown: " << LastForm();
