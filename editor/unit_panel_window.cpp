@@ -1,5 +1,7 @@
 #include "editor/unit_panel_window.h"
 
+#include "editor/gallery_window.h"
+
 #include <fstream>
 
 #include <QCheckBox>
@@ -203,9 +205,12 @@ void TUnitPanelTab::Build() {
   gallery_name_->setObjectName("EdGalery");
   portrait_ = Spin(face_panel_, "SEdXichtNum", 1, 9999);
   voice_ = Spin(face_panel_, "SEdVoice", 0, 255);
+  browse_gallery_ = new QPushButton("Browse", face_panel_);
+  browse_gallery_->setObjectName("ButBrowseGallery");
   fl->addWidget(gallery_, 0, 0);
   fl->addWidget(gallery_name_, 0, 1);
   fl->addWidget(portrait_, 0, 2);
+  fl->addWidget(browse_gallery_, 0, 3);
   fl->addWidget(new QLabel("Voice", face_panel_), 1, 0);
   fl->addWidget(voice_, 1, 1);
   hff->addRow(face_panel_);
@@ -349,6 +354,12 @@ void TUnitPanelTab::Build() {
     // Choosing a direction ends the random one.
     if (!showing_) random_direction_->setChecked(false);
     Changed();
+  });
+  connect(browse_gallery_, &QPushButton::clicked, this, [this] {
+    TFGallery gallery(this);
+    gallery.FillGalleryNames();
+    gallery.picked = [this](const std::string& name, int32_t number) { ChooseGalleryPortrait(name, number); };
+    gallery.exec();
   });
   for (QCheckBox* c : {random_direction_, gallery_, build_stage_, all_directions_, serpent_, materialize_})
     connect(c, &QCheckBox::toggled, this, [this] { Changed(); });
@@ -614,6 +625,16 @@ void TUnitPanelTab::ReadValues() {
   s.crate_amount = crate_amount_->value();
   s.serpent = serpent_->isChecked();
   s.materialize = materialize_->isChecked();
+}
+
+void TUnitPanelTab::ChooseGalleryPortrait(const std::string& gallery, int32_t number) {
+  // The panel's own reaction waits until all three are set.
+  showing_ = true;
+  gallery_->setChecked(true);
+  gallery_name_->setText(QString::fromStdString(gallery));
+  portrait_->setValue(number);
+  showing_ = false;
+  Changed();
 }
 
 void TUnitPanelTab::Changed() {

@@ -42,6 +42,8 @@ class TUnitPanelTab : public QWidget {
   void Reload();
   // The panel shows the core's values (after the unit tool picked or made).
   void ShowValues();
+  // The gallery window's pick: "&Gallery" ticked with the gallery and portrait.
+  void ChooseGalleryPortrait(const std::string& gallery, int32_t number);
   // The unit whose ranges the unit tool marks (the active page's).
   TRangeUnit RangeUnit() const;
 
@@ -95,6 +97,7 @@ class TUnitPanelTab : public QWidget {
   QWidget* aggressivity_panel_ = nullptr;
   QGroupBox* sex_box_ = nullptr;
   QWidget* face_panel_ = nullptr;
+  QPushButton* browse_gallery_ = nullptr;  // "Browse": the gallery window
   QCheckBox* gallery_ = nullptr;      // `ChBFaceGalery`
   QLineEdit* gallery_name_ = nullptr; // `EdGalery`
   QSpinBox* portrait_ = nullptr;      // `SEdXichtNum`

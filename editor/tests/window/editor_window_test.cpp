@@ -57,6 +57,7 @@
 #include "editor/export_height_window.h"
 #include "editor/waves_window.h"
 #include "editor/tool_windows.h"
+#include "editor/gallery_window.h"
 #include "editor/colour_profile_windows.h"
 #include "editor/core/info_overlay.h"
 #include "script_editor/code_editor.h"
@@ -1494,6 +1495,36 @@ TEST_F(EditorWindow, EveryMenuItemHasItsCommandAndTheToolWindowsShow) {
   if (QScreen* screen = QGuiApplication::primaryScreen())
     screen->grabWindow(0).save(QString::fromStdString((StartFolder() / "editor_tool_windows.png").string()));
   window.ScriptEditor()->close();
+  window.close();
+}
+
+TEST_F(EditorWindow, TheGalleryPutsAPortraitOnThePersonOfTheUnitPanel) {
+  TXTestHand hand;
+  ASSERT_TRUE(hand.Open());
+  TFEdMain window;
+  window.start_map = BuildDemoStartMap;
+  window.resize(1200, 900);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(window.Start());
+  QTest::qWait(100);
+  auto* browse = window.UnitsTab()->findChild<QPushButton*>("ButBrowseGallery");
+  ASSERT_NE(browse, nullptr);
+  int32_t portraits = 0;
+  TModalAnswer<TFGallery> gallery([&](TFGallery* g) {
+    EXPECT_EQ(g->GalleryCombo->currentText().toStdString(), "demo") << "the data chain's gallery files are listed";
+    portraits = g->PortraitCount();
+    ASSERT_GT(portraits, 0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(g));
+    g->grab().save(QString::fromStdString((StartFolder() / "editor_gallery.png").string()));
+    hand.Click(g->Portraits, QPoint(40, 50));
+  });
+  browse->show();
+  hand.Click(browse, browse->rect().center());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gallery.Answered(); }, kWaitMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.UnitPanel().values.gallery; }, kWaitMs)) << "the click picked a portrait";
+  EXPECT_EQ(window.UnitPanel().values.gallery_name, "demo");
+  EXPECT_EQ(window.UnitPanel().values.portrait, 1);
   window.close();
 }
 
