@@ -116,11 +116,13 @@ std::map<int32_t, std::string> ReadProfileNames(std::span<const uint8_t> bytes) 
 std::string ProfileNamesText(const std::map<int32_t, std::string>& names) {
   std::string out;
   for (const auto& [slot, name] : names) {
-    if (name.empty()) continue;
-    // Quotes would end the name early: they are left out.
+    // Quotes would end the name early: they are left out. A name of nothing
+    // else is no name.
     std::string clean;
     for (const char c : name)
       if (c != '"' && c != '\r' && c != '\n') clean += c;
+    clean = foundation::Trim(clean);
+    if (clean.empty()) continue;
     out += "Profile " + std::to_string(slot) + " \"" + clean + "\"\r\n";
   }
   return out;
