@@ -1,5 +1,5 @@
 // Multiplayer packets and the tick stream: building, sealing and checking a
-// packet against a plain copy of the same bytes, and the time from a command
+// packet against a plain copy of the same bytes, the keyed seal's cost, and the time from a command
 // given to its release in the tick stream of a server on loopback at the
 // default speed (150 ms per release of 5 ticks).
 #include <chrono>
@@ -54,6 +54,24 @@ void BM_PacketSealAndCheckOnly(benchmark::State& state) {
     SealPacket(sent);
     const int64_t length = sent.payload_length() + kPacketHeaderSize;
     if (!LoadPacket(received, sent.bytes.data(), length)) state.SkipWithError("check failed");
+    benchmark::DoNotOptimize(received.bytes.data());
+    benchmark::ClobberMemory();
+    bytes += static_cast<size_t>(length);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(bytes));
+}
+
+// The keyed seal of the packets of a game (SipHash-2-4 under the players'
+// keys): the sender's seal and the receiver's copy and check.
+void BM_PacketKeyedSealAndCheck(benchmark::State& state) {
+  TPacket sent, received;
+  WritePlayerList(sent, FullPlayerList());
+  const TSealKey key = RandomSealKey();
+  size_t bytes = 0;
+  for (auto _ : state) {
+    SealPacket(sent, key);
+    const int64_t length = sent.payload_length() + kPacketHeaderSize;
+    if (!LoadPacket(received, sent.bytes.data(), length, key)) state.SkipWithError("check failed");
     benchmark::DoNotOptimize(received.bytes.data());
     benchmark::ClobberMemory();
     bytes += static_cast<size_t>(length);
@@ -135,6 +153,7 @@ void BM_CommandToRelease(benchmark::State& state) {
 
 BENCHMARK(BM_PacketBuildAndCheck);
 BENCHMARK(BM_PacketSealAndCheckOnly);
+BENCHMARK(BM_PacketKeyedSealAndCheck);
 BENCHMARK(BM_PacketBuildAndReadOnly);
 BENCHMARK(BM_MemcpyPacketBytes);
 BENCHMARK(BM_CommandToRelease)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
@@ -147,5 +166,8 @@ int main(int argc, char** argv) {
                               {{"BM_PacketBuildAndCheck", "BM_MemcpyPacketBytes", 0.2},
                                {"BM_PacketSealAndCheckOnly", "BM_MemcpyPacketBytes", 0.2},
                                {"BM_PacketBuildAndReadOnly", "BM_MemcpyPacketBytes", 0.2}},
-                              {{"BM_CommandToRelease", 0.3}});
+                              // The keyed seal and check of the largest packet, a
+                              // player list of 650 bytes: well under what one
+                              // release period of the fastest speed (50 ms) holds.
+                              {{"BM_CommandToRelease", 0.3}, {"BM_PacketKeyedSealAndCheck", 4e-6}});
 }

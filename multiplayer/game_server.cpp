@@ -62,6 +62,7 @@ void TServer::DoStart() {
   first_tick = 0;
   next_tick = 0;
   history = std::make_unique<TTickHist>(kHistorySize, "ServerTickHistory");
+  game_key = RandomSealKey();  // a standby server's is set by its session
   std::minstd_rand random(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   game_seed_ = static_cast<int32_t>(random() & 0x7FFFFFFF);
   options_version_ = 1;
@@ -141,11 +142,43 @@ bool TServer::OutsideReplyAllowed(const TSockAddr& source) {
   return true;
 }
 
+TClientInfo* TServer::PlayerAt(const TSockAddr& address) {
+  for (TClientInfo& p : players)
+    if (SameAddress(p.address, address)) return &p;
+  return nullptr;
+}
+
+bool TServer::SealKeyFor(const TSockAddr& to, uint8_t type, TSealKey& key) {
+  if (type == mtTakeoverStatus) {
+    key = game_key;
+    return true;
+  }
+  const TClientInfo* p = PlayerAt(to);
+  if (p == nullptr || !p->has_key) return false;
+  key = p->key;
+  return true;
+}
+
 void TServer::DoPacket(const TSockAddr& source, int64_t length, const uint8_t* data) {
-  if (!LoadPacket(packet_, data, length)) {
+  // The seal's key follows from the type and the sender: an open type has none,
+  // a report to a standby server the game's, anything else the sender's own.
+  const int32_t type = DatagramType(data, length);
+  bool loaded = false;
+  const TClientInfo* player = nullptr;
+  if (type >= 0 && IsOpenType(static_cast<uint8_t>(type))) {
+    loaded = LoadPacket(packet_, data, length);
+  } else if (type == mtTakeoverReport) {
+    loaded = LoadPacket(packet_, data, length, game_key);
+  } else if (player = PlayerAt(source); player != nullptr && player->has_key) {
+    loaded = LoadPacket(packet_, data, length, player->key);
+  }
+  if (!loaded) {
     std::string from;
     AddressToText(source, true, from);
-    drops.Drop("a datagram of " + std::to_string(length) + " bytes from " + from + " (length or seal)");
+    const bool keyless = type >= 0 && !IsOpenType(static_cast<uint8_t>(type)) && type != mtTakeoverReport &&
+                         (player == nullptr || !player->has_key);
+    drops.Drop("a datagram of " + std::to_string(length) + " bytes from " + from +
+               (keyless ? " (no player's key for that address)" : " (length or seal)"));
     return;
   }
   sender_ = source;
@@ -276,18 +309,18 @@ uint8_t TServer::LowestFreeSideSlot(uint8_t team) const {
 
 void TServer::HandleJoin(const TSockAddr& source) {
   const TJoinMessage join = ReadJoin(packet_);
-  auto reply = [&](uint8_t code) {
+  // An accepted player gets its key and the game's; a repeated join (its reply
+  // was lost) the same ones again.
+  auto reply = [&](uint8_t code, const TSealKey& key) {
     TPacket packet;
-    WriteJoinReply(packet, {code, code == 6 ? settings_.mod_name : std::string()});
+    WriteJoinReply(packet, {code, code == 6 ? settings_.mod_name : std::string(), key, code == 0 ? game_key : TSealKey{}});
     SendPacket(source, packet);
   };
   if (players.empty() && join.host == 0) return;  // the first player is always the host
   if (state == ChatRoom) {
-    for (const TClientInfo& p : players) {
-      if (SameAddress(p.address, source)) {
-        reply(0);
-        return;
-      }
+    if (const TClientInfo* p = PlayerAt(source)) {
+      reply(0, p->key);
+      return;
     }
   }
   uint8_t code = 0;
@@ -301,7 +334,7 @@ void TServer::HandleJoin(const TSockAddr& source) {
   else if (game_locked_ != 0) code = 2;
   else if (join.password != settings_.password) code = 10;
   if (code != 0) {
-    reply(code);
+    reply(code, {});
     return;
   }
   ++join_counter_;
@@ -314,13 +347,16 @@ void TServer::HandleJoin(const TSockAddr& source) {
   p.name = join.player_name;
   p.player_id = static_cast<uint16_t>(join_counter_);
   p.side_slot = LowestFreeSideSlot(0);
+  p.key = RandomSealKey();
+  p.has_key = true;
+  const TSealKey key = p.key;
   players.push_back(std::move(p));
   // The host joined through the loopback address; the others reach it at the
   // address this joiner used.
   if (players.size() > 1 && IsInetAddress(players[0].address) && IsInetAddress(join.server_address)) {
     std::copy(join.server_address.begin() + 4, join.server_address.begin() + 8, players[0].public_address.begin() + 4);
   }
-  reply(0);
+  reply(0, key);
   QueueMessage(kMessageJoined, 0, join.player_name);
   ++player_list_version_;
 }
@@ -762,6 +798,8 @@ void TServer::HandleGameText() {
 }
 
 void TServer::HandleLeave() {
+  // Told first, under the player's key, which its record takes along.
+  SendNotInGame(sender_);
   if (state == ChatRoom) {
     const std::string name = players[static_cast<size_t>(sender_index_)].name;
     const uint16_t id = players[static_cast<size_t>(sender_index_)].player_id;
@@ -771,7 +809,6 @@ void TServer::HandleLeave() {
   } else if (state == Game) {
     DropPlayer(sender_index_, kMessageLeft);
   }
-  SendNotInGame(sender_);
 }
 
 void TServer::DropPlayer(int32_t index, uint8_t kind) {
@@ -779,6 +816,7 @@ void TServer::DropPlayer(int32_t index, uint8_t kind) {
   p.active = 0;
   p.left = 1;
   p.address = {};
+  p.has_key = false;
   QueueMessage(kind, p.player_id, p.name);
 }
 
@@ -887,7 +925,15 @@ void TServer::HandleSpeed() {
     drops.Drop("mtSpeed from player " + std::to_string(sender_index_) + ", who is not the host");
     return;
   }
-  const int8_t step = static_cast<int8_t>(ReadByteMessage(packet_));
+  const TSpeedMessage m = ReadSpeed(packet_);
+  TClientInfo& host = players[static_cast<size_t>(sender_index_)];
+  if (m.counter <= host.last_speed_counter) {
+    drops.Drop("a speed step with counter " + std::to_string(m.counter) + ", not after the last taken (" +
+               std::to_string(host.last_speed_counter) + ")");
+    return;
+  }
+  host.last_speed_counter = m.counter;
+  const int8_t step = m.step;
   ms_per_tick = std::clamp(ms_per_tick + 5 * step, 10, 1000);
   speed_changed = true;
   set_period(static_cast<uint32_t>(5 * ms_per_tick));
@@ -899,6 +945,9 @@ void TServer::HandleTakeoverReport() {
   if (p.reported_to_standby != 0) return;
   p.reported_to_standby = 1;
   p.in_sync_with_standby = 1;
+  // The player's key for this server, once it hosts.
+  p.key = m.key;
+  p.has_key = true;
   p.next_game_text = m.game_texts_received;
   if (m.messages_held > kMessageQueueLimit) {
     drops.Drop("a takeover report of " + std::to_string(m.messages_held) + " messages held (limit " +

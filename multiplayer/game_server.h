@@ -21,7 +21,9 @@
 // the host changes another player's team and slot; placeholder messages of a
 // takeover report, pause requests, far-behind resend requests and the replies to
 // senders outside the game are bounded or rate-limited. A refused request is
-// dropped with a log line (TDropLog).
+// dropped with a log line (TDropLog). Each player's packets are sealed under its
+// own key (packet_seal.h), which its join reply hands it; a packet of the game
+// from an address without a key, or with another seal, is dropped.
 #pragma once
 
 #include <array>
@@ -83,8 +85,13 @@ struct TClientInfo {
   std::array<uint8_t, 17> avatar{};  // 14 face parts, sex, spectator, dedicated
   int64_t user_id64 = 0;
   std::array<uint8_t, 4> lobby_extra{};  // the three bytes and the number of lobby change 20
+  // The key of this player's packets (from its join, or on a standby server
+  // from its report); has_key false: none, its packets are not taken.
+  TSealKey key{};
+  bool has_key = false;
   // Rate limits of this player's requests (tick counts of the last one allowed).
   uint32_t last_pause_change = 0;
+  int32_t last_speed_counter = 0;  // the host's speed steps: each counter is taken once
   uint32_t last_sync_pause = 0;
   bool pause_limit_started = false, sync_pause_limit_started = false;
 };
@@ -145,6 +152,7 @@ class TServer : public TSockThread {
   std::vector<TClientInfo> players;
   std::vector<TClientInfo> computers;
   std::unique_ptr<TTickHist> history;
+  TSealKey game_key{};  // the key of the messages between players (packet_seal.h)
   int32_t first_tick = 0;
   int32_t own_player_index = 0;
   int32_t lost_host_index = 0;
@@ -162,6 +170,8 @@ class TServer : public TSockThread {
   void DoTimer() override;
 
  private:
+  bool SealKeyFor(const TSockAddr& to, uint8_t type, TSealKey& key) override;
+  TClientInfo* PlayerAt(const TSockAddr& address);  // the player of that address, or null
   void Dispatch(const TSockAddr& source);
   bool OutsideReplyAllowed(const TSockAddr& source);
   int32_t ListCount() const { return static_cast<int32_t>(players.size() + computers.size()); }

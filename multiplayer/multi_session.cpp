@@ -34,7 +34,15 @@ uint32_t SessionNow() { return platform::TickCountMilliseconds(); }
 
 void TClient::DoPacket(const TSockAddr& source, int64_t length, const uint8_t* data) {
   TPacket packet;
-  if (!LoadPacket(packet, data, length)) {
+  const int32_t type = DatagramType(data, length);
+  TSealKey key{};
+  bool loaded = false;
+  if (type >= 0 && IsOpenType(static_cast<uint8_t>(type))) {
+    loaded = LoadPacket(packet, data, length);
+  } else if (type >= 0 && session_.ReceiveKey(source, static_cast<uint8_t>(type), key)) {
+    loaded = LoadPacket(packet, data, length, key);
+  }
+  if (!loaded) {
     std::string from;
     AddressToText(source, true, from);
     session_.drops.Drop("a datagram of " + std::to_string(length) + " bytes from " + from + " (length or seal)");
@@ -44,6 +52,37 @@ void TClient::DoPacket(const TSockAddr& source, int64_t length, const uint8_t* d
 }
 
 void TClient::DoTimer() { session_.ClientTimer(); }
+
+bool TClient::SealKeyFor(const TSockAddr&, uint8_t type, TSealKey& key) { return session_.SendKey(type, key); }
+
+namespace {
+
+// The messages between players of a takeover, sealed with the game's key.
+bool IsPeerType(uint8_t type) { return type == mtHostLost || type == mtTakeoverStatus || type == mtTakeoverReport; }
+
+}  // namespace
+
+bool TMulti::SendKey(uint8_t type, TSealKey& key) const {
+  foundation::TMutexLock lock(join_mutex_);
+  if (!has_keys_) return false;
+  key = IsPeerType(type) ? game_key_ : own_key_;
+  return true;
+}
+
+bool TMulti::ReceiveKey(const TSockAddr& source, uint8_t type, TSealKey& key) const {
+  foundation::TMutexLock lock(join_mutex_);
+  if (!has_keys_) return false;
+  if (IsPeerType(type)) {
+    key = game_key_;
+  } else if (ServerLost && chosen_candidate_ >= 0 &&
+             SameAddress(source, candidates_[static_cast<size_t>(chosen_candidate_)].address)) {
+    // The chosen candidate's first ticks come under the key for it as host.
+    key = DeriveSealKey(own_key_, chosen_candidate_);
+  } else {
+    key = own_key_;
+  }
+  return true;
+}
 
 TMulti::TMulti(TMultiSettings settings) : drops("session"), settings_(std::move(settings)) {
   if (!IsInetAddress(settings_.discovery_address))
@@ -198,6 +237,7 @@ bool TMulti::JoinGame(const TSockAddr& address) {
   {
     foundation::TMutexLock lock(join_mutex_);
     join_waiting_ = true;
+    join_target_ = address;
     join_code = 4;
     status_text_ = foundation::GetText(883);
   }
@@ -298,6 +338,8 @@ void TMulti::SetJoined(bool on) {
   if (!on) {
     foundation::TMutexLock lock(join_mutex_);
     server_address_ = {};
+    has_keys_ = false;
+    own_key_ = game_key_ = {};
   }
 }
 
@@ -508,7 +550,7 @@ void TMulti::SendToSides(const std::string& text) {
 
 void TMulti::SendSpeedStep(int8_t step) {
   TPacket packet;
-  WriteByteMessage(packet, mtSpeed, static_cast<uint8_t>(step));
+  WriteSpeed(packet, {step, ++speed_steps_});
   SendPacketToServer(packet);
 }
 
@@ -635,6 +677,20 @@ void TMulti::HandlePacket(const TSockAddr& sender, const TPacket& packet) {
         {
           foundation::TMutexLock lock(join_mutex_);
           if (!join_waiting_) return;
+          // Only the server asked answers: a reply from elsewhere would hand
+          // this player another server's address and keys.
+          if (!SameAddress(sender, join_target_)) {
+            std::string from;
+            AddressToText(sender, true, from);
+            drops.Drop("mtJoinReply from " + from + ", which was not asked");
+            return;
+          }
+          if (reply.code == 0) {
+            own_key_ = reply.key;
+            game_key_ = reply.game_key;
+            has_keys_ = true;
+            server_address_ = sender;
+          }
         }
         last_heard_ = SessionNow();
         last_server_datagram_ = SessionNow();
@@ -993,6 +1049,15 @@ void TMulti::SetUpStandbyServer(TServer& s, bool announced) {
     if (lobby.def.ownIndex >= 0 && lobby.def.ownIndex < kMaxPlayers)
       s.own_name = lobby.def.players[static_cast<size_t>(lobby.def.ownIndex)].name;
   }
+  {
+    foundation::TMutexLock lock(join_mutex_);
+    s.game_key = game_key_;
+    const int32_t own = s.own_player_index;
+    if (own >= 0 && own < static_cast<int32_t>(s.players.size())) {
+      s.players[static_cast<size_t>(own)].key = DeriveSealKey(own_key_, own);
+      s.players[static_cast<size_t>(own)].has_key = true;
+    }
+  }
   s.state = FindServer;
   s.packet_enabled = true;
   s.timer_enabled = true;
@@ -1023,6 +1088,10 @@ void TMulti::HandleTakeoverStatus(const TSockAddr& sender, const TPacket& packet
   {
     foundation::TMutexLock lock(commands_mutex);
     report.last_tick = last_tick_received;
+  }
+  {
+    foundation::TMutexLock lock(join_mutex_);
+    report.key = DeriveSealKey(own_key_, m.own_index);
   }
   report.game_texts_received = game_texts_acknowledged_;
   {
@@ -1082,6 +1151,7 @@ void TMulti::ElectHost() {
   {
     foundation::TMutexLock lock(join_mutex_);
     server_address_ = candidates_[static_cast<size_t>(best)].address;
+    own_key_ = DeriveSealKey(own_key_, best);
   }
   current_host_index_ = best;
   last_server_datagram_ = SessionNow();
@@ -1092,6 +1162,7 @@ void TMulti::Adopt(const TSockAddr& sender) {
   {
     foundation::TMutexLock lock(join_mutex_);
     server_address_ = sender;
+    own_key_ = DeriveSealKey(own_key_, chosen_candidate_);
   }
   current_host_index_ = chosen_candidate_;
   last_server_datagram_ = SessionNow();

@@ -22,6 +22,9 @@
 // game texts, and the command lists; only SetJoined nests them (messages,
 // commands, lobby changes). The status flags are atomics.
 //
+// Every packet of the game is sealed under a key the join reply handed
+// (packet_seal.h): this player's own with its host, the game's between players.
+//
 // Peers are untrusted: payloads are read through packet_layouts.h, a packet
 // from anyone but the server is ignored (but for the open types), "host lost"
 // is taken only from a player address of the lobby and only when this session
@@ -61,6 +64,7 @@ class TClient : public TSockThread {
  protected:
   void DoPacket(const TSockAddr& source, int64_t length, const uint8_t* data) override;
   void DoTimer() override;
+  bool SealKeyFor(const TSockAddr& to, uint8_t type, TSealKey& key) override;
 
  private:
   TMulti& session_;
@@ -206,6 +210,11 @@ class TMulti {
   // Handed in by the client thread.
   void HandlePacket(const TSockAddr& sender, const TPacket& packet);
   void ClientTimer();
+  // The keys of the seals (packet_seal.h): what this session's packets of the
+  // type are sealed with, and what one of the type from source must be sealed
+  // with; false before a join has handed the keys.
+  bool SendKey(uint8_t type, TSealKey& key) const;
+  bool ReceiveKey(const TSockAddr& source, uint8_t type, TSealKey& key) const;
 
   // Status, read by the hooks and windows.
   std::atomic<bool> OffLine{true};  // not connected to any server
@@ -301,7 +310,12 @@ class TMulti {
   std::atomic<bool> host_{false};
   mutable foundation::TMutex join_mutex_;
   bool join_waiting_ = false;
+  TSockAddr join_target_{};  // the server the join asked
   TSockAddr server_address_{};
+  // The seal's keys from the join reply (under join_mutex_): this player's
+  // with its host (derived anew for each takeover's host) and the game's.
+  TSealKey own_key_{}, game_key_{};
+  bool has_keys_ = false;
   std::u16string status_text_;
   std::string server_mod_name_;  // the join reply's, for code 6 only
   std::atomic<uint32_t> next_status_time_{0};
@@ -318,6 +332,7 @@ class TMulti {
   std::atomic<uint8_t> start_mode_{0};
   int32_t game_texts_acknowledged_ = 0;
   int32_t own_command_counter_ = 0;
+  std::atomic<int32_t> speed_steps_{0};  // the counter the speed steps carry
   std::atomic<int32_t> command_id_prefix_{0};
   // Takeover.
   std::array<TCandidate, kMaxPlayers> candidates_{};

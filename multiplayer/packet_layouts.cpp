@@ -139,7 +139,7 @@ void Fields(Io& io, MessageOf<TJoinMessage> auto& m) {
 
 template <class Io>
 void Fields(Io& io, MessageOf<TJoinReplyMessage> auto& m) {
-  io.U8(m.code).Text(m.mod_name, 20);
+  io.U8(m.code).Text(m.mod_name, 20).Bytes(m.key).Bytes(m.game_key);
 }
 
 // The player list's head; its entries follow as one block.
@@ -192,7 +192,7 @@ void Fields(Io& io, MessageOf<TCommandMessage> auto& m) {
 
 template <class Io>
 void Fields(Io& io, MessageOf<TTakeoverReportMessage> auto& m) {
-  io.I32(m.last_tick).I32(m.game_texts_received).I32(m.messages_held);
+  io.I32(m.last_tick).I32(m.game_texts_received).I32(m.messages_held).Bytes(m.key);
 }
 
 template <class Io>
@@ -403,6 +403,18 @@ TTakeoverStatusMessage ReadTakeoverStatus(const TPacket& packet) { return Read<T
 void WriteInt32Message(TPacket& packet, uint8_t type, int32_t value) { TPacketWriter(packet, type).I32(value); }
 
 int32_t ReadInt32Message(const TPacket& packet) { return TPacketReader(packet).I32(); }
+
+void WriteSpeed(TPacket& packet, const TSpeedMessage& m) {
+  TPacketWriter(packet, mtSpeed).U8(static_cast<uint8_t>(m.step)).I32(m.counter);
+}
+
+TSpeedMessage ReadSpeed(const TPacket& packet) {
+  TPacketReader r(packet);
+  TSpeedMessage m;
+  m.step = static_cast<int8_t>(r.U8());
+  m.counter = r.I32();
+  return m;
+}
 
 void WriteByteMessage(TPacket& packet, uint8_t type, uint8_t value) { TPacketWriter(packet, type).U8(value); }
 

@@ -98,10 +98,13 @@ struct TJoinMessage {
 void WriteJoin(TPacket& packet, const TJoinMessage& m);
 TJoinMessage ReadJoin(const TPacket& packet);
 
-// mtJoinReply: 0 accepted, 1..10 refused.
+// mtJoinReply: 0 accepted, 1..10 refused. An accepted player gets its own key
+// and the game's (packet_seal.h); a refused one zeros.
 struct TJoinReplyMessage {
   uint8_t code = 0;
   std::string mod_name;  // string[20]
+  TSealKey key{};
+  TSealKey game_key{};
 };
 void WriteJoinReply(TPacket& packet, const TJoinReplyMessage& m);
 TJoinReplyMessage ReadJoinReply(const TPacket& packet);
@@ -244,11 +247,12 @@ struct TCommandMessage {
 void WriteCommand(TPacket& packet, const TCommandMessage& m);
 TCommandMessage ReadCommand(const TPacket& packet);
 
-// mtTakeoverReport.
+// mtTakeoverReport; key: the reporter's key for that candidate (DeriveSealKey).
 struct TTakeoverReportMessage {
   int32_t last_tick = 0;
   int32_t game_texts_received = 0;
   int32_t messages_held = 0;
+  TSealKey key{};
 };
 void WriteTakeoverReport(TPacket& packet, const TTakeoverReportMessage& m);
 TTakeoverReportMessage ReadTakeoverReport(const TPacket& packet);
@@ -262,8 +266,17 @@ struct TTakeoverStatusMessage {
 void WriteTakeoverStatus(TPacket& packet, const TTakeoverStatusMessage& m);
 TTakeoverStatusMessage ReadTakeoverStatus(const TPacket& packet);
 
+// mtSpeed: a signed step of the speed and the sender's count of its steps, so
+// that a repeated datagram is not taken twice.
+struct TSpeedMessage {
+  int8_t step = 0;
+  int32_t counter = 0;
+};
+void WriteSpeed(TPacket& packet, const TSpeedMessage& m);
+TSpeedMessage ReadSpeed(const TPacket& packet);
+
 // The one-value messages: mtResendTicks and mtMessagesQuery (int32), mtStart,
-// mtDropWaiting and mtPause (byte), mtSpeed (int8).
+// mtDropWaiting and mtPause (byte).
 void WriteInt32Message(TPacket& packet, uint8_t type, int32_t value);
 int32_t ReadInt32Message(const TPacket& packet);
 void WriteByteMessage(TPacket& packet, uint8_t type, uint8_t value);

@@ -74,7 +74,20 @@ void ClearPacket(TPacket& packet) {
   packet.cursor = 0;
 }
 
-bool SealPacket(TPacket& packet) {
+bool IsOpenType(uint8_t type) {
+  switch (type) {
+    case mtDiscover: case mtGameInfo: case mtJoin: case mtJoinReply: case mtNamesQuery: case mtNames:
+    case mtInfoQuery: case mtInfo:
+      return true;
+    default:
+      return false;
+  }
+}
+
+namespace {
+
+// The length and marker from the write cursor; the payload's length.
+int32_t PrepareSeal(TPacket& packet) {
   QUEL_ASSERT(packet.cursor != 0, "", kListsUnit);
   QUEL_ASSERT(packet.cursor > 0, "", kListsUnit);
   QUEL_ASSERT(packet.cursor - kPacketHeaderSize <= kPacketPayloadLimit, "", kListsUnit);
@@ -82,11 +95,61 @@ bool SealPacket(TPacket& packet) {
   QUEL_ASSERT(length >= 0, "", kListsUnit);
   StoreU16(&packet.bytes[4], static_cast<uint16_t>(length));
   packet.bytes[6] = 1;
+  return length;
+}
+
+uint32_t KeyedSeal(const TSealKey& key, const uint8_t* bytes, size_t count) {
+  return static_cast<uint32_t>(SipHash24(key, bytes, count));
+}
+
+uint32_t StoredSeal(const uint8_t* data) {
+  return static_cast<uint32_t>(data[0]) | (static_cast<uint32_t>(data[1]) << 8) |
+         (static_cast<uint32_t>(data[2]) << 16) | (static_cast<uint32_t>(data[3]) << 24);
+}
+
+// LoadPacket's common part: the record cleared past the datagram; false, with
+// what fits copied in, when the length or the header is wrong. kept: the bytes
+// of the datagram the record keeps.
+bool LoadHeader(TPacket& packet, const uint8_t* data, int64_t length, size_t& kept) {
+  packet.cursor = 0;
+  if (length < 0 || length > kPacketRecordSize) {
+    ClearPacket(packet);
+    return false;
+  }
+  // The record has room for 659 bytes; a longer datagram cannot pass the check
+  // (its length field would exceed 651), so the rest need not be kept. Past
+  // the datagram the record is cleared.
+  kept = static_cast<size_t>(std::min<int64_t>(length, kPacketCursorLimit));
+  std::memset(packet.bytes.data() + kept, 0, packet.bytes.size() - kept);
+  // CheckPacket's conditions, read from the datagram: its length field (at
+  // most 651) is what came after the header, its marker is 1.
+  const bool header_fits =
+      length >= kPacketHeaderSize && length <= kPacketHeaderSize + kPacketPayloadLimit + 1 && data[6] == 1 &&
+      static_cast<int16_t>(static_cast<uint16_t>(data[4] | (data[5] << 8))) == length - kPacketHeaderSize;
+  if (!header_fits) {
+    if (kept > 0) std::memcpy(packet.bytes.data(), data, kept);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool SealPacket(TPacket& packet) {
+  const int32_t length = PrepareSeal(packet);
   StoreU32(&packet.bytes[0], Crc32(&packet.bytes[4], static_cast<size_t>(length) + 4));
   // The check of the record just sealed passes by construction (its length,
   // marker and seal were written above), so the seal is not computed twice.
   return true;
 }
+
+bool SealPacket(TPacket& packet, const TSealKey& key) {
+  const int32_t length = PrepareSeal(packet);
+  StoreU32(&packet.bytes[0], KeyedSeal(key, &packet.bytes[4], static_cast<size_t>(length) + 4));
+  return true;
+}
+
+int32_t DatagramType(const uint8_t* data, int64_t length) { return length >= kPacketHeaderSize ? data[7] : -1; }
 
 bool CheckPacket(const TPacket& packet, int64_t received_length) {
   const int32_t length = packet.payload_length();
@@ -99,31 +162,21 @@ bool CheckPacket(const TPacket& packet, int64_t received_length) {
 }
 
 bool LoadPacket(TPacket& packet, const uint8_t* data, int64_t length) {
-  packet.cursor = 0;
-  if (length < 0 || length > kPacketRecordSize) {
-    ClearPacket(packet);
-    return false;
-  }
-  // The record has room for 659 bytes; a longer datagram cannot pass the check
-  // (its length field would exceed 651), so the rest need not be kept. Past
-  // the datagram the record is cleared.
-  const size_t kept = static_cast<size_t>(std::min<int64_t>(length, kPacketCursorLimit));
-  std::memset(packet.bytes.data() + kept, 0, packet.bytes.size() - kept);
-  // CheckPacket's conditions, read from the datagram: its length field (at
-  // most 651) is what came after the header, its marker is 1.
-  const bool header_fits =
-      length >= kPacketHeaderSize && length <= kPacketHeaderSize + kPacketPayloadLimit + 1 && data[6] == 1 &&
-      static_cast<int16_t>(static_cast<uint16_t>(data[4] | (data[5] << 8))) == length - kPacketHeaderSize;
-  if (!header_fits) {
-    if (kept > 0) std::memcpy(packet.bytes.data(), data, kept);
-    return false;
-  }
+  size_t kept = 0;
+  if (!LoadHeader(packet, data, length, kept)) return false;
   // The datagram is read once: copied and folded into its seal together.
   std::memcpy(packet.bytes.data(), data, 4);
   const uint32_t seal = ~Crc32CopyUpdate(packet.bytes.data() + 4, data + 4, 0xFFFFFFFFu, kept - 4);
-  if (seal != (static_cast<uint32_t>(data[0]) | (static_cast<uint32_t>(data[1]) << 8) |
-               (static_cast<uint32_t>(data[2]) << 16) | (static_cast<uint32_t>(data[3]) << 24)))
-    return false;
+  if (seal != StoredSeal(data)) return false;
+  packet.cursor = static_cast<int32_t>(length);
+  return true;
+}
+
+bool LoadPacket(TPacket& packet, const uint8_t* data, int64_t length, const TSealKey& key) {
+  size_t kept = 0;
+  if (!LoadHeader(packet, data, length, kept)) return false;
+  std::memcpy(packet.bytes.data(), data, kept);
+  if (KeyedSeal(key, packet.bytes.data() + 4, kept - 4) != StoredSeal(data)) return false;
   packet.cursor = static_cast<int32_t>(length);
   return true;
 }

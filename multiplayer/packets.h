@@ -1,8 +1,10 @@
-// The multiplayer packet: one datagram of the protocol, sealed with a CRC-32.
+// The multiplayer packet: one datagram of the protocol, sealed.
 //
 // Wire form (little-endian): u32 seal, i16 payload length (0..650), u8 marker 1,
-// u8 message type, then the payload. The seal is the standard CRC-32 of the
-// bytes from offset 4 to the end of the payload. In memory a packet also keeps
+// u8 message type, then the payload. The seal covers the bytes from offset 4 to
+// the end of the payload: for the open types, which travel before a player has
+// joined (IsOpenType), it is their standard CRC-32; for every other type the
+// keyed check of packet_seal.h under the key the two ends share. In memory a packet also keeps
 // its write cursor, which never travels. A builder clears the record, sets the
 // type and writes the payload (TPacketWriter); the socket thread seals it and
 // sends length + 8 bytes.
@@ -25,6 +27,7 @@
 
 #include "foundation/byte_reader.h"
 #include "foundation/errors.h"
+#include "multiplayer/packet_seal.h"
 
 namespace multiplayer {
 
@@ -91,6 +94,11 @@ struct TPacket {
   int32_t payload_length() const;  // the stored i16 length
 };
 
+// The types that anyone may send and that travel before a key exists
+// (discovery, game summary, join and its reply, names, info): sealed with the
+// CRC-32. Every other type is sealed with a key.
+bool IsOpenType(uint8_t type);
+
 // Fills the record with zero (cursor unset).
 void ClearPacket(TPacket& packet);
 // Fills in length, marker and seal from the write cursor; asserts (unit
@@ -102,6 +110,14 @@ bool CheckPacket(const TPacket& packet, int64_t received_length);
 // A received datagram into a cleared record: false when it is longer than 663
 // bytes or fails CheckPacket.
 bool LoadPacket(TPacket& packet, const uint8_t* data, int64_t length);
+// The same with the keyed seal: SealPacket with a key seals the record under it
+// (the low 32 bits of SipHash-2-4), LoadPacket with a key takes a datagram only
+// when its seal is that key's.
+bool SealPacket(TPacket& packet, const TSealKey& key);
+bool LoadPacket(TPacket& packet, const uint8_t* data, int64_t length, const TSealKey& key);
+// The type byte of a datagram long enough to hold a header, else -1 (read
+// before the seal is checked, to choose its key).
+int32_t DatagramType(const uint8_t* data, int64_t length);
 
 // count bytes copied by the C library's copy, which moves wide blocks. The
 // size is hidden from the compiler: it turns a copy whose size it knows to be

@@ -167,8 +167,15 @@ void TSockThread::SendTo(const TSockAddr& address, const void* data, size_t size
 
 void TSockThread::Broadcast(const void* data, size_t size) { SendUnfiltered(broadcast_address, data, size); }
 
+bool TSockThread::SealKeyFor(const TSockAddr&, uint8_t, TSealKey&) { return false; }
+
 void TSockThread::SendPacket(const TSockAddr& address, TPacket& packet) {
-  SealPacket(packet);
+  TSealKey key{};
+  if (!IsOpenType(packet.type()) && SealKeyFor(address, packet.type(), key)) {
+    SealPacket(packet, key);
+  } else {
+    SealPacket(packet);
+  }
   SendTo(address, packet.bytes.data(), static_cast<size_t>(packet.payload_length() + kPacketHeaderSize));
 }
 

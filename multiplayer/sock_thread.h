@@ -70,7 +70,8 @@ class TSockThread {
   void SendTo(const TSockAddr& address, const void* data, size_t size);          // Through the send filter when set.
   void SendUnfiltered(const TSockAddr& address, const void* data, size_t size);  // Straight to the socket.
   void Broadcast(const void* data, size_t size);                                 // To the broadcast address.
-  void SendPacket(const TSockAddr& address, TPacket& packet);                    // Seals and sends.
+  // Seals (an open type with the CRC, any other under SealKeyFor's key) and sends.
+  void SendPacket(const TSockAddr& address, TPacket& packet);
   void BroadcastPacket(TPacket& packet);                                         // Seals and broadcasts.
   void Wake();                                                                   // Ends the thread's current wait.
 
@@ -99,6 +100,10 @@ class TSockThread {
   virtual void DoTimer() {}  // Each period (while timer_enabled).
   virtual void DoStart() {}  // On the thread, once bound.
   virtual void DoStop() {}   // On the thread, before it ends.
+  // The key a packet of the type to the address is sealed with; false: none
+  // (sealed with the CRC, which only open types pass). Called by SendPacket in
+  // the sending thread.
+  virtual bool SealKeyFor(const TSockAddr& to, uint8_t type, TSealKey& key);
 
  private:
   void Execute();  // The thread: Body, its failure to the multiplayer mailbox.

@@ -1,4 +1,5 @@
-// Multiplayer packets as a peer sends them: the datagram check, then the payload
+// Multiplayer packets as a peer sends them: the datagram check (the CRC of the
+// open types, and the keyed seal under the target's own key), then the payload
 // reader of its type (the tick entries split into their commands), and the round
 // trip: what was read, written again and read again, writes the same bytes.
 // Since random bytes almost never carry a valid seal, the readers also get every
@@ -17,8 +18,16 @@ namespace {
 
 using namespace multiplayer;
 
+// The key of the keyed check; its seeds are sealed under it.
+constexpr TSealKey kKey = {7, 1, 9, 3, 8, 2, 6, 4, 5, 0, 11, 15, 13, 12, 14, 10};
+
 fuzz::Bytes WireOf(TPacket& packet) {
   SealPacket(packet);
+  return {packet.bytes.begin(), packet.bytes.begin() + packet.payload_length() + kPacketHeaderSize};
+}
+
+fuzz::Bytes KeyedWireOf(TPacket& packet) {
+  SealPacket(packet, kKey);
   return {packet.bytes.begin(), packet.bytes.begin() + packet.payload_length() + kPacketHeaderSize};
 }
 
@@ -50,7 +59,8 @@ bool ReadAndWrite(const TPacket& in, TPacket& out) {
     case mtTakeoverReport: WriteTakeoverReport(out, ReadTakeoverReport(in)); return true;
     case mtTakeoverStatus: WriteTakeoverStatus(out, ReadTakeoverStatus(in)); return true;
     case mtResendTicks: case mtMessagesQuery: WriteInt32Message(out, in.type(), ReadInt32Message(in)); return true;
-    case mtStart: case mtDropWaiting: case mtPause: case mtSpeed:
+    case mtSpeed: WriteSpeed(out, ReadSpeed(in)); return true;
+    case mtStart: case mtDropWaiting: case mtPause:
       WriteByteMessage(out, in.type(), ReadByteMessage(in));
       return true;
     default: return false;
@@ -74,6 +84,13 @@ void RoundTrip(const TPacket& packet) {
 void Run(std::span<const uint8_t> input) {
   TPacket packet;
   if (LoadPacket(packet, input.data(), static_cast<int64_t>(input.size()))) RoundTrip(packet);
+  if (LoadPacket(packet, input.data(), static_cast<int64_t>(input.size()), kKey)) {
+    try {
+      RoundTrip(packet);
+    } catch (const foundation::ELoadError&) {
+      // refused by its reader
+    }
+  }
   if (input.size() < static_cast<size_t>(kPacketHeaderSize)) return;
   const size_t payload = std::min<size_t>(input.size() - kPacketHeaderSize, kPacketPayloadLimit);
   TPacketWriter(packet, input[7]).Bytes(input.data() + kPacketHeaderSize, payload);
@@ -142,8 +159,10 @@ std::vector<fuzz::Seed> Seeds() {
   seeds.push_back({"takeover_status.bin", WireOf(p)});
   WriteInt32Message(p, mtResendTicks, 41);
   seeds.push_back({"resend_ticks.bin", WireOf(p)});
-  WriteByteMessage(p, mtSpeed, 0xFF);
+  WriteSpeed(p, {-1, 3});
   seeds.push_back({"speed.bin", WireOf(p)});
+  WriteCommand(p, {0x20000003, 9, "move 5 6"});
+  seeds.push_back({"command_keyed.bin", KeyedWireOf(p)});
   return seeds;
 }
 

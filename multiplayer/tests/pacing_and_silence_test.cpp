@@ -21,7 +21,7 @@ struct TTickPackets {
 TSockThread::TSendFilter RecordTicks(const std::shared_ptr<TTickPackets>& record) {
   return [record](TSockThread& thread, const TSockAddr& to, std::vector<uint8_t> datagram) {
     TPacket packet;
-    if (LoadPacket(packet, datagram.data(), static_cast<int64_t>(datagram.size())) && packet.type() == mtTicks) {
+    if (PeekPacket(datagram, packet) && packet.type() == mtTicks) {
       std::lock_guard<std::mutex> lock(record->mutex);
       record->sent.emplace_back(AddressPort(to), ReadTicks(packet));
     }
@@ -194,7 +194,7 @@ TEST(MultiplayerSilence, ALostAllClearHoldsNobody) {
     auto peers = MakeLobby(3, [cuts](TSockThread& thread, const TSockAddr& to, std::vector<uint8_t> datagram) {
       if (thread.bound_port() == cuts->silent_port && AddressPort(to) == cuts->server_port) return;
       TPacket packet;
-      if (AddressPort(to) == cuts->clear_to && LoadPacket(packet, datagram.data(), static_cast<int64_t>(datagram.size())) &&
+      if (AddressPort(to) == cuts->clear_to && PeekPacket(datagram, packet) &&
           packet.type() == mtWaitList) {
         const TWaitListMessage m = ReadWaitList(packet);
         if (m.kind == Game && std::all_of(m.flags.begin(), m.flags.end(), [](uint8_t f) { return f == 0; })) {

@@ -14,6 +14,13 @@
 namespace multiplayer {
 namespace {
 
+// Keys of counting bytes from first.
+TSealKey CountingKey(uint8_t first) {
+  TSealKey key{};
+  for (size_t i = 0; i < key.size(); ++i) key[i] = static_cast<uint8_t>(first + i);
+  return key;
+}
+
 TPlayerListMessage SampleList() {
   TPlayerListMessage list;
   list.version = 7;
@@ -89,9 +96,9 @@ TEST(MultiplayerWireBytes, EveryLayoutKeepsItsBytes) {
        },
        [](const TPacket& p, TPacket& q) { WriteJoin(q, ReadJoin(p)); },
        110, 0x73EA4ABEu},
-      {"join reply", [](TPacket& p) { WriteJoinReply(p, {6, "othermod"}); },
+      {"join reply", [](TPacket& p) { WriteJoinReply(p, {0, "othermod", CountingKey(1), CountingKey(17)}); },
        [](const TPacket& p, TPacket& q) { WriteJoinReply(q, ReadJoinReply(p)); },
-       30, 0x3435E8D1u},
+       62, 0x3337B7CFu},
       {"names", [](TPacket& p) { WriteNames(p, "Ann\rBob\r"); },
        [](const TPacket& p, TPacket& q) { WriteNames(q, ReadNames(p)); },
        264, 0x673A8853u},
@@ -143,18 +150,18 @@ TEST(MultiplayerWireBytes, EveryLayoutKeepsItsBytes) {
       {"command", [](TPacket& p) { WriteCommand(p, {0x10000001, 1234, "move 1 2"}); },
        [](const TPacket& p, TPacket& q) { WriteCommand(q, ReadCommand(p)); },
        25, 0x963891DCu},
-      {"takeover report", [](TPacket& p) { WriteTakeoverReport(p, {900, 3, 2}); },
+      {"takeover report", [](TPacket& p) { WriteTakeoverReport(p, {900, 3, 2, CountingKey(40)}); },
        [](const TPacket& p, TPacket& q) { WriteTakeoverReport(q, ReadTakeoverReport(p)); },
-       20, 0x0C37702Cu},
+       36, 0xA54F07DFu},
       {"takeover status", [](TPacket& p) { WriteTakeoverStatus(p, {2, 1, 905}); },
        [](const TPacket& p, TPacket& q) { WriteTakeoverStatus(q, ReadTakeoverStatus(p)); },
        20, 0x9F325A4Du},
       {"resend ticks", [](TPacket& p) { WriteInt32Message(p, mtResendTicks, 321); },
        [](const TPacket& p, TPacket& q) { WriteInt32Message(q, mtResendTicks, ReadInt32Message(p)); },
        12, 0xAA1377D6u},
-      {"speed", [](TPacket& p) { WriteByteMessage(p, mtSpeed, static_cast<uint8_t>(-2)); },
-       [](const TPacket& p, TPacket& q) { WriteByteMessage(q, mtSpeed, ReadByteMessage(p)); },
-       9, 0x434792FCu},
+      {"speed", [](TPacket& p) { WriteSpeed(p, {-2, 7}); },
+       [](const TPacket& p, TPacket& q) { WriteSpeed(q, ReadSpeed(p)); },
+       13, 0x9252F890u},
   };
   for (const WireCase& c : cases) {
     TPacket packet;
@@ -170,6 +177,17 @@ TEST(MultiplayerWireBytes, EveryLayoutKeepsItsBytes) {
     ASSERT_TRUE(SealPacket(again)) << c.name;
     EXPECT_EQ(again.bytes, packet.bytes) << c.name;
   }
+}
+
+// A packet of the game sealed under a key: the seal's bytes are the key's
+// check, pinned as the layouts are.
+TEST(MultiplayerWireBytes, TheKeyedSealKeepsItsBytes) {
+  TPacket packet;
+  WriteCommand(packet, {0x10000001, 1234, "move 1 2"});
+  ASSERT_TRUE(SealPacket(packet, CountingKey(0)));
+  const int32_t length = packet.payload_length() + kPacketHeaderSize;
+  EXPECT_EQ(length, 25);
+  EXPECT_EQ(foundation::StandardCrc32(packet.bytes.data(), static_cast<size_t>(length)), 0x620F5C37u);
 }
 
 }  // namespace

@@ -108,6 +108,57 @@ TEST(MultiplayerPackets, DamagedDatagramsFailTheCheck) {
     EXPECT_FALSE(LoadPacket(loaded, bytes.data(), static_cast<int64_t>(bytes.size()))) << c.name;
   }
   EXPECT_FALSE(LoadPacket(loaded, wire.data(), -1));
+  // The same damage under a key.
+  TSealKey key{};
+  key[3] = 9;
+  TPacket keyed;
+  WriteCommand(keyed, {0x10000001, 1234, "move 1 2"});
+  SealPacket(keyed, key);
+  const std::vector<uint8_t> keyed_wire(keyed.bytes.begin(), keyed.bytes.begin() + keyed.payload_length() + 8);
+  ASSERT_TRUE(LoadPacket(loaded, keyed_wire.data(), static_cast<int64_t>(keyed_wire.size()), key));
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes = keyed_wire;
+    c.damage(bytes);
+    EXPECT_FALSE(LoadPacket(loaded, bytes.data(), static_cast<int64_t>(bytes.size()), key)) << c.name << " under a key";
+  }
+}
+
+// SipHash-2-4 gives its published values (key 00..0f, messages 00, 01, 02, ...
+// of 0, 15 and 63 bytes); a keyed seal passes under its key alone, never as a
+// CRC, and a CRC seal never under a key; the keys of the hosts after a
+// takeover differ from each other and from the player's own.
+TEST(MultiplayerPackets, KeyedSealsPassOnlyUnderTheirKey) {
+  TSealKey counting{};
+  std::array<uint8_t, 64> message{};
+  for (size_t i = 0; i < counting.size(); ++i) counting[i] = static_cast<uint8_t>(i);
+  for (size_t i = 0; i < message.size(); ++i) message[i] = static_cast<uint8_t>(i);
+  EXPECT_EQ(SipHash24(counting, message.data(), 0), 0x726fdb47dd0e0e31ull);
+  EXPECT_EQ(SipHash24(counting, message.data(), 15), 0xa129ca6149be45e5ull);
+  EXPECT_EQ(SipHash24(counting, message.data(), 63), 0x958a324ceb064572ull);
+
+  const TSealKey key = RandomSealKey(), other = RandomSealKey();
+  EXPECT_NE(key, other);
+  TPacket packet, loaded;
+  WriteCommand(packet, {0x10000001, 1234, "move 1 2"});
+  SealPacket(packet, key);
+  const int64_t length = packet.payload_length() + kPacketHeaderSize;
+  EXPECT_TRUE(LoadPacket(loaded, packet.bytes.data(), length, key));
+  EXPECT_EQ(ReadCommand(loaded).text, "move 1 2");
+  EXPECT_FALSE(LoadPacket(loaded, packet.bytes.data(), length, other));
+  EXPECT_FALSE(LoadPacket(loaded, packet.bytes.data(), length));
+  SealPacket(packet);
+  EXPECT_FALSE(LoadPacket(loaded, packet.bytes.data(), length, key));
+
+  const TSealKey first = DeriveSealKey(key, 1), second = DeriveSealKey(key, 2);
+  EXPECT_EQ(first, DeriveSealKey(key, 1));
+  EXPECT_NE(first, second);
+  EXPECT_NE(first, key);
+  EXPECT_NE(first, DeriveSealKey(other, 1));
+
+  for (uint8_t type : {mtDiscover, mtGameInfo, mtJoin, mtJoinReply, mtNamesQuery, mtNames, mtInfoQuery, mtInfo})
+    EXPECT_TRUE(IsOpenType(type)) << MessageTypeName(type);
+  for (uint8_t type : {mtStatus, mtStatusReply, mtTicks, mtCommand, mtLeave, mtSpeed, mtHostLost, mtTakeoverStatus})
+    EXPECT_FALSE(IsOpenType(type)) << MessageTypeName(type);
 }
 
 // Every layout: its payload size and a round trip through the sealed record

@@ -59,6 +59,16 @@ struct TTestPeer {
   }
 };
 
+// A datagram's packet as it travels, its header checked but not its seal: the
+// tests' send filters look into packets sealed under keys they do not hold.
+inline bool PeekPacket(const std::vector<uint8_t>& datagram, TPacket& packet) {
+  ClearPacket(packet);
+  if (datagram.size() < static_cast<size_t>(kPacketHeaderSize) || datagram.size() > packet.bytes.size()) return false;
+  std::copy(datagram.begin(), datagram.end(), packet.bytes.begin());
+  packet.cursor = static_cast<int32_t>(datagram.size());
+  return packet.payload_length() + kPacketHeaderSize == packet.cursor;
+}
+
 inline TMultiSettings PeerSettings(const std::string& name, TSockThread::TSendFilter filter = {}) {
   TMultiSettings s;
   s.player_name = name;
@@ -86,13 +96,21 @@ struct TRawPeer {
   void SendBytes(const TSockAddr& to, const std::vector<uint8_t>& bytes) {
     socket.SendTo({AddressIpv4(to), AddressPort(to)}, bytes.data(), bytes.size());
   }
+  // Sealed with the CRC (which only the open types pass), or under a key.
   void Send(const TSockAddr& to, TPacket& packet) {
     SealPacket(packet);
+    SendSealed(to, packet);
+  }
+  void Send(const TSockAddr& to, TPacket& packet, const TSealKey& key) {
+    SealPacket(packet, key);
+    SendSealed(to, packet);
+  }
+  void SendSealed(const TSockAddr& to, const TPacket& packet) {
     socket.SendTo({AddressIpv4(to), AddressPort(to)}, packet.bytes.data(),
                   static_cast<size_t>(packet.payload_length() + kPacketHeaderSize));
   }
-  // The next checked packet of the type, within the time.
-  std::optional<TPacket> Receive(uint8_t type, uint32_t timeout_ms = 2000) {
+  // The next checked packet of the type (under the key when given), within the time.
+  std::optional<TPacket> Receive(uint8_t type, uint32_t timeout_ms = 2000, const std::optional<TSealKey>& key = {}) {
     const uint32_t began = platform::TickCountMilliseconds();
     std::vector<uint8_t> buffer(2000);
     while (platform::TickCountMilliseconds() - began < timeout_ms) {
@@ -100,7 +118,8 @@ struct TRawPeer {
       platform::UdpEndpoint from;
       const int64_t n = socket.ReceiveFrom(buffer.data(), buffer.size(), from);
       TPacket packet;
-      if (LoadPacket(packet, buffer.data(), n) && packet.type() == type) return packet;
+      const bool loaded = key ? LoadPacket(packet, buffer.data(), n, *key) : LoadPacket(packet, buffer.data(), n);
+      if (loaded && packet.type() == type) return packet;
     }
     return std::nullopt;
   }

@@ -1,6 +1,8 @@
 // What a server and a session refuse from peers, each with its log line.
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 #include "multiplayer/tests/peer_fixture.h"
 
 namespace multiplayer_test {
@@ -69,6 +71,23 @@ TEST(MultiplayerUntrustedPeers, PlayersCannotSpeakForOthers) {
   auto host = MakePeer(game_clock("Host"));
   host->multi->HostGame();
   TServer& server = *host->multi->server();
+  // A program that joined and left again: it holds the game's key, but its
+  // address is no player's any more.
+  TRawPeer former;
+  TJoinMessage join;
+  join.player_name = "Former";
+  TPacket request;
+  WriteJoin(request, join);
+  former.Send(server.loopback_address(), request);
+  const std::optional<TPacket> joined = former.Receive(mtJoinReply);
+  ASSERT_TRUE(joined.has_value());
+  const TJoinReplyMessage keys = ReadJoinReply(*joined);
+  ASSERT_EQ(keys.code, 0);
+  TPacket leave;
+  TPacketWriter(leave, mtLeave);
+  former.Send(server.loopback_address(), leave, keys.key);
+  ASSERT_TRUE(former.Receive(mtStatusReply, 2000, keys.key).has_value()) << "the leave was not answered";
+
   auto guest = MakePeer(game_clock("Guest"));
   ASSERT_TRUE(guest->multi->JoinGame(server.loopback_address()));
   ASSERT_TRUE(WaitUntil([&] {
@@ -110,13 +129,16 @@ TEST(MultiplayerUntrustedPeers, PlayersCannotSpeakForOthers) {
   guest->multi->client()->SendPacket(server.loopback_address(), smuggled);
   EXPECT_TRUE(DroppedWith(server.drops, before, "joining byte"));
 
-  // "Host lost" from an address outside the lobby, and from a player while the
-  // host is heard.
+  // "Host lost" without the game's key, from an address outside the lobby with
+  // it, and from a player while the host is heard.
   TRawPeer raw;
   TPacket lost;
   TPacketWriter(lost, mtHostLost);
   before = guest->multi->drops.count();
   raw.Send(guest->multi->client()->loopback_address(), lost);
+  EXPECT_TRUE(DroppedWith(guest->multi->drops, before, "(length or seal)"));
+  before = guest->multi->drops.count();
+  former.Send(guest->multi->client()->loopback_address(), lost, keys.game_key);
   EXPECT_TRUE(DroppedWith(guest->multi->drops, before, "no player address"));
   before = guest->multi->drops.count();
   host->multi->client()->SendPacket(guest->multi->client()->loopback_address(), lost);
@@ -130,6 +152,93 @@ TEST(MultiplayerUntrustedPeers, PlayersCannotSpeakForOthers) {
   guest->multi->SendUnpause();
   EXPECT_TRUE(DroppedWith(server.drops, before, "pause change"));
   EXPECT_TRUE(host->multi->paused);
+}
+
+// A sender that forges a player's address but lacks its key: its datagrams go
+// out from the player's own socket here, which is what a forged source address
+// looks like to the receiver. Forged orders, a forged leave and a forged "not
+// in the game" are dropped with a log line and change nothing; the host's own
+// speed step, repeated on the wire, is taken once.
+TEST(MultiplayerUntrustedPeers, ForgedAndRepeatedPacketsChangeNothing) {
+  struct TSpeedCapture {
+    std::mutex mutex;
+    std::vector<uint8_t> datagram;
+  };
+  auto capture = std::make_shared<TSpeedCapture>();
+  std::vector<std::unique_ptr<TTestPeer>> peers;
+  peers.push_back(MakePeer(PeerSettings("Host", [capture](TSockThread& thread, const TSockAddr& to,
+                                                          std::vector<uint8_t> datagram) {
+    TPacket packet;
+    if (PeekPacket(datagram, packet) && packet.type() == mtSpeed) {
+      std::lock_guard<std::mutex> lock(capture->mutex);
+      capture->datagram = datagram;
+    }
+    thread.SendUnfiltered(to, datagram.data(), datagram.size());
+  })));
+  peers[0]->multi->HostGame();
+  TServer& server = *peers[0]->multi->server();
+  peers.push_back(MakePeer(PeerSettings("Guest")));
+  ASSERT_TRUE(peers[1]->multi->JoinGame(server.loopback_address()));
+  ASSERT_TRUE(WaitUntil([&] {
+    foundation::TMutexLock lock(peers[1]->multi->lobby_mutex);
+    return peers[1]->multi->lobby.def.playerCount == 2;
+  }, kLongWait));
+  StartGame(peers);  // its speed step: 10 ms a tick
+  ASSERT_TRUE(WaitUntil([&] { return server.period() == 50u; }, kLongWait));
+  std::vector<TTestPeer*> all = {peers[0].get(), peers[1].get()};
+  Play(all, 20, {});
+  TMulti& guest = *peers[1]->multi;
+  TSockThread& guest_socket = *guest.client();
+  const auto forge = [](TPacket& packet, const TSealKey* key) {
+    if (key != nullptr) {
+      SealPacket(packet, *key);
+    } else {
+      SealPacket(packet);
+    }
+    return std::vector<uint8_t>(packet.bytes.begin(), packet.bytes.begin() + packet.payload_length() + kPacketHeaderSize);
+  };
+  const TSealKey guessed = RandomSealKey();
+  for (const TSealKey* key : {static_cast<const TSealKey*>(nullptr), &guessed}) {
+    SCOPED_TRACE(key == nullptr ? "sealed with the CRC" : "sealed under a guessed key");
+    // An order with the guest's own player number and next counter.
+    TPacket order;
+    WriteCommand(order, {(2 << 28) | 1, 0, "forged order"});
+    const std::vector<uint8_t> forged_order = forge(order, key);
+    int64_t before = server.drops.count();
+    guest_socket.SendUnfiltered(server.loopback_address(), forged_order.data(), forged_order.size());
+    EXPECT_TRUE(DroppedWith(server.drops, before, "(length or seal)"));
+    // The guest's leave.
+    TPacket leave;
+    TPacketWriter(leave, mtLeave);
+    const std::vector<uint8_t> forged_leave = forge(leave, key);
+    before = server.drops.count();
+    guest_socket.SendUnfiltered(server.loopback_address(), forged_leave.data(), forged_leave.size());
+    EXPECT_TRUE(DroppedWith(server.drops, before, "(length or seal)"));
+    // "Not in this game" to the guest, from the server's address.
+    TPacket gone;
+    WriteStatusReply(gone, TStatusReplyMessage{});
+    const std::vector<uint8_t> forged_gone = forge(gone, key);
+    before = guest.drops.count();
+    server.SendUnfiltered(guest.client()->loopback_address(), forged_gone.data(), forged_gone.size());
+    EXPECT_TRUE(DroppedWith(guest.drops, before, "(length or seal)"));
+  }
+  // The host's speed step once more, byte for byte.
+  std::vector<uint8_t> speed;
+  {
+    std::lock_guard<std::mutex> lock(capture->mutex);
+    speed = capture->datagram;
+  }
+  ASSERT_FALSE(speed.empty());
+  const int64_t before = server.drops.count();
+  peers[0]->multi->client()->SendUnfiltered(server.loopback_address(), speed.data(), speed.size());
+  EXPECT_TRUE(DroppedWith(server.drops, before, "not after the last taken"));
+  EXPECT_EQ(server.period(), 50u);
+  // The guest is still in the game and no forged order was played.
+  EXPECT_TRUE(guest.Joined);
+  Play(all, 60, {{40, "real order"}});
+  ExpectSameTrace(all, 60, 1);
+  for (const std::string& command : CommandsOf(peers[0]->trace))
+    EXPECT_EQ(command.find("forged"), std::string::npos) << command;
 }
 
 }  // namespace
