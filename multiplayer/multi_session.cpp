@@ -638,6 +638,27 @@ void TMulti::ClientTimer() {
         }
         someone_waited_for = true;
       }
+      // A release lost just before the server holds its stream (for another
+      // player behind) leaves this player short with no later packet to show
+      // the gap. With nothing left to play and no new tick for a status
+      // period, it asks for the ticks after its last, once a period; a server
+      // that has none answers nothing.
+      int32_t held_tick = 0;
+      bool starving = false;
+      {
+        foundation::TMutexLock lock(commands_mutex);
+        held_tick = last_tick_received;
+        starving = Commands.count() == 0;
+      }
+      if (held_tick != starving_tick_) {
+        starving_tick_ = held_tick;
+        starving_since_ = now;
+      } else if (starving && now - starving_since_ > settings_.clock.Wall(kStatusPeriodMs)) {
+        starving_since_ = now;
+        TPacket query;
+        WriteInt32Message(query, mtResendTicks, held_tick);
+        SendPacketToServer(query);
+      }
       std::vector<TCommandMessage> resend;
       {
         foundation::TMutexLock lock(commands_mutex);

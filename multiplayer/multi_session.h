@@ -321,6 +321,9 @@ class TMulti {
   std::atomic<uint32_t> next_status_time_{0};
   std::atomic<uint32_t> last_heard_{0};            // the last status reply
   std::atomic<uint32_t> last_server_datagram_{0};  // any datagram from the server
+  // The client timer's watch for a stream that stopped short (client thread).
+  int32_t starving_tick_ = -2;
+  uint32_t starving_since_ = 0;
   std::atomic<int32_t> host_marked_silent_{-1};  // the host the client timer marked waited for (-1: none)
   int32_t applied_player_list_version_ = 0;
   int32_t map_version_ = 0;

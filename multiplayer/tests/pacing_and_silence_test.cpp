@@ -57,6 +57,44 @@ TEST(MultiplayerPacing, EachReleaseSendsTheNextFiveTicks) {
   EXPECT_GE(expected_first, 60);
 }
 
+// A player that missed the last releases before the server held its stream
+// (for another player, behind) sees no later packet, hence no gap: once it has
+// played what it holds it asks for the ticks after its last, and gets them
+// while the stream still holds.
+TEST(MultiplayerPacing, AReleaseLostBeforeTheStreamHoldsIsAskedForAgain) {
+  auto cut_to = std::make_shared<std::atomic<uint16_t>>(0);
+  auto peers = MakeLobby(2, [cut_to](TSockThread& thread, const TSockAddr& to, std::vector<uint8_t> datagram) {
+    TPacket packet;
+    if (AddressPort(to) == cut_to->load() && PeekPacket(datagram, packet) && packet.type() == mtTicks) return;
+    thread.SendUnfiltered(to, datagram.data(), datagram.size());
+  });
+  StartGame(peers);
+  std::vector<TTestPeer*> all = {peers[0].get(), peers[1].get()};
+  Play(all, 10, {});
+  TMulti& guest = *peers[1]->multi;
+  const TServer& server = *peers[0]->multi->server();
+  *cut_to = AddressPort(guest.client()->loopback_address());
+  // The host plays nothing: the server holds once it is behind.
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const int32_t before = server.next_tick;
+        platform::SleepMilliseconds(kTestClock.Wall(1500));
+        return server.next_tick == before;
+      },
+      kLongWait));
+  *cut_to = 0;
+  const int32_t released = server.next_tick - 1;
+  {
+    foundation::TMutexLock lock(guest.commands_mutex);
+    ASSERT_LT(guest.last_tick_received, released) << "the guest missed no release";
+  }
+  Play({peers[1].get()}, released, {}, kLongWait);
+  EXPECT_EQ(peers[1]->tick, released + 1) << "the guest did not get the ticks it missed";
+  EXPECT_EQ(server.next_tick, released + 1) << "the stream did not hold";
+  Play(all, released + 30, {});
+  ExpectSameTrace(all, released + 30, 0);
+}
+
 // The host's speed steps change the milliseconds per tick by 5 each, within 10 to
 // 1000, and the release period to five ticks of it; every player is told.
 TEST(MultiplayerPacing, SpeedStepsOfTheHostReachEveryPlayer) {
