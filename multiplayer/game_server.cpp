@@ -318,7 +318,10 @@ void TServer::HandleJoin(const TSockAddr& source) {
   };
   if (players.empty() && join.host == 0) return;  // the first player is always the host
   if (state == ChatRoom) {
-    if (const TClientInfo* p = PlayerAt(source)) {
+    if (TClientInfo* p = PlayerAt(source)) {
+      // Its reply was lost: the player lives, and is not timed out while its
+      // replies go astray.
+      p->last_heard = ServerNow();
       reply(0, p->key);
       return;
     }

@@ -143,6 +143,42 @@ TEST(MultiplayerSilence, SilentPlayerLeavesTheLobby) {
   EXPECT_TRUE(WaitUntil([&] { return HasMessage(*peers[1]->multi, kMessageTimedOut, "Guest2"); }));
 }
 
+// A joiner whose join replies go astray sends nothing but its join again; each
+// repeated join shows it alive, so the lobby keeps it rather than timing it out
+// and taking it in again as a new player.
+TEST(MultiplayerSilence, AJoinerWhoseRepliesAreLostIsNotTimedOut) {
+  auto lost = std::make_shared<std::atomic<int32_t>>(0);
+  auto guest_port = std::make_shared<std::atomic<uint16_t>>(0);
+  // The first eight replies, 200 ms of the wall clock apart, outlast the
+  // lobby's 5 s of silence (a fifth of it on the tests' clock).
+  const auto filter = [lost, guest_port](TSockThread& thread, const TSockAddr& to, std::vector<uint8_t> datagram) {
+    TPacket packet;
+    if (AddressPort(to) == guest_port->load() && PeekPacket(datagram, packet) && packet.type() == mtJoinReply &&
+        lost->load() < 8) {
+      ++*lost;
+      return;
+    }
+    thread.SendUnfiltered(to, datagram.data(), datagram.size());
+  };
+  auto host = MakePeer(PeerSettings("Host", filter));
+  host->multi->HostGame();
+  TMultiSettings settings = PeerSettings("Guest1");
+  settings.command_line_join = true;
+  auto guest = MakePeer(settings);
+  *guest_port = guest->multi->client()->bound_port();
+  ASSERT_TRUE(guest->multi->JoinGame(host->multi->server()->loopback_address()));
+  EXPECT_EQ(*lost, 8);
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        foundation::TMutexLock lock(host->multi->lobby_mutex);
+        return host->multi->lobby.def.playerCount == 2;
+      },
+      kLongWait));
+  EXPECT_FALSE(HasMessage(*host->multi, kMessageTimedOut, "Guest1"));
+  foundation::TMutexLock lock(host->multi->lobby_mutex);
+  EXPECT_EQ(host->multi->lobby.net[1].player_id, 2) << "the guest was taken in twice";
+}
+
 // In the game a silent player holds the stream; every other player sees whom it
 // waits for, and once the player has been silent 10 s a drop request drops it
 // and the stream goes on.
