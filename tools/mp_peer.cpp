@@ -96,7 +96,6 @@
 #include <fstream>
 #include <algorithm>
 #include <random>
-#include <set>
 #include <string>
 
 #include "foundation/errors.h"
@@ -301,24 +300,19 @@ bool RunsTheServer(const TMulti& multi) {
   return multi.Joined && !multi.ServerLost && multi.current_host_index() == multi.own_index();
 }
 
-// The host's server stays up until every other human player still in the game
-// has left it or been dropped (the server's messages name each one), at most
-// kOthersLeaveWaitMs: the others may still need it for their last ticks.
+// The host's server stays up until no other human player is in the game any
+// more (each left or was dropped: the server's status replies mark it
+// inactive), at most kOthersLeaveWaitMs: the others may still need it for
+// their last ticks.
 void WaitForOthersToLeave(TMulti& multi) {
-  std::set<std::string> others;
-  {
+  const auto all_gone = [&] {
     foundation::TMutexLock lock(multi.lobby_mutex);
     const foundation::TMultiDef& def = multi.lobby.def;
-    for (int32_t i = 0; i < def.playerCount && i < static_cast<int32_t>(def.players.size()); ++i)
-      if (i != def.ownIndex && def.players[static_cast<size_t>(i)].computer == 0 && def.players[static_cast<size_t>(i)].active != 0)
-        others.insert(def.players[static_cast<size_t>(i)].name);
-  }
-  const auto all_gone = [&] {
-    std::set<std::string> gone;
-    foundation::TMutexLock lock(multi.messages_mutex);
-    for (const TMessageRecord& m : multi.messages)
-      if (m.kind == kMessageLeft || m.kind == kMessageDropped || m.kind == kMessageTimedOut) gone.insert(m.text);
-    return std::includes(gone.begin(), gone.end(), others.begin(), others.end());
+    for (int32_t i = 0; i < def.playerCount && i < static_cast<int32_t>(def.players.size()); ++i) {
+      const foundation::TMultiPlayer& p = def.players[static_cast<size_t>(i)];
+      if (i != def.ownIndex && p.computer == 0 && p.active != 0) return false;
+    }
+    return true;
   };
   const uint32_t start = platform::TickCountMilliseconds();
   while (!all_gone() && platform::TickCountMilliseconds() - start < kOthersLeaveWaitMs)

@@ -207,7 +207,7 @@ TEST(MultiplayerSilence, SilentPlayerIsDroppedOnRequestAndTheGameGoesOn) {
       kLongWait));
   EXPECT_FALSE(peers[1]->multi->ServerLost) << "a dropped guest is no lost host";
   const int32_t last = std::max(peers[0]->tick, peers[1]->tick) + 40;
-  Play(rest, last, {{last - 30, "after"}});
+  Play(rest, last, {{last - 40, "after"}});
   ExpectSameTrace(rest, last, 1);
   EXPECT_EQ(CommandsOf(peers[0]->trace).count("000000before from Guest2"), 1u);
 }
@@ -241,9 +241,10 @@ TEST(MultiplayerSilence, AHostHeardAgainIsNoLongerWaitedFor) {
   EXPECT_FALSE(peers[1]->link->WaitForTick(peers[1]->tick, false, 0));
   *cut_port = 0;
   EXPECT_TRUE(WaitUntil([&] { return !guest.someone_waited_for.load(); }, kLongWait)) << "the host is still waited for";
-  // The held ticks are played, then an order goes through.
+  // The held ticks are played, and an order given at the first of them goes
+  // through.
   const int32_t last = server.next_tick + 40;
-  Play(all, last, {{last - 30, "after"}});
+  Play(all, last, {{peers[1]->tick, "after"}});
   ExpectSameTrace(all, last, 1);
 }
 
@@ -303,9 +304,10 @@ TEST(MultiplayerSilence, ALostAllClearHoldsNobody) {
         kLongWait));
     cuts->silent_port = 0;
     ASSERT_TRUE(WaitUntil([&] { return cuts->clears_lost == 1; }, kLongWait));
-    // Every player plays its held ticks and the ones released after them.
+    // Every player plays its held ticks and the ones released after them; an
+    // order given at the first of them goes through.
     const int32_t last = server.next_tick + 40;
-    Play(all, last, {{last - 30, "after"}});
+    Play(all, last, {{peers[1]->tick, "after"}});
     ExpectSameTrace(all, last, 1);
   }
 }
