@@ -57,6 +57,13 @@ int32_t LobbyMessageText(uint8_t kind) {
 std::u16string Number(int32_t n) { return Wide(std::to_string(n)); }
 
 // A combo box's items, its pick and shown text, without firing its change.
+// The hint of an option list's item (a CHECKBOX list shows "Yes" for 1); empty
+// for an item without one.
+std::u16string ItemHint(const TMultiOption& o, int32_t item) {
+  if (o.kind == TMultiOptionKind::CheckBox) item = 1 - item;
+  return item >= 0 && item < static_cast<int32_t>(o.hints.size()) ? o.hints[static_cast<size_t>(item)] : u"";
+}
+
 void FillCombo(TDXImageComboBox* combo, const std::vector<std::u16string>& items, int32_t pick) {
   combo->List->Clear();
   for (const std::u16string& item : items) combo->List->Items.Add(item);
@@ -327,6 +334,7 @@ void TOPMultiForm::FormCreate() {
     list->OnChange = [this, i, list](TDXControl*) {
       if (!IsHost() || Launched) return;
       const TMultiOption& o = Description.options[static_cast<size_t>(i)];
+      list->HintText = ItemHint(o, list->ItemIndex);
       const int32_t value = o.kind == TMultiOptionKind::CheckBox ? 1 - list->ItemIndex : list->ItemIndex;
       Send(lobby_request::Option, i, {}, 0, value);
     };
@@ -403,9 +411,7 @@ std::u16string TOPMultiForm::HintAt(int32_t x, int32_t y, TDXControl*& control) 
     TDXImageComboBox* list = Options.Lists[static_cast<size_t>(index)];
     if (!hit(list)) continue;
     control = list;
-    const TMultiOption& o = Description.options[static_cast<size_t>(index)];
-    const int32_t item = o.kind == TMultiOptionKind::CheckBox ? 1 - list->ItemIndex : list->ItemIndex;
-    return item >= 0 && item < static_cast<int32_t>(o.hints.size()) ? o.hints[static_cast<size_t>(item)] : u"";
+    return list->HintText;
   }
   for (TStrana* row : Players.Rows) {
     if (!Showing(row, this)) continue;
@@ -439,10 +445,26 @@ void TOPMultiForm::ShowPointerHint() {
   TraceIfChanged(TracedHint, "lobby hint " + Narrow(text));
 }
 
+void TOPMultiForm::ShowFocusedHint() {
+  // An open list's drop-down holds the focus for its list.
+  const TDXControl* focused = ToolkitState.FocusedControl;
+  const auto* list = dynamic_cast<const TDXImageComboBox*>(focused);
+  if (const auto* drop = dynamic_cast<const TDXImageListBox*>(focused)) list = drop->Combo;
+  const std::u16string hint = list != nullptr ? list->HintText : std::u16string();
+  if (!hint.empty()) {
+    if (StatusLine->Text != hint) StatusLine->SetText(hint);
+    NotStartable = false;
+  } else if (focused == nullptr && !NotStartable && !StatusLine->Text.empty()) {
+    StatusLine->SetText(u"");
+  }
+  TraceIfChanged(TracedStatus, "lobby status " + Narrow(StatusLine->Text));
+}
+
 void TOPMultiForm::Tick() {
   TMulti* multi = Session();
   if (!multi || !Visible || Launched) return;
   ShowPointerHint();
+  ShowFocusedHint();
   if (multi->leave_pending) return;
   // The wait window while the server is silent.
   TWaitFor& wait = WaitWindow();
@@ -589,6 +611,7 @@ void TOPMultiForm::LoadMapDescription(const std::string& map_text) {
       FillCombo(list, {TextOr(483, u"Yes"), TextOr(484, u"No")}, 1 - o.value);
     else
       FillCombo(list, o.items, o.value);
+    list->HintText = ItemHint(o, list->ItemIndex);
     list->SetLocked(!IsHost());
     list->Show();
     if (IsHost()) Send(lobby_request::Option, index, {}, 0, o.value);
@@ -617,6 +640,7 @@ void TOPMultiForm::ApplyOptions() {
     if (item >= 0 && item < list->List->Items.Count() && item != list->ItemIndex) {
       list->ItemIndex = item;
       list->SetText(list->List->Items.Get(item));
+      list->HintText = ItemHint(o, item);
     }
   }
   if (!IsHost()) {

@@ -194,6 +194,7 @@ class TOPMultiForm : public toolkit::TDXForm {
   std::string TracedPicture;  // the last map picture line of the test trace
   std::string TracedTab;      // the last tab line of the test trace
   std::string TracedHint;     // the last hint line of the test trace
+  std::string TracedStatus;   // the last status line of the test trace
   toolkit::TDXControl* HintedControl = nullptr;  // the control whose hint the pointer opened
 
   void FormCreate() override;
@@ -233,6 +234,11 @@ class TOPMultiForm : public toolkit::TDXForm {
   void ShowPointerHint();
   // The hint of a shown control at the desktop point; empty when there is none.
   std::u16string HintAt(int32_t x, int32_t y, toolkit::TDXControl*& control);
+  // Tick step 2: the status line shows the hint of the control that has the
+  // keyboard focus (an option list: the hint of its chosen item), which clears
+  // the not-startable mark; with no control focused and the set-up startable
+  // it is empty; otherwise it keeps the start message.
+  void ShowFocusedHint();
   void ChooseMap(int32_t index);
   void ChooseGameType(int32_t index);
   void RedrawPlayers(const TSideSetup& setup);
