@@ -178,6 +178,32 @@ class MultiplayerLobbyWindows : public ::testing::Test {
                    std::chrono::seconds limit = std::chrono::seconds(60)) {
     return WaitFor([&] { return Last(p, prefix) == rest; }, limit);
   }
+  // The side the player's game runs on (the launch line), 0 before it.
+  int SideOf(const TPlayer& p) const {
+    const std::string text = Text(p);
+    const std::string mark = "runs as player ";
+    const size_t at = text.find(mark);
+    if (at == std::string::npos) return 0;
+    const size_t side = text.find(" on side ", at);
+    return side == std::string::npos ? 0 : std::atoi(text.c_str() + side + 9);
+  }
+  // A person of the player's own side drawn inside the window, by the trace's
+  // person lines after the launch ("person N at X,Y drawn at DX,DY").
+  bool OwnPersonOnScreen(const TPlayer& p) const {
+    const std::string text = Text(p);
+    const size_t launch = text.find("runs as player ");
+    if (launch == std::string::npos) return false;
+    std::istringstream lines(text.substr(launch));
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("QuelOGL: person ", 0) != 0) continue;
+      const size_t drawn = line.find(" drawn at ");
+      if (drawn == std::string::npos) continue;
+      int x = -1, y = -1;
+      if (std::sscanf(line.c_str() + drawn + 10, "%d,%d", &x, &y) != 2) continue;
+      if (x >= 0 && x < kWidth && y >= 0 && y < kHeight) return true;
+    }
+    return false;
+  }
   int LastTick(const TPlayer& p) const {
     const std::string tick = Last(p, "QuelOGL: at tick ");
     return tick.empty() ? -1 : std::atoi(tick.c_str());
@@ -260,6 +286,13 @@ TEST_F(MultiplayerLobbyWindows, CreateJoinFromTheListStartPlayAndWaitForAStopped
   // The pointer over the first option's list opens the chosen item's hint.
   MovePointer(host_, kLobbyLeft + 16 + 8 + 20, kLobbyTop + 64 + 31 + 8);
   ASSERT_TRUE(WaitForLine(host_, "QuelOGL: lobby hint ", "Crates fall now and then")) << Text(host_);
+  // A click opens the list and gives it the keyboard focus; a second click
+  // closes its drop-down and the list keeps the focus: the status line shows
+  // the list's hint.
+  Click(host_, kLobbyLeft + 16 + 8 + 20, kLobbyTop + 64 + 31 + 8);
+  ASSERT_TRUE(WaitForForm(host_, "DropForm of Options combobox:combobox|combo3")) << Text(host_);
+  Click(host_, kLobbyLeft + 16 + 8 + 20, kLobbyTop + 64 + 31 + 8);
+  ASSERT_TRUE(WaitForLine(host_, "QuelOGL: lobby status ", "Crates fall now and then")) << Text(host_);
 
   // The joiner finds it in the LAN list and joins.
   ASSERT_TRUE(WaitForForm(joiner_, "MainMenu")) << Text(joiner_);
@@ -294,8 +327,17 @@ TEST_F(MultiplayerLobbyWindows, CreateJoinFromTheListStartPlayAndWaitForAStopped
                                    std::string::npos; }, std::chrono::seconds(60))) << Text(joiner_);
   ASSERT_TRUE(WaitForTicks(host_, 50)) << Text(host_);
   ASSERT_TRUE(WaitForTicks(joiner_, 50)) << Text(joiner_);
+  // Each plays a side of its own with a camp of people at its start position,
+  // and its view starts over them: their pictures are drawn in the window.
+  for (const TPlayer* p : {&host_, &joiner_}) {
+    ASSERT_TRUE(WaitFor([&] { return OwnPersonOnScreen(*p); }, std::chrono::seconds(30)))
+        << p->name << " sees no person of its side:\n" << Text(*p);
+  }
+  EXPECT_NE(SideOf(host_), SideOf(joiner_));
   MovePointer(host_, 600, 300);
   Picture(host_, "game_host");
+  MovePointer(joiner_, 600, 300);
+  Picture(joiner_, "game_joiner");
 
   // The joiner stops: the host's game waits and says so.
   ASSERT_EQ(kill(joiner_.pid, SIGSTOP), 0);
