@@ -432,6 +432,18 @@ void McSkirmishSave(savestream& st, int32_t index) {
 
 namespace {
 
+// A crate list holds packed places (x + 1024 y) of hexes of the map grid, not
+// object numbers: on a large map they pass 20000.
+void LoadCratePlaces(savestream& st, TMcIntArray& array) {
+  array = TMcIntArray{};
+  const int32_t count = McReadCount(st, kMcListCapacity, "Crate list");
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t place = st.sl_read_int_in(0, McPackPosition(1023, map::kMaxHexRows - 1), "Crate place");
+    if (place % 1024 >= map::kHexRowCells) st.sl_error("Crate place " + std::to_string(place) + " off the map grid");
+    McIntArrayAdd(array, place);
+  }
+}
+
 void load_int_list(savestream& st, TMcList& list) {
   list.clear();
   McLoadList(st, list, kMcListCapacity);
@@ -532,7 +544,7 @@ void McSkirmishLoad(savestream& st, int32_t index) {
       case kw::CRATE: {
         const int32_t list = st.sl_read_int();
         if (list < 1 || list > kSkirmishCrateLists) st.sl_error("Load error.");
-        McLoadArray(st, s.crates[static_cast<size_t>(list)]);
+        LoadCratePlaces(st, s.crates[static_cast<size_t>(list)]);
         break;
       }
       case kw::CRATERS: s.crates_wanted = 1; break;

@@ -159,12 +159,14 @@ TEST_F(SkirmishTest, TheRecordIsSavedAndReadBack) {
   McSkirmishFortification(s, 0, IntList({31, 32}), IntList({4}));
   McIntArrayAdd(s.managed, engineer->cislo);
   McIntArrayAdd(s.crates[2], McPackPosition(7, 7));
+  McIntArrayAdd(s.crates[3], McPackPosition(113, 60));  // a place of a large map: beyond any object number
   s.crates_wanted = 1;
   const std::string text = MacroSectionText();
   ReadMacroSection(text);
   EXPECT_EQ(MacroSectionText(), text);
   EXPECT_EQ(McSkirmishOf(m)->main_list.size(), 7u);
   EXPECT_EQ(McSkirmishOf(m)->positions[0][2], (TMcSPlace{5, 6, 2}));
+  EXPECT_TRUE(McIntArrayHas(McPackPosition(113, 60), McSkirmishOf(m)->crates[3]));
   for (const char* bad : {"VEHICLE 1 3", "UNITS 1", "CRATE 8"}) {
     std::string damaged = text;
     const std::string what = std::string(bad).substr(0, std::string(bad).find(' '));
