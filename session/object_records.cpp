@@ -122,7 +122,10 @@ void write_definition(savestream& s, const TQMUnit& o) {
     if (b->has_modules) line(s, kw::PARAMS, {b->module1, b->module2});
   } else {
     s.sl_write_keyword_ln(kw::CRATE);
-    const int32_t remaining = o.arrival_tick < 0 ? -1 : std::max(0, o.arrival_tick - SessionValues.current_tick);
+    // A crate whose tick has come has arrived: -1, so that a load does not
+    // bring it down again in the next tick.
+    const int32_t remaining =
+        o.arrival_tick < 0 || o.arrival_tick <= SessionValues.current_tick ? -1 : o.arrival_tick - SessionValues.current_tick;
     line(s, kw::SIZE, {o.stav1, remaining});
     line(s, kw::CRATE_TYPE, {o.CrateType});
   }
@@ -350,6 +353,13 @@ void working_fields(U& o, F&& f) {
   }
   f(o.mark);
   f(o.display_number);
+  // A crate's record has no HIT line: the last hit comes here (after the fields
+  // older files hold, which read on without it).
+  if (is_crate(&o)) {
+    f(o.hit_by);
+    f(o.hit_tick);
+    f(o.hit_side);
+  }
 }
 
 // WORKING <count> <values...> <beam hexes of each laser link: count, then dx dy>.
@@ -672,7 +682,10 @@ PQMUnit create_from(TDefinition& d, int32_t number, uint8_t kind) {
       const bool falling = d.remaining >= Definitions.game_constants.prediction_duration;
       if (!falling && !can_create_crates(r)) return nullptr;
       PQMUnit c = create_crates(r);
-      if (c != nullptr) c->arrival_tick = d.remaining < 0 ? -1 : SessionValues.current_tick + d.remaining;
+      if (c == nullptr) return c;
+      c->arrival_tick = d.remaining < 0 ? -1 : SessionValues.current_tick + d.remaining;
+      // A crate is made whole; a damaged one keeps the health it was saved with.
+      c->health = std::clamp<int32_t>(d.head.hp, 1, c->maxhealth);
       return c;
     }
   }
@@ -1099,7 +1112,9 @@ void WriteNewUnitsSection(savestream& s) {
   };
   for_each_table_object(record);
   for (PQMUnit o : WorldState.ArrivalList) record(o);
-  line(s, kw::WORKING, {1, static_cast<int32_t>(next_object_serial())});
+  // The next serial and the object table's count: a new object takes the number
+  // after the count, which stays above objects destroyed since.
+  line(s, kw::WORKING, {2, static_cast<int32_t>(next_object_serial()), WorldState.ObjectTableCount});
   s.sl_unindent();
   s.sl_write_keyword_ln(kw::END_OF_NEW_UNITS);
   s.sl_write_eoln();
@@ -1142,7 +1157,14 @@ void ReadNewUnitsSection(savestream& s) {
       const int32_t n = s.sl_read_int();
       if (n < 1 || n > kMaxWorkingValues) s.sl_error("WORKING count " + std::to_string(n) + " out of 1..1000");
       const int32_t next = s.sl_read_int();
-      for (int32_t i = 1; i < n; ++i) s.sl_read_int();
+      if (n >= 2) {
+        const int32_t count = s.sl_read_int();
+        if (count < WorldState.ObjectTableCount || count > kMaxObjects)
+          s.sl_error("WORKING object count " + std::to_string(count) + " below the objects' numbers or above " +
+                     std::to_string(kMaxObjects));
+        WorldState.ObjectTableCount = count;
+      }
+      for (int32_t i = 2; i < n; ++i) s.sl_read_int();
       if (next < 1 || static_cast<uint32_t>(next) < next_object_serial()) {
         s.sl_error("WORKING next serial " + std::to_string(next) + " below the serials of the objects");
       }

@@ -9,6 +9,7 @@
 #include "map/model/sight.h"
 #include "simulation/dodge_requests.h"
 #include "simulation/bases.h"
+#include "session/synchronised/session_values.h"
 #include "simulation/objects/object_table.h"
 #include "simulation/objects/task_nodes.h"
 #include "simulation/world_step.h"
@@ -77,6 +78,13 @@ int32_t synchronised_attack_d(const TQMUnit& o) { return o.kind == kKindBuilding
 // shows variant 0), so it is no part of the world's state.
 int32_t synchronised_anim_state(const TQMUnit& o) { return o.kind == kKindCrate ? 0 : o.anim_state; }
 
+// A crate that has arrived keeps the tick it came at; a saved game holds it as
+// arrived (-1), which is what every rule after its arrival sees.
+int32_t synchronised_arrival_tick(const TQMUnit& o) {
+  const bool arrived = o.kind == kKindCrate && o.arrival_tick >= 0 && o.arrival_tick <= session::SessionValues.current_tick;
+  return arrived ? -1 : o.arrival_tick;
+}
+
 void common(TDigest& d, const TQMUnit& o) {
   d.add(o.cislo, o.serial, o.ident, o.kind, o.side, o.nation, o.placed, o.dir, o.x, o.y, o.health, o.pool,
         o.footprint, o.tvar, o.maxhealth, o.speed, o.armour, o.sight, o.hiding, o.attack_values, o.attack_type,
@@ -88,7 +96,7 @@ void common(TDigest& d, const TQMUnit& o) {
         o.action_params, o.activity_changed, o.activity_duration, o.faze);
   requests(d, o.request);
   d.add(o.plnena_zadost != nullptr && o.plnena_zadost->owner != nullptr ? o.plnena_zadost->owner->cislo : 0);
-  d.add(synchronised_anim_state(o), o.dying, o.stav1, o.arrival_tick, o.anim_state4, o.kirsa_flag, o.step_x, o.step_y, o.step_dir,
+  d.add(synchronised_anim_state(o), o.dying, o.stav1, synchronised_arrival_tick(o), o.anim_state4, o.kirsa_flag, o.step_x, o.step_y, o.step_dir,
         o.step_heading, o.moving, o.state, o.nervousness, o.weapon_loading, o.weapon_loading2, o.attack_a,
         o.turret_dir, o.attack_flag, synchronised_attack_d(o), o.hit_by, o.hit_tick, o.hit_side, o.unsuitable, o.seen, o.healer,
         o.transport);

@@ -369,6 +369,35 @@ TEST_F(GameStateRoundTripTest, ObjectsWaitingToArriveComeBackInTheirOrder) {
   }
 }
 
+// What a load keeps that the world step reads afterwards: the object table's
+// count (a new object takes the number after it, also when the objects at the
+// top were destroyed), a crate's health and last hit, and a crate that has
+// landed stays landed (its file line says so).
+TEST_F(GameStateRoundTripTest, TheObjectCountAndALandedCrateComeBackAsTheyWere) {
+  destroy_unit(Person(18, 18), true, false);
+  const int32_t count = WorldState.ObjectTableCount;
+  crate_->arrival_tick = SessionValues.current_tick - 50;
+  crate_->health = 74;
+  crate_->hit_by = 2;
+  crate_->hit_tick = SessionValues.current_tick - 3;
+  crate_->hit_side = 2;
+  const uint64_t before = Digest();
+  for (const char* name : {"map.txt", "map.bin2"}) {
+    const TGameStateImage image = CaptureGameState(name);
+    ClearEverything();
+    RestoreGameState(image);
+    EXPECT_EQ(WorldState.ObjectTableCount, count) << name;
+    ASSERT_FALSE(WorldState.ArrivalList.empty()) << name;
+    const PQMUnit crate = WorldState.ArrivalList.front();
+    EXPECT_EQ(crate->arrival_tick, -1) << name;
+    EXPECT_EQ(crate->health, 74) << name;
+    EXPECT_EQ(crate->hit_by, 2) << name;
+    EXPECT_EQ(crate->hit_tick, 318) << name;
+    EXPECT_EQ(crate->hit_side, 2) << name;
+    EXPECT_EQ(Digest(), before) << name;
+  }
+}
+
 TEST_F(GameStateRoundTripTest, AFallenPersonsDeadUnitRecordComesBackAsTheFallMadeIt) {
   // The record keeps the fighting figures the person had and nothing derived
   // beyond them; a load must not recompute it (a saved and continued fight
