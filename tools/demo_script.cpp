@@ -272,7 +272,9 @@ std::string Arguments(std::initializer_list<int32_t> values) {
 }  // namespace
 
 std::string CrossingSkirmishScript(const std::vector<TDemoBaseWork>& bases) {
-  std::string starts;
+  std::string starts, depots;
+  for (const TDemoBaseWork& b : bases) depots += (depots.empty() ? "" : ", ") + std::to_string(b.depot);
+  starts += "  camp_depots := [" + depots + "];\n";
   for (size_t i = 0; i < bases.size(); ++i) {
     const TDemoBaseWork& b = bases[i];
     // Each raid goes to the next camp round the lake.
@@ -285,16 +287,60 @@ std::string CrossingSkirmishScript(const std::vector<TDemoBaseWork>& bases) {
   }
   return R"({ The Crossing: four camps round a lake. Each camp goes to work at once:
   its engineers build one more power plant, its mechanics make a vehicle and
-  its scientists research. Every side that no player plays is a computer
-  player. The mission is won when the player's side is the only one left with
-  people or vehicles and lost when it has none; without a player it ends when
-  one side is left. }
-export finished, side_skirmishes, side_raids, side_parks;
+  its scientists research, and every minute a few crates fall near each
+  camp. Every side that no player plays is a computer player. The mission is
+  won when the player's side is the only one left with people or vehicles
+  and lost when it has none; without a player it ends when one side is left.
+  An hour in, the side with the most people and vehicles wins. }
+export finished, side_skirmishes, side_raids, side_parks, camp_depots;
 
 { The units of a side still on the map: people and vehicles. }
 function SideUnits(side);
 begin
   result := FilterAllUnits([[f_side, side], [f_or, [f_type, unit_human], [f_type, unit_vehicle]]]);
+end;
+
+{ Every minute a few crates fall near each camp that still has its depot. }
+every 2100 do
+var depot;
+begin
+  for depot in camp_depots do
+    if IsLive(depot) then
+      CreateCratesXYR(3, GetX(depot), GetY(depot), 8, true);
+  enable;
+end;
+
+{ How many people and vehicles the side has. }
+function UnitCount(side);
+var unit;
+begin
+  result := 0;
+  for unit in SideUnits(side) do
+    result := result + 1;
+end;
+
+{ An hour in, the side with the most people and vehicles holds the crossing
+  (the first of equals). }
+every 126000 do
+var side, best;
+begin
+  if finished = 0 then
+  begin
+    best := 1;
+    for side := 2 to 4 do
+      if UnitCount(side) > UnitCount(best) then
+        best := side;
+    if (your_side > 0) and (best <> your_side) then
+    begin
+      finished := -1;
+      YouLost('Crossing');
+    end
+    else
+    begin
+      finished := 1;
+      YouWin;
+    end;
+  end;
 end;
 
 { How many of the four sides still have people or vehicles. }
@@ -384,7 +430,7 @@ end;
 std::string CrossingMissionTexts() {
   return "# Crossing\n"
          "ADD MAIN Hold\n"
-         "Be the last camp at the crossing\n"
+         "Be the last camp at the crossing, or the strongest one when the hour is up\n"
          "ADD SECONDARY Keep\n"
          "Keep your people alive\n"
          "#\n"

@@ -49,9 +49,10 @@ std::string DemoMissionTexts();
 // The four-side skirmish "The Crossing": each base goes to work, every side that
 // no player plays is a computer player whose raid goes to the next base round
 // the lake, and two minutes in the computer sides become each other's enemies
-// and the player's. The mission is won when the player's side is the only one
-// left with people or vehicles, lost when it has none; without a player it ends
-// when one side is left.
+// and the player's; every minute a few crates fall near each camp. The mission
+// is won when the player's side is the only one left with people or vehicles,
+// lost when it has none; without a player it ends when one side is left. An
+// hour in, the side with the most people and vehicles wins.
 std::string CrossingSkirmishScript(const std::vector<TDemoBaseWork>& bases);
 std::string CrossingMissionTexts();
 
