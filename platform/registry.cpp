@@ -90,9 +90,11 @@ std::string UnescapeField(std::string_view text) {
   return out;
 }
 
-using ValueList = std::vector<std::pair<std::string, std::string>>;
+using ValueList = RegistryValues;
 
-ValueList ParseValues(std::string_view file) {
+}  // namespace
+
+ValueList ParseRegistryValues(std::string_view file) {
   ValueList values;
   size_t pos = 0;
   while (pos < file.size()) {
@@ -108,7 +110,7 @@ ValueList ParseValues(std::string_view file) {
   return values;
 }
 
-std::string FormatValues(const ValueList& values) {
+std::string FormatRegistryValues(const ValueList& values) {
   std::string out;
   for (const auto& [name, value] : values) {
     out += EscapeField(name, true);
@@ -118,6 +120,8 @@ std::string FormatValues(const ValueList& values) {
   }
   return out;
 }
+
+namespace {
 
 std::string DefaultRoot() {
   if (const char* env = std::getenv("QUEL_REGISTRY_ROOT"); env && *env) return env;
@@ -195,7 +199,7 @@ bool RegistryKey::ReadValue(std::string_view name, std::string& value) const {
   if (!Valid()) return false;
   std::string file;
   if (!ReadHostFile(folder_ + kValuesFile, file)) return false;
-  for (auto& [n, v] : ParseValues(file)) {
+  for (auto& [n, v] : ParseRegistryValues(file)) {
     if (SameAsciiText(n, name)) {
       value = std::move(v);
       return true;
@@ -219,7 +223,7 @@ bool RegistryKey::Change(std::string_view name, const std::string_view* value) {
   std::string file;
   const std::string path = folder_ + kValuesFile;
   if (HostFileExists(path) && !ReadHostFile(path, file)) return false;
-  ValueList values = ParseValues(file);
+  ValueList values = ParseRegistryValues(file);
   bool found = false;
   for (size_t i = 0; i < values.size();) {
     if (SameAsciiText(values[i].first, name)) {
@@ -235,7 +239,7 @@ bool RegistryKey::Change(std::string_view name, const std::string_view* value) {
     ++i;
   }
   if (value != nullptr && !found) values.emplace_back(std::string(name), std::string(*value));
-  return WriteHostFileAtomic(path, FormatValues(values), 0600);
+  return WriteHostFileAtomic(path, FormatRegistryValues(values), 0600);
 }
 
 }  // namespace platform

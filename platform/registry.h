@@ -17,6 +17,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -25,6 +27,13 @@ namespace platform {
 // another folder in its place, for tests; an empty text restores the default.
 std::string RegistryRoot();
 void SetRegistryRoot(std::string hostFolder);
+
+// A key's .values file in memory: its values (name and value unescaped) in the
+// file's order, lines without '=' skipped; and the file of a list of values.
+// Formatting what was parsed and parsing it again gives the same list.
+using RegistryValues = std::vector<std::pair<std::string, std::string>>;
+RegistryValues ParseRegistryValues(std::string_view file);
+std::string FormatRegistryValues(const RegistryValues& values);
 
 class RegistryKey {
  public:
