@@ -207,7 +207,10 @@ std::vector<uint8_t> ReplayFileBytes(const std::vector<std::string>& lines) {
 }
 
 std::vector<std::string> ReadReplayLines(std::span<const uint8_t> bytes, std::string_view where) {
-  const std::vector<uint8_t> raw = inflate_capped(bytes, where);
+  return ParseReplayText(inflate_capped(bytes, where), where);
+}
+
+std::vector<std::string> ParseReplayText(std::span<const uint8_t> raw, std::string_view where) {
   std::vector<std::string> lines;
   size_t at = 0;
   while (raw.size() - at >= 2) {

@@ -80,6 +80,8 @@ std::vector<uint8_t> ReplayFileBytes(const std::vector<std::string>& lines);
 // The lines of a replay file's bytes; ELoadError naming where (the file) and
 // the line when the bytes are no replay.
 std::vector<std::string> ReadReplayLines(std::span<const uint8_t> bytes, std::string_view where);
+// The same over the bytes once inflated: each line its u16 length and its bytes.
+std::vector<std::string> ParseReplayText(std::span<const uint8_t> raw, std::string_view where);
 
 // The file name of a recording started at the time: "yy mm dd hh nn ss - n".
 std::string ReplayFileName(double startTime, int32_t n);

@@ -1,6 +1,9 @@
 // Replay files: the bytes read as a replay is read before playback (inflated
-// within its cap, every line measured and checked). A file that reads is
-// written again and must read back the same lines.
+// within its cap, every line measured and checked). An odd first byte gives the
+// rest as the text once inflated, so that the line reader meets hostile lines
+// without the deflate stream in between; an even one the rest as the file. A
+// replay that reads is written again and must read back the same lines.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,9 +14,12 @@
 namespace {
 
 void Run(std::span<const uint8_t> input) {
+  if (input.empty()) return;
+  const std::span<const uint8_t> rest = input.subspan(1);
   std::vector<std::string> lines;
   try {
-    lines = session::ReadReplayLines(input, "fuzz replay");
+    lines = input[0] % 2 == 1 ? session::ParseReplayText(rest, "fuzz replay text")
+                              : session::ReadReplayLines(rest, "fuzz replay");
   } catch (const foundation::ELoadError&) {
     return;
   }
@@ -23,9 +29,21 @@ void Run(std::span<const uint8_t> input) {
   }
 }
 
+// The file of the lines after a first byte of 0, and their text after a 1.
 fuzz::Bytes Of(const std::vector<std::string>& lines) {
   const std::vector<uint8_t> bytes = session::ReplayFileBytes(lines);
-  return fuzz::Bytes(bytes.begin(), bytes.end());
+  fuzz::Bytes file(bytes.size() + 1, 0);
+  std::copy(bytes.begin(), bytes.end(), file.begin() + 1);
+  return file;
+}
+fuzz::Bytes TextOf(const std::vector<std::string>& lines) {
+  fuzz::Bytes text = {1};
+  for (const std::string& line : lines) {
+    text.push_back(static_cast<uint8_t>(line.size()));
+    text.push_back(static_cast<uint8_t>(line.size() >> 8));
+    text.insert(text.end(), line.begin(), line.end());
+  }
+  return text;
 }
 
 // A recording's start and a few orders, a speed change and a reseeding, and an
@@ -33,9 +51,9 @@ fuzz::Bytes Of(const std::vector<std::string>& lines) {
 std::vector<fuzz::Seed> Seeds() {
   std::string seeds;
   for (int i = 1; i <= 22; ++i) seeds += std::to_string(i * 7919) + ";";
-  return {{"orders", Of({"E&R" + seeds, "E&S4;", "E&D2;", "000012>M0001 0003 to:0010,0004",
-                         "000020+M0002 0003 0004 to:0011,0005", "000500&S7;", "000700&R" + seeds})},
-          {"empty", Of({})}};
+  const std::vector<std::string> orders = {"E&R" + seeds, "E&S4;", "E&D2;", "000012>M0001 0003 to:0010,0004",
+                                           "000020+M0002 0003 0004 to:0011,0005", "000500&S7;", "000700&R" + seeds};
+  return {{"orders", Of(orders)}, {"orders_text", TextOf(orders)}, {"empty", Of({})}};
 }
 
 }  // namespace
