@@ -1,16 +1,25 @@
 // Terrain sections files (.gbi): any bytes read, and the round trip: the file
 // written again with the sections writer reads back as the same file. A file that
 // reads is then loaded through the data chain (palette, wave paths, embedded PNG)
-// and drawn: the section grid's corner into a plain layer and a wrapping one, and
-// the height plane under a few pixels.
+// and drawn: the section grid's corner into a plain layer and a wrapping one, the
+// height plane under a few pixels, and the waves of its wave paths animated for a
+// while and drawn with wave pictures, as the game's map view does.
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 
 #include "foundation/game_tables.h"
+#include "foundation/random_streams.h"
 #include "fuzz/fuzz_target.h"
 #include "graphics/layers/colour_utils.h"
 #include "graphics/layers/layers.h"
+#include "graphics/layers/sets/graphics_sets.h"
+#include "graphics/pictures/picture_sets.h"
+#include "graphics/pictures/picture_writer.h"
+#include "map/model/map_grid.h"
+#include "map/model/wave_paths.h"
+#include "map/view/view_frame.h"
+#include "map/view/visibility_mode.h"
 #include "graphics/pictures/png_files.h"
 #include "map/view/terrain_sections.h"
 #include "map/model/terrain_sections_file.h"
@@ -22,7 +31,44 @@ namespace {
 
 constexpr const char* kFile = "groundbi\\fuzz.gbi";
 
-void Start() { graphics::GraphicsState.use565 = true; }
+// A map, and wave set 0: six 9 x 5 pictures of type E.
+void Start() {
+  graphics::GraphicsState.use565 = true;
+  map::FreeCurrentMap();
+  map::CreateMap(40, 30);
+  std::vector<graphics::PictureRecord> pictures;
+  for (int k = 0; k < 6; ++k) {
+    graphics::PictureRecord p;
+    p.width = 9;
+    p.height = 5;
+    std::vector<uint8_t> bytes(45);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 5 + size_t(k) * 40);
+    p.data = graphics::EncodeE(9, 5, bytes);
+    pictures.push_back(std::move(p));
+  }
+  auto set = std::make_unique<graphics::TPicSet>("misc\\vlnky\\vlnka_2.gmq", true, "");
+  if (!set->load_picfile_image("misc\\vlnky\\vlnka_2.gmq", graphics::WritePictureSet('E', pictures))) std::abort();
+  graphics::GraphicsSets.waves[0] = std::move(set);
+}
+
+// The loaded wave paths' waves, stepped and drawn for 40 ticks.
+void AnimateWaves() {
+  foundation::InitRandomStreams(7);
+  map::MapViewData.WaveSettings.count = 6;
+  foundation::GameTables.MapView.x = 0;
+  foundation::GameTables.MapView.y = 0;
+  graphics::layer16* layer = graphics::create_layer_zbuffer(160, 120, "fuzz waves");
+  struct Free {
+    graphics::layer16*& layer;
+    ~Free() { graphics::free_layer(layer); }
+  } free{layer};
+  graphics::clear_layer_zbuffer(layer, 0x8000 | 32);
+  for (int tick = 0; tick < 40; ++tick) {
+    map::StepWaves();
+    map::MapViewData.SeeAll = tick & 1;
+    for (int32_t slot = 1; slot <= map::MapViewData.WaveAnimCount; ++slot) map::DrawWaveAnim(slot, layer, 1);
+  }
+}
 
 void Draw() {
   // The view shows the grid from its corner: four sections across, two down.
@@ -57,9 +103,14 @@ void Run(std::span<const uint8_t> input) {
     ~Cleanup() {
       map::FreeTerrainSections();
       map::ClearWaves();
+      map::StopWaveAnims();
+      map::MapViewData.WaveSettings = map::TWaveSettings{};
+      map::MapViewData.SeeAll = 0;
     }
   } cleanup;
-  if (map::LoadTerrainSections(kFile)) Draw();
+  if (!map::LoadTerrainSections(kFile)) return;
+  Draw();
+  AnimateWaves();
 }
 
 map::TSectionRecord Section(uint8_t kind, int seed) {
