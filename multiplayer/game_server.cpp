@@ -181,6 +181,11 @@ void TServer::DoPacket(const TSockAddr& source, int64_t length, const uint8_t* d
                (keyless ? " (no player's key for that address)" : " (length or seal)"));
     return;
   }
+  TakePacket(source, packet_);
+}
+
+void TServer::TakePacket(const TSockAddr& source, const TPacket& packet) {
+  if (&packet != &packet_) packet_ = packet;
   sender_ = source;
   sender_index_ = -1;
   try {

@@ -168,6 +168,9 @@ class TServer : public TSockThread {
   void DoStop() override;
   void DoPacket(const TSockAddr& source, int64_t length, const uint8_t* data) override;
   void DoTimer() override;
+  // A packet that passed the seal check, as DoPacket hands it on: dispatched by
+  // its type, a payload that does not read dropped with its log line.
+  void TakePacket(const TSockAddr& source, const TPacket& packet);
 
  private:
   bool SealKeyFor(const TSockAddr& to, uint8_t type, TSealKey& key) override;

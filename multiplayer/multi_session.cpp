@@ -679,6 +679,16 @@ void TMulti::ClientTimer() {
   }
 }
 
+void TMulti::TakeJoinedServer(const TSockAddr& server) {
+  {
+    foundation::TMutexLock lock(join_mutex_);
+    server_address_ = server;
+  }
+  OffLine = false;
+  OnLine = true;
+  SetJoined(true);
+}
+
 void TMulti::HandlePacket(const TSockAddr& sender, const TPacket& packet) {
   try {
     const uint8_t type = packet.type();
@@ -1014,6 +1024,7 @@ void TMulti::BeginTakeover(bool announced) {
     server_->state = FindServer;
     return;
   }
+  if (!settings_.standby_server) return;
   server_ = std::make_unique<TServer>(true, 0, settings_.server);
   server_->send_filter = settings_.send_filter;
   server_->clock = settings_.clock;

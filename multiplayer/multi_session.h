@@ -115,6 +115,9 @@ struct TMultiSettings {
   // How the protocol's lengths pass on the wall clock, for the client thread, the
   // servers and the session's own waits (the game's: divisor 1; tests shorten).
   TProtocolClock clock;
+  // A takeover starts a standby server of this session (off only for the fuzz
+  // target of the packet handling, which has no sockets and no threads).
+  bool standby_server = true;
 };
 
 // What the online services take from a session (the game program's module sets
@@ -209,6 +212,10 @@ class TMulti {
 
   // Handed in by the client thread.
   void HandlePacket(const TSockAddr& sender, const TPacket& packet);
+  // The state a join to the server at that address leaves (online, joined, the
+  // server's address), for the fuzz target of the packet handling, which joins
+  // no server over a socket.
+  void TakeJoinedServer(const TSockAddr& server);
   void ClientTimer();
   // The keys of the seals (packet_seal.h): what this session's packets of the
   // type are sealed with, and what one of the type from source must be sealed
