@@ -97,7 +97,7 @@ constexpr TEmptyHook kEmptyHooks[] = {
     {"session::SessionHooks.screens.review_screen_open", kEverywhere, "the review screen: not built yet"},
     {"session::SessionHooks.screens.session_ending", kEverywhere, "the editor's steps at a session's end; the game has none"},
     {"session::SessionHooks.screens.session_started", kEverywhere, "the game shows a started session itself (game_sessions.cpp)"},
-    {"session::SessionHooks.screens.show_debriefing", kEditor | kTools, "the game's debriefing stand-in; the editor and the tools end a won mission as won"},
+    {"session::SessionHooks.screens.show_debriefing", kEditor | kTools, "the game's debriefing; the editor and the tools end a won mission as won"},
     {"session::SessionHooks.screens.warning", kEverywhere, "the editor's warning box; the game shows none"},
     {"simulation::SimulationHooks.add_history_event", kEverywhere, "the statistics history's events: not wired yet"},
     {"simulation::SimulationHooks.free_face_image", kEverywhere, "the game screens cache no face pictures by object number yet"},

@@ -67,8 +67,6 @@ void AfterMissionEnd(int32_t endCode) {
   ShowMenuAndBackground();
 }
 
-int32_t DebriefingWithoutScreen() {
-  return session::SessionFlow.campaign_save.empty() ? 0 : session::kDebriefingNext;
-}
+
 
 }  // namespace game

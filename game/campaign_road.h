@@ -4,9 +4,8 @@
 // added, which plays the next briefing, or shows the tree at the campaign's end.
 // An aborted or lost mission returns where it was started from (the menu or the
 // campaign window).
-//
-// The debriefing screen is not built: a won campaign mission counts as one
-// whose debriefing asked to go on.
+// A won mission shows the debriefing first, whose Continue goes on and whose
+// Leave returns to the menu.
 #pragma once
 
 #include <cstdint>
@@ -23,8 +22,5 @@ bool PlayCampaignMission(std::string_view saveName);
 // campaign window from its new save; any other end returns where the mission
 // was started from.
 void AfterMissionEnd(int32_t endCode);
-// The debriefing's answer for a won mission: go on (701) in a campaign, none
-// (0) otherwise.
-int32_t DebriefingWithoutScreen();
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "game/sequences/sequences_state.h"
 #include "game/shell_dialogs.h"
 #include "multiplayer/multiplayer_hooks.h"
+#include "screens/debriefing_screen.h"
 #include "screens/screens_hooks.h"
 #include "session/session_hooks.h"
 #include "session/synchronised/session_values.h"
@@ -42,7 +43,7 @@ void InitGameShell() {
   foundation::SetHook(
       session::SessionHooks.screens.query_dialog,
       [](const std::u16string& text, const std::vector<std::u16string>& buttons) { return AskPlayer(text, buttons); });
-  foundation::SetHook(session::SessionHooks.screens.show_debriefing, [] { return DebriefingWithoutScreen(); });
+  foundation::SetHook(session::SessionHooks.screens.show_debriefing, [] { return screens::ShowDebriefing(); });
   foundation::SetHook(SequencesHooks.start_campaign_mission,
                       [](const std::string& save) { PlayCampaignMission(save); });
   foundation::SetHook(SequencesHooks.show_background, [] { ShowDesktopBackground(); });

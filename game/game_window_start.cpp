@@ -18,6 +18,7 @@
 #include "screens/saved_game_list.h"
 #include "game/side_choice.h"
 #include "screens/loading_screen.h"
+#include "screens/debriefing_screen.h"
 #include "screens/victory_screen.h"
 #include "toolkit/message_loop.h"
 #include "toolkit/screen_modes.h"
@@ -109,6 +110,7 @@ void RunGameWindowUntilClosed() {
   screens::DestroyOptionsScreen();
   screens::DestroyLoadingScreen();
   screens::DestroyVictoryScreen();
+  screens::DestroyDebriefing();
   screens::DestroyFileMenu();
   // The session's view and the game screen's pictures go while their OpenGL
   // context still exists.

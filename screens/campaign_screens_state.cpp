@@ -2,6 +2,7 @@
 
 #include "DUZA/builtins/builtins_hooks.h"
 #include "foundation/hook_ledger.h"
+#include "screens/debriefing_screen.h"
 #include "screens/victory_screen.h"
 
 namespace screens {
@@ -12,6 +13,9 @@ void InitCampaignScreens() {
   foundation::SetHook(duza::BuiltinsHooks.show_medals, [](const duza::TMissionResult& r) { ShowVictoryScreen(r); });
 }
 
-void DoneCampaignScreens() { DestroyVictoryScreen(); }
+void DoneCampaignScreens() {
+  DestroyVictoryScreen();
+  DestroyDebriefing();
+}
 
 }  // namespace screens

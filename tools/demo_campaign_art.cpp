@@ -130,6 +130,34 @@ std::vector<toolkit::TDataFile> VictoryPictures(const std::string& nation, int f
   return files;
 }
 
+// The debriefing's icon sheet (a column per side in its colour, rows tamed,
+// person, vehicle, building, technology; black is transparent at the corner)
+// and its picture.
+std::vector<toolkit::TDataFile> DebriefingPictures(const std::string& nation) {
+  static constexpr Rgb kSides[] = {{160, 160, 160}, {60, 120, 255}, {230, 60, 50}, {240, 210, 60}, {70, 200, 80},
+                                   {200, 90, 220}, {90, 220, 220}, {250, 150, 60}, {255, 255, 255}};
+  Picture icons(14 * 9, 13 * 5, kBlack);
+  for (int side = 0; side < 9; ++side)
+    for (int row = 0; row < 5; ++row) {
+      const int x = 14 * side, y = 13 * row;
+      const Rgb c = kSides[side];
+      switch (row) {
+        case 0: icons.Fill(x + 3, y + 4, 8, 5, c), icons.Fill(x + 9, y + 2, 3, 3, c); break;          // an animal
+        case 1: icons.Fill(x + 5, y + 1, 4, 4, c), icons.Fill(x + 4, y + 5, 6, 7, c); break;          // a person
+        case 2: icons.Fill(x + 1, y + 4, 12, 6, c), icons.Fill(x + 4, y + 2, 6, 3, c); break;         // a vehicle
+        case 3: icons.Fill(x + 2, y + 3, 10, 9, c), icons.Triangle(x + 1, y + 4, x + 7, y, x + 13, y + 4, c); break;
+        default: icons.Fill(x + 5, y + 1, 4, 8, c), icons.Fill(x + 3, y + 9, 8, 3, c); break;         // a flask
+      }
+    }
+  Picture picture(240, 160, {40, 60, 50});
+  picture.Triangle(0, 150, 90, 50, 180, 150, {50, 90, 60});
+  picture.Triangle(90, 150, 170, 70, 260, 150, {40, 80, 50});
+  picture.Fill(0, 140, 240, 20, {60, 110, 170});
+  picture.Fill(150, 30, 20, 20, {240, 220, 140});
+  return {{"Interface\\" + nation + "\\debriefing\\icons.tga", Bytes(icons)},
+          {"Interface\\" + nation + "\\debriefing\\deb1.tga", Bytes(picture)}};
+}
+
 std::vector<toolkit::TDataFile> TreePictures(const std::string& nation) {
   const Rgb line{220, 224, 235}, shadow{4, 6, 14};
   std::vector<std::pair<std::string, Picture>> pictures = {
@@ -195,7 +223,28 @@ std::vector<toolkit::TUITemplate> CampaignTemplates() {
   OElement hint = CampElement("Text", "hint", 16, 372, 424, 40);
   hint.TextStyle = "Label text";
   OElement ok = CampButton("ok", 172, 420);
+  // The debriefing, 792 x 600: the mission, the sub-campaign and the time at the
+  // top, the picture and the event graphs (three of 120 pixels, their lanes 16
+  // apart) beside it, the strength graph below, the buttons at the bottom.
+  OElement debriefFrame = CampElement("FrameFlow", "window", 0, 0);
+  debriefFrame.CountX = 32;
+  debriefFrame.CountY = 24;
+  debriefFrame.Style = "800 dialog frame";
+  const auto text = [](const char* name, int32_t x, int32_t y, int32_t w, int32_t h, const char* style) {
+    OElement e = CampElement("Text", name, x, y, w, h);
+    e.TextStyle = style;
+    return e;
+  };
+  const std::vector<OElement> debriefing = {
+      debriefFrame, text("campaign", 20, 14, 752, 24, "Dialog title"), text("subcampaign", 20, 44, 480, 20, "Label text"),
+      text("total time", 520, 44, 250, 20, "Label text"), CampElement("Area", "img", 20, 76, 240, 160),
+      CampElement("Area", "graf1", 276, 76, 496, 360), CampElement("Area", "lide", 276, 96, 496, 14),
+      CampElement("Area", "auta", 276, 112, 496, 14), CampElement("Area", "budovy", 276, 128, 496, 14),
+      CampElement("Area", "technologie", 276, 144, 496, 14), CampElement("Area", "graf2", 20, 446, 752, 100),
+      text("text", 286, 0, 200, 16, "Label text"), text("cas", 0, 0, 40, 14, "Label text"),
+      CampButton("leave", 420, 556), CampButton("cont", 580, 556)};
   return {
+      {"Debriefing", debriefing},
       // The victory screen, 456 x 456: the title, the closing text, the pad
       // with the medals, their explanation and OK.
       {"Mission acomp", {victoryFrame, title, closing, CampElement("Area", "pad", 68, 104, 320, 260), hint, ok}},
@@ -214,11 +263,23 @@ std::vector<toolkit::TUIParameterLines> CampaignParameters() {
 }
 
 std::vector<toolkit::TNamedColour> CampaignColours() {
-  toolkit::TNamedColour names;
-  names.name = "Campaign Map List Text";
-  names.colour.Colors = {0xE8ECF8, 0xE8ECF8, 0xFFE8D0, 0xE8ECF8};
-  names.colour.Fonts = {"tahoma_bold_10", "tahoma_bold_10", "tahoma_bold_10", "tahoma_bold_10"};
-  return {names};
+  const auto colour = [](const char* name, int32_t value) {
+    toolkit::TNamedColour c;
+    c.name = name;
+    c.colour.Colors = {value, value, value, value};
+    c.colour.Fonts = {"tahoma_bold_10", "tahoma_bold_10", "tahoma_bold_10", "tahoma_bold_10"};
+    return c;
+  };
+  toolkit::TNamedColour names = colour("Campaign Map List Text", 0xE8ECF8);
+  names.colour.Colors[2] = 0xFFE8D0;
+  // The debriefing's strength parts, time lines and background.
+  return {names,
+          colour("Debriefing SilaLidi", 0x4080E0),
+          colour("Debriefing SilaBudov", 0xE0B040),
+          colour("Debriefing SilaAut", 0x60C060),
+          colour("Debriefing Hlavni minuty", 0xF0F0F0),
+          colour("Debriefing Minuty", 0x8090B0),
+          colour("Debriefing Pozadi", 0x101830)};
 }
 
 std::vector<toolkit::TDataFile> CampaignPictures() {
@@ -228,6 +289,8 @@ std::vector<toolkit::TDataFile> CampaignPictures() {
     files.insert(files.end(), tree.begin(), tree.end());
     const std::vector<toolkit::TDataFile> victory = VictoryPictures(nation, std::string(nation) == "Amer" ? 9 : 12);
     files.insert(files.end(), victory.begin(), victory.end());
+    const std::vector<toolkit::TDataFile> debriefing = DebriefingPictures(nation);
+    files.insert(files.end(), debriefing.begin(), debriefing.end());
   }
   files.emplace_back("Interface\\receiver.tga", Bytes(DeviceBackground({52, 58, 50}, {120, 150, 110}, false)));
   files.emplace_back("Interface\\emailback.tga", Bytes(DeviceBackground({60, 64, 80}, {150, 160, 200}, true)));

@@ -6,7 +6,8 @@
 // and the receiver and e-mail backgrounds of the sequence screens
 // (Interface\receiver.tga, Interface\emailback.tga); and the victory screen's
 // template "Mission acomp" with its pad and medal animations
-// (Interface\<nation>\Victory\).
+// (Interface\<nation>\Victory\); the debriefing's template "Debriefing", its
+// colours, icon sheet and picture (Interface\<nation>\debriefing\).
 #pragma once
 
 #include <vector>

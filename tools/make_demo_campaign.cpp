@@ -23,6 +23,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -47,13 +48,14 @@ constexpr char kMissionsDat[] =
 
 constexpr char kStartData[] = "VARIABLES 0\nCHARACTERS 0\nEND\n";
 
-constexpr char kFirstMissionScript[] = R"({ Demo campaign, mission 1: the player's people hold the valley for ten
-  seconds; then the mission is won and those alive go on to the next one. }
+constexpr char kFirstMissionScript[] = R"({ Demo campaign, mission 1: the player's people hold the valley for forty
+  seconds (four periods of the debriefing's graphs); then the mission is won and
+  those alive go on to the next one. }
 export crew;
 
 every 35 do
 begin
-  if tick < 350 then
+  if tick < 1400 then
     enable
   else
   begin
@@ -116,6 +118,14 @@ void WriteMission(const fs::path& program, const std::string& map, const std::st
     fs::copy_file(source / file, target / file);
   }
   WriteFile(target / "Demo.src", script);
+  // The mission belongs to campaign 1 as its mission of that number.
+  std::ifstream in(target / "description.txt", std::ios::binary);
+  std::string description((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  const size_t at = description.find("CAMPAIGN 0 0");
+  if (at == std::string::npos) throw std::runtime_error("no CAMPAIGN line in " + (target / "description.txt").string());
+  description.replace(at, 12, "CAMPAIGN 1 " + std::to_string(std::stoi(map)));
+  WriteFile(target / "description.txt", description);
   if (!moreTexts.empty()) {
     std::ofstream texts(target / "texts.txt", std::ios::binary | std::ios::app);
     if (!texts.write(moreTexts.data(), static_cast<std::streamsize>(moreTexts.size())))

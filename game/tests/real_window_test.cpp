@@ -949,8 +949,8 @@ namespace {
 // a click on the box of the next mission plays its briefing in the full-screen
 // sequence screen (its first frame is drawn, not black), Enter starts the
 // mission, whose script wins it at its tick 350 and shows its medals on the
-// victory screen, and the campaign goes on with the second mission's briefing
-// and then the mission. The program's lines say
+// victory screen, the debriefing shows the mission's graphs, and its Continue
+// goes on with the second mission's briefing and then the mission. The program's lines say
 // what played; the screens are kept in the build folder.
 class CampaignRoad : public RealWindow {
  protected:
@@ -1048,6 +1048,12 @@ TEST_F(CampaignRoad, TheIntroTheCampaignWindowBriefingsAndBothMissions) {
   shot = Grab(display_, window, kWidth, kHeight);
   SaveCapture(shot, fs::path(std::getenv("QUEL_DEMO_DIR")).parent_path() / "victory_snapshot.tga");
   Key(XK_Escape);
+  // The debriefing: the mission's graphs; its Continue (at the bottom right of
+  // the 800 x 600 window) goes on.
+  ASSERT_TRUE(WaitForForm("Debriefing")) << "no debriefing: " << LastForm();
+  EXPECT_TRUE(LitFrame(0.5, shot, std::chrono::seconds(10))) << "the debriefing shows nothing";
+  SaveCapture(shot, fs::path(std::getenv("QUEL_DEMO_DIR")).parent_path() / "debriefing_snapshot.tga");
+  Click(window, 580 + 56, 556 + 12);
   // The second briefing follows.
   ASSERT_TRUE(WaitForLine("QuelOGL: sequence Videos\\AM\\brief2.seq loaded", std::chrono::seconds(120)))
       << "the won mission did not go on to the second briefing";

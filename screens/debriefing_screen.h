@@ -1,0 +1,91 @@
+// The debriefing after a won mission: the mission's name, the sub-campaign's
+// title and picture, the playing time, and four graphs of the player's side's
+// statistics history (debriefing_graphs.h): what it gained, lost and destroyed
+// in one graph control, its strength in the other. Continue (701 in a campaign
+// that goes on, 702 at its end or for a stand-alone mission) and Leave (700)
+// close it; the session turns 700 into leaving and 701 or 702 into going on.
+//
+// The window is laid out from the template "Debriefing" ("window", "cont",
+// "leave", "campaign", "subcampaign", "total time", "img", "graf1" with the
+// lanes "lide", "auta", "budovy", "technologie", "graf2", and "text" and "cas"
+// for the graphs' titles and time labels). The icons come from the nation's
+// debriefing\icons.tga (cells of 14 x 13: a column per side, rows tamed,
+// person, vehicle, building, technology), the picture from debriefing\deb<k>.tga,
+// the colours from the named colours "Debriefing ...".
+#pragma once
+
+#include <cstdint>
+
+#include "screens/debriefing_graphs.h"
+#include "toolkit/desktop.h"
+
+namespace toolkit {
+class TDXImage;
+class TDXImageButton;
+class TDXImageFrame;
+class TDXLabel;
+}  // namespace toolkit
+
+namespace screens {
+
+// The debriefing's commands and texts.
+inline constexpr int32_t kDebriefLeave = 700, kDebriefContinue = 701, kDebriefContinueAlone = 702;
+inline constexpr int32_t kTextPlayingTime = 703, kTextSubCampaign = 760;
+
+// A graph control: its picture control holds the painted graph.
+class TGraf : public toolkit::TDXControl {
+ public:
+  using TDXControl::TDXControl;
+  toolkit::TDXImage* Image = nullptr;
+  void Init() override;
+  void Paint() override {}
+  // The picture control and its surface take the size.
+  void SetSize(int32_t width, int32_t height);
+};
+
+// The sub-campaign's picture.
+class TGrafObr : public toolkit::TDXControl {
+ public:
+  using TDXControl::TDXControl;
+  toolkit::TDXImage* Image = nullptr;
+  void Init() override;
+  void Paint() override {}
+};
+
+class TDebrief : public toolkit::TDXForm {
+ public:
+  explicit TDebrief(toolkit::TDXControl* desktop) : TDXForm(desktop, 0, 0, 800, 600, u"Debriefing") {}
+  toolkit::TDXImageFrame* Frame = nullptr;
+  toolkit::TDXImageButton* ContinueButton = nullptr;
+  toolkit::TDXImageButton* LeaveButton = nullptr;
+  TGrafObr* Picture = nullptr;
+  TGraf* EventsGraph = nullptr;
+  TGraf* StrengthGraph = nullptr;
+  int32_t BuiltForType = -1;
+  toolkit::TDXLabel* SubCampaignLabel = nullptr;
+  toolkit::TDXLabel* CampaignLabel = nullptr;
+  toolkit::TDXLabel* TimeLabel = nullptr;
+  TGraphGeometry Geometry;
+  int32_t ContinueCommand = kDebriefContinue;
+
+  void FormCreate() override;
+  void FormShow() override;
+  void Command(int32_t Id) override;
+  // Paints the four graphs of the player's side's history and uploads them.
+  void DrawGraphs();
+  // The painted pictures of the last DrawGraphs (tests read them).
+  TGraphPicture EventsPicture, StrengthPicture;
+};
+
+// The continue command after the won mission: 702 at the campaign's end or for
+// a stand-alone mission, else 701.
+int32_t ContinueCommandNow();
+// Shows the debriefing modally (the game screen hidden meanwhile) and gives its command;
+// without a desktop nothing is shown and the answer is 0 (the mission ends as won).
+int32_t ShowDebriefing();
+TDebrief* DebriefingScreen();
+void DestroyDebriefing();
+// Reads the debriefing's colours and icon sheet of the current nation.
+void LoadDebriefIcons(TGraphGeometry& g);
+
+}  // namespace screens
