@@ -900,6 +900,44 @@ class SkirmishWindow : public RealWindow {
   }
 };
 
+// The four-side skirmish from the menu: the player's camp in the north-west
+// and a computer player for each of the three other camps.
+TEST_F(SkirmishWindow, TheCrossingPutsAComputerPlayerInEachOtherCamp) {
+  MakeProgramFolder();
+  const char* demo = std::getenv("QUEL_DEMO_DIR");
+  ASSERT_NE(demo, nullptr);
+  const fs::path skirmishes = root_ / "program" / "Missions" / "_skirmish";
+  fs::remove_all(skirmishes / "DemoValley");
+  fs::remove_all(skirmishes / "ValleyRaid");
+  fs::copy(fs::path(demo) / "Missions" / "_skirmish" / "DemoCrossing", skirmishes / "DemoCrossing",
+           fs::copy_options::recursive);
+  Start();
+  const Window window = FindGameWindow();
+  ASSERT_NE(window, 0u) << "no window named " << kCaption;
+  Capture shot;
+  ASSERT_TRUE(WaitFor([&] {
+    shot = Grab(display_, window, kWidth, kHeight);
+    return MenuShown(shot);
+  }, std::chrono::seconds(20))) << "no main menu";
+  StartSkirmish(window, kMenuLeft, kMenuTop);
+  ASSERT_TRUE(WaitFor([&] {
+    const std::string line = LastMacros();
+    return line.find("side 2 ") != std::string::npos && line.find("side 3 ") != std::string::npos &&
+           line.find("side 4 ") != std::string::npos && line.find("side 1 ") == std::string::npos;
+  }, std::chrono::seconds(60))) << "no computer players in the other camps: " << LastMacros();
+  ASSERT_TRUE(WaitForTicks(100)) << "the session stopped";
+  shot = Grab(display_, window, kWidth, kHeight);
+  SaveCapture(shot, fs::path(demo).parent_path() / "crossing_snapshot.tga");
+  const int entryX = 400, entryY = 126 + 12 + 5 * 24 + 12;
+  const int yesX = (kWidth - 216) / 2 + 14 + 40, yesY = (kHeight - 96) / 2 + 66 + 12;
+  Key(XK_Escape);
+  ASSERT_TRUE(WaitForForm("MenuFileForm")) << "no file menu: " << LastForm();
+  Click(window, entryX, entryY);
+  ASSERT_TRUE(WaitForForm("ShellMessage")) << "no question: " << LastForm();
+  Click(window, yesX, yesY);
+  EXPECT_EQ(WaitForExit(std::chrono::seconds(60)), 0);
+}
+
 TEST_F(SkirmishWindow, TheComputerSidesComeTowardsThePlayer) {
   MakeProgramFolder();
   fs::remove_all(root_ / "program" / "Missions" / "_skirmish" / "ValleyRaid");
