@@ -34,6 +34,7 @@
 #include "platform/files.h"
 #include "platform/host_paths.h"
 #include "session/mission_folders.h"
+#include "script_editor/ed_form.h"
 
 namespace editor {
 
@@ -119,6 +120,12 @@ TFConfigs::TFConfigs(QWidget* parent) : QDialog(parent) {
   connect(remove, &QPushButton::clicked, this, [this] { DeleteVersion(); });
   connect(Sc, &QSlider::valueChanged, this, [this](int v) { ShowVersion(v); });
   EditMission();
+  script_editor::LoadEdFormPlace(*this);  // where it was last
+}
+
+void TFConfigs::done(int result) {
+  script_editor::StoreEdFormPlace(*this);
+  QDialog::done(result);
 }
 
 void TFConfigs::EditMission() {

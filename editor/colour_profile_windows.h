@@ -46,6 +46,8 @@ class TFConfigs : public QDialog {
   const std::string& Folder() const { return folder_; }
   QPlainTextEdit* Memo = nullptr;
   QSlider* Sc = nullptr;
+  // Closed (modal or not): its place is kept for the next one.
+  void done(int result) override;
 
  private:
   void Scan();

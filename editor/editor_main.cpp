@@ -28,6 +28,7 @@
 #include "graphics/layers/terrain_textures.h"
 #include "graphics/pictures/picture_sets.h"
 #include "platform/host_paths.h"
+#include "script_editor/ed_form.h"
 #include "session/game_init.h"
 #include "foundation/process_helpers.h"
 
@@ -66,9 +67,10 @@ int RunEditorWindows(int argc, char** argv, std::function<bool()> start_map) {
   }
   TFEdMain main_window;
   main_window.start_map = std::move(start_map);
-  // The window starts maximised; the screen's size stands in where no window
-  // manager maximises it.
+  // The window starts maximised, back to its place of the last run when it is
+  // restored; the screen's size stands in where no window manager maximises it.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) main_window.resize(screen->availableGeometry().size());
+  script_editor::LoadEdFormPlace(main_window);
   main_window.showMaximized();
   if (!main_window.Start()) return 1;
   const int code = QApplication::exec();

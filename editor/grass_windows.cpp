@@ -30,6 +30,7 @@
 #include "foundation/path_names.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/movement_data.h"
+#include "script_editor/ed_form.h"
 
 namespace editor {
 
@@ -245,7 +246,7 @@ void TFGrassBrush::Refresh(int32_t selected) {
 // --- The filter window ----------------------------------------------------------------
 
 TFGrassFilter::TFGrassFilter(TUndoHistory& undo, QWidget* parent) : QDialog(parent), undo_(undo) {
-  setObjectName("TFGrassFilter");
+  setObjectName("FGrassFilter");
   setWindowTitle("Grass Filter");
   setWindowFlag(Qt::WindowStaysOnTopHint);
   setModal(false);
@@ -354,6 +355,7 @@ TFGrassFilter::TFGrassFilter(TUndoHistory& undo, QWidget* parent) : QDialog(pare
                                                       "editor grass filters (*.egf)");
     if (!path.isEmpty()) LoadFrom(path.toStdString());
   });
+  script_editor::LoadEdFormPlace(*this);  // where it was last
 }
 
 void TFGrassFilter::showEvent(QShowEvent* event) {

@@ -20,10 +20,13 @@
 #include "editor/core/start_options.h"
 #include "editor/core/terrain_refresh.h"
 #include "editor/edit_view_panel.h"
+#include "editor/grass_windows.h"
 #include "editor/mission_settings_windows.h"
 #include "editor/selection_windows.h"
+#include "editor/tool_windows.h"
 #include "editor/unit_panel_window.h"
 #include "foundation/archive/data_chain.h"
+#include "script_editor/ed_form.h"
 #include "foundation/game_tables.h"
 #include "foundation/pascal.h"
 #include "foundation/mod_state.h"
@@ -92,6 +95,7 @@ QString Caption(const std::string& text) { return QString::fromStdString(text); 
 TFEdMain::TFEdMain() {
   machine_ = std::make_unique<TEditorModeMachine>();
   SetLoopHooks();
+  setObjectName("FEdMain");
   setWindowTitle(" Quelmark Ed");
   panel_ = new TScreenPanel(tools_, this);
   panel_->setMinimumSize(kMinimumViewWidth, kMinimumViewHeight);
@@ -101,6 +105,16 @@ TFEdMain::TFEdMain() {
   BuildToolBars();
   BuildStatusBar();
   BuildPageControl();
+  // The tool windows' items are ticked as the settings tree says; the first
+  // entry into edit mode opens the ticked ones.
+  ToolWindowAction(TToolWindow::kGrassFilter) = grass_filter_action_;
+  ToolWindowAction(TToolWindow::kScriptEditor) = open_script_editor_action_;
+  ToolWindowAction(TToolWindow::kDebugger) = debug_visible_action_;
+  const TToolWindowTicks ticks = ReadToolWindowTicks();
+  for (size_t i = 0; i < kToolWindowCount; ++i) {
+    tool_window_actions_[i]->setCheckable(true);
+    tool_window_actions_[i]->setChecked(ticks[i]);
+  }
   WireTools();
   frame_timer_.setInterval(kEditFrameMs);
   connect(&frame_timer_, &QTimer::timeout, this, [this] { machine_->AppIdle(); });
@@ -145,6 +159,8 @@ void TFEdMain::SetLoopHooks() {
 
 void TFEdMain::ShowGameMode() {
   UpdateMenus();
+  NoteToolWindowTicks();
+  CloseToolWindows();
   map::MapViewData.SeeAll = mission_fog_;
   map::RefreshFogAllHexes();
   map::SaveNodeDrawState();
@@ -166,6 +182,7 @@ void TFEdMain::ShowEditMode() {
   SetEditViewSize(ViewImage()->width() * ViewImage()->zoom, ViewImage()->height() * ViewImage()->zoom);
   // The game may have moved the view.
   if (map::MapModel.CurrentMap != nullptr) panel_->UpdateScrollBars();
+  OpenTickedToolWindows();
   UpdateMainMenuVisibility();
   UpdateMenus();
   UpdateHexInfo();
@@ -487,6 +504,7 @@ void TFEdMain::UpdateMenus() {
     any_hidden = any_hidden || !tools_.LayerVisible(layer);
   }
   show_all_action_->setEnabled(any_hidden);
+  if (machine_->EditorMode) NoteToolWindowTicks();
   paste_action_->setEnabled(!tools_.selection.Copy().empty());
   hide_selection_action_->setText(overlay_.selection_shown ? "&Hide" : "S&how");
   grid_action_->setChecked(overlay_.grid_visible);
@@ -500,6 +518,15 @@ void TFEdMain::UpdateHexInfo() {
 }
 
 void TFEdMain::closeEvent(QCloseEvent* event) {
+  // The tool windows' ticks and places for the next start.
+  if (machine_->EditorMode) NoteToolWindowTicks();
+  TToolWindowTicks ticks{};
+  for (size_t i = 0; i < kToolWindowCount; ++i) ticks[i] = tool_window_actions_[i]->isChecked();
+  WriteToolWindowTicks(ticks);
+  for (const QWidget* window : {static_cast<const QWidget*>(this), static_cast<const QWidget*>(grass_filter_),
+                                static_cast<const QWidget*>(develop_window_),
+                                static_cast<const QWidget*>(develop_window_->Minimap())})
+    script_editor::StoreEdFormPlace(*window);
   frame_timer_.stop();
   background_refresh_.stop();
   background_full_.stop();

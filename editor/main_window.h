@@ -19,11 +19,13 @@
 #include <vector>
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 
 #include "editor/core/game_loop.h"
 #include "editor/core/info_overlay.h"
 #include "editor/core/mouse_tools.h"
+#include "editor/core/tool_window_ticks.h"
 #include "editor/core/unit_panel.h"
 #include "editor/game_mode_window.h"
 
@@ -51,6 +53,7 @@ class TFEdPasteMode;
 class TFRemoveUnits;
 class TFGrassFilter;
 class TFrmWater;
+class TFConfigs;
 class TFDevelop;
 class TFSGrid;
 class TGrassTab;
@@ -108,6 +111,14 @@ class TFEdMain : public QMainWindow {
   script_editor::TFProgress* CompileProgress() const { return compile_progress_; }
   QAction* OpenScriptEditorAction() const { return open_script_editor_action_; }  // "Open DUZA &Editor"
   QAction* DebugVisibleAction() const { return debug_visible_action_; }           // "De&bug Visible"
+  // The tool windows of the Windows menu (editor/core/tool_window_ticks.h):
+  // each one's menu item, whose tick says that edit mode opens it; shown
+  // (with its content brought up to date) as its item shows it.
+  QAction* ToolWindowItem(TToolWindow window) const { return tool_window_actions_[static_cast<size_t>(window)]; }
+  void ShowToolWindow(TToolWindow window);
+  bool ToolWindowShown(TToolWindow window) const;
+  // The colour profile as text opened at edit-mode entry (none while closed).
+  TFConfigs* ConfigsWindow() const;
   // "Open DUZA &Editor": the mission's modules in tabs when none is open, shown.
   void OpenScriptEditor();
 
@@ -184,6 +195,13 @@ class TFEdMain : public QMainWindow {
 
  private:
   void BuildMenus();
+  QAction*& ToolWindowAction(TToolWindow window) { return tool_window_actions_[static_cast<size_t>(window)]; }
+  // The ticks follow which tool windows are open (edit mode only: game mode
+  // closes them and keeps the ticks).
+  void NoteToolWindowTicks();
+  // Edit mode entered: the ticked tool windows opened; game mode: all closed.
+  void OpenTickedToolWindows();
+  void CloseToolWindows();
   // The script editor, the debugger and the DUZA menu's items (script_windows.cpp).
   void BuildScriptWindows(QMenu* duza_menu, QMenu* windows_menu);
   // The SAIL menu's lists and the script editor's "File" and "Commands" menus
@@ -336,6 +354,8 @@ class TFEdMain : public QMainWindow {
   script_editor::TFDebug* debugger_ = nullptr;
   script_editor::TFProgress* compile_progress_ = nullptr;
   QAction* open_script_editor_action_ = nullptr;
+  std::array<QAction*, kToolWindowCount> tool_window_actions_{};
+  QPointer<TFConfigs> configs_window_;
   QAction* debug_visible_action_ = nullptr;
   QComboBox* terrain_box_ = nullptr;  // `CBInfoTerrain`: the ground kinds
   QLabel* frame_status_ = nullptr;

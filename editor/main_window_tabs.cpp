@@ -63,11 +63,7 @@ void TFEdMain::BuildPageControl() {
     ViewImage()->DrawFrame();
     UpdateMenus();
   };
-  connect(grass_filter_action_, &QAction::triggered, this, [this] {
-    grass_filter_->show();
-    grass_filter_->raise();
-    grass_filter_->activateWindow();
-  });
+  connect(grass_filter_action_, &QAction::triggered, this, [this] { ShowToolWindow(TToolWindow::kGrassFilter); });
   dock->setWidget(page_control_);
   addDockWidget(Qt::RightDockWidgetArea, dock);
 

@@ -17,6 +17,8 @@
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "map/view/map_view.h"
+#include "script_editor/debug_window.h"
+#include "script_editor/script_editor_window.h"
 #include "session/local/local_state.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/hex_debug_values.h"
@@ -42,6 +44,8 @@ void TFEdMain::BuildWindowsMenu(QMenu* windows) {
     connect(a, &QAction::triggered, this, command);
     return a;
   };
+  // Opening the menu brings the tool windows' ticks up to date.
+  connect(windows, &QMenu::aboutToShow, this, [this] { UpdateMenus(); });
   develop_window_ = new TFDevelop(overlay_, *machine_, this);
   develop_window_->overlay_changed = [this] { ViewChanged(false); };
   develop_window_->Minimap()->view_moved = [this] {
@@ -54,21 +58,16 @@ void TFEdMain::BuildWindowsMenu(QMenu* windows) {
     configs.exec();
     ViewChanged(true);
   });
-  add("&Configs Visible", QKeySequence(), [this] {
+  ToolWindowAction(TToolWindow::kConfigs) = add("&Configs Visible", QKeySequence(), [this] {
     TPausedScope paused(*machine_);
     TFConfigs configs(this);
     configs.exec();
     ViewChanged(true);
   });
-  add("&Develop Visible", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_9), [this] {
-    develop_window_->show();
-    develop_window_->raise();
-  });
-  add("Minimap Visible", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Minus), [this] {
-    develop_window_->Minimap()->Update();
-    develop_window_->Minimap()->show();
-    develop_window_->Minimap()->raise();
-  });
+  ToolWindowAction(TToolWindow::kDevelop) = add("&Develop Visible", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_9),
+                                                [this] { ShowToolWindow(TToolWindow::kDevelop); });
+  ToolWindowAction(TToolWindow::kMinimap) = add("Minimap Visible", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Minus),
+                                                [this] { ShowToolWindow(TToolWindow::kMinimap); });
   add("Memory Status", QKeySequence(), [this] {
     TFMemState memory(this);
     memory.Calculate();
@@ -84,6 +83,79 @@ void TFEdMain::BuildWindowsMenu(QMenu* windows) {
   };
   hex_grid_ = new TFSGrid(this);
   EditorCoreHooks.tools.show_hex_info = [this](int32_t column, int32_t row) { ShowHexInfo(column, row); };
+}
+
+void TFEdMain::ShowToolWindow(TToolWindow window) {
+  switch (window) {
+    case TToolWindow::kGrassFilter:
+      grass_filter_->show();
+      grass_filter_->raise();
+      grass_filter_->activateWindow();
+      break;
+    case TToolWindow::kConfigs:
+      // The colour profile as text without waiting, as edit mode opens it; the
+      // menu item opens it modally.
+      if (configs_window_ == nullptr) {
+        configs_window_ = new TFConfigs(this);
+        configs_window_->setAttribute(Qt::WA_DeleteOnClose);
+        connect(configs_window_, &QDialog::finished, this, [this] { ViewChanged(true); });
+      }
+      configs_window_->show();
+      break;
+    case TToolWindow::kDevelop:
+      develop_window_->show();
+      develop_window_->raise();
+      break;
+    case TToolWindow::kScriptEditor:
+      OpenScriptEditor();
+      break;
+    case TToolWindow::kDebugger:
+      debugger_->show();
+      debugger_->raise();
+      debugger_->ReloadCode();
+      break;
+    case TToolWindow::kMinimap:
+      develop_window_->Minimap()->Update();
+      develop_window_->Minimap()->show();
+      develop_window_->Minimap()->raise();
+      break;
+  }
+}
+
+TFConfigs* TFEdMain::ConfigsWindow() const { return configs_window_; }
+
+bool TFEdMain::ToolWindowShown(TToolWindow window) const {
+  switch (window) {
+    case TToolWindow::kGrassFilter: return grass_filter_->isVisible();
+    case TToolWindow::kConfigs: return configs_window_ != nullptr && configs_window_->isVisible();
+    case TToolWindow::kDevelop: return develop_window_->isVisible();
+    case TToolWindow::kScriptEditor: return script_editor_->isVisible();
+    case TToolWindow::kDebugger: return debugger_->isVisible();
+    case TToolWindow::kMinimap: return develop_window_->Minimap()->isVisible();
+  }
+  return false;
+}
+
+void TFEdMain::NoteToolWindowTicks() {
+  for (size_t i = 0; i < kToolWindowCount; ++i)
+    tool_window_actions_[i]->setChecked(ToolWindowShown(static_cast<TToolWindow>(i)));
+}
+
+void TFEdMain::OpenTickedToolWindows() {
+  for (size_t i = 0; i < kToolWindowCount; ++i) {
+    const auto window = static_cast<TToolWindow>(i);
+    if (!tool_window_actions_[i]->isChecked() || ToolWindowShown(window)) continue;
+    if (window == TToolWindow::kMinimap && map::MapModel.CurrentMap == nullptr) continue;
+    ShowToolWindow(window);
+  }
+}
+
+void TFEdMain::CloseToolWindows() {
+  grass_filter_->close();
+  if (configs_window_ != nullptr) configs_window_->close();
+  develop_window_->close();
+  develop_window_->Minimap()->close();
+  script_editor_->hide();
 }
 
 void TFEdMain::BuildHelpMenu() {

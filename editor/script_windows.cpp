@@ -76,11 +76,7 @@ void TFEdMain::BuildScriptWindows(QMenu* duza_menu, QMenu* windows_menu) {
   connect(open_script_editor_action_, &QAction::triggered, this, [this] { OpenScriptEditor(); });
   debug_visible_action_ = windows_menu->addAction("De&bug Visible");
   debug_visible_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
-  connect(debug_visible_action_, &QAction::triggered, this, [this] {
-    debugger_->show();
-    debugger_->raise();
-    debugger_->ReloadCode();
-  });
+  connect(debug_visible_action_, &QAction::triggered, this, [this] { ShowToolWindow(TToolWindow::kDebugger); });
   BuildDuzaCommands(duza_menu);
 }
 

@@ -34,6 +34,7 @@
 #include "simulation/definitions/definition_files.h"
 #include "simulation/hex_debug_values.h"
 #include "simulation/movement_data.h"
+#include "script_editor/ed_form.h"
 
 namespace editor {
 
@@ -77,6 +78,7 @@ TFMinimap::TFMinimap(QWidget* parent) : QDialog(parent, ToolFlags()) {
   layout->addWidget(image_);
   picture_ = QImage(map::kMinimapWidth, map::kMinimapHeight, QImage::Format_RGB32);
   picture_.fill(Qt::black);
+  script_editor::LoadEdFormPlace(*this);  // where it was last
 }
 
 void TFMinimap::Update() {
@@ -318,6 +320,7 @@ TFDevelop::TFDevelop(TInfoOverlay& overlay, TEditorModeMachine& machine, QWidget
   RefreshRecordStatus();
   // The develop window's start: the overlay's grid on, the minimap ready.
   overlay_.grid_visible = true;
+  script_editor::LoadEdFormPlace(*this);  // where it was last
 }
 
 void TFDevelop::FillValues() {

@@ -1,5 +1,6 @@
 #include "script_editor/latin1_text.h"
 #include "script_editor/debug_window.h"
+#include "script_editor/ed_form.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -265,11 +266,10 @@ TFDebug::TFDebug(QWidget* owner) : QWidget(owner, Qt::Window) {
     ShowThreadState();
   });
   connect(vars_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) { EditRow(vars_->row(item)); });
-  TFormPlace place{x(), y(), width(), height()};
-  if (ReadFormPlace(objectName().toStdString(), place)) setGeometry(place.left, place.top, place.width, place.height);
+  LoadEdFormPlace(*this);
 }
 
-TFDebug::~TFDebug() { WriteFormPlace(objectName().toStdString(), TFormPlace{x(), y(), width(), height()}); }
+TFDebug::~TFDebug() { StoreEdFormPlace(*this); }
 
 duza::TDuzaThread* TFDebug::Selected() const {
   const std::vector<duza::TDuzaThread*> threads = ScriptThreads();

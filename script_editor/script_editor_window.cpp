@@ -1,5 +1,6 @@
 #include "script_editor/latin1_text.h"
 #include "script_editor/script_editor_window.h"
+#include "script_editor/ed_form.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -64,15 +65,14 @@ TFHEdit::TFHEdit(QWidget* owner) : QMainWindow(owner, Qt::Window) {
   note_save_timer_.setInterval(kNoteSaveMs);
   connect(&note_save_timer_, &QTimer::timeout, this, [this] { SaveNotes(); });
   setAcceptDrops(true);
-  TFormPlace place{x(), y(), width(), height()};
-  if (ReadFormPlace(objectName().toStdString(), place)) setGeometry(place.left, place.top, place.width, place.height);
+  LoadEdFormPlace(*this);
 }
 
 // The scheme goes back to the program folder's file when the editor ends, and
 // the window's place to the editor's settings tree.
 TFHEdit::~TFHEdit() {
   WriteSchemeFile(SchemeIniPath(), ScriptEditorState.scheme);
-  WriteFormPlace(objectName().toStdString(), TFormPlace{x(), y(), width(), height()});
+  StoreEdFormPlace(*this);
 }
 
 void TFHEdit::BuildPanels() {

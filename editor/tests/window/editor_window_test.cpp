@@ -51,6 +51,7 @@
 #include "editor/core/edit_view.h"
 #include "editor/core/editor_mission.h"
 #include "editor/core/engine_start.h"
+#include "editor/core/tool_window_ticks.h"
 #include "editor/demo_start_map.h"
 #include "editor/edit_view_panel.h"
 #include "editor/export_window.h"
@@ -160,6 +161,9 @@ class EditorWindow : public ::testing::Test {
     char* argv[] = {program, no_logs, nullptr};
     engine::EngineModuleInit(2, argv);
     StartEditorEngine();
+    // No tool window opens by itself over the map the tests click on (the
+    // minimap's tick is on where the settings tree has none).
+    WriteToolWindowTicks({});
   }
   void TearDown() override {
     if (!folder_) return;
@@ -1495,6 +1499,79 @@ TEST_F(EditorWindow, EveryMenuItemHasItsCommandAndTheToolWindowsShow) {
   if (QScreen* screen = QGuiApplication::primaryScreen())
     screen->grabWindow(0).save(QString::fromStdString((StartFolder() / "editor_tool_windows.png").string()));
   window.ScriptEditor()->close();
+  window.close();
+}
+
+// Whether the Windows menu's item of the tool window is ticked, read from the
+// opened menu as the person sees it.
+bool TickedInTheMenu(TXTestHand& hand, TFEdMain& window, TToolWindow tool) {
+  QMenuBar* bar = window.menuBar();
+  QMenu* menu = nullptr;
+  for (QAction* a : bar->actions())
+    if (a->text() == "&Windows") menu = a->menu();
+  if (menu == nullptr) return false;
+  hand.Click(bar, bar->actionGeometry(menu->menuAction()).center());
+  if (!QTest::qWaitFor([&] { return menu->isVisible(); }, kWaitMs)) return false;
+  const bool ticked = window.ToolWindowItem(tool)->isChecked();
+  menu->close();
+  return ticked;
+}
+
+TEST_F(EditorWindow, TickedToolWindowsReopenInEditModeWhereTheyWere) {
+  TXTestHand hand;
+  ASSERT_TRUE(hand.Open());
+  const char* demo = std::getenv("QUEL_DEMO_DIR");
+  fs::copy(fs::path(demo) / "Missions", folder_->Program() / "Missions", fs::copy_options::recursive);
+  // A first start as on a fresh machine: the minimap's tick is on.
+  TToolWindowTicks fresh{};
+  fresh[static_cast<size_t>(TToolWindow::kMinimap)] = true;
+  WriteToolWindowTicks(fresh);
+  const QPoint develop_place(300, 220);
+  {
+    TFEdMain window;
+    std::string error;
+    window.start_map = [&] { return StartEditorMission(kDemoMissionName, error); };
+    window.resize(1024, 768);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(window.Start());
+    TFDevelop* develop = window.DevelopWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return develop->Minimap()->isVisible(); }, kWaitMs))
+        << "entering edit mode opens the ticked minimap";
+    EXPECT_FALSE(develop->isVisible());
+    EXPECT_TRUE(TickedInTheMenu(hand, window, TToolWindow::kMinimap));
+    ClickMenuItem(hand, window, "&Windows", "&Develop Visible");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return develop->isVisible(); }, kWaitMs));
+    develop->move(develop_place);  // the person moves it aside
+    ASSERT_TRUE(QTest::qWaitFor([&] { return develop->pos() == develop_place; }, kWaitMs));
+    EXPECT_TRUE(TickedInTheMenu(hand, window, TToolWindow::kDevelop));
+
+    // Game mode closes the tool windows; edit mode opens them again.
+    hand.Click(window.menuBar(), window.menuBar()->actionGeometry(window.GameModeAction()).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.GameWindow().Shown(); }, kWaitMs));
+    EXPECT_FALSE(develop->isVisible());
+    EXPECT_FALSE(develop->Minimap()->isVisible());
+    window.GameModeAction()->trigger();  // Ctrl+E in the game window
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.Machine().EditorMode && develop->isVisible(); }, kWaitMs))
+        << "the develop window comes back with edit mode";
+    EXPECT_TRUE(develop->Minimap()->isVisible());
+    EXPECT_FALSE(window.ScriptEditor()->isVisible()) << "an unticked window stays closed";
+    window.close();
+  }
+  // The next start opens the same windows, the develop window where it was.
+  EXPECT_EQ(ReadToolWindowTicks()[static_cast<size_t>(TToolWindow::kDevelop)], true);
+  TFEdMain window;
+  window.start_map = BuildDemoStartMap;
+  window.resize(1024, 768);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(window.Start());
+  TFDevelop* develop = window.DevelopWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return develop->isVisible() && develop->Minimap()->isVisible(); }, kWaitMs));
+  EXPECT_EQ(develop->pos(), develop_place);
+  QTest::qWait(100);
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    screen->grabWindow(0).save(QString::fromStdString((StartFolder() / "editor_reopened_tool_windows.png").string()));
   window.close();
 }
 

@@ -30,6 +30,7 @@
 #include "editor/core/edit_view.h"
 #include "editor/core/editor_mission.h"
 #include "editor/core/engine_start.h"
+#include "editor/core/tool_window_ticks.h"
 #include "editor/main_window.h"
 #include "engine/engine_modules.h"
 #include "foundation/mod_state.h"
@@ -177,6 +178,9 @@ class ScriptEditorWindow : public ::testing::Test {
     char* argv[] = {program, no_logs, nullptr};
     engine::EngineModuleInit(2, argv);
     editor::StartEditorEngine();
+    // No tool window opens by itself over the map the tests click on (the
+    // minimap's tick is on where the settings tree has none).
+    editor::WriteToolWindowTicks({});
   }
   void TearDown() override {
     if (!folder_) return;
