@@ -32,6 +32,7 @@
 #include "script_editor/core/script_editor_state.h"
 #include "script_editor/duza_lexer.h"
 #include "script_editor/find_dialogs.h"
+#include "script_editor/split_client_bottom.h"
 #include "script_editor/identify_window.h"
 #include "script_editor/syntax_colours_window.h"
 
@@ -40,6 +41,8 @@ namespace script_editor {
 namespace {
 
 constexpr int kNoteSaveMs = 1000;
+constexpr int kSplitterHeight = 3;    // the bar over the message list
+constexpr int kInfoListHeight = 80;   // the message list's first height
 constexpr std::array<int, 4> kStatusWidths = {70, 70, 70, 50};
 
 
@@ -94,8 +97,31 @@ void TFHEdit::BuildPanels() {
   left->addWidget(left_pages);
   left_panel_->hide();
 
-  tabs_ = new QTabWidget(split);
+  // `MainPanel`: the tab strip over the message list, with the splitter
+  // between them; the list carries no messages yet and stays hidden, and the
+  // splitter is hidden with it.
+  QWidget* main_panel = new QWidget(split);
+  main_panel->setObjectName("MainPanel");
+  QVBoxLayout* main_layout = new QVBoxLayout(main_panel);
+  main_layout->setContentsMargins(0, 0, 0, 0);
+  main_layout->setSpacing(0);
+  tabs_ = new QTabWidget(main_panel);
   tabs_->setObjectName("TabControl");
+  info_list_ = new QListWidget(main_panel);
+  info_list_->setObjectName("InfoList");
+  info_list_->setFixedHeight(kInfoListHeight);
+  splitter_ = new TSplitClientBottom(main_panel);
+  splitter_->setObjectName("Splitter");
+  splitter_->SetOrientation(TOrientation::soHorizontal);
+  splitter_->SetThickness(kSplitterHeight);
+  splitter_->SetLeftTopControl(tabs_);
+  splitter_->SetRightBottomControl(info_list_);
+  main_layout->addWidget(tabs_, 1);
+  main_layout->addWidget(splitter_);
+  main_layout->addWidget(info_list_);
+  info_list_->installEventFilter(this);
+  info_list_->hide();
+  splitter_->hide();
   tabs_->setDocumentMode(true);
   connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
     if (index != active_index_) SetActiveIndex(index);
@@ -624,6 +650,9 @@ void TFHEdit::changeEvent(QEvent* event) {
 }
 
 bool TFHEdit::eventFilter(QObject* watched, QEvent* event) {
+  // The splitter is shown and hidden with the message list.
+  if (watched == info_list_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+    splitter_->setVisible(event->type() == QEvent::Show);
   if (watched == tabs_->tabBar() && event->type() == QEvent::MouseButtonPress) {
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() == Qt::RightButton && on_page_right_click) on_page_right_click(mouse->button());

@@ -38,6 +38,7 @@ class TMyEdit;
 class TInsightForm;
 class TSearchDialog;
 class TFrmIdentify;
+class TSplitClientBottom;
 
 class TFHEdit : public QMainWindow {
  public:
@@ -83,6 +84,8 @@ class TFHEdit : public QMainWindow {
   std::string StatusText(int panel) const;                   // a status panel's text (0..3)
   QTabWidget* Tabs() const { return tabs_; }
   QListWidget* IncludesList() const { return includes_list_; }  // `IncludesList`
+  QListWidget* InfoList() const { return info_list_; }          // `InfoList`, the hidden message list
+  TSplitClientBottom* Splitter() const { return splitter_; }    // the splitter over it
   QPushButton* AddIncludeButton() const { return add_include_; }
   QPushButton* RemoveIncludeButton() const { return remove_include_; }
   // Find, find next and replace as the menu runs them.
@@ -115,6 +118,8 @@ class TFHEdit : public QMainWindow {
 
   std::vector<TMyEdit*> editors_;
   QTabWidget* tabs_ = nullptr;
+  QListWidget* info_list_ = nullptr;
+  TSplitClientBottom* splitter_ = nullptr;
   std::array<QLabel*, 4> status_{};
   QWidget* left_panel_ = nullptr;
   QListWidget* includes_list_ = nullptr;

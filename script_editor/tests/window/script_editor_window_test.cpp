@@ -45,6 +45,7 @@
 #include "script_editor/core/debugger_link.h"
 #include "script_editor/debug_window.h"
 #include "script_editor/script_editor_window.h"
+#include "script_editor/split_client_bottom.h"
 #include "session/game_init.h"
 #include "session/message_lines.h"
 #include "session/synchronised/session_values.h"
@@ -108,6 +109,21 @@ class TXTestHand {
     XTestFakeKeyEvent(display_, code, False, 0);
     if (shift) XTestFakeKeyEvent(display_, shift_key, False, 0);
     if (ctrl) XTestFakeKeyEvent(display_, ctrl_key, False, 0);
+    Flush();
+  }
+  // A left-button drag from one point of the widget to another, through the
+  // points between.
+  void Drag(QWidget* widget, QPoint from, QPoint to) {
+    const QPoint a = widget->mapToGlobal(from), b = widget->mapToGlobal(to);
+    XWarpPointer(display_, 0, DefaultRootWindow(display_), 0, 0, 0, 0, a.x(), a.y());
+    Flush();
+    XTestFakeButtonEvent(display_, 1, True, 0);
+    Flush();
+    for (int i = 1; i <= 4; ++i) {
+      XTestFakeMotionEvent(display_, -1, a.x() + (b.x() - a.x()) * i / 4, a.y() + (b.y() - a.y()) * i / 4, 0);
+      Flush();
+    }
+    XTestFakeButtonEvent(display_, 1, False, 0);
     Flush();
   }
   // Lower-case letters, digits and blanks.
@@ -255,6 +271,51 @@ TEST_F(ScriptEditorWindow, OpensTheMissionScriptTypesUndoesAndSaves) {
   EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), std::count(before.begin(), before.end(), '\n'))
       << "the same lines, each break now CR LF";
   scripts->grab().save(QString::fromStdString((StartFolder() / "script_editor.png").string()));
+  window.close();
+}
+
+// The message list under the tabs is hidden, and its splitter with it; shown,
+// the splitter resizes it by dragging, and stops 20 pixels from either end.
+TEST_F(ScriptEditorWindow, TheMessageListsSplitterResizesItWithinItsMargins) {
+  TXTestHand hand;
+  ASSERT_TRUE(hand.Open());
+  editor::TFEdMain window;
+  std::string error;
+  window.start_map = [&] { return editor::StartEditorMission(editor::kDemoMissionName, error); };
+  window.resize(1024, 768);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(window.Start());
+  ClickMenuItem(hand, window, "SA&IL", "Open DUZA &Editor");
+  TFHEdit* scripts = window.ScriptEditor();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return scripts->isVisible(); }, 5000));
+  TSplitClientBottom* splitter = scripts->Splitter();
+  QListWidget* list = scripts->InfoList();
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_FALSE(splitter->isVisible()) << "hidden with the message list";
+  EXPECT_EQ(splitter->height(), 3);
+  EXPECT_EQ(splitter->cursor().shape(), Qt::SplitVCursor);
+
+  list->show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return splitter->isVisible() && splitter->y() > 0; }, 5000));
+  QWidget* panel = splitter->parentWidget();
+  const int before = list->height();
+  const QPoint grip(splitter->width() / 2, 1);
+  hand.Drag(splitter, grip, grip - QPoint(0, 60));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->height() == before + 60; }, 5000)) << list->height();
+  EXPECT_FALSE(splitter->Dragging());
+  // Far down: the list keeps the bottom margin.
+  hand.Drag(splitter, grip, grip + QPoint(0, panel->height()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->height() == 20; }, 5000)) << list->height();
+  // Far up: the tabs keep the top margin and the height they need to be drawn.
+  hand.Drag(splitter, grip, grip - QPoint(0, panel->height()));
+  const int tabs_least = std::max(20, scripts->Tabs()->minimumSizeHint().height());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->height() == panel->height() - tabs_least - 3; }, 5000))
+      << list->height();
+  QTest::qWait(50);
+  scripts->grab().save(QString::fromStdString((StartFolder() / "script_editor_message_list.png").string()));
+  list->hide();
+  EXPECT_FALSE(splitter->isVisible());
   window.close();
 }
 
