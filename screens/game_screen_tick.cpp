@@ -106,6 +106,10 @@ void TGameScreen::Tick() {
     CloseGame();
     values.session_running = false;
     Hide();
+    // The player's multiplayer game is over: it leaves the game, which goes
+    // on for the others without it.
+    if (values.multiplayer_game && session::SessionHooks.multiplayer.game_ended)
+      session::SessionHooks.multiplayer.game_ended();
     if (ScreensHooks.return_to_menu) ScreensHooks.return_to_menu();
     return;
   }
