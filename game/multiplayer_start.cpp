@@ -17,6 +17,7 @@
 #include "screens/game_screen.h"
 #include "screens/loading_screen.h"
 #include "screens/screens_state.h"
+#include "toolkit/message_loop.h"
 #include "session/command_queue.h"
 #include "session/local/local_state.h"
 #include "session/mission_folders.h"
@@ -114,6 +115,32 @@ void ShowMultiplayerMission(uint8_t own_side, const std::string& mission = std::
   ShowSessionInGameScreen(true);
 }
 
+// The wait until the other players are in and the game runs, with the window
+// alive: the loading screen says whom the game waits for while the message
+// loop runs, each pass a step of the start. False when the start failed (the
+// reason in error) or the program was asked to quit.
+bool WaitForTheGameToStart(const multiplayer::TCommandLineGame& game, std::string& error) {
+  screens::ShowLoadingScreen(u"Demo Valley", u"", u"");
+  screens::TLoadingForm* form = screens::ScreensState.LoadingScreen.Form;
+  if (form == nullptr) {
+    error = "no loading screen";
+    return false;
+  }
+  form->PhaseLabel->SetCaption(u"Waiting for the other players");
+  SayMultiplayer("waiting for the other players");
+  form->ModalResult = 0;
+  form->PassHook = [&game, &error](toolkit::TDXForm* f) {
+    const int32_t step = multiplayer::StepMultiplayerGameFromCommandLine(game, error);
+    if (step != 0) f->ModalResult = step > 0 ? 1 : 2;
+  };
+  toolkit::RunMessageLoop(form);
+  form->PassHook = nullptr;
+  const bool started = form->ModalResult == 1;
+  form->ModalResult = 0;
+  if (!started && error.empty()) error = "the program was asked to quit";
+  return started;
+}
+
 }  // namespace
 
 bool StartLobbyGame(const std::string& mission, std::string& error) {
@@ -149,13 +176,15 @@ bool StartMultiplayerFromCommandLine(const TStartOptions& options) {
   SayMultiplayer(game.host ? "hosting a multiplayer game of " + std::string(kDemoMissionName)
                 : "joining the multiplayer game at " + FormatJoinAddress(options.joinAddress));
   std::string error;
-  if (!multiplayer::StartMultiplayerGameFromCommandLine(game, error)) {
+  if (!multiplayer::BeginMultiplayerGameFromCommandLine(game, error) || !WaitForTheGameToStart(game, error)) {
+    screens::HideLoadingScreen();
     SayMultiplayer("the multiplayer game did not start: " + error);
     return false;
   }
   const auto own_side =
       static_cast<uint8_t>(session::PlayerSideOfPosition(foundation::MultiDef, foundation::MultiDef.ownIndex));
   screens::ShowLoadingScreen(u"Demo Valley", u"", u"");
+  screens::LoadingPhase(0);
   try {
     ShowMultiplayerMission(own_side);
   } catch (...) {

@@ -188,7 +188,7 @@ void LaunchMultiplayerGame() {
   foundation::GameTables.multiplayer_flag = 1;
 }
 
-bool StartCommandLineGame(TMulti& multi, const TCommandLineGame& game, std::string& error) {
+bool BeginCommandLineGame(TMulti& multi, const TCommandLineGame& game, std::string& error) {
   if (!multi.OnLine) multi.StartSearch();
   if (game.host) {
     // A host may have opened its server already (to learn its port).
@@ -214,31 +214,42 @@ bool StartCommandLineGame(TMulti& multi, const TCommandLineGame& game, std::stri
       return false;
     }
   }
-  const uint32_t began = platform::TickCountMilliseconds();
   if (game.host) multi.RequestStart(1);
-  while (multi.GameState != Game) {
-    if (!multi.Joined) {
-      error = "the server closed the game";
-      return false;
-    }
-    if (platform::TickCountMilliseconds() - began > game.timeout_ms) {
-      error = "the game did not start in time";
-      multi.LeaveGame();
-      return false;
-    }
-    // The host's start waits for every lobby's check and for all players.
-    bool complete = true;
-    if (game.host) {
-      foundation::TMutexLock lock(multi.lobby_mutex);
-      complete = multi.lobby.def.playerCount >= game.players;
-    }
-    if (complete) multi.MarkSetupChecked();
-    platform::SleepMilliseconds(20);
-  }
   return true;
 }
 
-bool StartMultiplayerGameFromCommandLine(const TCommandLineGame& game, std::string& error) {
+int32_t StepCommandLineGame(TMulti& multi, const TCommandLineGame& game, uint32_t began, std::string& error) {
+  if (multi.GameState == Game) return 1;
+  if (!multi.Joined) {
+    error = "the server closed the game";
+    return -1;
+  }
+  if (platform::TickCountMilliseconds() - began > game.timeout_ms) {
+    error = "the game did not start in time";
+    multi.LeaveGame();
+    return -1;
+  }
+  // The host's start waits for every lobby's check and for all players.
+  bool complete = true;
+  if (game.host) {
+    foundation::TMutexLock lock(multi.lobby_mutex);
+    complete = multi.lobby.def.playerCount >= game.players;
+  }
+  if (complete) multi.MarkSetupChecked();
+  return 0;
+}
+
+bool StartCommandLineGame(TMulti& multi, const TCommandLineGame& game, std::string& error) {
+  if (!BeginCommandLineGame(multi, game, error)) return false;
+  const uint32_t began = platform::TickCountMilliseconds();
+  for (;;) {
+    const int32_t step = StepCommandLineGame(multi, game, began, error);
+    if (step != 0) return step > 0;
+    platform::SleepMilliseconds(20);
+  }
+}
+
+bool BeginMultiplayerGameFromCommandLine(const TCommandLineGame& game, std::string& error) {
   if (!MultiplayerModule.session) {
     error = "the multiplayer module is not started";
     return false;
@@ -247,9 +258,29 @@ bool StartMultiplayerGameFromCommandLine(const TCommandLineGame& game, std::stri
   // not yet on line is made again with the settings read since.
   if (MultiplayerModule.settings_from_ini && !MultiplayerModule.session->OnLine)
     MultiplayerModule.session = std::make_unique<TMulti>(SettingsFromIni());
-  if (!StartCommandLineGame(*MultiplayerModule.session, game, error)) return false;
-  LaunchMultiplayerGame();
+  if (!BeginCommandLineGame(*MultiplayerModule.session, game, error)) return false;
+  MultiplayerModule.command_line_began = platform::TickCountMilliseconds();
   return true;
+}
+
+int32_t StepMultiplayerGameFromCommandLine(const TCommandLineGame& game, std::string& error) {
+  if (!MultiplayerModule.session) {
+    error = "the multiplayer module is not started";
+    return -1;
+  }
+  const int32_t step =
+      StepCommandLineGame(*MultiplayerModule.session, game, MultiplayerModule.command_line_began, error);
+  if (step > 0) LaunchMultiplayerGame();
+  return step;
+}
+
+bool StartMultiplayerGameFromCommandLine(const TCommandLineGame& game, std::string& error) {
+  if (!BeginMultiplayerGameFromCommandLine(game, error)) return false;
+  for (;;) {
+    const int32_t step = StepMultiplayerGameFromCommandLine(game, error);
+    if (step != 0) return step > 0;
+    platform::SleepMilliseconds(20);
+  }
 }
 
 void DropWaitedPlayers(TMulti& multi) {
@@ -326,6 +357,7 @@ void DoneMultiplayerModule() {
   MultiplayerModule.link.reset();
   MultiplayerModule.session.reset();
   MultiplayerModule.settings_from_ini = false;
+  MultiplayerModule.command_line_began = 0;
   MultiplayerModule.start_window = nullptr;
   MultiplayerModule.wait_window = nullptr;
   MultiplayerModule.windows_active = false;

@@ -68,6 +68,7 @@ struct TMultiplayerModule {
   // The session takes the ini file's settings (the game program), which are
   // read after the module starts; false: a tool handed in its own.
   bool settings_from_ini = false;
+  uint32_t command_line_began = 0;  // when the stepped command-line start began
 };
 extern TMultiplayerModule MultiplayerModule;
 
@@ -104,8 +105,17 @@ struct TCommandLineGame {
 // server, the join refused with its code, the time ran out); the session is then
 // left.
 bool StartCommandLineGame(TMulti& multi, const TCommandLineGame& game, std::string& error);
-// The same on the module's session, which then launches the game.
+// The same in steps, for a program that keeps its window alive meanwhile:
+// Begin hosts or joins (false with the reason); Step, called again and again,
+// gives 1 once the game runs, 0 while it waits, -1 when it failed (the reason
+// in error; the session is then left). began: when Begin returned.
+bool BeginCommandLineGame(TMulti& multi, const TCommandLineGame& game, std::string& error);
+int32_t StepCommandLineGame(TMulti& multi, const TCommandLineGame& game, uint32_t began, std::string& error);
+// The same on the module's session, which then launches the game; also in
+// steps (the step that gives 1 has launched it).
 bool StartMultiplayerGameFromCommandLine(const TCommandLineGame& game, std::string& error);
+bool BeginMultiplayerGameFromCommandLine(const TCommandLineGame& game, std::string& error);
+int32_t StepMultiplayerGameFromCommandLine(const TCommandLineGame& game, std::string& error);
 // The mission of a game started without the lobby windows, once the game runs:
 // the named mission (a mission folder of the data chain) seeded with the lobby's
 // game seed, played as a multiplayer game with a fresh sync check. Throws
