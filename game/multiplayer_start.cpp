@@ -22,6 +22,7 @@
 #include "session/local/local_state.h"
 #include "session/mission_folders.h"
 #include "session/player_sides.h"
+#include "session/selection.h"
 #include "session/session_hooks.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/grid_placement.h"
@@ -112,6 +113,11 @@ void ShowMultiplayerMission(uint8_t own_side, const std::string& mission = std::
   session::OpenLooseMissionFolders();
   multiplayer::StartCommandLineMission(mission);
   foundation::GameTables.PlayerSide = own_side;
+  // The mission's preselected units are those of its player side; a program
+  // that plays another side starts with none of them selected.
+  simulation::for_each_table_object([own_side](simulation::PQMUnit o) {
+    if (o->selected != 0 && o->side != own_side) session::set_unit_selected(o, 0);
+  });
   ShowSessionInGameScreen(true);
 }
 
