@@ -10,6 +10,7 @@
 #include "game/game_sessions.h"
 #include "game/sequences/sequences_state.h"
 #include "game/game_shell_state.h"
+#include "screens/colour_dialogs.h"
 #include "graphics/opengl/game_window.h"
 #include "game/main_menu.h"
 #include "screens/game_screen.h"
@@ -106,6 +107,7 @@ void RunGameWindowUntilClosed() {
   toolkit::FreeControl(GameShellState.skirmishWindow);
   DestroyCampaignWindow();
   DestroySequenceScreens();
+  screens::DestroyColourDialogs();
   screens::DestroySavedGameList();
   screens::DestroyOptionsScreen();
   screens::DestroyLoadingScreen();

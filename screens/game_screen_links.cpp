@@ -7,6 +7,8 @@
 #include "map/view/effect_options.h"
 #include "map/view/map_view_hooks.h"
 #include "map/view/view_frame.h"
+#include "graphics/graphics_hooks.h"
+#include "screens/colour_dialogs.h"
 #include "screens/face_bar.h"
 #include "screens/faces/face_data.h"
 #include "screens/face_images.h"
@@ -63,6 +65,9 @@ void MinimapMouse(int32_t x, int32_t y, int32_t buttons, bool release) {
 
 void InitGameScreenLinks() {
   foundation::SetHook(session::SessionHooks.screens.mission_ended, HandleMissionEnd);
+  // The developer keys' dialogs (the main window opens them in developer mode only).
+  foundation::SetHook(graphics::GraphicsHooks.game_screen_keys.show_colour_dialog, OpenColorDialog);
+  foundation::SetHook(graphics::GraphicsHooks.game_screen_keys.show_developer_dialog, OpenTestDialog);
   foundation::SetHook(toolkit::ToolkitHooks.game_screen,
                       [] { return static_cast<toolkit::TDXForm*>(ScreensState.GameScreen.Screen); });
   foundation::SetHook(toolkit::ToolkitHooks.status_text, [](std::u16string_view text) {

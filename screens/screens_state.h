@@ -11,6 +11,7 @@
 #pragma once
 
 #include "screens/command_icon_states.h"
+#include "screens/colour_dialogs.h"
 #include "screens/command_icons.h"
 #include "screens/face_bar.h"
 #include "screens/face_images.h"
@@ -44,6 +45,7 @@ struct TScreensState {
   TLoadingScreenState LoadingScreen;    // the loading screen
   TOptionsScreenState OptionsScreen;    // the options screen
   TSavedGameListState SavedGameList;    // the saved-game list
+  TColourDialogsState ColourDialogs;    // the developer colour and test dialogs
 };
 extern TScreensState ScreensState;
 
