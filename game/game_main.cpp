@@ -31,6 +31,7 @@
 #include "game/frame_check.h"
 #include "game/test_trace.h"
 #include "game/main_menu.h"
+#include "game/steam_binding.h"
 #include "game/multiplayer_start.h"
 #include "game/sequences/intro_archive.h"
 #include "game/sequences/sequence_screens.h"
@@ -259,6 +260,8 @@ int GameMain(int argc, char** argv) {
     foundation::EndProcess(1);
   }
   ReadStartOptions();
+  // The optional store library beside the program.
+  BindSteamLibrary(foundation::DataChain.gameFolder);
   // The game shows nothing without a display: it says so and ends instead of
   // running unseen. The build commands of the start-up need none and are done.
   if (!platform::InitHostVideo()) {

@@ -1,6 +1,11 @@
 #include "game/game_shell_state.h"
 
+#include "DUZA/builtins/builtins_hooks.h"
+#include "foundation/command_line.h"
 #include "foundation/hook_ledger.h"
+#include "foundation/pascal.h"
+#include "graphics/graphics_hooks.h"
+#include "graphics/opengl/tick_timer_system.h"
 #include "game/campaign_road.h"
 #include "game/exit_watchdog.h"
 #include "game/game_sessions.h"
@@ -49,10 +54,21 @@ void InitGameShell() {
   foundation::SetHook(SequencesHooks.show_background, [] { ShowDesktopBackground(); });
   foundation::SetHook(multiplayer::MultiplayerHooks.start_game,
                       [](const std::string& mission, std::string& error) { return StartLobbyGame(mission, error); });
+  // The achievements, with ACHCLEAR anywhere on the command line.
+  bool clearAll = false;
+  for (const std::string& arg : foundation::CommandLineArgs()) clearAll |= foundation::UpperCase(arg) == "ACHCLEAR";
+  InitAchievements(clearAll);
+  foundation::SetHook(duza::BuiltinsHooks.unlock_achievement,
+                      [](const std::string& id) { ScriptUnlockAchievement(id); });
+  foundation::SetHook(graphics::GraphicsHooks.window_game.frame_presented, [](bool presented) {
+    SteamFrame(presented ? 1 : 0, static_cast<double>(graphics::TickTimerSystem().elapsed()));
+  });
 }
 
 void DoneGameShell() {
   StopAutoShutdown();
+  ShutdownSteam();
+  DoneAchievements();
   foundation::EmptyHooksSetBy(kGameShellHooks);
   GameShellState.options = {};
   GameShellState.endedNormally = false;

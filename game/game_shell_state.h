@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "game/achievements.h"
 #include "game/start_options.h"
+#include "game/steam_binding.h"
 
 namespace game {
 
@@ -56,6 +58,9 @@ struct TGameShellState {
   // Where an aborted or lost mission returns: the menu's or the campaign
   // window's return (empty: the menu).
   std::function<void()> returnFromMission;
+  // The achievements and the optional store library's binding.
+  TAchievementsState achievements;
+  TSteamBinding steam;
   // A session runs in the game screen with its map view started (it is ended
   // before the next one and at the program's end).
   bool sessionViewStarted = false;

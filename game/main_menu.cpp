@@ -12,6 +12,9 @@
 #include "game/game_sessions.h"
 #include "game/game_shell_state.h"
 #include "game/side_choice.h"
+#include "game/steam_binding.h"
+#include "graphics/opengl/surfaces.h"
+#include "toolkit/plain_controls.h"
 #include "game/skirmish_list.h"
 #include "platform/files.h"
 #include "screens/file_menu.h"
@@ -81,6 +84,8 @@ void TMainMenu_ver2::FormCreate() {
     Buttons[i]->SetCommand(b.command);
   }
   Buttons[7]->IsCancel = true;
+  SteamLabel = NewControl<TDXLabel>(this, 0, 0, 0, 0, u"steamlabel");
+  SteamLabel->AutoSize = true;
 }
 
 void TMainMenu_ver2::FormShow() {
@@ -88,13 +93,29 @@ void TMainMenu_ver2::FormShow() {
     LastInterfaceType = graphics::DisplayState.UIType;
     SetBounds(0, 0, Frame->Width, Frame->Height);
     CenterOnScreen();
+    CaptionSteamLabel();
   }
   CaptionUserButton();
+  SteamRequestCurrentPlayers();
   foundation::WriteLog(4, "QuelOGL: the main menu is shown");
 }
 
 void TMainMenu_ver2::Tick() {
   if (Visible && !Enabled) Enabled = true;
+}
+
+void TMainMenu_ver2::CaptionSteamLabel() {
+  const TAchManager* achievements = GameShellState.achievements.manager.get();
+  const std::u16string text = u"P: " + foundation::AnsiToWide(GameShellState.steam.currentPlayers) + u" A: " +
+                              foundation::AnsiToWide(std::to_string(achievements ? achievements->unlockedCount : 0)) +
+                              u"/" + foundation::AnsiToWide(std::to_string(achievements ? achievements->KnownCount() : 0));
+  int32_t colour = 0xFFFFFF;
+  if (graphics::DisplayState.UIColorTable.IndexOf("Label text") >= 0)
+    SteamLabel->Canvas->Font = graphics::GetUIColor("Label text", colour);
+  SteamLabel->Colour = colour;
+  SteamLabel->SetCaption(text);
+  SteamLabel->SetBounds(10 - Left, graphics::DisplayState.VirtualScreenHeight - 20 - Top,
+                        SteamLabel->Canvas->TextWidth(text), SteamLabel->Canvas->FontHeight());
 }
 
 void TMainMenu_ver2::CaptionUserButton() {

@@ -20,6 +20,7 @@
 #include "toolkit/desktop.h"
 
 namespace toolkit {
+class TDXLabel;
 class TDXImageFrame;
 class TDXImageButton;
 class TDXImageListBox;
@@ -59,6 +60,9 @@ class TMainMenu_ver2 : public toolkit::TDXForm {
   // Buttons 1..8 (index 0 unused): current user, campaign, multiplayer, mods,
   // options, credits, quit, skirmish.
   std::array<toolkit::TDXImageButton*, 9> Buttons{};
+  // "steamlabel": the store's current players and the achievements unlocked of
+  // those the store knows, at the bottom left of the screen.
+  toolkit::TDXLabel* SteamLabel = nullptr;
   int32_t LastInterfaceType = -1;
 
   void FormCreate() override;
@@ -67,6 +71,8 @@ class TMainMenu_ver2 : public toolkit::TDXForm {
   void Tick() override;
   // Button 1: text 494, ": " and the profile name.
   void CaptionUserButton();
+  // "P: <players> A: <unlocked>/<known>".
+  void CaptionSteamLabel();
 };
 
 // The profile window: choose, make, rename or erase a profile.

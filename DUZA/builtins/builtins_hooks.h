@@ -80,6 +80,10 @@ struct TBuiltinsHooks {
   // Sends the defeat notice to the players of the multiplayer game. Empty:
   // nothing is sent.
   std::function<void(const std::string& text)> announce_defeat;
+  // The game's achievements: a script unlocks the achievement of that id (the
+  // game keeps it when no mod is active). Empty: nothing is unlocked (the
+  // editor and the tools).
+  std::function<void(const std::string& id)> unlock_achievement;
 };
 extern TBuiltinsHooks BuiltinsHooks;
 

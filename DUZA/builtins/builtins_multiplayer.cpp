@@ -210,6 +210,12 @@ void MiniMapVideoPlay(TDuzaBuiltinCall& c) {
 }
 
 void AnswerFalse(TDuzaBuiltinCall& c) { set_var_bool(c.result, false); }
+
+// SetAchievement and SetAchievementEX: the achievement named first, to the
+// game's achievements (which keep it only while no mod is active).
+void UnlockAchievement(TDuzaBuiltinCall& c) {
+  if (BuiltinsHooks.unlock_achievement) BuiltinsHooks.unlock_achievement(c.Text(1));
+}
 void Nothing(TDuzaBuiltinCall&) {}
 
 void Char(TDuzaBuiltinCall& c) {
@@ -251,10 +257,8 @@ void RegisterMultiplayerBuiltins() {
   DuzaRegisterBuiltin(538, MiniMapVideoPlay);
   DuzaRegisterBuiltin(539, Nothing);  // MiniMapVideo_Stop
   DuzaRegisterBuiltin(540, AnswerFalse);    // MiniMapVideo_IsActive
-  // Achievements unlock through an achievement manager, which this program has
-  // not; without one both do nothing, as in the editor.
-  DuzaRegisterBuiltin(543, Nothing);  // SetAchievement
-  DuzaRegisterBuiltin(564, Nothing);  // SetAchievementEX
+  DuzaRegisterBuiltin(543, UnlockAchievement);  // SetAchievement
+  DuzaRegisterBuiltin(564, UnlockAchievement);  // SetAchievementEX (its progress is not used)
   DuzaRegisterBuiltin(545, GetMonth);
   DuzaRegisterBuiltin(548, TimerStart);
   DuzaRegisterBuiltin(549, TimerEnd);

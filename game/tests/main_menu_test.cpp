@@ -68,6 +68,10 @@ class ShellWindows : public ::testing::Test {
 };
 
 TEST_F(ShellWindows, WindowsNotBuiltYetSayItInOneMessage) {
+  std::vector<toolkit::TNamedColour> named;
+  for (const char* name : {"Label text", "Label text hi-light", "Label text outline", "Button text"})
+    named.push_back({name, {}});
+  toolkit::LoadUIColorsFromText(toolkit::WriteUIColors({}, named), "UIColors.txt");
   TMainMenu_ver2* menu = toolkit::NewControl<TMainMenu_ver2>(nullptr);
   for (int32_t command : {menu_command::Mods, menu_command::Credits}) {
     told.clear();
@@ -76,6 +80,7 @@ TEST_F(ShellWindows, WindowsNotBuiltYetSayItInOneMessage) {
     EXPECT_NE(told[0].find(u"not available yet"), std::u16string::npos) << command;
   }
   menu->Free();
+  engine::ResetEngineParts({"interface colours"});
 }
 
 TEST_F(ShellWindows, NewProfileIsCreatedListedAndMadeCurrent) {
