@@ -31,7 +31,8 @@
 #include "game/frame_check.h"
 #include "game/test_trace.h"
 #include "game/main_menu.h"
-#include "game/steam_binding.h"
+#include "game/mods_window.h"
+#include "game/title_form.h"
 #include "game/multiplayer_start.h"
 #include "game/sequences/intro_archive.h"
 #include "game/sequences/sequence_screens.h"
@@ -162,6 +163,8 @@ bool CreateTopWindows() {
   GameShellState.profileWindow = toolkit::NewControl<TProfile>(desktop);
   GameShellState.sideChoice = toolkit::NewControl<TChoiceSide>(desktop);
   GameShellState.skirmishWindow = toolkit::NewControl<TSkirmish>(desktop);
+  GameShellState.titleForm = toolkit::NewControl<TTitleForm>(desktop, 0, 0, 800, 600, u"TitleForm");
+  GameShellState.modsWindow = toolkit::NewControl<TMods>(desktop);
   CreateCampaignWindow();
   return true;
 }

@@ -81,6 +81,8 @@ void DoneGameShell() {
   GameShellState.rejected = false;
   GameShellState.returnFromMission = nullptr;
   ResetSequences();
+  GameShellState.titleForm = nullptr;
+  GameShellState.modsWindow = nullptr;
 }
 
 }  // namespace game

@@ -26,6 +26,8 @@ namespace session {
 struct tcampsave;
 }
 namespace game {
+class TTitleForm;
+class TMods;
 
 // Answers that stand in for the shell's modal windows while `on` is set: every
 // question gets the same button and every name editor the same name; the
@@ -58,6 +60,8 @@ struct TGameShellState {
   // Where an aborted or lost mission returns: the menu's or the campaign
   // window's return (empty: the menu).
   std::function<void()> returnFromMission;
+  TTitleForm* titleForm = nullptr;  // "TitleForm", the credits
+  TMods* modsWindow = nullptr;      // "Mods", the mods window
   // The achievements and the optional store library's binding.
   TAchievementsState achievements;
   TSteamBinding steam;

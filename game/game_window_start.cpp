@@ -10,6 +10,8 @@
 #include "game/game_sessions.h"
 #include "game/sequences/sequences_state.h"
 #include "game/game_shell_state.h"
+#include "game/mods_window.h"
+#include "game/title_form.h"
 #include "screens/colour_dialogs.h"
 #include "graphics/opengl/game_window.h"
 #include "game/main_menu.h"
@@ -107,6 +109,8 @@ void RunGameWindowUntilClosed() {
   toolkit::FreeControl(GameShellState.skirmishWindow);
   DestroyCampaignWindow();
   DestroySequenceScreens();
+  toolkit::FreeControl(GameShellState.titleForm);
+  toolkit::FreeControl(GameShellState.modsWindow);
   screens::DestroyColourDialogs();
   screens::DestroySavedGameList();
   screens::DestroyOptionsScreen();

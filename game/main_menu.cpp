@@ -11,8 +11,10 @@
 #include "game/campaign_window.h"
 #include "game/game_sessions.h"
 #include "game/game_shell_state.h"
+#include "game/mods_window.h"
 #include "game/side_choice.h"
 #include "game/steam_binding.h"
+#include "game/title_form.h"
 #include "graphics/opengl/surfaces.h"
 #include "toolkit/plain_controls.h"
 #include "game/skirmish_list.h"
@@ -66,10 +68,6 @@ screens::TDesktopImg* Background() {
 
 }  // namespace
 
-std::u16string NotAvailableText(std::u16string_view window) {
-  return u"The " + std::u16string(window) + u" window is not available yet.";
-}
-
 // --- Main menu ---
 
 void TMainMenu_ver2::FormCreate() {
@@ -91,6 +89,9 @@ void TMainMenu_ver2::FormCreate() {
 void TMainMenu_ver2::FormShow() {
   if (LastInterfaceType != graphics::DisplayState.UIType) {
     LastInterfaceType = graphics::DisplayState.UIType;
+    // The captions again: a mod switch brings other texts.
+    for (size_t i = 2; i < Buttons.size(); ++i)
+      Buttons[i]->ApplyTemplateElement("MainMenu", kMenuButtons[i].element, foundation::GetText(kMenuButtons[i].command));
     SetBounds(0, 0, Frame->Width, Frame->Height);
     CenterOnScreen();
     CaptionSteamLabel();
@@ -157,7 +158,7 @@ void TMainMenu_ver2::Command(int32_t Id) {
       multiplayer::ShowMultiplayerStartWindow(this);
       break;
     case menu_command::Mods:
-      TellPlayer(NotAvailableText(u"mods"));
+      ModsFromMenu();
       break;
     case menu_command::Options:
       Hide();
@@ -166,7 +167,10 @@ void TMainMenu_ver2::Command(int32_t Id) {
       Show();
       break;
     case menu_command::Credits:
-      TellPlayer(NotAvailableText(u"credits"));
+      if (!GameShellState.titleForm) break;
+      Hide();
+      if (screens::TDesktopImg* background = Background()) background->Hide();
+      GameShellState.titleForm->Show();
       break;
     case menu_command::Quit:
       foundation::WriteLog(4, "QuelOGL: quit from the main menu");

@@ -2,9 +2,9 @@
 //
 // TMainMenu_ver2 is the hub of the game program: it shows the current profile
 // on its first button, opens the profile window, starts a skirmish mission
-// chosen from the skirmish list (behind the loading screen) and quits. The buttons of the windows
-// that are not built yet (campaigns, multiplayer, mods, options until they
-// exist, credits) tell the player so in one message.
+// chosen from the skirmish list (behind the loading screen), opens the
+// campaigns, multiplayer, mods, options and the credits, and quits. A mod
+// switch lays it out and captions it again.
 //
 // Both forms lay themselves out from the templates "MainMenu", "Profile" and
 // "Profile listbox" of the interface definitions; the menu keeps the nation
@@ -47,9 +47,6 @@ inline constexpr int32_t Mods = 1018;
 
 // The question about an interrupted game.
 inline constexpr int32_t kTextInterruptedGame = 603;
-
-// The text of a button whose window is not built yet.
-std::u16string NotAvailableText(std::u16string_view window);
 
 // The main menu (see above).
 class TMainMenu_ver2 : public toolkit::TDXForm {

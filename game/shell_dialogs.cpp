@@ -4,11 +4,13 @@
 
 #include "foundation/pascal.h"
 #include "foundation/text/dx_font.h"
+#include "foundation/text/language_texts.h"
 #include "game/game_shell_state.h"
 #include "game/player_profiles.h"
 #include "graphics/opengl/game_window.h"
 #include "graphics/opengl/surfaces.h"
 #include "session/ingame_dialogs.h"
+#include "toolkit/desktop.h"
 #include "toolkit/frame_parts.h"
 #include "toolkit/template_controls.h"
 #include "toolkit/template_text_controls.h"

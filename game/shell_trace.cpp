@@ -1,6 +1,11 @@
 #include "game/shell_trace.h"
 
+#include "foundation/archive/data_chain.h"
 #include "foundation/pascal.h"
+#include "game/game_shell_state.h"
+#include "game/mods_window.h"
+#include "game/skirmish_list.h"
+#include "game/title_form.h"
 #include "screens/game_screen.h"
 #include "screens/help_viewer.h"
 #include "screens/message_log_form.h"
@@ -34,11 +39,37 @@ std::string HelpPart(const screens::TGameScreen* screen) {
   return line;
 }
 
+// "credits scrolling|ended set <n>" while the credits show, else "credits closed".
+std::string CreditsPart() {
+  const TTitleForm* title = GameShellState.titleForm;
+  if (!title || !title->Visible) return " credits closed";
+  return std::string(" credits ") + (title->EndPosition == 0 ? "scrolling" : "ended") + " set " +
+         std::to_string(title->LoadedSet);
+}
+
+// The list's lines, joined by commas.
+std::string ListLines(const toolkit::TDXImageListBox* list) {
+  std::string lines;
+  for (int32_t i = 0; list && i < list->Items.Count(); ++i)
+    lines += (i ? "," : "") + foundation::WideToUtf8(list->Items.Get(i));
+  return lines;
+}
+
+// "mod <name>", and the lines of the mods window and of the skirmish list while they show.
+std::string ModPart() {
+  std::string line =
+      " mod " + (foundation::DataChain.modActive ? foundation::DataChain.modDisplayName : std::string(kDefaultModEntry));
+  if (const TMods* mods = GameShellState.modsWindow; mods && mods->Visible) line += " mods " + ListLines(mods->List);
+  if (const TSkirmish* list = GameShellState.skirmishWindow; list && list->Visible)
+    line += " skirmish " + ListLines(list->List);
+  return line;
+}
+
 }  // namespace
 
 std::string ShellWindowsLine() {
   const screens::TGameScreen* screen = screens::ScreensState.GameScreen.Screen;
-  return "shell " + HelpPart(screen) + LogPart(screen);
+  return "shell " + HelpPart(screen) + LogPart(screen) + CreditsPart() + ModPart();
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "foundation/archive/data_chain.h"
+#include "foundation/pascal.h"
 #include "foundation/text/language_texts.h"
 #include "game/player_profiles.h"
 #include "game/shell_dialogs.h"

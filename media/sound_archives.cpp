@@ -140,6 +140,15 @@ void SoundSetupPaks() {
   Media.player.defaultFadeStep = 1000;
 }
 
+void ReopenModSoundSets() {
+  const bool wasActive = Media.player.system && Media.player.system->active;
+  SoundSetActive(false);
+  foundation::DataChain.modSoundPak = nullptr;
+  Media.archives.threadModPak.reset();
+  OpenModSoundSets();
+  SoundSetActive(wasActive);
+}
+
 void ResetSoundArchives() {
   ResetSoundPlayer();
   Media.archives.threadPak.reset();

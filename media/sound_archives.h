@@ -54,6 +54,10 @@ void BuildSoundPak();
 // speech members).
 void BuildLanguagePak(std::string_view name);
 
+// Opens the mod pair of sets again for the mod now active (or the program's
+// sound folder without one), with the sound thread off meanwhile.
+void ReopenModSoundSets();
+
 // Frees the sound player and the four sets (module end, tests).
 void ResetSoundArchives();
 

@@ -174,6 +174,10 @@ void THelpForm::FormCreate() {
   ChapterTree->OnClick = [this](TDXControl*, int32_t) { ShowSelectedPage(); };
   ChapterTree->OnDblClick = [this](TDXControl*) { ToggleSelected(); };
   ChapterTree->OnEscape = [this](TDXControl*, int32_t) { Command(kHelpDone); };
+  Reload();
+}
+
+void THelpForm::Reload() {
   foundation::TUnicodeStringList lines;
   if (foundation::DataFileExists(kHelpFile, false)) {
     std::string file;
@@ -186,6 +190,7 @@ void THelpForm::FormCreate() {
     }
   }
   ReadHelp(lines);
+  LaidOutType = -1;
 }
 
 void THelpForm::ReadHelp(const foundation::TUnicodeStringList& lines) {

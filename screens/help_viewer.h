@@ -96,6 +96,8 @@ class THelpForm : public toolkit::TDXForm {
 
   // Reads the help file's lines (the file through the data chain at creation).
   void ReadHelp(const foundation::TUnicodeStringList& lines);
+  // Reads the help file through the data chain again (a mod switch).
+  void Reload();
   // Opens a chapter by number (links, Back, Forward): expands its ancestors,
   // selects it in the tree and shows its page.
   void ShowChapter(std::u16string target);

@@ -104,6 +104,12 @@ std::vector<toolkit::TUITemplate> ShellTemplates() {
                   ShellButton("back", 256, 456, 5), ShellButton("forward", 368, 456, 5),
                   ShellButton("done", 584, 456, 5)}});
   out.push_back(ShellList("Help listbox", 12, 26));
+  // The mods window, 312 x 264 like the skirmish list: the list on the left, OK
+  // at the top right and Cancel at the bottom right.
+  out.push_back({"Mods",
+                 {ShellFrame("window", 0, 0, 12, 10, "800 dialog frame"), ShellArea("listbox", 18, 24),
+                  ShellButton("load", 196, 24, 5), ShellButton("cancel", 196, 216, 5)}});
+  out.push_back(ShellList("Mods listbox", 8, 12));
   return out;
 }
 
@@ -201,10 +207,56 @@ Picture HelpNoPicture() {
   return p;
 }
 
+// The credits' background: a night sky over the valley, its lake in the middle
+// of the lower half.
+Picture CreditsBackground() {
+  Picture p(800, 600, {6, 8, 20});
+  for (int y = 0; y < 360; y += 8) p.Fill(0, y, 800, 8, {6 + y / 24, 8 + y / 20, 20 + y / 10});
+  uint32_t seed = 12345;
+  for (int i = 0; i < 120; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const int x = static_cast<int>((seed >> 8) % 800);
+    seed = seed * 1103515245u + 12345u;
+    p.Set(x, static_cast<int>((seed >> 8) % 330), {200, 210, 240});
+  }
+  p.Triangle(-100, 420, 220, 250, 520, 420, {22, 30, 34});
+  p.Triangle(300, 430, 600, 270, 900, 430, {18, 26, 30});
+  p.Fill(0, 420, 800, 180, {16, 24, 20});
+  p.Triangle(120, 560, 400, 455, 680, 560, {26, 44, 80});
+  return p;
+}
+
+// The water of the background: the lake's pixels, everything else black.
+Picture CreditsWaterMask() {
+  Picture p(800, 600, kBlack);
+  p.Triangle(120, 560, 400, 455, 680, 560, {40, 70, 120});
+  return p;
+}
+
+// The two logos of the credits' bar, 100 x 60, plain and selected.
+Picture CreditsLogo(bool second, bool selected) {
+  const Rgb ring = selected ? Rgb{255, 220, 90} : Rgb{150, 150, 160};
+  Picture p(100, 60, kBlack);
+  p.Frame(4, 4, 92, 52, ring);
+  if (second) {
+    p.Fill(24, 18, 52, 8, ring);
+    p.Fill(24, 34, 52, 8, ring);
+  } else {
+    p.Triangle(50, 12, 22, 48, 78, 48, ring);
+  }
+  return p;
+}
+
 }  // namespace
 
 std::vector<toolkit::TDataFile> ShellFiles() {
-  return {{"Interface\\Help\\Help.wri", HelpFile()},
+  return {{"Interface\\CreditsBk.tga", ShellBytes(CreditsBackground().Tga())},
+          {"Interface\\CreditsBkMask.tga", ShellBytes(CreditsWaterMask().Tga())},
+          {"Interface\\black_vesnologo.tga", ShellBytes(CreditsLogo(false, false).Tga())},
+          {"Interface\\black_vesnologo_sel.tga", ShellBytes(CreditsLogo(false, true).Tga())},
+          {"Interface\\black_qmslogo.tga", ShellBytes(CreditsLogo(true, false).Tga())},
+          {"Interface\\black_qmslogo_selected.tga", ShellBytes(CreditsLogo(true, true).Tga())},
+          {"Interface\\Help\\Help.wri", HelpFile()},
           {"Interface\\help\\Images\\Valley.tga", ShellBytes(HelpValley().Tga())},
           {"Interface\\help\\Images\\Pointer.tga", ShellBytes(HelpPointer().Tga())},
           {"Interface\\help\\Images\\NoImg.tga", ShellBytes(HelpNoPicture().Tga())}};

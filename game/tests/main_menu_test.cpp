@@ -23,6 +23,7 @@
 #include "session/session_hooks.h"
 #include "game/side_choice.h"
 #include "game/skirmish_list.h"
+#include "game/title_form.h"
 #include "platform/host_paths.h"
 #include "test_support/mouse_events.h"
 #include "test_support/program_folder.h"
@@ -67,18 +68,28 @@ class ShellWindows : public ::testing::Test {
   std::u16string& typed = GameShellState.answers.name;
 };
 
-TEST_F(ShellWindows, WindowsNotBuiltYetSayItInOneMessage) {
+TEST_F(ShellWindows, CreditsShowTheTitleWindowAndItsCloseBringsTheMenuBack) {
   std::vector<toolkit::TNamedColour> named;
   for (const char* name : {"Label text", "Label text hi-light", "Label text outline", "Button text"})
     named.push_back({name, {}});
   toolkit::LoadUIColorsFromText(toolkit::WriteUIColors({}, named), "UIColors.txt");
   TMainMenu_ver2* menu = toolkit::NewControl<TMainMenu_ver2>(nullptr);
-  for (int32_t command : {menu_command::Mods, menu_command::Credits}) {
-    told.clear();
-    menu->Command(command);
-    ASSERT_EQ(told.size(), 1u) << command;
-    EXPECT_NE(told[0].find(u"not available yet"), std::u16string::npos) << command;
-  }
+  GameShellState.mainMenu = menu;
+  GameShellState.titleForm = toolkit::NewControl<TTitleForm>(nullptr, 0, 0, 800, 600, u"TitleForm");
+  menu->Show();
+  menu->Command(menu_command::Credits);
+  EXPECT_TRUE(told.empty()) << "no message: the window opens";
+  EXPECT_FALSE(menu->Visible);
+  EXPECT_TRUE(GameShellState.titleForm->Visible);
+  EXPECT_TRUE(GameShellState.titleForm->CreditsShowing);
+  toolkit::TDXEvent escape;
+  escape.Kind = toolkit::event_kind::KeyDown;
+  escape.Key = 27;
+  EXPECT_TRUE(GameShellState.titleForm->HandleEvent(escape));
+  EXPECT_FALSE(GameShellState.titleForm->Visible);
+  EXPECT_TRUE(menu->Visible);
+  toolkit::FreeControl(GameShellState.titleForm);
+  GameShellState.mainMenu = nullptr;
   menu->Free();
   engine::ResetEngineParts({"interface colours"});
 }

@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -155,6 +156,26 @@ class ShellWindow : public ::testing::Test {
   bool WaitForShell(const std::string& start, std::chrono::seconds limit = std::chrono::seconds(20)) {
     return WaitUntil([&] { return Last("QuelOGL: shell ").rfind(start, 0) == 0; }, limit);
   }
+  // The shell line once it holds the text.
+  bool WaitForShellPart(const std::string& part, std::chrono::seconds limit = std::chrono::seconds(20)) {
+    return WaitUntil([&] { return Last("QuelOGL: shell ").find(part) != std::string::npos; }, limit);
+  }
+  // The entries after "<key> " of the shell line, up to the next blank-led part.
+  std::vector<std::string> ShellList(const std::string& key) {
+    const std::string line = Last("QuelOGL: shell ");
+    const size_t at = line.find(" " + key + " ");
+    std::vector<std::string> entries;
+    if (at == std::string::npos) return entries;
+    std::string rest = line.substr(at + key.size() + 2);
+    for (const char* next : {" skirmish ", " mods "}) rest = rest.substr(0, rest.find(next));
+    for (size_t from = 0; from <= rest.size();) {
+      const size_t comma = rest.find(',', from);
+      entries.push_back(rest.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+      if (comma == std::string::npos) break;
+      from = comma + 1;
+    }
+    return entries;
+  }
 
   void Click(int x, int y) {
     XWarpPointer(display_, 0, window_, 0, 0, 0, 0, x, y);
@@ -241,6 +262,102 @@ TEST_F(ShellWindow, F1OpensTheHelpAndALinkIsFollowed) {
   Key(XK_Escape);
   ASSERT_TRUE(WaitForShell("help closed")) << Last("QuelOGL: shell ");
   ASSERT_TRUE(WaitForForm("GameScreen")) << Last("QuelOGL: form ");
+}
+
+// The credits from the main menu: the lines scroll over the night sky, end with
+// the tail line in the middle, and Esc brings the menu back.
+TEST_F(ShellWindow, CreditsPlayAndEnd) {
+  Start();
+  ASSERT_TRUE(WaitForForm("MainMenu")) << Last("QuelOGL: form ");
+  Click(kMenuX, kMenuCreditsY);
+  ASSERT_TRUE(WaitForShellPart("credits scrolling set 1")) << Last("QuelOGL: shell ");
+  // Lines rise through the middle once the first 600 rows have gone by (8.4 s).
+  Capture shot;
+  EXPECT_TRUE(WaitUntil([&] {
+    shot = Shot();
+    return shot.Lit(200, 250, 400, 200, true) > 150;
+  }, std::chrono::seconds(20))) << "no credit line";
+  Keep(shot, "credits_scrolling");
+  ASSERT_TRUE(WaitForShellPart("credits ended set 1", std::chrono::seconds(30))) << Last("QuelOGL: shell ");
+  Keep(Shot(), "credits_end");
+  Key(XK_Escape);
+  ASSERT_TRUE(WaitForShellPart("credits closed")) << Last("QuelOGL: shell ");
+  ASSERT_TRUE(WaitForForm("MainMenu")) << Last("QuelOGL: form ");
+}
+
+// The mods window: the second mod brings its icy button texts and its own
+// mission into the skirmish list, and the mission plays; Default takes both
+// away again.
+TEST_F(ShellWindow, TheSecondModShowsItsSkinAndMissionAndDefaultComesBack) {
+  Start();
+  const int listLeft = (kShellWidth - 312) / 2, listTop = 19 + (450 - 19 - 264) / 2;
+  // The windows' lines start 8 pixels inside the list at 18, 24 and are 19 apart.
+  const auto row = [&](int index) { return listTop + 24 + 8 + 19 * index + 9; };
+  const auto pickMod = [&](const std::string& name) {
+    ASSERT_TRUE(WaitForForm("MainMenu")) << Last("QuelOGL: form ");
+    Click(kMenuX, kMenuModsY);
+    ASSERT_TRUE(WaitForForm("Mods")) << Last("QuelOGL: form ");
+    ASSERT_TRUE(WaitForShellPart(" mods Default,")) << Last("QuelOGL: shell ");
+    const std::vector<std::string> mods = ShellList("mods");
+    const auto it = std::find(mods.begin(), mods.end(), name);
+    ASSERT_NE(it, mods.end()) << name << " is not listed: " << Last("QuelOGL: shell ");
+    Click(listLeft + 18 + 8 + 30, row(static_cast<int>(it - mods.begin())));
+    Click(listLeft + 196 + 48, listTop + 24 + 12);
+    ASSERT_TRUE(WaitForShellPart(" mod " + name)) << Last("QuelOGL: shell ");
+    ASSERT_TRUE(WaitForForm("MainMenu")) << Last("QuelOGL: form ");
+  };
+  const auto skirmishList = [&] {
+    Click(kMenuX, kMenuSkirmishY);
+    EXPECT_TRUE(WaitForForm("Skirmish")) << Last("QuelOGL: form ");
+    EXPECT_TRUE(WaitForShellPart(" skirmish ")) << Last("QuelOGL: shell ");
+    const std::vector<std::string> missions = ShellList("skirmish");
+    return missions;
+  };
+  const auto cancelSkirmish = [&] {
+    Click(listLeft + 196 + 48, listTop + 216 + 12);
+    ASSERT_TRUE(WaitForForm("MainMenu")) << Last("QuelOGL: form ");
+  };
+  // The icy colour of the second mod's button texts.
+  constexpr uint32_t kIcyText = 0x9CF0FF;
+  const int menuLeft = (kShellWidth - 264) / 2;
+  const auto icyPixels = [&] { return Shot().Count(menuLeft, kMenuTop, 264, 408, kIcyText, 6); };
+  ASSERT_TRUE(WaitForForm("MainMenu")) << Last("QuelOGL: form ");
+  EXPECT_LT(icyPixels(), 20) << "the demo's own skin has no icy texts";
+
+  pickMod("Frozen Valley");
+  Capture menu;
+  EXPECT_TRUE(WaitUntil([&] {
+    menu = Shot();
+    return menu.Count(menuLeft, kMenuTop, 264, 408, kIcyText, 6) > 100;
+  }, std::chrono::seconds(10))) << "the menu does not show the mod's skin";
+  Keep(menu, "mods_second_mod_menu");
+  std::vector<std::string> missions = skirmishList();
+  const auto frost = std::find(missions.begin(), missions.end(), "FrostValley");
+  ASSERT_NE(frost, missions.end()) << Last("QuelOGL: shell ");
+  Keep(Shot(), "mods_second_mod_skirmish");
+  // The mod's mission plays: its objectives show; the file menu's "Leave
+  // mission" (its fifth entry) and Yes go back to the menu.
+  const size_t shown = Count("QuelOGL: objectives shown");
+  Click(listLeft + 18 + 8 + 30, row(static_cast<int>(frost - missions.begin())));
+  Click(listLeft + 196 + 48, listTop + 24 + 12);
+  ASSERT_TRUE(WaitUntil([&] { return Count("QuelOGL: objectives shown") > shown; }, std::chrono::seconds(60)))
+      << "the mod's mission did not start";
+  ASSERT_TRUE(WaitForForm("DialogForm")) << Last("QuelOGL: form ");
+  Keep(Shot(), "mods_second_mod_mission");
+  Key(XK_Escape);
+  ASSERT_TRUE(WaitForForm("GameScreen")) << Last("QuelOGL: form ");
+  Key(XK_Escape);
+  ASSERT_TRUE(WaitForForm("MenuFileForm")) << Last("QuelOGL: form ");
+  Click(400, 126 + 12 + 4 * 24 + 12);
+  ASSERT_TRUE(WaitForForm("ShellMessage")) << Last("QuelOGL: form ");
+  Click((kShellWidth - 216) / 2 + 14 + 40, (kShellHeight - 96) / 2 + 66 + 12);
+
+  pickMod("Default");
+  EXPECT_TRUE(WaitUntil([&] { return icyPixels() < 20; }, std::chrono::seconds(10))) << "the icy skin stayed";
+  missions = skirmishList();
+  EXPECT_EQ(std::find(missions.begin(), missions.end(), "FrostValley"), missions.end()) << Last("QuelOGL: shell ");
+  EXPECT_NE(std::find(missions.begin(), missions.end(), "DemoValley"), missions.end()) << Last("QuelOGL: shell ");
+  cancelSkirmish();
 }
 
 }  // namespace

@@ -343,6 +343,10 @@ void TSurf::DrawGauge(int32_t x, int32_t y, double value, int32_t gaugeHeight, i
 
 TSurfCache::~TSurfCache() { items_.clear(); }
 
+void TSurfCache::ReloadAll() {
+  for (Item& item : items_) item.surface->SetPicture(item.picture);
+}
+
 TSurf* TSurfCache::Get(std::string_view picture, int32_t colourKey) {
   for (Item& item : items_)
     if (item.picture == picture && item.colourKey == colourKey) {

@@ -130,6 +130,9 @@ class TSurfCache {
   void Release(TSurf*& surface);
   // Surfaces held.
   size_t Count() const { return items_.size(); }
+  // Every shared surface reads its picture again at its next activation (the
+  // data chain changed); the surfaces themselves stay, so users keep them.
+  void ReloadAll();
 
  private:
   struct Item {

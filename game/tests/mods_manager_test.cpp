@@ -1,0 +1,141 @@
+// The mod switch on a copy of the demo program folder, started as the game
+// starts the engine: from no mod to the demo's second mod and back, what
+// "Default" resets beyond what an empty folder does, and mods that cannot be
+// opened.
+#include "game/mods_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/engine_modules.h"
+#include "foundation/archive/data_chain.h"
+#include "foundation/engine_start.h"
+#include "foundation/game_tables.h"
+#include "foundation/startup/engine_startup.h"
+#include "foundation/text/language_texts.h"
+#include "game/game_shell_state.h"
+#include "game/skirmish_list.h"
+#include "test_support/program_folder.h"
+#include "toolkit/desktop.h"
+#include "toolkit/ui_colours.h"
+
+namespace game {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The demo's second mod, as tools/CMakeLists.txt installs it.
+constexpr const char* kSecondMod = "Frozen Valley";
+constexpr const char* kSecondFolder = "Frost";
+constexpr const char* kSecondMission = "FrostValley";
+
+class ModSwitch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* named = std::getenv("QUEL_DEMO_DIR");
+    const fs::path demo = named ? fs::path(named) : fs::path(QUEL_DEMO_DIR);
+    folder_ = std::make_unique<test_support::TempProgramFolder>("mod_switch");
+    for (const char* archive : {"Data1.QMP", "Data2.QMP", "Data3.QMP", "data5.QMP"})
+      fs::copy_file(demo / archive, folder_->Program() / archive);
+    fs::copy(demo / "mods", folder_->Program() / "mods", fs::copy_options::recursive);
+    ASSERT_TRUE(fs::exists(folder_->Program() / "mods" / (std::string(kSecondFolder) + ".ini")));
+    char program[] = "game_tests";
+    char* argv[] = {program, nullptr};
+    engine::EngineModuleInit(1, argv);
+    foundation::GlobalInit();
+    started_ = true;
+  }
+  void TearDown() override {
+    if (started_) engine::EngineModuleDone();
+    engine::ResetEngineParts({"desktop"});
+    GameShellState.options = TStartOptions{};
+    folder_.reset();
+  }
+  static bool Lists(const std::string& mission) {
+    const std::vector<std::string> missions = ListSkirmishMissions();
+    return std::find(missions.begin(), missions.end(), mission) != missions.end();
+  }
+  std::unique_ptr<test_support::TempProgramFolder> folder_;
+  bool started_ = false;
+};
+
+TEST_F(ModSwitch, TheSecondModBringsItsTextsSkinMissionAndProfileAndDefaultTakesThemBack) {
+  const std::vector<TModEntry> mods = ListMods();
+  ASSERT_TRUE(std::any_of(mods.begin(), mods.end(), [](const TModEntry& m) { return m.name == kSecondMod; }));
+  EXPECT_FALSE(foundation::DataChain.modActive) << "ListMods leaves the current mod as it was";
+  const std::u16string skirmish = foundation::GetText(539);
+  const int32_t button = toolkit::GetNamedColor("Button text");
+  foundation::SetProfile(u"Tester");
+
+  std::string error;
+  ASSERT_TRUE(SelectModByName(kSecondMod, error)) << error;
+  EXPECT_TRUE(foundation::DataChain.modActive);
+  EXPECT_EQ(foundation::DataChain.modName, kSecondFolder);
+  EXPECT_NE(foundation::GetText(539), skirmish) << "the mod's own texts";
+  EXPECT_NE(toolkit::GetNamedColor("Button text"), button) << "the mod's own skin colour";
+  EXPECT_TRUE(Lists(kSecondMission));
+  EXPECT_EQ(foundation::GetProfileRoot(), std::string(kSecondFolder) + "\\");
+  EXPECT_EQ(foundation::GameTables.CurrentProfile, foundation::GetText(419, true)) << "no profile remembered yet";
+
+  ASSERT_TRUE(SelectModByName(kDefaultModEntry, error)) << error;
+  EXPECT_FALSE(foundation::DataChain.modActive);
+  EXPECT_EQ(foundation::GetText(539), skirmish);
+  EXPECT_EQ(toolkit::GetNamedColor("Button text"), button);
+  EXPECT_FALSE(Lists(kSecondMission));
+  EXPECT_EQ(foundation::GameTables.CurrentProfile, u"Tester") << "the profile remembered without a mod";
+}
+
+TEST_F(ModSwitch, DefaultResetsMoreThanAnEmptyFolder) {
+  std::string error;
+  ASSERT_TRUE(SelectModByFolder(kSecondFolder, error)) << error;
+  // The second mod's ini gives the American faces another background.
+  foundation::TModIni& ini = foundation::DataChain.modIni;
+  ASSERT_EQ(ini.XichtBack_US, "ru-pozadi");
+  ini.NewMainMenu = true;  // as a mod's ini may ask
+  ASSERT_TRUE(SelectModByFolder("", error)) << error;
+  EXPECT_FALSE(foundation::DataChain.modActive);
+  EXPECT_TRUE(foundation::DataChain.modDisplayName.empty());
+  EXPECT_EQ(ini.XichtBack_US, "ru-pozadi") << "an empty folder keeps the ini's other values";
+  EXPECT_TRUE(ini.NewMainMenu);
+  ASSERT_TRUE(SelectModByFolder(kSecondFolder, error)) << error;
+  ini.NewMainMenu = true;
+  ini.OptionsColumns = 2;
+  ASSERT_TRUE(SelectModByName(kDefaultModEntry, error)) << error;
+  EXPECT_FALSE(ini.NewMainMenu);
+  EXPECT_EQ(ini.XichtBack_US, "us-pozadi");
+  EXPECT_EQ(ini.XichtBack_RU, "pokus2-3");
+  EXPECT_EQ(ini.OptionsColumns, 3);
+  EXPECT_TRUE(ini.GameInit_Separate_Files);
+  EXPECT_TRUE(GameShellState.options.clanLeagueEnabled);
+}
+
+TEST_F(ModSwitch, AModThatDoesNotOpenLeavesTheCurrentOneWithTheReason) {
+  std::string error;
+  ASSERT_TRUE(SelectModByName(kSecondMod, error)) << error;
+  folder_->Write("mods/Broken.ini", "[Main]\r\nMod=Broken mod\r\n");
+  folder_->Write("mods/Broken/mod.qmp", "not an archive at all");
+  EXPECT_FALSE(SelectModByName("Broken mod", error));
+  EXPECT_NE(error.find("Broken mod"), std::string::npos) << error;
+  EXPECT_EQ(foundation::DataChain.modName, kSecondFolder);
+  EXPECT_EQ(foundation::DataChain.modDisplayName, kSecondMod);
+  EXPECT_TRUE(Lists(kSecondMission)) << "the current mod's data stay";
+  EXPECT_FALSE(SelectModByFolder("..", error));
+  EXPECT_FALSE(SelectModByFolder("a\\b", error));
+  EXPECT_EQ(foundation::DataChain.modName, kSecondFolder);
+  EXPECT_FALSE(SelectModByName("No such mod", error));
+}
+
+TEST_F(ModSwitch, AllowListEntriesThatAreNotPlainNamesAreDropped) {
+  folder_->Write("mods/Frost/allowlist.txt", "FrostValley\r\n..\\DemoValley\r\nC:\\maps\r\n");
+  std::string error;
+  ASSERT_TRUE(SelectModByFolder(kSecondFolder, error)) << error;
+  ASSERT_NE(foundation::DataChain.allowList, nullptr);
+  EXPECT_EQ(*foundation::DataChain.allowList, std::vector<std::string>{"FrostValley"});
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,87 @@
+// Writes the demo's second mod, "Frozen Valley", into its folder.
+//
+//   make_demo_mod <texts.txt> <mod texts.txt> <mod folder>
+//
+// Writes <mod folder>/Texts/Texts.bin (the demo's texts with the mod's lines
+// over them, by the engine's texts.bin writer) and
+// <mod folder>/Interface/UIColors.txt (the demo skin's colours in icy blues for
+// the buttons, lists, labels and titles, by the engine's colour writer). The
+// mod's ini file and its skirmish mission are copied by the build beside it.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "foundation/pascal.h"
+#include "foundation/text/texts_bin_writer.h"
+#include "foundation/text/language_texts.h"
+#include "toolkit/ui_colours.h"
+#include "tools/demo_skin.h"
+
+namespace {
+
+// "<number>=<text>" lines into the table (";" notes and empty lines skipped).
+bool ReadTexts(const std::string& file, std::vector<std::u16string>& texts) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == ';') continue;
+    const size_t equals = line.find('=');
+    int32_t number = 0;
+    if (equals == std::string::npos || !foundation::TryStrToInt(line.substr(0, equals), number) || number < 1 ||
+        number > 100000)
+      return false;
+    if (static_cast<size_t>(number) > texts.size()) texts.resize(static_cast<size_t>(number));
+    texts[static_cast<size_t>(number) - 1] = foundation::Utf8ToWide(line.substr(equals + 1));
+  }
+  return true;
+}
+
+bool WriteFile(const std::filesystem::path& file, const std::string& bytes) {
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+// The colours the mod gives the interface, American column first.
+struct Icy {
+  const char* name;
+  uint32_t amer, rus;
+};
+constexpr Icy kIcy[] = {
+    {"Button text", 0x9CF0FF, 0xB8F4FF},         {"Button text hi-light", 0xFFFFFF, 0xFFFFFF},
+    {"Label text", 0xC8F4FF, 0xD8F8FF},          {"Listbox text", 0xC0ECFF, 0xD0F0FF},
+    {"Listbox back", 0x2890B0, 0x30A0B8},        {"Dialog title", 0xE8FCFF, 0xE8FCFF},
+    {"CheckBox text", 0xC8F4FF, 0xD8F8FF},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: make_demo_mod <texts.txt> <mod texts.txt> <mod folder>\n");
+    return 2;
+  }
+  std::vector<std::u16string> texts(1016);
+  if (!ReadTexts(argv[1], texts) || !ReadTexts(argv[2], texts)) {
+    std::fprintf(stderr, "make_demo_mod: cannot read the texts %s and %s\n", argv[1], argv[2]);
+    return 1;
+  }
+  const std::filesystem::path mod(argv[3]);
+  const std::vector<uint8_t> bin = foundation::BuildTextsBin(foundation::kIdentListVersion, texts);
+  toolkit::TInterfaceSkin skin = demo::DemoSkin();
+  for (toolkit::TNamedColour& named : skin.named)
+    for (const Icy& icy : kIcy)
+      if (named.name == icy.name) {
+        named.colour.Colors = {static_cast<int32_t>(icy.amer), static_cast<int32_t>(icy.amer),
+                               static_cast<int32_t>(icy.rus), static_cast<int32_t>(icy.amer)};
+      }
+  const bool ok = WriteFile(mod / "Texts" / "Texts.bin", std::string(bin.begin(), bin.end())) &&
+                  WriteFile(mod / "Interface" / "UIColors.txt", toolkit::WriteUIColors(skin.numbered, skin.named));
+  if (!ok) std::fprintf(stderr, "make_demo_mod: cannot write under %s\n", argv[3]);
+  return ok ? 0 : 1;
+}
