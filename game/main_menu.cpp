@@ -70,6 +70,12 @@ screens::TDesktopImg* Background() {
 
 // --- Main menu ---
 
+TMainMenu_ver2::~TMainMenu_ver2() {
+  FreeControl(SteamLabel);
+  for (TDXImageButton*& b : Buttons) FreeControl(b);
+  FreeControl(Frame);
+}
+
 void TMainMenu_ver2::FormCreate() {
   ScreenMode = 1;
   Frame = NewControl<TDXImageFrame>(this, 0, 0, 0, 0, u"MainMenu:window|");
@@ -183,6 +189,15 @@ void TMainMenu_ver2::Command(int32_t Id) {
 }
 
 // --- Profile window ---
+
+TProfile::~TProfile() {
+  FreeControl(RenameButton);
+  FreeControl(EraseButton);
+  FreeControl(NewButton);
+  FreeControl(OkButton);
+  FreeControl(List);
+  FreeControl(Frame);
+}
 
 void TProfile::FormCreate() {
   Frame = NewControl<TDXImageFrame>(this, 0, 0, 0, 0, u"Profile:window|");

@@ -53,6 +53,7 @@ class TMainMenu_ver2 : public toolkit::TDXForm {
  public:
   // An empty form on the desktop; FormCreate lays it out from its template.
   explicit TMainMenu_ver2(toolkit::TDXControl* desktop) : TDXForm(desktop, 0, 0, 0, 0, u"MainMenu") {}
+  ~TMainMenu_ver2() override;  // frees the controls FormCreate made
   toolkit::TDXImageFrame* Frame = nullptr;  // "MainMenu:window"
   // Buttons 1..8 (index 0 unused): current user, campaign, multiplayer, mods,
   // options, credits, quit, skirmish.
@@ -77,6 +78,7 @@ class TProfile : public toolkit::TDXForm {
  public:
   // An empty form on the desktop; FormCreate lays it out from its template.
   explicit TProfile(toolkit::TDXControl* desktop) : TDXForm(desktop, 0, 0, 0, 0, u"Profile") {}
+  ~TProfile() override;  // frees the controls FormCreate made
   // The window, the profile list and the buttons (OK also closes the window).
   toolkit::TDXImageFrame* Frame = nullptr;
   toolkit::TDXImageListBox* List = nullptr;

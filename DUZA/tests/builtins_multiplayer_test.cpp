@@ -223,6 +223,18 @@ TEST_F(MinimapVideo, TheVideoIsAFileOfTheMissionFolder) {
   }
 }
 
+TEST_F(Multiplayer, AchievementsGoToTheGamesHookByTheirName) {
+  std::vector<std::string> unlocked;
+  BuiltinsHooks.unlock_achievement = [&](const std::string& id) { unlocked.push_back(id); };
+  const ProgramRun run = RunProgram("starting begin SetAchievement('ACH_EON'); SetAchievementEX('ACH_GBA', 40); end;", 1);
+  BuiltinsHooks.unlock_achievement = nullptr;
+  ASSERT_TRUE(run.compiled) << run.error;
+  EXPECT_TRUE(run.runtimeErrors.empty());
+  EXPECT_EQ(unlocked, (std::vector<std::string>{"ACH_EON", "ACH_GBA"}));
+  // Without the game's achievements (the editor) both do nothing.
+  EXPECT_TRUE(RunProgram("starting SetAchievement('ACH_EON');", 1).runtimeErrors.empty());
+}
+
 TEST_F(Multiplayer, PeopleKilledBySide) {
   engine::ResetEngineParts({"statistics history"});
   session::Statistics.kills[2] = {0, 5, 3, 1};
