@@ -11,6 +11,7 @@
 #include "foundation/game_tables.h"
 #include "foundation/pascal.h"
 #include "foundation/path_names.h"
+#include "foundation/process_helpers.h"
 #include "foundation/text/language_texts.h"
 #include "graphics/opengl/game_window.h"
 #include "graphics/opengl/surfaces.h"
