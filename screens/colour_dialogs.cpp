@@ -261,6 +261,20 @@ void TColorDlg::CellsFromTable() {
 
 void TColorDlg::FormShow() { CancelButton->SetFocus(); }
 
+void TColorDlg::Draw() {
+  Canvas->FillRect(Width, Height, 0, 0, 0x202830);
+  int32_t colour = 0xFFFFFF;
+  if (graphics::DisplayState.UIColorTable.IndexOf("Label text") >= 0)
+    Canvas->Font = graphics::GetUIColor("Label text", colour);
+  for (toolkit::TDXComboBox* combo : {StyleCombo, FontCombo}) {
+    if (!combo->Visible) continue;
+    Canvas->FillRect(combo->Width, combo->Height, static_cast<float>(combo->Left), static_cast<float>(combo->Top),
+                     0x404858);
+    const std::u16string text = combo->Text.empty() ? u"(style)" : foundation::AnsiToWide(combo->Text);
+    Canvas->TextOut(combo->Left + 4, combo->Top + 4, combo->Left + combo->Width - 4, 0, 0, text, colour, colour, 0);
+  }
+}
+
 bool TColorDlg::HandleEvent(toolkit::TDXEvent& event) {
   if (event.Kind == LeftDown) {
     toolkit::SetFocusTo(nullptr);

@@ -110,14 +110,17 @@ class TColorDlg : public toolkit::TDXForm {
   toolkit::TDXGenericButton* UndoButton = nullptr;
   std::array<toolkit::TDXGenericButton*, 5> CornerButtons{};  // 1..4
   TDevCheckBox* PreviewBox = nullptr;
-  // The edited colour and the selected cell (1..28, kNoCell none).
-  TEditColour Edit;
+  // The edited colour (at full value at first, so that the field shows its
+  // hues) and the selected cell (1..28, kNoCell none).
+  TEditColour Edit{0, 0, 100};
   uint8_t SelectedCell = kNoCell;
 
   void FormCreate() override;
   void FormShow() override;
   bool HandleEvent(toolkit::TDXEvent& event) override;
   void Command(int32_t Id) override;
+  // The dialog's ground and the style and font names in their boxes.
+  void Draw() override;
 
   // The edited colour becomes the chosen style's colour of the nation column.
   void ApplyEditToStyle();

@@ -95,7 +95,7 @@ class ShellWindow : public ::testing::Test {
     temp_.reset();
   }
 
-  void Start() {
+  void Start(const std::vector<std::string>& args = {}) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
       const std::string entry = *e;
@@ -110,7 +110,10 @@ class ShellWindow : public ::testing::Test {
     std::ofstream(root_ / "leaks.supp") << "leak:libdbus-1.so\n";
     env.push_back("LSAN_OPTIONS=suppressions=" + (root_ / "leaks.supp").string());
     std::string program = QUEL_GAME_PROGRAM;
-    std::vector<char*> argv = {program.data(), nullptr};
+    std::vector<std::string> arguments = args;
+    std::vector<char*> argv = {program.data()};
+    for (std::string& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -358,6 +361,29 @@ TEST_F(ShellWindow, TheSecondModShowsItsSkinAndMissionAndDefaultComesBack) {
   EXPECT_EQ(std::find(missions.begin(), missions.end(), "FrostValley"), missions.end()) << Last("QuelOGL: shell ");
   EXPECT_NE(std::find(missions.begin(), missions.end(), "DemoValley"), missions.end()) << Last("QuelOGL: shell ");
   cancelSkirmish();
+}
+
+// In developer mode Ctrl+F8 in the game opens the colour dialog and Ctrl+F5
+// the skin dialog; Escape closes each and the game goes on.
+TEST_F(ShellWindow, TheDeveloperKeysOpenTheColourAndSkinDialogs) {
+  Start({"DEVMODE"});
+  StartSkirmish();
+  const auto ctrl = [&](KeySym key) {
+    const KeyCode control = XKeysymToKeycode(display_, XK_Control_L);
+    XTestFakeKeyEvent(display_, control, True, 0);
+    Key(key);
+    XTestFakeKeyEvent(display_, control, False, 0);
+    XSync(display_, False);
+  };
+  ctrl(XK_F8);
+  ASSERT_TRUE(WaitForForm("ColorDialog")) << Last("QuelOGL: form ");
+  Keep(Shot(), "colour_dialog");
+  Key(XK_Escape);
+  ASSERT_TRUE(WaitForForm("GameScreen")) << Last("QuelOGL: form ");
+  ctrl(XK_F5);
+  ASSERT_TRUE(WaitForForm("Dialog")) << Last("QuelOGL: form ");
+  Key(XK_Escape);
+  ASSERT_TRUE(WaitForForm("GameScreen")) << Last("QuelOGL: form ");
 }
 
 }  // namespace
