@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <emmintrin.h>
+
 #include "graphics/layers/layers.h"  // use565
 #include "graphics/layers/graphics_state.h"
 #include "simulation/definitions/game_ids.h"
@@ -594,14 +596,82 @@ void blit_Z(const uint8_t* src, uint16_t* dst, int32_t pitch, ptrdiff_t zoff, co
             int32_t x, int32_t y, const PicGeometry& g, const BlitClip& clip, uint16_t base) {
   Visible v;
   if (!ClipPicture(x, y, g, clip, v)) return;
-  WalkRowTable(src, dst, pitch, zoff, v, g,
-               [&](uint16_t& d, uint16_t& z, uint8_t i, uint8_t s, int64_t, int64_t) {
-                 const auto depth = static_cast<uint16_t>(base + s);
-                 if (DepthWins(depth, z)) {
-                   z = depth;
-                   d = pal[i];
-                 }
-               });
+  const ptrdiff_t zw = zoff / 2;
+  const uint8_t* codes = src + 4 * static_cast<size_t>(g.height);
+  const __m128i base_lanes = _mm_set1_epi16(static_cast<int16_t>(base));
+  const __m128i low_byte = _mm_set1_epi16(0xFF);
+  for (int32_t r = v.r0; r < v.r1; ++r) {
+    const uint8_t* p = codes + ReadU32(src + 4 * static_cast<size_t>(r));
+    int32_t col = 0;
+    while (col < v.c0) {
+      const uint8_t lo = p[0], hi = p[1];
+      p += 2;
+      col += lo == 0 ? hi : 1;
+    }
+    uint16_t* d = RowAt(dst, pitch, v.y0 + r) + v.x0;  // indexed by picture column
+    uint16_t* z = d + zw;
+    while (col < v.c1) {
+      // Eight opaque words in a row are tested and drawn together: their depths and
+      // colours are gathered word by word (a word is read only while its column is
+      // still needed, so nothing past the row's words is read), then the depth test
+      // and both writes are done on the eight lanes at once.
+      if (v.c1 - col >= 8) {
+        __m128i words = _mm_setzero_si128(), colours = _mm_setzero_si128();
+        int32_t opaque = 0;
+#define QUEL_Z_LANE(k)                                                          \
+  {                                                                             \
+    uint16_t w;                                                                 \
+    std::memcpy(&w, p + 2 * (k), 2);                                            \
+    if ((w & 0xFF) == 0) goto gathered;                                         \
+    words = _mm_insert_epi16(words, w, k);                                      \
+    colours = _mm_insert_epi16(colours, pal[w & 0xFF], k);                      \
+    opaque = (k) + 1;                                                           \
+  }
+        QUEL_Z_LANE(0) QUEL_Z_LANE(1) QUEL_Z_LANE(2) QUEL_Z_LANE(3)
+        QUEL_Z_LANE(4) QUEL_Z_LANE(5) QUEL_Z_LANE(6) QUEL_Z_LANE(7)
+#undef QUEL_Z_LANE
+      gathered:
+        if (opaque == 8) {
+          // depth = base + step; it wins where its low byte is not below the entry's.
+          const __m128i depth = _mm_add_epi16(base_lanes, _mm_srli_epi16(words, 8));
+          __m128i* zp = reinterpret_cast<__m128i*>(z + col);
+          __m128i* dp = reinterpret_cast<__m128i*>(d + col);
+          const __m128i entry = _mm_loadu_si128(zp);
+          const __m128i loses =
+              _mm_cmpgt_epi16(_mm_and_si128(entry, low_byte), _mm_and_si128(depth, low_byte));
+          _mm_storeu_si128(zp, _mm_or_si128(_mm_and_si128(loses, entry), _mm_andnot_si128(loses, depth)));
+          const __m128i pixels = _mm_loadu_si128(dp);
+          _mm_storeu_si128(dp, _mm_or_si128(_mm_and_si128(loses, pixels), _mm_andnot_si128(loses, colours)));
+          p += 16;
+          col += 8;
+          continue;
+        }
+        // The opaque words before the transparent run one by one, then the run.
+        for (; opaque > 0; --opaque, p += 2, ++col) {
+          uint16_t w;
+          std::memcpy(&w, p, 2);
+          const auto depth = static_cast<uint16_t>(base + (w >> 8));
+          if (DepthWins(depth, z[col])) {
+            z[col] = depth;
+            d[col] = pal[w & 0xFF];
+          }
+        }
+      }
+      uint16_t w;
+      std::memcpy(&w, p, 2);
+      p += 2;
+      if ((w & 0xFF) == 0) {
+        col += w >> 8;
+        continue;
+      }
+      const auto depth = static_cast<uint16_t>(base + (w >> 8));
+      if (DepthWins(depth, z[col])) {
+        z[col] = depth;
+        d[col] = pal[w & 0xFF];
+      }
+      ++col;
+    }
+  }
 }
 
 void blit_Z_test(const uint8_t* src, uint16_t* dst, int32_t pitch, ptrdiff_t zoff,
