@@ -122,7 +122,7 @@ std::vector<toolkit::TDataFile> VictoryPictures(const std::string& nation, int f
   files.emplace_back("Interface\\" + nation + "\\Victory\\pad.tga", Bytes(pad));
   for (int slot = 1; slot <= 4; ++slot)
     for (int f = 0; f < frames; ++f) {
-      char number[8];
+      char number[16];
       std::snprintf(number, sizeof number, "%04d", f);
       files.emplace_back("Interface\\" + nation + "\\Victory\\m" + std::to_string(slot) + number + ".tga",
                          Bytes(MedalFrame(slot, f, frames)));

@@ -28,6 +28,11 @@ void Start() {
     map::ClearFogObjects();
     simulation::ClearWorld();
   });
+  // Each input makes its own world; this one goes now, so that a program that
+  // starts other targets after this one (the seed writer) leaves none of it to
+  // them.
+  map::ClearFogObjects();
+  simulation::ClearWorld();
 }
 
 void Run(std::span<const uint8_t> input) {
