@@ -230,6 +230,8 @@ void TServer::Dispatch(const TSockAddr& source) {
     case ChatRoom:
       if (type == mtPlayerListQuery) SendPlayerList(sender_index_);
       if (type == mtOptionsQuery) SendOptions(sender_index_);
+      if (type == mtPlayerIdsQuery) SendPlayerIds(sender_index_);
+      if (type == mtAvatarsQuery) SendAvatars(sender_index_);
       if (type == mtStart) HandleStart();
       if (type == mtLobbyChange) HandleLobbyChange();
       break;
@@ -443,6 +445,27 @@ void TServer::SendPlayerList(int32_t index) {
   }
   TPacket packet;
   WritePlayerList(packet, m);
+  SendToPlayer(index, packet);
+}
+
+void TServer::SendPlayerIds(int32_t index) {
+  TPlayerIdsMessage m;
+  m.version = player_list_version_;
+  for (int32_t i = 0; i < ListCount() && i < kMaxPlayers; ++i) {
+    const TClientInfo& p = *Entry(i);
+    m.entries[static_cast<size_t>(i)] = {p.login_name, p.login_user_id};
+  }
+  TPacket packet;
+  WritePlayerIds(packet, m);
+  SendToPlayer(index, packet);
+}
+
+void TServer::SendAvatars(int32_t index) {
+  TAvatarsMessage m;
+  m.version = player_list_version_;
+  for (int32_t i = 0; i < ListCount() && i < kMaxPlayers; ++i) m.entries[static_cast<size_t>(i)] = Entry(i)->avatar;
+  TPacket packet;
+  WriteAvatars(packet, m);
   SendToPlayer(index, packet);
 }
 

@@ -186,6 +186,9 @@ class TServer : public TSockThread {
 
   void HandleJoin(const TSockAddr& source);
   void SendGameSummary(const TSockAddr& to);
+  // The players' clan-league logins and their avatars, to one player.
+  void SendPlayerIds(int32_t index);
+  void SendAvatars(int32_t index);
   // The summary for the internet lobby's lists, with the query's tick echoed.
   void SendInfo(const TSockAddr& to, uint32_t query_tick);
   void SendNames(const TSockAddr& to);

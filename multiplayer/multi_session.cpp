@@ -325,6 +325,7 @@ void TMulti::SetJoined(bool on) {
     current_host_index_ = 0;
     foundation::TMutexLock lock(lobby_mutex);
     applied_player_list_version_ = 0;
+    player_ids_version_ = avatars_version_ = 0;
     map_version_ = 0;
     checked_player_list_version_ = 0;
     lobby = TLobbyState{};
@@ -770,6 +771,8 @@ void TMulti::HandlePacket(const TSockAddr& sender, const TPacket& packet) {
     switch (type) {
       case mtStatusReply: HandleStatusReply(packet); break;
       case mtPlayerList: HandlePlayerList(packet); break;
+      case mtPlayerIds: HandlePlayerIds(packet); break;
+      case mtAvatars: HandleAvatars(packet); break;
       case mtOptions: HandleOptions(packet); break;
       case mtTicks: HandleTicks(packet); break;
       case mtMessage: HandleMessage(packet); break;
@@ -799,13 +802,19 @@ void TMulti::HandleStatusReply(const TPacket& packet) {
     return;
   }
   last_heard_ = SessionNow();
-  bool ask_lists = false, ask_options = false;
+  bool ask_lists = false, ask_options = false, ask_ids = false, ask_avatars = false;
   {
     foundation::TMutexLock lock(lobby_mutex);
     ask_lists = m.player_list_version > applied_player_list_version_ || lobby.def.playerCount == 0;
     ask_options = m.options_version > map_version_ || lobby.def.playerCount == 0;
+    const bool list_held = applied_player_list_version_ > 0 && lobby.def.playerCount > 0;
+    ask_ids = list_held && player_ids_version_ != applied_player_list_version_;
+    ask_avatars = list_held && avatars_version_ != applied_player_list_version_;
   }
   if (ask_lists) Send(mtPlayerListQuery);
+  // The logins and avatars of the list held, until they came.
+  if (ask_ids) Send(mtPlayerIdsQuery);
+  if (ask_avatars) Send(mtAvatarsQuery);
   if (ask_options) Send(mtOptionsQuery);
   int32_t held = 0;
   {
@@ -871,6 +880,36 @@ void TMulti::HandlePlayerList(const TPacket& packet) {
   }
   someone_waited_for = false;
   applied_player_list_version_ = m.count == 0 ? -1 : m.version;
+}
+
+void TMulti::HandlePlayerIds(const TPacket& packet) {
+  const TPlayerIdsMessage m = ReadPlayerIds(packet);
+  foundation::TMutexLock lock(lobby_mutex);
+  // Only the logins of the list this session holds: a reply that overtook its
+  // player list is asked for again once the list came.
+  if (m.version != applied_player_list_version_) return;
+  for (int32_t i = 0; i < lobby.def.playerCount && i < kMaxPlayers; ++i) {
+    TLobbyPlayerNet& n = lobby.net[static_cast<size_t>(i)];
+    n.login_name = m.entries[static_cast<size_t>(i)].login;
+    n.login_id = m.entries[static_cast<size_t>(i)].user_id;
+  }
+  player_ids_version_ = m.version;
+}
+
+void TMulti::HandleAvatars(const TPacket& packet) {
+  const TAvatarsMessage m = ReadAvatars(packet);
+  foundation::TMutexLock lock(lobby_mutex);
+  if (m.version != applied_player_list_version_) return;
+  for (int32_t i = 0; i < lobby.def.playerCount && i < kMaxPlayers; ++i) {
+    const std::array<uint8_t, 17>& e = m.entries[static_cast<size_t>(i)];
+    TLobbyPlayerNet& n = lobby.net[static_cast<size_t>(i)];
+    std::copy(e.begin(), e.begin() + 14, n.avatar.begin());
+    foundation::TMultiPlayer& p = lobby.def.players[static_cast<size_t>(i)];
+    p.sex = e[14];
+    p.spectator = e[15];
+    p.dedicated = e[16];
+  }
+  avatars_version_ = m.version;
 }
 
 void TMulti::HandleOptions(const TPacket& packet) {

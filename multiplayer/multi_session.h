@@ -84,6 +84,9 @@ struct TLobbyPlayerNet {
   uint8_t ready = 0, side_locked = 0, loaded = 0, waited_for = 0;
   int32_t last_command_counter = 0;  // the last of this player's commands seen in the tick stream
   std::array<uint8_t, 4> lobby_extra{};
+  std::string login_name;  // the clan-league login ("NOID" or empty without one)
+  int32_t login_id = 0;
+  std::array<uint8_t, 14> avatar{};  // the avatar's face parts (its sex is the record's)
 };
 
 // The lobby state: the engine's part (foundation::TMultiDef) and the rest.
@@ -291,6 +294,8 @@ class TMulti {
   void FoundServerUpkeep();
   void HandleStatusReply(const TPacket& packet);  // Asks for what the server has newer; not in game: left.
   void HandlePlayerList(const TPacket& packet);
+  void HandlePlayerIds(const TPacket& packet);
+  void HandleAvatars(const TPacket& packet);
   void HandleOptions(const TPacket& packet);
   void HandleMessage(const TPacket& packet);
   void HandleWaitList(const TPacket& packet);
@@ -333,6 +338,8 @@ class TMulti {
   uint32_t starving_since_ = 0;
   std::atomic<int32_t> host_marked_silent_{-1};  // the host the client timer marked waited for (-1: none)
   int32_t applied_player_list_version_ = 0;
+  int32_t player_ids_version_ = 0;  // the player list the logins were taken for
+  int32_t avatars_version_ = 0;     // and the avatars
   int32_t map_version_ = 0;
   int32_t checked_player_list_version_ = 0;
   foundation::TMutex lobby_changes_mutex_;

@@ -118,6 +118,18 @@ void Fields(Io& io, MessageOf<TInfoMessage> auto& m) {
 }
 
 template <class Io>
+void Fields(Io& io, MessageOf<TPlayerIdsMessage> auto& m) {
+  io.I32(m.version).Unused(1);
+  for (auto& e : m.entries) io.Text(e.login, 32).I32(e.user_id);
+}
+
+template <class Io>
+void Fields(Io& io, MessageOf<TAvatarsMessage> auto& m) {
+  io.I32(m.version).Unused(1);
+  for (auto& e : m.entries) io.Bytes(e);
+}
+
+template <class Io>
 void Fields(Io& io, MessageOf<TStatusMessage> auto& m) {
   io.I32(m.player_list_version).I32(m.options_version).I32(m.checked_player_list_version);
   io.U8(m.loaded).U8(m.team_screen_done).U8(m.server_lost).I32(m.waiting_items);
@@ -233,6 +245,14 @@ void WriteInfoQuery(TPacket& packet, uint32_t tick) { TPacketWriter(packet, mtIn
 uint32_t ReadInfoQuery(const TPacket& packet) {
   return packet.payload_length() >= 4 ? TPacketReader(packet).U32() : 0;
 }
+
+void WritePlayerIds(TPacket& packet, const TPlayerIdsMessage& m) { Write(packet, mtPlayerIds, m); }
+
+TPlayerIdsMessage ReadPlayerIds(const TPacket& packet) { return Read<TPlayerIdsMessage>(packet); }
+
+void WriteAvatars(TPacket& packet, const TAvatarsMessage& m) { Write(packet, mtAvatars, m); }
+
+TAvatarsMessage ReadAvatars(const TPacket& packet) { return Read<TAvatarsMessage>(packet); }
 
 void WriteStatus(TPacket& packet, const TStatusMessage& m) { Write(packet, mtStatus, m); }
 

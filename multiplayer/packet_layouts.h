@@ -51,6 +51,27 @@ TInfoMessage ReadInfo(const TPacket& packet);
 void WriteInfoQuery(TPacket& packet, uint32_t tick);
 uint32_t ReadInfoQuery(const TPacket& packet);
 
+// mtPlayerIds: the players' clan-league logins, in player-list order.
+struct TPlayerIdsMessage {
+  int32_t version = 0;  // the player-list version they belong to
+  struct TEntry {
+    std::string login;  // string[32]
+    int32_t user_id = 0;
+  };
+  std::array<TEntry, kMaxPlayers> entries{};
+};
+void WritePlayerIds(TPacket& packet, const TPlayerIdsMessage& m);
+TPlayerIdsMessage ReadPlayerIds(const TPacket& packet);
+
+// mtAvatars: the players' avatars, in player-list order: 14 face parts, sex,
+// spectator and dedicated flags.
+struct TAvatarsMessage {
+  int32_t version = 0;
+  std::array<std::array<uint8_t, 17>, kMaxPlayers> entries{};
+};
+void WriteAvatars(TPacket& packet, const TAvatarsMessage& m);
+TAvatarsMessage ReadAvatars(const TPacket& packet);
+
 // mtStatus: a client's state, every second.
 struct TStatusMessage {
   int32_t player_list_version = 0;

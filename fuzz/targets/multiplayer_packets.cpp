@@ -37,6 +37,8 @@ bool ReadAndWrite(const TPacket& in, TPacket& out) {
   switch (in.type()) {
     case mtGameInfo: WriteGameSummary(out, ReadGameSummary(in)); return true;
     case mtInfo: WriteInfo(out, ReadInfo(in)); return true;
+    case mtPlayerIds: WritePlayerIds(out, ReadPlayerIds(in)); return true;
+    case mtAvatars: WriteAvatars(out, ReadAvatars(in)); return true;
     case mtInfoQuery: WriteInfoQuery(out, ReadInfoQuery(in)); return true;
     case mtStatus: WriteStatus(out, ReadStatus(in)); return true;
     case mtStatusReply: WriteStatusReply(out, ReadStatusReply(in)); return true;
@@ -112,6 +114,15 @@ std::vector<fuzz::Seed> Seeds() {
   seeds.push_back({"game_info.bin", WireOf(p)});
   WriteInfo(p, {summary, 1234});
   seeds.push_back({"info.bin", WireOf(p)});
+  TPlayerIdsMessage ids;
+  ids.version = 3;
+  ids.entries[0] = {"player", 77};
+  WritePlayerIds(p, ids);
+  seeds.push_back({"player_ids.bin", WireOf(p)});
+  TAvatarsMessage avatars;
+  avatars.entries[1] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 1, 0, 0};
+  WriteAvatars(p, avatars);
+  seeds.push_back({"avatars.bin", WireOf(p)});
   WriteStatus(p, {3, 2, 3, 1, 1, 0, 4});
   seeds.push_back({"status.bin", WireOf(p)});
   TStatusReplyMessage reply;

@@ -89,5 +89,24 @@ TEST(MultiplayerServerInfo, AHostAnswersAStatusQueryWithItsSummary) {
   host->multi->Close();
 }
 
+TEST(MultiplayerServerInfo, LoginsAndAvatarsReachEveryLobby) {
+  std::vector<std::unique_ptr<TTestPeer>> peers = MakeLobby(2);
+  TMulti& guest = *peers[1]->multi;
+  guest.SendLobbyRequest(15, 77, "player", 0, 0);
+  guest.SendLobbyRequest(17, 1, "1;2;3;4;5;6;7;8;9;10;11;12;13;14", 0, 0);
+  TMulti& host = *peers[0]->multi;
+  ASSERT_TRUE(WaitUntil([&] {
+    foundation::TMutexLock lock(host.lobby_mutex);
+    return host.lobby.net[1].login_name == "player" && host.lobby.net[1].avatar[13] == 14;
+  }, kLongWait));
+  {
+    foundation::TMutexLock lock(host.lobby_mutex);
+    EXPECT_EQ(host.lobby.net[1].login_id, 77);
+    EXPECT_EQ(host.lobby.net[1].avatar[0], 1);
+    EXPECT_EQ(host.lobby.def.players[1].sex, 1);
+  }
+  for (auto& p : peers) p->multi->Close();
+}
+
 }  // namespace
 }  // namespace multiplayer_test
