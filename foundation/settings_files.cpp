@@ -28,6 +28,7 @@ void ResetIniSettings() {
   IniSettings = TIniSettings{};
   IniSettings.ClanbaseURL = ProcessState.defaultClanbaseURL;
   IniSettings.MasterServerURL = ProcessState.defaultMasterServerURL;
+  IniSettings.MasterServerURL2 = ProcessState.defaultStatisticsURL;
   IniSettings.IRCChannelName = ProcessState.defaultIRCChannelName;
   IniSettings.IRCHostName = ProcessState.defaultIRCHostName;
   ProcessState.iniLanguage.clear();
@@ -48,6 +49,7 @@ void ReadIniSettings() {
     s.DisableClanbase = ini.ReadBool("Main", "DisableClanbase", s.DisableClanbase);
     s.ClanbaseURL = ini.ReadString("Main", "ClanbaseURL", s.ClanbaseURL);
     s.MasterServerURL = ini.ReadString("Main", "MasterServerURL", s.MasterServerURL);
+    s.MasterServerURL2 = ini.ReadString("Main", "MasterServerURL2", s.MasterServerURL2);
     s.Windowed = ini.ReadBool("Main", "Windowed", s.Windowed);
     if (!ProcessState.isEditorProgram) {
       s.IRCChannelName = ini.ReadString("Main", "IRCChannelName", s.IRCChannelName);

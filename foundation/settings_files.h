@@ -22,6 +22,7 @@ struct TIniSettings {
   bool DisableClanbase = false;
   std::string ClanbaseURL;
   std::string MasterServerURL;
+  std::string MasterServerURL2;  // the second master server
   bool Windowed = false;
   std::string IRCChannelName;  // game only
   std::string IRCHostName;     // game only

@@ -46,6 +46,9 @@
 #include "graphics/opengl/picture_adjustment.h"
 #include "graphics/pictures/picture_sets.h"
 #include "multiplayer/game_hooks.h"
+#include "multiplayer/online_services.h"
+#include "multiplayer/start_window.h"
+#include "foundation/settings_files.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/host_window.h"
@@ -73,6 +76,8 @@ void Say(const std::string& line) {
   foundation::WriteLog(16, "-> " + text);
   foundation::WriteLog(16, "Entering CleanUp sequence.", true);
   foundation::WriteErrorReport(text, false);
+  // A running match is reported to the online services before the end.
+  multiplayer::ReportCrash(text);
   StopAutoShutdown();
   foundation::FatalError(text);
 }
@@ -136,6 +141,8 @@ void ReadStartOptions() {
     foundation::SetSubstitutionWords(foundation::GetText(996, true), foundation::GetText(997, true));
   }
   o.clanLeagueEnabled = !foundation::DataChain.modActive || o.clanLeagueTest;
+  multiplayer::ConfigureOnlineServices({o.noListing, o.clanLeagueTest, o.clanBaseUrl,
+                                        o.clanLeagueEnabled && !foundation::IniSettings.DisableClanbase});
   if (o.textsToText) Say("Texts written to " + foundation::ExportTexts());
   if (foundation::RegistryTrees.MainRegTree)
     o.soundsDisabled = foundation::RegistryTrees.MainRegTree->ReadBool("DisableSounds", false);
@@ -185,18 +192,20 @@ bool PlayIntroChain() {
 }
 
 // The first screen: a hosted or joined game of the demo mission for /H and /J
-// (the main menu when it does not start); the link start belongs to the
-// multiplayer windows (not built yet); DEMOMENU shows nothing; otherwise the
-// background and the main menu. Our switches then play a replay, or start the
+// (the main menu when it does not start); DEMOMENU shows nothing; otherwise the
+// background and the main menu, and for a game link the multiplayer start
+// window joining the linked game. Our switches then play a replay, or start the
 // skirmish at once (the benchmark).
 void RunStartBranch() {
   const TStartOptions& o = GameShellState.options;
   if ((o.hostAtStart || o.joinAtStart) && StartMultiplayerFromCommandLine(o)) return;
-  if (o.linkAtStart) Say("Starting a multiplayer game is not available yet");
   if (o.demoMenu) return;
   // Our own automatic starts (a replay, the benchmark's skirmish) go straight on.
   if (o.replayToPlay.empty() && !o.skirmishAtStart && PlayIntroChain()) return;
   ShowMenuAndBackground();
+  // A game link: the master server names the game's host, and the start window joins it.
+  if (o.linkAtStart && !multiplayer::OpenLinkedGame(o.linkId, GameShellState.mainMenu))
+    Say("the linked multiplayer game " + std::to_string(o.linkId) + " was not found");
   toolkit::RefreshScreen();
   Say("main menu drawn at " + std::to_string(MillisecondsSinceStart()) + " ms");
   if (!o.replayToPlay.empty()) {
@@ -301,6 +310,8 @@ int GameMain(int argc, char** argv) {
     // Frames run until the window is closed.
     RunGameWindowUntilClosed();
     GameShellState.endedNormally = true;
+    // What the online services are still owed (a clan-league result, the match's report).
+    multiplayer::ReportProgramEnd();
   } catch (const std::exception& e) {
     Crash(e.what());
   }

@@ -17,6 +17,7 @@
 #include "multiplayer/address_text.h"
 #include "multiplayer/coloured_list_boxes.h"
 #include "multiplayer/multiplayer_hooks.h"
+#include "multiplayer/online_services.h"
 #include "toolkit/toolkit_hooks.h"
 #include "foundation/settings_files.h"
 #include "platform/clock.h"
@@ -112,11 +113,18 @@ TMultiSettings SettingsFromIni() {
   return s;
 }
 
+// A new session of the module, linked to the online services.
+void NewModuleSession(TMultiSettings settings) {
+  MultiplayerModule.session.reset();
+  MultiplayerModule.session = std::make_unique<TMulti>(std::move(settings));
+  LinkSessionToOnlineServices(*MultiplayerModule.session);
+}
+
 }  // namespace
 
 TMulti& RenewSessionFromIni() {
   if (!MultiplayerModule.session || (MultiplayerModule.settings_from_ini && !MultiplayerModule.session->OnLine))
-    MultiplayerModule.session = std::make_unique<TMulti>(SettingsFromIni());
+    NewModuleSession(SettingsFromIni());
   return *MultiplayerModule.session;
 }
 
@@ -256,8 +264,7 @@ bool BeginMultiplayerGameFromCommandLine(const TCommandLineGame& game, std::stri
   }
   // The game program reads its ini file after the module started: a session
   // not yet on line is made again with the settings read since.
-  if (MultiplayerModule.settings_from_ini && !MultiplayerModule.session->OnLine)
-    MultiplayerModule.session = std::make_unique<TMulti>(SettingsFromIni());
+  if (MultiplayerModule.settings_from_ini && !MultiplayerModule.session->OnLine) NewModuleSession(SettingsFromIni());
   if (!BeginCommandLineGame(*MultiplayerModule.session, game, error)) return false;
   MultiplayerModule.command_line_began = platform::TickCountMilliseconds();
   return true;
@@ -305,7 +312,8 @@ void InitMultiplayerModule() {
 void InitMultiplayerModule(TMultiSettings settings) {
   const foundation::THookSetterScope setter(kMultiplayerHooks);
   MultiplayerModule.settings_from_ini = false;
-  MultiplayerModule.session = std::make_unique<TMulti>(std::move(settings));
+  StartOnlineServices();
+  NewModuleSession(std::move(settings));
   session::TSessionMultiplayerHooks& h = session::SessionHooks.multiplayer;
   foundation::SetHook(h.send_order, MultiplayerSendCommandHook);
   foundation::SetHook(h.fetch_order, MultiplayerFetchCommandHook);
@@ -356,6 +364,8 @@ void DoneMultiplayerModule() {
   foundation::EmptyHooksSetBy(kMultiplayerHooks);
   MultiplayerModule.link.reset();
   MultiplayerModule.session.reset();
+  // The session's client thread has ended: the services go (their queued reports first).
+  StopOnlineServices();
   MultiplayerModule.settings_from_ini = false;
   MultiplayerModule.command_line_began = 0;
   MultiplayerModule.start_window = nullptr;

@@ -17,9 +17,13 @@
 #include "multiplayer/chat_lines.h"
 #include "multiplayer/game_hooks.h"
 #include "multiplayer/multiplayer_hooks.h"
+#include "multiplayer/online_services.h"
+#include "multiplayer/online/utf8_text.h"
+#include "multiplayer/start_window.h"
 #include "multiplayer/wait_window.h"
 #include "multiplayer/window_parts.h"
 #include "platform/clock.h"
+#include "platform/message_box.h"
 #include "toolkit/floating_hints.h"
 #include "toolkit/frame_parts.h"
 #include "toolkit/images.h"
@@ -36,6 +40,12 @@ constexpr const char* kMulti = "Multi";
 constexpr const char* kPlayer = "Player";
 constexpr const char* kTeam = "MultiTeam";
 constexpr const char* kMapGame = "MapGame";
+constexpr const char* kServersPanel = "Servers";
+constexpr const char* kKickPanel = "Kick";
+constexpr const char* kClanPanel = "Clanbase";
+constexpr uint32_t kLanQueryMs = 1000;
+constexpr uint32_t kMasterRefreshMs = 3000;
+constexpr uint32_t kServerListMs = 500;
 constexpr uint32_t kChatCopyMs = 100;
 constexpr int32_t kChatLinesKept = 3000;
 constexpr int32_t kRowLeft = 18;
@@ -257,7 +267,10 @@ void TOPMultiForm::FormCreate() {
   RandomPositions = NewImageCheckbox(this, 0, 0, 0, 0, u"Multi:rndpositions|", TextOr(831, u"Random positions"), u"$MCh2");
   RandomColours = NewImageCheckbox(this, 0, 0, 0, 0, u"Multi:rndsidecol|", TextOr(835, u"Random colours"), u"$MCh4");
   SeveralPerSide = NewImageCheckbox(this, 0, 0, 0, 0, u"Multi:multiside|", TextOr(837, u"Shared sides"), u"$MCh5");
-  const std::array<std::u16string, 3> tab_names = {TextOr(852, u"Players"), TextOr(853, u"Options"), TextOr(854, u"Map")};
+  ClanLeagueEnabled = OnlineServices.switches.clan_league;
+  const std::array<std::u16string, 6> tab_names = {TextOr(852, u"Players"), TextOr(853, u"Options"),
+                                                   TextOr(854, u"Map"),     TextOr(856, u"Kick"),
+                                                   TextOr(855, u"Servers"), u"Clan league"};
   for (size_t t = 0; t < Tabs.size(); ++t) {
     Tabs[t] = NewImageCheckbox(this, 0, 0, 0, 0, u"Multi:zal" + Number(static_cast<int32_t>(t + 1)) + u"|", tab_names[t],
                                u"$Zal" + Number(static_cast<int32_t>(t + 1)));
@@ -301,8 +314,22 @@ void TOPMultiForm::FormCreate() {
   option_switch(SeveralPerSide, kOptionSeveralPerSide);
   LockOrReady->OnChange = [this](TDXControl*) {
     if (Launched) return;
-    if (IsHost()) Send(lobby_request::LockGame, LockOrReady->Checked ? 1 : 0);
-    else Send(lobby_request::Ready, LockOrReady->Checked ? 1 : 0);
+    if (IsHost()) {
+      Send(lobby_request::LockGame, LockOrReady->Checked ? 1 : 0);
+      return;
+    }
+    // In a clan-league match only a logged-in player can be ready.
+    bool clan_match = false;
+    if (TMulti* multi = Session()) {
+      foundation::TMutexLock lock(multi->lobby_mutex);
+      clan_match = multi->lobby.clan_match != 0;
+    }
+    if (LockOrReady->Checked && clan_match && ClanBase.LoginName == "NOID") {
+      LockOrReady->SetChecked(false);
+      platform::ShowMessageBox({.caption = "Clan league", .text = "You need to log into clanbase"});
+      return;
+    }
+    Send(lobby_request::Ready, LockOrReady->Checked ? 1 : 0);
   };
 
   // The players panel: team headers and the pool of side rows.
@@ -353,6 +380,55 @@ void TOPMultiForm::FormCreate() {
   MapGame.Content = TemplateText(MapGame.Panel, kMapGame, "content", u"Obsah", true);
   MapGame.MapName->OnChange = [this](TDXControl*) { ChooseMap(MapGame.MapName->ItemIndex); };
   MapGame.GameType->OnChange = [this](TDXControl*) { ChooseGameType(MapGame.GameType->ItemIndex); };
+
+  // The kick panel.
+  Kick.Panel = NewPanel(this, u"Panel Kick");
+  Kick.Hint = TemplateText(Kick.Panel, kKickPanel, "hint1", u"Kick DescriptionOH1", false);
+  Kick.Hint->SetText(TextOr(840, u"Kick"));
+  Kick.Players = NewControl<TDXImageColourListBox>(Kick.Panel, 0, 0, 0, 0, u"Players listbox:window|Kick_Player_Lst");
+  PlaceAt(Kick.Players, kKickPanel, "playerslst");
+  Kick.KickButton = TemplateButton(Kick.Panel, kKickPanel, "kick", TextOr(lobby_command::Kick, u"Kick"), u"$Kick_button",
+                                   lobby_command::Kick);
+  // The servers panel.
+  ServersPanel.Panel = NewPanel(this, u"Panel Servers");
+  ServersPanel.Hint1 = TemplateText(ServersPanel.Panel, kServersPanel, "hint1", u"Servers DescriptionOH1", false);
+  ServersPanel.Hint1->SetText(TextOr(847, u"Other games"));
+  ServersPanel.Hint2 = TemplateText(ServersPanel.Panel, kServersPanel, "hint2", u"Servers DescriptionOH2", true);
+  ServersPanel.Hint2->SetText(TextOr(846, u"Their players"));
+  ServersPanel.Players =
+      NewControl<TDXImageColourListBox>(ServersPanel.Panel, 0, 0, 0, 0, u"msplayers listbox:window|Servery");
+  ServersPanel.Players->NoHighlight = true;
+  ServersPanel.Servers =
+      NewControl<TDXImageColourServerListBox>(ServersPanel.Panel, 0, 0, 0, 0, u"MSServers listbox:window|Server_Player_Lst");
+  ServersPanel.Servers->NoFocusOnClick = true;
+  ServersPanel.Servers->OnClick = [this](TDXControl*, int32_t) {
+    const TDXCIBData* data = ServersPanel.Servers->ItemData(ServersPanel.Servers->ItemIndex);
+    if (data && data->server && Session()) Session()->QueryServer(data->server->address);
+  };
+  ServersPanel.JoinButton = TemplateButton(ServersPanel.Panel, kServersPanel, "join", TextOr(lobby_command::JoinServer, u"Join"),
+                                           u"$servers join button", lobby_command::JoinServer);
+  // The clan-league panel.
+  if (ClanLeagueEnabled) {
+    ClanBase.Panel = NewPanel(this, u"Panel ClanBase");
+    ClanBase.MatchChoice = NewControl<TDXImageComboBox>(ClanBase.Panel, 0, 0, 0, 0, u"GameType combobox:combobox|MP");
+    PlaceAt(ClanBase.MatchChoice, kClanPanel, "gametype");
+    FillCombo(ClanBase.MatchChoice, {TextOr(1028, u"No match"), TextOr(1027, u"Clan-league match")}, 0);
+    ClanBase.MatchChoice->OnChange = [this](TDXControl*) { ClanMatchChanged(); };
+    ClanBase.Hint = TemplateText(ClanBase.Panel, kClanPanel, "hint1", u"Clanbase DescriptionOH1", true);
+    ClanBase.Hint->SetText(TextOr(1026, u"A clan-league match"));
+    ClanBase.Status = TemplateText(ClanBase.Panel, kClanPanel, "hint2", u"Clanbase status", false);
+    ClanBase.User = NewControl<TDXImageEdit>(ClanBase.Panel, 0, 0, 0, 0, u"clanbase username:window|$User");
+    PlaceAt(ClanBase.User, kClanPanel, "username");
+    ClanBase.User->MaxLength = 32;
+    ClanBase.User->SetText(TextOr(1033, u"user name"));
+    ClanBase.Password = NewControl<TDXImageEdit>(ClanBase.Panel, 0, 0, 0, 0, u"clanbase password:window|$Password");
+    PlaceAt(ClanBase.Password, kClanPanel, "password");
+    ClanBase.Password->MaxLength = 32;
+    ClanBase.Password->Masked = true;
+    ClanBase.Password->SetText(TextOr(1034, u"password"));
+    ClanBase.LoginButton = TemplateButton(ClanBase.Panel, kClanPanel, "login", TextOr(lobby_command::ClanLogin, u"Log in"),
+                                          u"$clanbase login button", lobby_command::ClanLogin);
+  }
 }
 
 void TOPMultiForm::FormShow() {
@@ -382,16 +458,47 @@ void TOPMultiForm::FormShow() {
   LockOrReady->SetCaption(IsHost() ? TextOr(817, u"Game locked") : TextOr(818, u"Ready"));
   MapGame.MapName->SetLocked(!IsHost());
   MapGame.GameType->SetLocked(!IsHost());
+  Mods = ReadModList();
+  PlaceAt(ServersPanel.Servers, kServersPanel, "serverslst");
+  PlaceAt(ServersPanel.Players, kServersPanel, "playerslst");
+  ServersPanel.Servers->ClearItems();
+  ServersPanel.Players->ClearItems();
+  LastLanQuery = LastMasterRefresh = LastServerList = platform::TickCountMilliseconds() - kMasterRefreshMs;
+  Tabs[3]->SetVisible(IsHost());
+  Tabs[5]->SetVisible(ClanLeagueEnabled);
+  if (ClanLeagueEnabled) {
+    ClanBase.LoginName = "NOID";
+    ClanBase.LoginId = 0;
+    Send(lobby_request::ClanLogin, 0, "NOID");
+    ClanBase.MatchChoice->SetLocked(!IsHost());
+    FillCombo(ClanBase.MatchChoice, {TextOr(1028, u"No match"), TextOr(1027, u"Clan-league match")}, 0);
+    ClanMatchChanged();
+    // The service's state: down, the match choice is hidden with the reason.
+    TClanLeagueClient& league = ClanLeague();
+    league.CheckClanLeagueStatus();
+    if (league.state != 2) {
+      ClanBase.MatchChoice->Hide();
+      ClanBase.Status->SetText(TextOr(1030, u"Clan league:") + u" " +
+                               (league.status_text.empty() ? std::u16string(u"the league's service is down.")
+                                                           : Wide(league.status_text)));
+    } else {
+      ClanBase.MatchChoice->Show();
+      ClanBase.Hint->SetText(TextOr(1026, u"A clan-league match"));
+    }
+  }
   CenterOnScreen();
   Tick();
 }
 
 void TOPMultiForm::SelectTab(int32_t tab) {
-  if (tab < 1 || tab > 3) return;
+  if (tab < 1 || tab > 6 || (tab == 6 && !ClanLeagueEnabled) || (tab == 4 && !IsHost())) return;
   CurrentTab = tab;
   Players.Panel->SetVisible(tab == 1);
   Options.Panel->SetVisible(tab == 2);
   MapGame.Panel->SetVisible(tab == 3);
+  Kick.Panel->SetVisible(tab == 4);
+  ServersPanel.Panel->SetVisible(tab == 5);
+  if (ClanBase.Panel) ClanBase.Panel->SetVisible(tab == 6);
   for (size_t t = 0; t < Tabs.size(); ++t)
     if (Tabs[t]->Checked != (static_cast<int32_t>(t + 1) == tab)) Tabs[t]->SetChecked(static_cast<int32_t>(t + 1) == tab);
   TraceIfChanged(TracedTab, "lobby tab " + std::to_string(tab));
@@ -426,7 +533,8 @@ std::u16string TOPMultiForm::HintAt(int32_t x, int32_t y, TDXControl*& control) 
   }
   const std::pair<TDXControl*, int32_t> own[] = {
       {Chat, 862}, {ChatEdit, 861}, {RandomPositions, 832}, {SeveralPerSide, 834}, {RandomColours, 836},
-      {LockOrReady, IsHost() ? 827 : 863}, {Tabs[0], 852}, {Tabs[1], 853}, {Tabs[2], 854}};
+      {LockOrReady, IsHost() ? 827 : 863}, {Tabs[0], 852}, {Tabs[1], 853}, {Tabs[2], 854}, {Tabs[3], 856},
+      {Tabs[4], 855}};
   for (const auto& [part, text] : own)
     if (hit(part)) {
       control = part;
@@ -475,6 +583,12 @@ void TOPMultiForm::Tick() {
     JoinResult->SetText(TextOr(873, u"The connection to the server was lost."));
   }
   if (multi->Joined) CopyChat();
+  ServersTick(platform::TickCountMilliseconds());
+  // The host's server carries the match numbers of its announcement.
+  if (IsHost() && multi->server()) {
+    multi->server()->match_number1 = OnlineServices.numbers.first.load();
+    multi->server()->match_number2 = OnlineServices.numbers.second.load();
+  }
   JoinResult->SetVisible(!multi->Joined);
   if (!multi->Joined) {
     // Kicked, refused or the server went: back to the start window.
@@ -527,7 +641,169 @@ void TOPMultiForm::ShowState() {
     if (IsHost()) Send(lobby_request::Ready, 1);
   }
   if (!IsHost()) ApplyOptions();
+  // The other players' match choice follows the host's.
+  if (ClanBase.Panel && !IsHost() && ClanBase.MatchChoice->ItemIndex != (lobby.clan_match ? 1 : 0)) {
+    FillCombo(ClanBase.MatchChoice, {TextOr(1028, u"No match"), TextOr(1027, u"Clan-league match")},
+              lobby.clan_match ? 1 : 0);
+    ClanMatchChanged();
+  }
   if (UpdateSides()) multi.MarkSetupChecked();
+  FillKickList(lobby);
+}
+
+void TOPMultiForm::FillKickList(const TLobbyState& lobby) {
+  const int32_t selected = Kick.Players->ItemIndex;
+  Kick.Players->ClearItems();
+  for (int32_t i = 1; i < lobby.def.playerCount && i < foundation::kMultiPlayers; ++i)
+    Kick.Players->AddItem(Wide(lobby.def.players[static_cast<size_t>(i)].name), kChatColour,
+                          lobby.net[static_cast<size_t>(i)].player_id, u"");
+  Kick.Players->ItemIndex = selected < Kick.Players->Items.Count() ? selected : -1;
+  Kick.Players->UpdateScroll();
+  Kick.KickButton->SetVisible(IsHost() && lobby.def.playerCount >= 2);
+}
+
+void TOPMultiForm::ServersTick(uint32_t now) {
+  TMulti& multi = *Session();
+  if (now - LastLanQuery >= kLanQueryMs) {
+    LastLanQuery = now;
+    multi.QueryLan();
+  }
+  if (now - LastMasterRefresh >= kMasterRefreshMs) {
+    LastMasterRefresh = now;
+    MasterServer().Refresh();
+  }
+  if (now - LastServerList >= kServerListMs) {
+    LastServerList = now;
+    RefreshServerList(multi, ServersPanel.Servers, ServersPanel.Players, Mods);
+  }
+  // The IRC lobby stays connected while the lobby is shown.
+  IrcLobby().Tick();
+}
+
+void TOPMultiForm::KickSelected() {
+  if (!IsHost()) return;
+  const TDXCIBData* d = Kick.Players->ItemData(Kick.Players->ItemIndex);
+  if (d) Send(lobby_request::Kick, d->value);
+}
+
+void TOPMultiForm::SwitchServer() {
+  TMulti& multi = *Session();
+  const TDXCIBData* data = ServersPanel.Servers->ItemData(ServersPanel.Servers->ItemIndex);
+  if (!data || !data->server) return;
+  const TListedServer server = *data->server;
+  multi.SetJoinPassword("");
+  TCreateJoinRetunForm* start = MultiplayerModule.start_window;
+  if (server.summary.has_password != 0 && start && start->PasswordWindow) start->PasswordWindow->ShowModal();
+  if (IsHost()) AnnounceHostedGame(true, '0');
+  multi.LeaveGame();
+  {
+    foundation::TMutexLock lock(multi.lobby_mutex);
+    multi.lobby = TLobbyState{};
+  }
+  Hide();
+  if (multi.JoinGame(server.address)) {
+    multi.SendLobbyRequest(lobby_request::Name, 0, ChooseMultiplayerName(), 0, 0);
+    SeenPlayerList = SeenMap = -2;
+    Show();
+    return;
+  }
+  MultiplayerModule.windows_active = false;
+  if (ReturnWindow) {
+    if (auto* window = dynamic_cast<TCreateJoinRetunForm*>(ReturnWindow)) {
+      window->LastInterfaceType = -1;
+      window->SetStatus(multi.StatusText());
+    }
+    ReturnWindow->Show();
+  }
+}
+
+void TOPMultiForm::ClanMatchChanged() {
+  if (!ClanBase.Panel) return;
+  const bool match = ClanBase.MatchChoice->ItemIndex == 1;
+  for (TDXControl* c : std::initializer_list<TDXControl*>{ClanBase.User, ClanBase.Password, ClanBase.LoginButton, ClanBase.Status})
+    c->SetVisible(match);
+  if (!match) return;
+  if (ClanBase.LoginName == "NOID")
+    ClanBase.Status->SetText(TextOr(1030, u"Clan league:") + u" " + TextOr(1032, u"not logged in."));
+  if (!IsHost()) return;
+  Send(lobby_request::ClanMatch, match ? 1 : 0);
+  // A clan-league match has no computer players.
+  TMulti& multi = *Session();
+  std::vector<uint16_t> computers;
+  {
+    foundation::TMutexLock lock(multi.lobby_mutex);
+    for (int32_t i = 1; i < multi.lobby.def.playerCount && i < foundation::kMultiPlayers; ++i)
+      if (multi.lobby.def.players[static_cast<size_t>(i)].computer) computers.push_back(multi.lobby.net[static_cast<size_t>(i)].player_id);
+  }
+  for (uint16_t id : computers) Send(lobby_request::Kick, id);
+  for (TMTeam& team : Players.Teams)
+    if (team.AddComputer) team.AddComputer->Hide();
+}
+
+void TOPMultiForm::ClanLogin() {
+  if (!ClanBase.Panel) return;
+  std::string sid;
+  int32_t uid = 0;
+  const std::string status = ClanLeague().ClanLeagueLogin(ClanBase.User->Text, ClanBase.Password->Text, sid, uid);
+  ClanBase.Password->SetText(u"");  // the password is kept nowhere
+  if (status != "OK") {
+    ClanBase.Status->SetText(TextOr(1030, u"Clan league:") + u" " + Wide(status));
+    ClanBase.LoginName = "NOID";
+    return;
+  }
+  ClanBase.Status->SetText(TextOr(1030, u"Clan league:") + u" " + TextOr(1031, u"you are logged in."));
+  ClanBase.LoginName = Narrow(ClanBase.User->Text).substr(0, 32);
+  ClanBase.LoginId = uid;
+  OnlineServices.league_login = ClanBase.LoginName;
+  OnlineServices.league_sid = sid;
+  OnlineServices.league_id = uid;
+  Send(lobby_request::ClanLogin, uid, ClanBase.LoginName);
+  ClanBase.User->Enabled = false;
+  ClanBase.Password->Enabled = false;
+  ClanBase.LoginButton->Enabled = false;
+  for (const std::string& line : ClanLeague().player_stats) Session()->SendChatToAll(line.substr(0, 120));
+}
+
+bool TOPMultiForm::StartClanMatch() {
+  TMulti& multi = *Session();
+  Chat->AddItem(u"Seting up match with Clanbase", kNoticeColour, 0, u"");
+  TClanLeagueMatch match;
+  TLobbyState lobby;
+  {
+    foundation::TMutexLock lock(multi.lobby_mutex);
+    lobby = multi.lobby;
+  }
+  match.own_index = lobby.def.ownIndex;
+  match.map_name = lobby.def.mapName;
+  match.test_mode = OnlineServices.switches.clan_test;
+  for (int32_t i = 0; i < lobby.def.playerCount && i < foundation::kMultiPlayers; ++i) {
+    const foundation::TMultiPlayer& p = lobby.def.players[static_cast<size_t>(i)];
+    TClanLeaguePlayer c;
+    c.name = Wide(p.name);
+    c.sid = i == lobby.def.ownIndex ? OnlineServices.league_sid : "NOID";
+    c.uid = i == lobby.def.ownIndex ? OnlineServices.league_id : 0;
+    c.nation = p.nation;
+    c.team = p.team;
+    c.spectator = p.spectator != 0;
+    c.computer = p.computer != 0;
+    c.address = lobby.net[static_cast<size_t>(i)].address;
+    for (int32_t side = 1; side <= 8; ++side) {
+      const foundation::TMultiSide& sd = Sides.sides[static_cast<size_t>(side)];
+      for (int32_t m = 0; m < sd.memberCount && m < foundation::kMultiPlayers; ++m)
+        if (sd.members[static_cast<size_t>(m)] == i) {
+          c.side = side;
+          c.side_position = sd.position;
+        }
+    }
+    match.players.push_back(c);
+  }
+  const std::string status = ClanLeague().SendGameInfo(match);
+  if (status != "OK") {
+    platform::ShowMessageBox({.caption = "Clan league", .text = status});
+    return false;
+  }
+  Chat->AddItem(u"Starting Game", kNoticeColour, 0, u"");
+  return true;
 }
 
 void TOPMultiForm::FillMapLists(const std::string& map_text) {
@@ -796,6 +1072,8 @@ void TOPMultiForm::Command(int32_t Id) {
   TMulti* multi = Session();
   if (!multi) return;
   if (Id == lobby_command::Leave) {
+    if (IsHost()) AnnounceHostedGame(true, '0');
+    OnlineServices.numbers.Clear();
     Hide();
     WaitWindow().ShowInState(1, false);
     MultiplayerModule.windows_active = false;
@@ -803,12 +1081,42 @@ void TOPMultiForm::Command(int32_t Id) {
     if (ReturnWindow) ReturnWindow->Show();
   } else if (Id == lobby_command::Start) {
     if (!IsHost()) return;
+    bool clan_match = false;
+    std::vector<std::string> not_logged_in;
+    bool lan_player = false;
+    {
+      foundation::TMutexLock lock(multi->lobby_mutex);
+      clan_match = multi->lobby.clan_match != 0;
+      for (int32_t i = 0; i < multi->lobby.def.playerCount && i < foundation::kMultiPlayers; ++i) {
+        const TLobbyPlayerNet& net = multi->lobby.net[static_cast<size_t>(i)];
+        if (i != multi->lobby.def.ownIndex && IsPrivateLanAddress(net.address)) lan_player = true;
+        if (net.login_name.empty() || net.login_name == "NOID")
+          not_logged_in.push_back(multi->lobby.def.players[static_cast<size_t>(i)].name);
+      }
+    }
+    if (clan_match && lan_player) {
+      platform::ShowMessageBox({.caption = "Clan league", .text = "You can not do a lan match with Clanbase"});
+      return;
+    }
+    if (clan_match && !not_logged_in.empty()) {
+      for (const std::string& name : not_logged_in) multi->SendChatToAll("Player \"" + name + "\" Needs to login");
+      platform::ShowMessageBox({.caption = "Clan league", .text = "Not all players have Logged In"});
+      return;
+    }
     if (NotStartable || !Sides.startable) {
       StatusLine->SetText(StartMessage);
       return;
     }
+    AnnounceHostedGame(true, '1');
+    if (clan_match && !StartClanMatch()) return;
     StartPending = true;
     multi->RequestStart(1);
+  } else if (Id == lobby_command::JoinServer) {
+    SwitchServer();
+  } else if (Id == lobby_command::Kick) {
+    KickSelected();
+  } else if (Id == lobby_command::ClanLogin) {
+    ClanLogin();
   } else if (Id >= lobby_command::AddComputer && Id < lobby_command::AddComputer + 100) {
     if (IsHost()) Send(lobby_request::AddComputer, Id - lobby_command::AddComputer);
   } else if (Id >= lobby_command::TeamBase && Id < lobby_command::TeamBase + 100) {
@@ -899,6 +1207,9 @@ void TOPMultiForm::LaunchGame() {
   Launched = true;
   TMulti& multi = *Session();
   WaitWindow().ShowInState(1, false);
+  // The game starts: the IRC lobby leaves, the internet list stops.
+  IrcLobby().LeaveIrc();
+  MasterServer().StopRefresh();
   LaunchMultiplayerGame();
   // Each player plays the side that lists it; the side table is the composition's.
   foundation::TMultiDef& def = foundation::MultiDef;

@@ -9,17 +9,23 @@
 // message, and reports the checked player list; the host's server starts the
 // game only when every lobby found the set-up valid.
 //
-// Three panels, chosen by the tab boxes: the players panel (TMPlayers: a header
+// Six panels, chosen by the tab boxes: the players panel (TMPlayers: a header
 // per team of the map and a row per side, where the own row's colour, position
 // and nation lists, lock box and join/leave button send requests), the options
-// panel (TMOptions: the options of the map's description, changed by the host)
-// and the map panel (TMMapGame: map and game type choice, picture, description
-// and rules). Below them the chat, the name edit, the switch boxes (host: game
-// locked, random positions, random colours, several players per side; others:
-// ready), Start (host) and Leave.
+// panel (TMOptions: the options of the map's description, changed by the host),
+// the map panel (TMMapGame: map and game type choice, picture, description
+// and rules), the kick panel (TMKick, the host's only), the servers panel
+// (TMServers: the other games of the LAN and the master server, to switch to)
+// and, while the clan league is enabled, the clan-league panel (TMClanBase: the
+// match choice and the login). Below them the chat, the name edit, the switch
+// boxes (host: game locked, random positions, random colours, several players
+// per side; others: ready), Start (host) and Leave. The host's game is
+// announced on the master servers while it waits for players and withdrawn
+// when it is dropped or launched.
 //
 // The window lays itself out from the templates "Multi", "MultiTeam", "Player",
-// "MapGame" and "Chat listbox" of the interface definitions.
+// "MapGame", "Kick", "Servers", "Clanbase" and "Chat listbox" of the interface
+// definitions.
 #pragma once
 
 #include <array>
@@ -29,6 +35,7 @@
 
 #include "multiplayer/coloured_list_boxes.h"
 #include "multiplayer/multi_desc.h"
+#include "multiplayer/server_lists.h"
 #include "multiplayer/side_composition.h"
 #include "toolkit/desktop.h"
 
@@ -52,6 +59,9 @@ class TOPMultiForm;
 namespace lobby_command {
 inline constexpr int32_t Leave = 803;
 inline constexpr int32_t Start = 804;
+inline constexpr int32_t JoinServer = 839;     // the servers panel's join: switch to the selected game
+inline constexpr int32_t Kick = 840;           // the kick panel's kick
+inline constexpr int32_t ClanLogin = 1029;     // the clan-league panel's login
 inline constexpr int32_t TeamBase = 100000;      // + team: join the team (leave to team 0 with 100000)
 inline constexpr int32_t SideBase = 200000;      // + 100 team + slot: join that side
 inline constexpr int32_t AddComputer = 300000;   // + team: a computer player joins the team
@@ -69,7 +79,10 @@ inline constexpr uint8_t Ready = 8;
 inline constexpr uint8_t Map = 10;
 inline constexpr uint8_t Option = 11;
 inline constexpr uint8_t LockGame = 12;
+inline constexpr uint8_t Kick = 13;
 inline constexpr uint8_t AddComputer = 14;
+inline constexpr uint8_t ClanLogin = 15;
+inline constexpr uint8_t ClanMatch = 16;
 inline constexpr uint8_t Spectator = 18;
 inline constexpr uint8_t Behaviour = 20;
 }  // namespace lobby_request
@@ -152,6 +165,37 @@ struct TMMapGame {
   std::vector<std::string> GameTypes;        // the raw game type names of the shown map
 };
 
+// The kick panel (TMKick): the players but the host, and the kick button.
+struct TMKick {
+  toolkit::TDXControl* Panel = nullptr;
+  toolkit::TDXImageText* Hint = nullptr;
+  TDXImageColourListBox* Players = nullptr;  // each line's value: the player id
+  toolkit::TDXImageButton* KickButton = nullptr;
+};
+
+// The servers panel (TMServers).
+struct TMServers {
+  toolkit::TDXControl* Panel = nullptr;
+  toolkit::TDXImageText* Hint1 = nullptr;
+  toolkit::TDXImageText* Hint2 = nullptr;
+  TDXImageColourListBox* Players = nullptr;
+  TDXImageColourServerListBox* Servers = nullptr;
+  toolkit::TDXImageButton* JoinButton = nullptr;
+};
+
+// The clan-league panel (TMClanBase).
+struct TMClanBase {
+  toolkit::TDXControl* Panel = nullptr;
+  toolkit::TDXImageComboBox* MatchChoice = nullptr;  // no match, clan-league match
+  toolkit::TDXImageText* Hint = nullptr;
+  toolkit::TDXImageText* Status = nullptr;
+  toolkit::TDXImageEdit* User = nullptr;
+  toolkit::TDXImageEdit* Password = nullptr;  // masked
+  toolkit::TDXImageButton* LoginButton = nullptr;
+  std::string LoginName = "NOID";
+  int32_t LoginId = 0;
+};
+
 class TOPMultiForm : public toolkit::TDXForm {
  public:
   explicit TOPMultiForm(toolkit::TDXControl* desktop) : TDXForm(desktop, 0, 0, 0, 0, u"OPMulti") {}
@@ -164,7 +208,7 @@ class TOPMultiForm : public toolkit::TDXForm {
   toolkit::TDXImageCheckbox* RandomPositions = nullptr;  // "$MCh2"
   toolkit::TDXImageCheckbox* RandomColours = nullptr;    // "$MCh4"
   toolkit::TDXImageCheckbox* SeveralPerSide = nullptr;   // "$MCh5"
-  std::array<toolkit::TDXImageCheckbox*, 3> Tabs{};      // players, options, map
+  std::array<toolkit::TDXImageCheckbox*, 6> Tabs{};      // players, options, map, kick, servers, clan league
   TDXImageColourListBox* Chat = nullptr;
   toolkit::TDXImageEdit* ChatEdit = nullptr;
   toolkit::TDXImageEdit* NameEdit = nullptr;
@@ -175,6 +219,12 @@ class TOPMultiForm : public toolkit::TDXForm {
   TMPlayers Players;
   TMOptions Options;
   TMMapGame MapGame;
+  TMKick Kick;
+  TMServers ServersPanel;
+  TMClanBase ClanBase;
+  bool ClanLeagueEnabled = false;        // the sixth tab is there
+  std::vector<TModListEntry> Mods;       // for the servers panel's colours
+  uint32_t LastLanQuery = 0, LastMasterRefresh = 0, LastServerList = 0;
 
   toolkit::TDXForm* ReturnWindow = nullptr;  // the start window
   std::vector<std::string> Maps;             // the map folders offered
@@ -202,8 +252,11 @@ class TOPMultiForm : public toolkit::TDXForm {
   void Tick() override;
   void Command(int32_t Id) override;
 
-  // Shows the panel of tab 1 (players), 2 (options) or 3 (map).
+  // Shows the panel of tab 1 (players), 2 (options), 3 (map), 4 (kick, the
+  // host's), 5 (servers) or 6 (clan league, while it is enabled).
   void SelectTab(int32_t tab);
+  // The kick panel's players from the lobby state: every player but the host.
+  void FillKickList(const TLobbyState& lobby);
   // The start message in the status line; marks the set-up not startable.
   void SetStartMessage(std::u16string_view text);
   // Redraws the players panel and checks the set-up; true when it can start.
@@ -240,6 +293,14 @@ class TOPMultiForm : public toolkit::TDXForm {
   // it is empty; otherwise it keeps the start message.
   void ShowFocusedHint();
   void ChooseMap(int32_t index);
+  void SwitchServer();
+  void KickSelected();
+  void ClanLogin();
+  void ClanMatchChanged();
+  // Sets the clan-league match up with the service and starts; false with the
+  // service's status shown when it refused.
+  bool StartClanMatch();
+  void ServersTick(uint32_t now);
   void ChooseGameType(int32_t index);
   void RedrawPlayers(const TSideSetup& setup);
 };

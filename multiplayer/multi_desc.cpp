@@ -119,13 +119,22 @@ class TDescReader {
       if (s[i] < u'0' || s[i] > u'9') return s;
     return s.substr(second + 1);
   }
+  // The number of a caption's leading "|n|", 1 without one.
+  static int32_t CaptionType(const std::u16string& s) {
+    if (Caption(s).size() == s.size()) return 1;
+    int32_t n = 0;
+    for (size_t i = 1; s[i] != u'|' && n < 100000; ++i) n = n * 10 + (s[i] - u'0');
+    return n;
+  }
 
   void ReadOption(TMultiMap& m, bool check_box) {
     const int32_t index = Int();
     if (index < 0 || index >= kMultiOptionCount)
       Fail("option index " + std::to_string(index) + " is outside 0 to " + std::to_string(kMultiOptionCount - 1));
     TMultiOption o;
-    o.caption = Caption(Token());
+    const std::u16string caption = Token();
+    o.caption = Caption(caption);
+    o.caption_type = CaptionType(caption);
     if (check_box) {
       o.kind = TMultiOptionKind::CheckBox;
       Word("DEFAULT");

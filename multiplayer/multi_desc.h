@@ -39,6 +39,7 @@ enum class TMultiOptionKind : uint8_t { None, CheckBox, ListBox };
 struct TMultiOption {
   TMultiOptionKind kind = TMultiOptionKind::None;
   std::u16string caption;               // without a leading "|n|"
+  int32_t caption_type = 1;             // the n of a leading "|n|" (1 without one)
   int32_t value = 0;                    // the initial value (CHECKBOX 0/1, LISTBOX the item)
   std::vector<std::u16string> items;    // LISTBOX: the items
   std::vector<std::u16string> hints;    // CHECKBOX: off and on hint; LISTBOX: one per item

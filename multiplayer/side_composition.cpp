@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/pascal.h"
 #include "foundation/errors.h"
 #include "foundation/random_streams.h"
 

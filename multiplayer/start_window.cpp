@@ -1,6 +1,7 @@
 #include "multiplayer/start_window.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "foundation/settings_files.h"
 #include "foundation/pascal.h"
@@ -9,6 +10,9 @@
 #include "multiplayer/address_text.h"
 #include "multiplayer/game_hooks.h"
 #include "multiplayer/lobby_window.h"
+#include "multiplayer/online_services.h"
+#include "multiplayer/online/irc_lobby.h"
+#include "multiplayer/online/utf8_text.h"
 #include "multiplayer/window_parts.h"
 #include "platform/clock.h"
 #include "platform/window_messages.h"
@@ -29,21 +33,9 @@ constexpr const char* kPassword = "MultiPassword";
 constexpr const char* kAddress = "enterip";
 constexpr uint32_t kLanQueryMs = 1000;
 constexpr uint32_t kListRefreshMs = 500;
+constexpr uint32_t kMasterRefreshMs = 3000;
 constexpr size_t kShortStringLength = 20;  // the server name and the password
-
-// Server line colours: a game that can be joined, and one that cannot (full,
-// running, or another mod).
-constexpr int32_t kJoinableColour = 0xE0E8FF;
-constexpr int32_t kClosedColour = 0x8890A0;
-
-std::u16string ServerLine(const TFoundServer& s) {
-  const TGameSummary& g = s.summary;
-  std::string address;
-  AddressToText(s.address, true, address);
-  std::string line = (g.server_name.empty() ? g.host_name : g.server_name) + "  " + std::to_string(g.players) + "/" +
-                     std::to_string(g.capacity) + "  " + g.map_name + "  " + address;
-  return Wide(line);
-}
+constexpr int32_t kIrcTabSpacing = 124;    // between two channel tabs
 
 }  // namespace
 
@@ -183,6 +175,37 @@ void TCreateJoinRetunForm::FormCreate() {
     if (data && data->server) MultiplayerModule.session->QueryServer(data->server->address);
   };
   Servers->OnDblClick = [this](TDXControl*) { Command(start_command::Join); };
+  // The IRC lobby: tabs, chat, users, edit and send.
+  IrcSendButton =
+      TemplateButton(this, kStart, "ircsend", TextOr(start_command::IrcSend, u"Send"), u"ircsend", start_command::IrcSend);
+  IrcChat = NewControl<TDXImageColourListBox>(this, 0, 0, 0, 0, u"irclobbychat listbox:window|Start MultiServer_ircchat");
+  IrcChat->NoHighlight = true;
+  IrcChat->NoFocusOnClick = true;
+  IrcPlayers =
+      NewControl<TDXImageColourListBox>(this, 0, 0, 0, 0, u"irclobbyplayers listbox:window|Start MultiServer_ircplayers");
+  IrcPlayers->NoFocusOnClick = true;
+  IrcEdit = NewControl<TDXImageEdit>(this, 0, 0, 0, 0, u"ircchat edit:window|$ircchatedit");
+  PlaceAt(IrcEdit, kStart, "ircchatedit");
+  IrcEdit->MaxLength = 375;
+  IrcEdit->OnEnter = [this](TDXControl*, int32_t) { SendIrcLine(); };
+  OElement tab;
+  GetTemplateElement(kStart, "irctab", tab);
+  for (size_t t = 0; t < IrcTabs.size(); ++t) {
+    IrcTabs[t] = NewImageCheckbox(this, 0, 0, 0, 0, u"Start MultiServer:irctab|", u"",
+                                  u"$irctab" + Wide(std::to_string(t + 1)));
+    // The tabs stand side by side from the template's place.
+    IrcTabs[t]->SetBounds(tab.X + static_cast<int32_t>(t) * kIrcTabSpacing, tab.Y, IrcTabs[t]->Width, IrcTabs[t]->Height);
+    IrcTabs[t]->Hide();
+    IrcTabs[t]->OnChange = [this, t](TDXControl*) {
+      if (FillingTabs || !OnlineServices.configured) return;
+      TIRCChannelManager& channels = IrcLobby().channels;
+      if (IrcTabs[t]->Checked) channels.tabs.selected = static_cast<int32_t>(t);
+      ShowIrcTabs();
+    };
+  }
+  MasterCaption = TemplateText(this, kStart, "mscap", u"MSCap", false);
+  IrcMessagesView = std::make_unique<TIrcListBoxMessages>(IrcChat);
+  IrcUsersView = std::make_unique<TIrcListBoxUsers>(IrcPlayers);
   toolkit::TDXControl* desktop = Parent;
   CreateWindow = NewControl<TMulti_Create>(desktop);
   PasswordWindow = NewControl<TMulti_Password>(desktop);
@@ -194,12 +217,15 @@ void TCreateJoinRetunForm::FormCreate() {
 void TCreateJoinRetunForm::FormShow() {
   // The multiplayer maps may lie in the loose mission folders beside the program.
   session::OpenLooseMissionFolders();
+  Mods = ReadModList();
   TMulti& multi = RenewSessionFromIni();
   multi.SetPlayerName(ChooseMultiplayerName());
   if (LastInterfaceType != graphics::DisplayState.UIType) {
     LastInterfaceType = graphics::DisplayState.UIType;
     PlaceAt(Servers, kStart, "servers");
     PlaceAt(Players, kStart, "players");
+    PlaceAt(IrcChat, kStart, "ircchat");
+    PlaceAt(IrcPlayers, kStart, "ircplayers");
     SetBounds(0, 0, Frame->Width, Frame->Height);
   }
   CenterOnScreen();
@@ -210,11 +236,14 @@ void TCreateJoinRetunForm::FormShow() {
   if (!SessionActive || !was_on_line) {
     LastLanQuery = now - kLanQueryMs;
     LastListRefresh = now - kListRefreshMs;
+    LastMasterRefresh = now - kMasterRefreshMs;
   } else {
     LastLanQuery = now + 600 - kLanQueryMs;
     LastListRefresh = now + 600 - kListRefreshMs;
   }
   SessionActive = true;
+  if (FirstShow || !IrcLobby().IsActive()) ConnectIrc();
+  FirstShow = false;
   {
     foundation::TMutexLock lock(multi.lobby_mutex);
     for (foundation::TMultiPlayer& p : multi.lobby.def.players) p.team = -1;
@@ -225,8 +254,52 @@ void TCreateJoinRetunForm::FormShow() {
   }
   Servers->ClearItems();
   Players->ClearItems();
+  // The master server in use, at the top right.
+  MasterCaption->SetText(Wide(MasterServer().CurrentHostName()));
+  MasterCaption->SetBounds(Width - 20 - MasterCaption->Width, 2, MasterCaption->Width, MasterCaption->Height);
   Tick();
   SetFocus();
+}
+
+void TCreateJoinRetunForm::ConnectIrc() {
+  const std::string name = ChooseMultiplayerName();
+  TIRCThread_2013& irc = IrcLobby();
+  irc.SetIdentity(CleanNick(name, true), CleanNick("_QMP_" + name, false), std::nullopt,
+                  CleanNick("R" + name + "N", true));
+  const auto [host, port] = IrcServer();
+  IrcChat->ClearItems();
+  IrcPlayers->ClearItems();
+  irc.ConnectIrc(host, port, IrcMessagesView.get(), IrcUsersView.get());
+}
+
+void TCreateJoinRetunForm::ShowIrcTabs() {
+  TIRCChannelManager& channels = IrcLobby().channels;
+  std::lock_guard<std::recursive_mutex> hold(channels.mutex());
+  FillingTabs = true;
+  for (size_t t = 0; t < IrcTabs.size(); ++t) {
+    TDXImageCheckbox* box = IrcTabs[t];
+    const bool shown = static_cast<int32_t>(t) < static_cast<int32_t>(channels.tabs.Count());
+    if (box->Visible != shown) box->SetVisible(shown);
+    if (!shown) continue;
+    // An unread channel is marked with a star.
+    const std::u16string caption =
+        channels.tabs.Caption(static_cast<int32_t>(t)) + (channels.tabs.GetFlag(static_cast<int32_t>(t)) ? u" *" : u"");
+    if (box->Caption != caption) box->SetCaption(caption);
+    const bool selected = channels.tabs.selected == static_cast<int32_t>(t);
+    if (box->Checked != selected) box->SetChecked(selected);
+  }
+  FillingTabs = false;
+}
+
+void TCreateJoinRetunForm::SendIrcLine() {
+  if (IrcEdit->Text.empty()) return;
+  std::optional<std::string> target;
+  if (IrcPlayers->ItemIndex > 0) {
+    const std::u16string stored = IrcPlayers->GetItemText(IrcPlayers->ItemIndex);
+    if (!stored.empty()) target = Utf16ToUtf8(stored);
+  }
+  IrcLobby().SendChat(IrcEdit->Text, target);
+  IrcEdit->SetText(u"");
 }
 
 void TCreateJoinRetunForm::Tick() {
@@ -237,49 +310,26 @@ void TCreateJoinRetunForm::Tick() {
     LastLanQuery = now;
     multi.QueryLan();
   }
+  if (now - LastMasterRefresh >= kMasterRefreshMs) {
+    LastMasterRefresh = now;
+    MasterServer().Refresh();
+  }
   if (now - LastListRefresh >= kListRefreshMs) {
     LastListRefresh = now;
     RefreshServerList();
   }
+  IrcLobby().Tick();
+  ShowIrcTabs();
+  const std::u16string master = Wide(MasterServer().CurrentHostName());
+  if (MasterCaption->Text != master) MasterCaption->SetText(master);
 }
 
 void TCreateJoinRetunForm::RefreshServerList() {
-  TMulti& multi = *MultiplayerModule.session;
-  std::vector<TListedServer> servers;
-  std::string names;
-  std::string selected_address;
-  if (const TDXCIBData* d = Servers->ItemData(Servers->ItemIndex); d && d->server)
-    AddressToText(d->server->address, true, selected_address);
-  {
-    foundation::TMutexLock lock(multi.servers_mutex);
-    for (const TFoundServer& s : multi.found_servers) servers.push_back({s.address, s.summary, 0});
-    names = multi.queried_names();
-  }
-  const int32_t top = Servers->TopIndex;
-  Servers->ClearItems();
-  int32_t select = -1;
-  for (const TListedServer& s : servers) {
-    TFoundServer f{s.address, 0, s.summary};
-    const bool open = s.summary.players < s.summary.capacity && s.summary.version == kProtocolVersion;
-    const int32_t index = Servers->AddServer(ServerLine(f), open ? kJoinableColour : kClosedColour, s);
-    std::string address;
-    AddressToText(s.address, true, address);
-    if (address == selected_address) select = index;
-  }
-  Servers->SetRowIcons(true);
-  TraceIfChanged(TracedServers, "start window servers " + std::to_string(servers.size()));
-  Servers->TopIndex = std::min(top, std::max(0, Servers->Items.Count() - 1));
-  Servers->ItemIndex = select;
-  Servers->UpdateScroll();
-  Players->ClearItems();
-  if (select >= 0) {
-    size_t from = 0;
-    while (from < names.size()) {
-      const size_t end = std::min(names.find('\r', from), names.size());
-      if (end > from) Players->AddItem(Wide(names.substr(from, end - from)), kJoinableColour, 0, u"");
-      from = end + 1;
-    }
-  }
+  const int32_t rows = multiplayer::RefreshServerList(*MultiplayerModule.session, Servers, Players, Mods);
+  TraceIfChanged(TracedServers, "start window servers " + std::to_string(rows));
+  std::string shown;
+  for (int32_t i = 0; i < Servers->Items.Count(); ++i) shown += (i ? " | " : "") + Narrow(Servers->Items.Get(i));
+  TraceIfChanged(TracedRows, "start window rows " + shown);
 }
 
 void TCreateJoinRetunForm::SetStatus(std::u16string_view text) { StatusLabel->SetText(text); }
@@ -297,6 +347,7 @@ void TCreateJoinRetunForm::Command(int32_t Id) {
       }
       break;
     case start_command::Return: Return(); break;
+    case start_command::IrcSend: SendIrcLine(); break;
     default: break;
   }
 }
@@ -312,9 +363,11 @@ void TCreateJoinRetunForm::Create() {
   if (CreateWindow->ShowModal() != start_command::Ok) return;
   SetStatus(u"");
   Hide();
+  AnnounceHostedGame(false, '0');
   Lobby->ReturnWindow = this;
   Servers->ClearItems();
   if (!Lobby->StartHosting()) {
+    AnnounceHostedGame(true, '0');
     SetStatus(multi.StatusText());
     Show();
     return;
@@ -326,7 +379,9 @@ void TCreateJoinRetunForm::Join() {
   TMulti& multi = *MultiplayerModule.session;
   TSockAddr address{};
   bool has_password = false;
-  if (multi.typed_address_joined()) {
+  if (LinkedServer) {
+    address = *std::exchange(LinkedServer, std::nullopt);
+  } else if (multi.typed_address_joined()) {
     address = multi.typed_address();
   } else {
     const TDXCIBData* data = Servers->ItemData(Servers->ItemIndex);
@@ -355,12 +410,25 @@ void TCreateJoinRetunForm::ShowLobby() {
 }
 
 void TCreateJoinRetunForm::Return() {
+  IrcLobby().LeaveIrc();
   Hide();
   if (SessionActive) {
     SessionActive = false;
+    MasterServer().StopRefresh();
     MultiplayerModule.session->Close();
   }
   if (ReturnWindow) ReturnWindow->Show();
+}
+
+bool OpenLinkedGame(int32_t game_number, TDXForm* return_window) {
+  TMulti& multi = RenewSessionFromIni();
+  if (!multi.OnLine) multi.StartSearch();
+  const std::optional<TServerAddress> found = MasterServer().FindGame(game_number);
+  if (!found) return false;
+  ShowMultiplayerStartWindow(return_window);
+  MultiplayerModule.start_window->LinkedServer = *found;
+  MultiplayerModule.start_window->Command(start_command::Join);
+  return true;
 }
 
 void ShowMultiplayerStartWindow(TDXForm* return_window) {

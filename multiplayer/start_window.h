@@ -1,12 +1,15 @@
 // The multiplayer start window and its dialogs.
 //
 // TCreateJoinRetunForm is the first multiplayer window: it lists the games the
-// LAN query finds (a coloured server list; selecting one asks that server for
-// its players) and creates a game (the create window asks for the server name
-// and a password), joins the selected game (asking for its password when it has
-// one), joins a typed address (the address window), or returns to the window
-// that showed it. While a game is joined the lobby window stands in its place;
-// the lobby returns here when the player leaves.
+// LAN query and the master server find (a coloured server list; selecting one
+// asks that server for its players), holds the IRC lobby (a tab per channel,
+// the channel's chat and users, an edit line and its send button), and creates
+// a game (the create window asks for the server name and a password; the game
+// is announced on the master servers), joins the selected game (asking for its
+// password when it has one), joins a typed address (the address window), or
+// returns to the window that showed it, leaving IRC. While a game is joined the
+// lobby window stands in its place; the lobby returns here when the player
+// leaves.
 //
 // The windows lay themselves out from the templates "Start MultiServer" (with
 // "MSServers listbox" and "msplayers listbox"), "MultiCreate", "MultiPassword"
@@ -14,10 +17,16 @@
 // type differs from the last layout.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "multiplayer/coloured_list_boxes.h"
+#include "multiplayer/irc_lobby_view.h"
+#include "multiplayer/server_lists.h"
 #include "toolkit/desktop.h"
 
 namespace toolkit {
@@ -38,6 +47,7 @@ inline constexpr int32_t Create = 801;
 inline constexpr int32_t Join = 802;
 inline constexpr int32_t Return = 814;
 inline constexpr int32_t EnterAddress = 1019;
+inline constexpr int32_t IrcSend = 1115;
 inline constexpr int32_t Ok = 485;
 inline constexpr int32_t Cancel = 486;
 inline constexpr int32_t AddressOk = 1;
@@ -102,15 +112,29 @@ class TCreateJoinRetunForm : public toolkit::TDXForm {
   TDXImageColourServerListBox* Servers = nullptr;
   TDXImageColourListBox* Players = nullptr;
   toolkit::TDXImageText* StatusLabel = nullptr;  // the last join or create failure
+  // The IRC lobby.
+  toolkit::TDXImageButton* IrcSendButton = nullptr;
+  TDXImageColourListBox* IrcChat = nullptr;
+  TDXImageColourListBox* IrcPlayers = nullptr;
+  toolkit::TDXImageEdit* IrcEdit = nullptr;
+  std::array<toolkit::TDXImageCheckbox*, 6> IrcTabs{};  // the first channels' tabs
+  std::unique_ptr<TIrcListBoxMessages> IrcMessagesView;
+  std::unique_ptr<TIrcListBoxUsers> IrcUsersView;
+  toolkit::TDXImageText* MasterCaption = nullptr;  // "MSCap": the master server in use
+  std::vector<TModListEntry> Mods;  // the installed mods, read at every show
   TMulti_Create* CreateWindow = nullptr;
   TMulti_Password* PasswordWindow = nullptr;
   TEnterIPForm* AddressWindow = nullptr;
   TOPMultiForm* Lobby = nullptr;
   toolkit::TDXForm* ReturnWindow = nullptr;  // the window Return shows (the main menu)
   int32_t LastInterfaceType = -1;
-  uint32_t LastLanQuery = 0, LastListRefresh = 0;
+  uint32_t LastLanQuery = 0, LastListRefresh = 0, LastMasterRefresh = 0;
   bool SessionActive = false;  // from the first show until Return
+  bool FirstShow = true;
+  std::optional<TSockAddr> LinkedServer;  // the game of a start-up link, joined by Join
+  bool FillingTabs = false;    // the tab boxes are set from the model: their changes select nothing
   std::string TracedServers;   // the last server-list line of the test trace
+  std::string TracedRows;      // the last server rows of the test trace
 
   void FormCreate() override;
   void FormShow() override;
@@ -118,8 +142,13 @@ class TCreateJoinRetunForm : public toolkit::TDXForm {
   void Command(int32_t Id) override;
   void KeyDown(uint16_t Key, uint8_t Shift) override;
 
-  // Rebuilds the server list from the session's found servers, keeping the selection.
+  // Rebuilds the server list from the session's found servers and the master
+  // server's hosts, keeping the selection.
   void RefreshServerList();
+  // Connects the IRC lobby with the player's identity.
+  void ConnectIrc();
+  // The tab boxes from the channels' tab model.
+  void ShowIrcTabs();
   // The status line's text.
   void SetStatus(std::u16string_view text);
 
@@ -127,11 +156,17 @@ class TCreateJoinRetunForm : public toolkit::TDXForm {
   void Create();
   void Join();
   void Return();
+  void SendIrcLine();
   void ShowLobby();
 };
 
 // Shows the start window (made on the desktop at its first use) in place of
 // the window given, which Return shows again.
 void ShowMultiplayerStartWindow(toolkit::TDXForm* return_window);
+// A game link of the command line: the master server is asked for the game of
+// the number; when its host answers, the start window opens in place of the
+// window given and joins it. False when the game was not found (the caller
+// stays where it is).
+bool OpenLinkedGame(int32_t game_number, toolkit::TDXForm* return_window);
 
 }  // namespace multiplayer

@@ -67,21 +67,28 @@ OElement MultiCombo() {
 toolkit::TUITemplate MultiList(const std::string& name, int32_t cx, int32_t cy) {
   return {name, {MultiWindow("window", 0, 0, cx, cy, "list frame"), MultiScroll(), MultiText("strings", 8, 8, cx * 16, cy * 16, "Listbox text")}};
 }
+// An edit: the skin's sunken field, which is where a click focuses it.
 toolkit::TUITemplate MultiEdit(const std::string& name, int32_t width) {
-  return {name, {MultiElement("Frame", "window", 0, 0), MultiText("caption", 6, 3, width, 16, "Edit text")}};
+  OElement frame = MultiElement("Frame", "window", 0, 0);
+  frame.Style = "edit";
+  return {name, {frame, MultiText("caption", 6, 3, width, 16, "Edit text")}};
 }
 
 }  // namespace
 
 std::vector<toolkit::TUITemplate> MultiplayerTemplates() {
   std::vector<toolkit::TUITemplate> out = {
-      // The start window, 552 x 408: the servers and their players on the
-      // left, the buttons and the last failure on the right.
+      // The start window, 792 x 600: the servers and their players above, the
+      // IRC lobby (channel tabs, chat, users, edit and send) below, the
+      // buttons and the last failure on the right.
       {"Start MultiServer",
-       {MultiWindow("window", 0, 0, 22, 16, "800 dialog frame"), MultiArea("servers", 18, 24), MultiArea("players", 18, 248),
-        MultiButton("create", 392, 24, 5), MultiButton("join", 392, 68, 5), MultiButton("enterip", 392, 112, 5),
-        MultiText("status", 392, 160, 144, 160, "Label text"), MultiButton("return", 392, 348, 5)}},
-      MultiList("MSServers listbox", 21, 12), MultiList("msplayers listbox", 21, 6),
+       {MultiWindow("window", 0, 0, 32, 24, "800 dialog frame"), MultiArea("servers", 18, 24), MultiArea("players", 18, 204),
+        MultiCheck("irctab", 18, 282), MultiArea("ircchat", 18, 306), MultiArea("ircplayers", 416, 306),
+        MultiArea("ircchatedit", 18, 538), MultiButton("ircsend", 416, 534, 4), MultiButton("create", 576, 24, 5),
+        MultiButton("join", 576, 68, 5), MultiButton("enterip", 576, 112, 5), MultiText("status", 576, 160, 200, 160, "Label text"),
+        MultiText("mscap", 560, 2, 212, 16, "Label text"), MultiButton("return", 576, 548, 5)}},
+      MultiList("MSServers listbox", 32, 10), MultiList("msplayers listbox", 32, 4),
+      MultiList("irclobbychat listbox", 24, 13), MultiList("irclobbyplayers listbox", 8, 13), MultiEdit("ircchat edit", 380),
       // The create window, 360 x 216, at the places the create window keeps.
       {"MultiCreate",
        {MultiWindow("window", 0, 0, 14, 8, "800 dialog frame"), MultiText("servername", 101, 14, 200, 18, "Label text"),
@@ -100,11 +107,24 @@ std::vector<toolkit::TUITemplate> MultiplayerTemplates() {
       // below, the name, switches, start message and buttons on the right.
       {"Multi",
        {MultiWindow("window", 0, 0, 32, 24, "800 dialog frame"), MultiText("caption", 16, 10, 600, 20, "Dialog title"),
-        MultiCheck("zal1", 16, 36), MultiCheck("zal2", 160, 36), MultiCheck("zal3", 304, 36), MultiArea("panel", 16, 64, 760, 300),
+        MultiCheck("zal1", 16, 36), MultiCheck("zal2", 140, 36), MultiCheck("zal3", 264, 36), MultiCheck("zal4", 388, 36),
+        MultiCheck("zal5", 512, 36), MultiCheck("zal6", 636, 36), MultiArea("panel", 16, 64, 760, 300),
         MultiArea("chat", 16, 372), MultiArea("chatedit", 16, 540), MultiText("joinresult", 16, 566, 456, 20, "Label text"),
         MultiArea("nameedit", 488, 372), MultiCheck("lock", 488, 404), MultiText("playernum", 640, 404, 120, 20, "Label text"),
         MultiCheck("rndpositions", 488, 428), MultiCheck("rndsidecol", 488, 452), MultiCheck("multiside", 488, 476),
         MultiText("status", 488, 500, 288, 40, "Label text"), MultiButton("start", 488, 548, 5), MultiButton("leave", 640, 548, 5)}},
+      // The lobby's servers, kick and clan-league panels.
+      {"Servers",
+       {MultiText("hint1", 16, 4, 700, 18, "Label text"), MultiArea("serverslst", 19, 27), MultiArea("playerslst", 19, 207),
+        MultiText("hint2", 560, 30, 190, 120, "Label text"), MultiButton("join", 576, 200, 5)}},
+      {"Kick",
+       {MultiText("hint1", 16, 4, 700, 18, "Label text"), MultiArea("playerslst", 16, 28), MultiButton("kick", 420, 28, 5)}},
+      MultiList("Players listbox", 24, 14),
+      {"Clanbase",
+       {MultiArea("gametype", 16, 12), MultiText("hint1", 220, 12, 520, 40, "Label text"),
+        MultiText("hint2", 16, 60, 720, 20, "Label text"), MultiArea("username", 16, 100), MultiArea("password", 16, 140),
+        MultiButton("login", 16, 184, 5)}},
+      MultiEdit("clanbase username", 200), MultiEdit("clanbase password", 200),
       MultiList("Chat listbox", 28, 9), MultiEdit("Chat edit", 440), MultiEdit("Name edit", 128),
       // A side row and a team header of the players panel.
       {"Player",
@@ -127,6 +147,9 @@ std::vector<toolkit::TUITemplate> MultiplayerTemplates() {
     out.push_back({std::string(name) + " combobox", {MultiCombo(), MultiText("caption", 6, 3, 96, 14, "Edit text")}});
     out.push_back(MultiList(std::string(name) + " listbox", 7, 6));
   }
+  // The clan-league panel's match choice, wide enough for its two items.
+  out.push_back({"GameType combobox", {MultiCombo(), MultiText("caption", 6, 3, 160, 14, "Edit text")}});
+  out.push_back(MultiList("GameType listbox", 12, 2));
   return out;
 }
 

@@ -31,7 +31,7 @@ void Run(std::span<const uint8_t> input) {
   TIrcLobbySettings settings;
   settings.channel_name = "#lobby";
   TIRCThread_2013 lobby(settings);
-  lobby.ConnectIrc("irc.test", "6667", &messages, &users);
+  lobby.PrepareChannels("irc.test", "6667", &messages, &users);
   lobby.SetIdentity("alice", "_QMP_alice", std::nullopt, "RaliceN");
   lobby.irc.SetStateForTest(4);
   lobby.irc.ReceiveLine(":irc.test 001 _QMP_alice :Welcome");

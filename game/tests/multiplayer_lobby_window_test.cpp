@@ -43,7 +43,9 @@
 
 #include "game/tests/game_program_runs.h"
 #include "graphics/tests/x11_window_capture.h"
+#include "multiplayer/online/tests/ngircd_process.h"
 #include "test_support/temp_folder.h"
+#include "tools/online_service.h"
 
 #include <X11/extensions/XTest.h>
 
@@ -227,6 +229,27 @@ class MultiplayerLobbyWindows : public ::testing::Test {
     XSync(display_, False);
   }
 
+  // Types the text (small letters, digits and blanks) into the focused control.
+  void Type(const std::string& text) {
+    for (const char c : text) {
+      const KeySym sym = c == ' ' ? XK_space : static_cast<KeySym>(c);
+      const KeyCode code = XKeysymToKeycode(display_, sym);
+      XTestFakeKeyEvent(display_, code, True, 0);
+      XTestFakeKeyEvent(display_, code, False, 0);
+    }
+    XSync(display_, False);
+  }
+  void Key(KeySym sym) {
+    const KeyCode code = XKeysymToKeycode(display_, sym);
+    XTestFakeKeyEvent(display_, code, True, 0);
+    XTestFakeKeyEvent(display_, code, False, 0);
+    XSync(display_, False);
+  }
+  // A line of the program's output that holds the text.
+  bool WaitForText(const TPlayer& p, const std::string& text, std::chrono::seconds limit = std::chrono::seconds(60)) {
+    return WaitFor([&] { return Text(p).find(text) != std::string::npos; }, limit);
+  }
+
   // Takes the pointer to the window point and waits until the program has
   // seen it: the frames before that one are drawn.
   void MovePointer(const TPlayer& p, int x, int y) {
@@ -251,18 +274,22 @@ class MultiplayerLobbyWindows : public ::testing::Test {
   TPlayer host_{"host"}, joiner_{"joiner"};
 };
 
-// The menu (264 x 408), the start window (552 x 408), the create window
+// The menu (264 x 408), the start window (792 x 600), the create window
 // (360 x 216) and the lobby (792 x 600), each centred in the 800 x 600 window.
 constexpr int kMenuLeft = (kWidth - 264) / 2, kMenuTop = (kHeight - 408) / 2;
-constexpr int kStartLeft = (kWidth - 552) / 2, kStartTop = (kHeight - 408) / 2;
+constexpr int kStartLeft = (kWidth - 792) / 2, kStartTop = (kHeight - 600) / 2;
 constexpr int kCreateLeft = (kWidth - 360) / 2, kCreateTop = (kHeight - 216) / 2;
 constexpr int kLobbyLeft = (kWidth - 792) / 2, kLobbyTop = 0;
 
 TEST_F(MultiplayerLobbyWindows, CreateJoinFromTheListStartPlayAndWaitForAStoppedJoiner) {
   const int port = FreeUdpPort();
   ASSERT_GT(port, 0);
-  MakeFolder(host_.name, "ServerPort=" + std::to_string(port) + "\n");
-  MakeFolder(joiner_.name, "");
+  // The online services stay off: this test plays on the LAN alone, and the IRC
+  // lobby's server is a loopback port where nothing listens.
+  const std::string offline = "DisableMaster=1\nDisableClanbase=1\nIRCHostName=127.0.0.1:" +
+                              std::to_string(FreeUdpPort()) + "\n";
+  MakeFolder(host_.name, "ServerPort=" + std::to_string(port) + "\n" + offline);
+  MakeFolder(joiner_.name, offline);
   Start(host_, {}, kHostX, kHostY);
   Start(joiner_, {"QUEL_LAN_QUERY_ADDRESS=127.0.0.1:" + std::to_string(port)}, kJoinerX, kJoinerY);
 
@@ -270,7 +297,7 @@ TEST_F(MultiplayerLobbyWindows, CreateJoinFromTheListStartPlayAndWaitForAStopped
   ASSERT_TRUE(WaitForForm(host_, "MainMenu")) << Text(host_);
   Click(host_, kMenuLeft + 20 + 112, kMenuTop + 112 + 12);
   ASSERT_TRUE(WaitForForm(host_, "OPSerMulti")) << Text(host_);
-  Click(host_, kStartLeft + 392 + 40, kStartTop + 24 + 12);
+  Click(host_, kStartLeft + 576 + 40, kStartTop + 24 + 12);
   ASSERT_TRUE(WaitForForm(host_, "Multi_Create")) << Text(host_);
   Click(host_, kCreateLeft + 67 + 30, kCreateTop + 148 + 12);
   ASSERT_TRUE(WaitForForm(host_, "OPMulti")) << Text(host_);
@@ -279,7 +306,7 @@ TEST_F(MultiplayerLobbyWindows, CreateJoinFromTheListStartPlayAndWaitForAStopped
   ASSERT_TRUE(WaitForLine(host_, "QuelOGL: lobby map picture ", "DemoValley 176x90")) << Text(host_);
   Picture(host_, "lobby_map");
   // Its options panel shows the game type's options.
-  Click(host_, kLobbyLeft + 160 + 8, kLobbyTop + 36 + 8);
+  Click(host_, kLobbyLeft + 140 + 8, kLobbyTop + 36 + 8);
   ASSERT_TRUE(WaitForLine(host_, "QuelOGL: lobby tab ", "2")) << Text(host_);
   MovePointer(host_, kLobbyLeft + 400, kLobbyTop + 300);
   Picture(host_, "lobby_options");
@@ -301,7 +328,7 @@ TEST_F(MultiplayerLobbyWindows, CreateJoinFromTheListStartPlayAndWaitForAStopped
   ASSERT_TRUE(WaitForLine(joiner_, "QuelOGL: start window servers ", "1")) << Text(joiner_);
   Picture(joiner_, "start_window");
   Click(joiner_, kStartLeft + 18 + 8 + 60, kStartTop + 24 + 8 + 6);
-  Click(joiner_, kStartLeft + 392 + 40, kStartTop + 68 + 12);
+  Click(joiner_, kStartLeft + 576 + 40, kStartTop + 68 + 12);
   ASSERT_TRUE(WaitForForm(joiner_, "OPMulti")) << Text(joiner_);
 
   // Both lobbies show the two players on two sides, not yet ready.
@@ -354,6 +381,78 @@ TEST_F(MultiplayerLobbyWindows, CreateJoinFromTheListStartPlayAndWaitForAStopped
   for (TPlayer* p : {&host_, &joiner_}) kill(p->pid, SIGTERM);
   for (TPlayer* p : {&host_, &joiner_})
     if (WaitFor([&] { return waitpid(p->pid, nullptr, WNOHANG) == p->pid; }, std::chrono::seconds(20))) p->pid = 0;
+}
+
+// The internet lobby: both programs talk to the local stand-in of the online
+// services (master servers and clan league on a loopback port) and to a real
+// IRC server (ngircd on another); the addresses come from their quel.ini.
+// Both open the start window and its IRC lobby joins the channel; a line typed
+// in the joiner's IRC edit appears in the host's chat. The host creates a game,
+// which is announced on the master servers; the joiner's start window, whose
+// LAN query reaches nobody, finds it in the master server's list ("Internet"),
+// asks the host for its status over UDP, shows it, and joins it from there.
+TEST_F(MultiplayerLobbyWindows, TheInternetLobbyListsAnAnnouncedGameAndCarriesIrcChat) {
+#ifndef QUEL_NGIRCD
+  GTEST_SKIP() << "ngircd is not installed (scripts/install-deps.sh installs it)";
+#else
+  online_testing::TNgircdProcess irc;
+  ASSERT_TRUE(irc.Start(QUEL_NGIRCD, root_ / "ircd", "#lobby")) << "ngircd did not start";
+  online_service::TLocalOnlineService service;
+  ASSERT_TRUE(service.Start());
+  const int port = FreeUdpPort();
+  ASSERT_GT(port, 0);
+  const std::string online = "MasterServerURL=" + service.Url("/master1") + "\nMasterServerURL2=" +
+                             service.Url("/master2") + "\nClanbaseURL=" + service.Url("/league") +
+                             "\nIRCHostName=127.0.0.1:" + std::to_string(irc.port()) + "\nIRCChannelName=#lobby\n";
+  MakeFolder(host_.name, "ServerPort=" + std::to_string(port) + "\n" + online);
+  MakeFolder(joiner_.name, online);
+  Start(host_, {}, kHostX, kHostY);
+  Start(joiner_, {}, kJoinerX, kJoinerY);
+
+  // Both open the multiplayer start window; the IRC lobby joins the channel
+  // (its topic arrives).
+  for (TPlayer* p : {&host_, &joiner_}) {
+    ASSERT_TRUE(WaitForForm(*p, "MainMenu")) << Text(*p);
+    Click(*p, kMenuLeft + 20 + 112, kMenuTop + 112 + 12);
+    ASSERT_TRUE(WaitForForm(*p, "OPSerMulti")) << Text(*p);
+  }
+  for (TPlayer* p : {&host_, &joiner_})
+    ASSERT_TRUE(WaitForText(*p, "QuelOGL: irc #lobby: Welcome, players")) << Text(*p);
+  // The joiner types a line into the IRC edit and sends it with Enter.
+  Click(joiner_, kStartLeft + 18 + 60, kStartTop + 538 + 10);
+  ASSERT_TRUE(WaitFor([&] { return Last(joiner_, "QuelOGL: form ").find("ircchat") != std::string::npos; },
+                      std::chrono::seconds(20)))
+      << Text(joiner_);
+  Type("hello from the joiner");
+  Key(XK_Return);
+  ASSERT_TRUE(WaitForText(host_, ": hello from the joiner")) << Text(host_);
+  MovePointer(host_, kStartLeft + 700, kStartTop + 300);
+  Picture(host_, "internet_start_window_chat");
+
+  // The host creates the game: it is announced on both master servers.
+  Click(host_, kStartLeft + 576 + 40, kStartTop + 24 + 12);
+  ASSERT_TRUE(WaitForForm(host_, "Multi_Create")) << Text(host_);
+  Click(host_, kCreateLeft + 67 + 30, kCreateTop + 148 + 12);
+  ASSERT_TRUE(WaitForForm(host_, "OPMulti")) << Text(host_);
+  ASSERT_TRUE(WaitFor([&] { return service.Requests("ADDGAME").size() == 2; }, std::chrono::seconds(30)));
+  EXPECT_EQ(service.Requests("ADDGAME")[0].Field("PORT"), std::to_string(port));
+
+  // The joiner's list shows it as an internet game, with its status (the
+  // server's name is the host player's, the create window's default).
+  ASSERT_TRUE(WaitForLine(joiner_, "QuelOGL: start window rows ", "Internet      VER:109 (1/12) Commander"))
+      << Text(joiner_);
+  MovePointer(joiner_, kStartLeft + 700, kStartTop + 300);
+  Picture(joiner_, "internet_start_window");
+  Click(joiner_, kStartLeft + 18 + 8 + 60, kStartTop + 24 + 8 + 6);
+  Click(joiner_, kStartLeft + 576 + 40, kStartTop + 68 + 12);
+  ASSERT_TRUE(WaitForForm(joiner_, "OPMulti")) << Text(joiner_);
+  ASSERT_TRUE(WaitForLine(host_, "QuelOGL: lobby players ", "2 rows 2 start 871")) << Text(host_);
+
+  for (TPlayer* p : {&host_, &joiner_}) kill(p->pid, SIGTERM);
+  for (TPlayer* p : {&host_, &joiner_})
+    if (WaitFor([&] { return waitpid(p->pid, nullptr, WNOHANG) == p->pid; }, std::chrono::seconds(20))) p->pid = 0;
+  service.Stop();
+#endif
 }
 
 }  // namespace lobby_windows

@@ -86,6 +86,12 @@ TIRCChannel* TIRCThread_2013::FindOrCreate(const std::string& name) {
 
 void TIRCThread_2013::ConnectIrc(const std::string& host, const std::string& port, TIrcMessagesView* messages,
                                  TIrcUsersView* users) {
+  PrepareChannels(host, port, messages, users);
+  irc.Connect();
+}
+
+void TIRCThread_2013::PrepareChannels(const std::string& host, const std::string& port, TIrcMessagesView* messages,
+                                      TIrcUsersView* users) {
   channels.messages_view = messages;
   channels.users_view = users;
   irc.Host = host;
@@ -98,7 +104,6 @@ void TIRCThread_2013::ConnectIrc(const std::string& host, const std::string& por
     channels.SelectChannel(channels.AddChannel(host));
     channels.RefreshTabs();
   }
-  irc.Connect();
 }
 
 void TIRCThread_2013::SetIdentity(const std::optional<std::string>& user, const std::string& nick,

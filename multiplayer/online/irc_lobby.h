@@ -69,6 +69,10 @@ class TIRCThread_2013 {
 
   // Attaches the lobby's list boxes, connects to the host and port.
   void ConnectIrc(const std::string& host, const std::string& port, TIrcMessagesView* messages, TIrcUsersView* users);
+  // ConnectIrc without the connection: the views, the handlers and the server
+  // channel (the tests and fuzz targets feed lines by hand).
+  void PrepareChannels(const std::string& host, const std::string& port, TIrcMessagesView* messages,
+                       TIrcUsersView* users);
   void SetIdentity(const std::optional<std::string>& user, const std::string& nick,
                    const std::optional<std::string>& password, const std::optional<std::string>& real_name);
   // The player's line: a chat line, a slash command or (without a channel) a raw line.

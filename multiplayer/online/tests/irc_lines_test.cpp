@@ -157,7 +157,7 @@ class IrcLobbyLines : public ::testing::Test {
     s.random = [](int32_t) { return 42; };
     lobby = std::make_unique<TIRCThread_2013>(s);
     sent = std::make_unique<TSent>(lobby->irc);
-    lobby->ConnectIrc("irc.test", "6667", &messages, &users);
+    lobby->PrepareChannels("irc.test", "6667", &messages, &users);
     lobby->SetIdentity("alice", "_QMP_alice", std::nullopt, "RaliceN");
     lobby->irc.SetStateForTest(4);
     Line(":irc.test 001 _QMP_alice :Welcome to the test net");

@@ -4,56 +4,22 @@
 // user list, talk, act, ask each other's version, and a nick in use is
 // replaced by a new name. Skipped when ngircd is not installed.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 #include "multiplayer/online/irc_lobby.h"
+#include "multiplayer/online/tests/ngircd_process.h"
 #include "multiplayer/online/tests/online_test_support.h"
 #include "multiplayer/online/utf8_text.h"
-
-extern char** environ;
 
 namespace multiplayer {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::WaitUntil;
-
-int FreeTcpPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  int port = 0;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-    port = ntohs(address.sin_port);
-  close(fd);
-  return port;
-}
-
-bool Accepts(int port) {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  close(fd);
-  return ok;
-}
 
 struct TLog : TIrcMessagesView {
   void Clear() override { lines.clear(); }
@@ -111,35 +77,12 @@ class IrcLive : public ::testing::Test {
 #else
     folder_ = fs::temp_directory_path() / ("quel_irc_" + std::to_string(getpid()) + "_" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(folder_);
-    port_ = FreeTcpPort();
-    ASSERT_GT(port_, 0);
-    std::ofstream(folder_ / "ngircd.conf") << "[Global]\nName = irc.quel.test\nInfo = the lobby test server\n"
-                                           << "Listen = 127.0.0.1\nPorts = " << port_ << "\n"
-                                           << "PidFile = " << (folder_ / "ngircd.pid").string() << "\n"
-                                           << "[Limits]\nMaxNickLength = 30\nMaxConnectionsIP = 0\nMaxPenaltyTime = 0\nPingTimeout = 120\n"
-                                           << "[Options]\nPAM = no\nIdent = no\nDNS = no\n"
-                                           << "[Channel]\nName = #lobby\nTopic = Welcome, players\n";
-    const std::string conf = (folder_ / "ngircd.conf").string(), out = (folder_ / "ngircd.log").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    const char* argv[] = {QUEL_NGIRCD, "-n", "-f", conf.c_str(), nullptr};
-    const int spawned = posix_spawn(&pid_, QUEL_NGIRCD, &actions, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ASSERT_EQ(spawned, 0) << "cannot start " << QUEL_NGIRCD;
-    ASSERT_TRUE(WaitUntil([&] { return Accepts(port_); })) << "ngircd does not listen on " << port_;
+    ASSERT_TRUE(server_.Start(QUEL_NGIRCD, folder_, "#lobby")) << "ngircd did not start";
+    port_ = server_.port();
 #endif
   }
   void TearDown() override {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      if (!WaitUntil([&] { return waitpid(pid_, nullptr, WNOHANG) == pid_; }, std::chrono::seconds(10))) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-      }
-    }
+    server_.Stop();
     std::error_code ignored;
     if (!folder_.empty()) fs::remove_all(folder_, ignored);
   }
@@ -151,9 +94,9 @@ class IrcLive : public ::testing::Test {
     });
   }
 
+  online_testing::TNgircdProcess server_;
   fs::path folder_;
   int port_ = 0;
-  pid_t pid_ = 0;
 };
 
 TEST_F(IrcLive, TwoPlayersMeetTalkAndAct) {
@@ -203,7 +146,7 @@ TEST_F(IrcLive, ANickInUseGetsANewName) {
 TEST_F(IrcLive, AnUnreachableServerEndsDisconnected) {
   TChatter lonely("Lonely");
   lonely.lobby->SetIdentity("lonely", "_QMP_Lonely", std::nullopt, "RlonelyN");
-  const int closed = FreeTcpPort();
+  const int closed = online_testing::FreeLoopbackPort(SOCK_STREAM);
   lonely.lobby->ConnectIrc("127.0.0.1", std::to_string(closed), &lonely.log, &lonely.users);
   EXPECT_TRUE(lonely.lobby->IsActive());
   ASSERT_TRUE(Until({&lonely}, [&] { return !lonely.lobby->IsActive(); }));
