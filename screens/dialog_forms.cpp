@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "DUZA/builtin_state.h"
 #include "DUZA/builtins/builtins_hooks.h"
@@ -11,6 +12,7 @@
 #include "foundation/text/dx_font.h"
 #include "graphics/opengl/surfaces.h"
 #include "platform/window_messages.h"
+#include "session/local/game_pause.h"
 #include "session/session_hooks.h"
 #include "toolkit/frame_parts.h"
 #include "toolkit/plain_controls.h"
@@ -111,6 +113,10 @@ void TDialogForm::Finish(int32_t result) {
   }
   Hide();
   Closed(result);
+}
+
+void TDialogForm::FormHide() {
+  if (HeldPause) session::ResumeAfterModalDialog(*std::exchange(HeldPause, std::nullopt));
 }
 
 toolkit::OwnedControl<TDialogForm> MakeQueryForm(const session::TQueryRequest& query) {
@@ -219,12 +225,14 @@ void ShowMissionObjectives() { session::mission_objectives_dialog(duza::DuzaBuil
 
 void ShowObjectivesPopup(const std::vector<std::u16string>& lines) {
   if (!toolkit::ToolkitState.Desktop) return;
-  // The older popup leaves the screen before it goes.
+  // The older popup leaves the screen before it goes (and gives its pause back).
   if (DialogFormsState.popup && DialogFormsState.popup->Visible) DialogFormsState.popup->Hide();
   DialogFormsState.popup = MakeObjectivesForm(session::objectives_request(lines, false));
   DialogFormsState.popup->Closed = [](int32_t result) {
     if (result == session::kObjectivesEndMission) duza::RaiseDuzaEvent(session::kEventEndTheMissionRaised);
   };
+  // The game waits behind it, as behind a modal form.
+  DialogFormsState.popup->HeldPause = session::PauseForModalDialog();
   DialogFormsState.popup->Show();
 }
 

@@ -18,9 +18,11 @@
 // and the frame grows until they and the buttons fit.
 //
 // The scripts' objectives popup (a block of ChangeMissionObjectives that added
-// objectives) is the same objectives form shown without a modal loop: the
-// script and the world go on while it stands over the game window, and its
-// buttons or keys only hide it (endmission raises the script event then). A
+// objectives) is the same objectives form shown without a modal loop, so that
+// the script thread that asked for it runs on to its end; but like every
+// dialog that stands over the game window it pauses the game as a modal form
+// does (a multiplayer game goes on), until its buttons or keys hide it
+// (endmission raises the script event then) and the pause is given back. A
 // newer popup replaces an older one; the last goes with the module's end.
 //
 // The module start links the forms to the session's and the scripts' show
@@ -29,6 +31,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,10 +74,15 @@ class TDialogForm : public toolkit::TDXForm {
   // Set for a form shown without a modal loop: a result hides the form and goes
   // here instead of ending a loop.
   std::function<void(int32_t result)> Closed;
+  // The game's pause flag as it was before this form paused the game; set only
+  // while the form, shown without a modal loop, holds the game paused.
+  std::optional<bool> HeldPause;
 
   void Paint() override { Invalidate(); }
   void KeyDown(uint16_t Key, uint8_t Shift) override;
   void Command(int32_t Id) override { Finish(Id); }
+  // A form that holds the game paused gives the pause back as it hides.
+  void FormHide() override;
   // A button's command or a key's result: the modal result, or Closed.
   void Finish(int32_t result);
 };

@@ -29,6 +29,9 @@ bool MakeDemoProgramFolder(const fs::path& root, const std::string& name, const 
   std::ofstream(program / "quel.ini") << "[Main]\nWindowed=1\n" << iniLines;
   platform::SetRegistryRoot((root / name / "registry").string() + "/");
   foundation::TRegTree(u"Quelmark").WriteInteger("ResDet2011", 0);
+  // The programs these tests start play on by themselves: the objectives the
+  // mission's script shows would hold the game paused until someone closes them.
+  foundation::TRegTree(u"Quelmark\\normal\\Commander").WriteBool("GO_AutoMissionObjectives", false);
   platform::SetRegistryRoot("");
   return true;
 }

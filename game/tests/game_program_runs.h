@@ -13,7 +13,8 @@ namespace game::testing {
 
 // A program folder under root/name/program with the demo's archives and its
 // Demo Valley mission, a quel.ini (windowed, then the lines given) and a
-// registry (root/name/registry) that asks for 800 x 600. QUEL_DEMO_DIR of the
+// registry (root/name/registry) that asks for 800 x 600 and shows the missions'
+// objectives only when asked (GO_AutoMissionObjectives off). QUEL_DEMO_DIR of the
 // environment names the demo folder, else the build's own is taken; false when
 // that folder holds no demo archives.
 bool MakeDemoProgramFolder(const std::filesystem::path& root, const std::string& name, const std::string& iniLines);
