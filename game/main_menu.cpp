@@ -25,6 +25,7 @@
 #include "game/player_profiles.h"
 #include "game/shell_dialogs.h"
 #include "graphics/opengl/game_window.h"
+#include "media/media_state.h"
 #include "screens/game_panels.h"
 #include "screens/game_screen.h"
 #include "screens/loading_screen.h"
@@ -93,6 +94,8 @@ void TMainMenu_ver2::FormCreate() {
 }
 
 void TMainMenu_ver2::FormShow() {
+  // The menu's own track plays again.
+  media::Media.music.menuMusicFlag = false;
   if (LastInterfaceType != graphics::DisplayState.UIType) {
     LastInterfaceType = graphics::DisplayState.UIType;
     // The captions again: a mod switch brings other texts.

@@ -6,6 +6,8 @@
 #include "foundation/text/language_texts.h"
 #include "graphics/opengl/game_window.h"
 #include "graphics/opengl/surfaces.h"
+#include "media/media_state.h"
+#include "media/music_control.h"
 #include "session/session_hooks.h"
 #include "toolkit/frame_parts.h"
 #include "toolkit/images.h"
@@ -76,6 +78,10 @@ void TLoadingForm::FormCreate() {
 }
 
 void TLoadingForm::FormShow() {
+  // The mission owns the music from here on: the menu track is not started
+  // again, and what played stops.
+  media::Media.music.menuMusicFlag = true;
+  media::StopAllSounds();
   int32_t w = graphics::DisplayState.VirtualScreenWidth, h = graphics::DisplayState.VirtualScreenHeight;
   if (w > kLoadingWidth) w = kLoadingWidth, h = kLoadingHeight;
   SetBounds(Left, Top, w, h);

@@ -151,29 +151,49 @@ int main(int argc, char** argv) {
   ok = Write(root / "hudba" / "Base.wav", Music({{0, 1}, {2, 1}, {4, 1}, {5, 1}, {7, 2}, {4, 2}}, 0.4)) && ok;
   ok = Write(root / "hudba" / "Field.wav", Music({{-3, 1.5}, {0, 0.5}, {2, 1}, {-1, 1}, {-3, 2}}, 0.45)) && ok;
   ok = Write(root / "hudba" / "Victory.wav", Music({{0, 0.5}, {4, 0.5}, {7, 0.5}, {12, 2}}, 0.3)) && ok;
-  // The voice lines: exclamation name, voice name and variant joined by "-",
-  // as the demo exclamation and voice tables (gameinit) name them: "ok" in the
-  // low and high voice (variant 1) and the rasp (variant 2), "mv" in the low
-  // voice and the rasp (variant 1). The high voice's "hu" says "ok" in either
-  // variant.
+  // The voice lines: "EX_" and the exclamation name, voice name and variant
+  // joined by "-", as the game asks for them from the demo exclamation and
+  // voice tables (gameinit's exclamations.txt and voices.txt): every
+  // exclamation's every variant in every voice. "EX_CA-ARM-2" is the line the
+  // options screen speaks when the speech volume moves.
   struct TVoice {
     const char* name;
     double pitch;
     double rasp;
   };
-  constexpr TVoice kLow{"Low voice", 105, 0.05}, kHigh{"High voice", 210, 0.03}, kRasp{"Rasp", 140, 0.45};
-  const std::vector<std::pair<double, double>> okay{{500, 900}, {550, 1800}}, move{{300, 900}};
+  constexpr TVoice kVoices[] = {{"Low voice", 105, 0.05}, {"High voice", 210, 0.03}, {"Rasp", 140, 0.45},
+                                {"Bright", 240, 0.02},    {"Deep", 90, 0.1},        {"Soft", 190, 0.08},
+                                {"Low Ru", 110, 0.06},    {"High Ru", 220, 0.04},   {"Rasp Ru", 135, 0.4},
+                                {"Bright Ru", 250, 0.03}, {"Deep Ru", 95, 0.12},    {"Soft Ru", 180, 0.07}};
+  struct TLine {
+    const char* name;
+    int variants;
+    std::vector<std::pair<double, double>> vowels;  // first and second resonance of each syllable
+  };
+  const TLine kLines[] = {{"ok", 2, {{500, 900}, {550, 1800}}}, {"bu", 1, {{600, 1000}, {350, 2000}}},
+                          {"dr", 1, {{450, 1200}, {600, 1600}}}, {"in", 1, {{350, 2100}, {500, 1000}}},
+                          {"ye", 1, {{400, 2000}, {650, 1100}}}, {"mv", 1, {{300, 900}}},
+                          {"go", 1, {{550, 850}}},               {"bd", 1, {{450, 950}, {300, 2200}}}};
   const std::filesystem::path lines = root / "Dialogs" / "AM" / "Exclamations";
   uint32_t seed = 1;
-  for (const auto& [stem, voice, vowels] :
-       std::vector<std::tuple<std::string, TVoice, std::vector<std::pair<double, double>>>>{
-           {"ok-Low voice-1", kLow, okay},
-           {"ok-High voice-1", kHigh, okay},
-           {"ok-High voice-2", kHigh, {{600, 1000}, {500, 1700}}},
-           {"ok-Rasp-2", kRasp, okay},
-           {"mv-Low voice-1", kLow, move},
-           {"mv-Rasp-1", kRasp, move}}) {
-    ok = Write(lines / (stem + ".wav"), VoiceLine(voice.pitch, voice.rasp, vowels, seed++)) && ok;
-  }
+  for (const TLine& line : kLines)
+    for (int variant = 1; variant <= line.variants; ++variant)
+      for (const TVoice& voice : kVoices) {
+        std::vector<std::pair<double, double>> vowels = line.vowels;
+        if (variant == 2) std::reverse(vowels.begin(), vowels.end());
+        const std::string stem = std::string(line.name) + "-" + voice.name + "-" + std::to_string(variant);
+        ok = Write(lines / ("EX_" + stem + ".wav"), VoiceLine(voice.pitch, voice.rasp, vowels, seed++)) && ok;
+      }
+  ok = Write(lines / "EX_CA-ARM-2.wav", VoiceLine(105, 0.05, {{450, 900}, {600, 1200}, {500, 1700}}, seed++)) && ok;
+  constexpr TVoice kRasp = kVoices[2];
+  // The demo missions' dialogue lines (the "$" blocks of their texts.txt), as
+  // the scripts' Say names them: the campaign, the two-digit mission number and
+  // the identifier without its first letter. The demo missions are numbered 0
+  // in campaign Am.
+  const std::filesystem::path mission = root / "Dialogs" / "AM" / "00";
+  ok = Write(mission / "00_Scout.wav", VoiceLine(kRasp.pitch, kRasp.rasp, {{500, 900}, {400, 1800}, {600, 1100}}, seed++)) && ok;
+  ok = Write(mission / "00_Contact.wav",
+             VoiceLine(kRasp.pitch, kRasp.rasp, {{300, 900}, {500, 1700}, {450, 1000}, {600, 1900}}, seed++)) &&
+       ok;
   return ok ? 0 : 1;
 }

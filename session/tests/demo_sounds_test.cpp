@@ -1,8 +1,10 @@
 // The demo data's sounds fit its tables: every track of the music table and
 // every voice line the bark code can ask for are in the demo sound archive, so
-// the demo plays music and speaks instead of falling back to silent captions.
+// the demo plays music and speaks instead of falling back to silent captions,
+// and so does every dialogue line of the demo skirmish.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -73,10 +75,28 @@ TEST_F(DemoSounds, EveryVoiceLineTheBarksAskForIsInTheArchive) {
     }
   }
   EXPECT_GE(asked.size(), 5u);
+  // The bark plays the file named by its key, "EX_" and the stem.
   for (const std::string& stem : asked) {
-    std::string path = stem;
-    EXPECT_TRUE(media::FindExclamationFile(path) && media::MainSoundExists(path)) << stem;
+    std::string path = "EX_" + stem;
+    EXPECT_TRUE(media::FindExclamationFile(path) && media::MainSoundExists(path)) << path;
   }
+}
+
+// Every dialogue line of the demo skirmish's texts ("$ <identifier>") has its
+// speech file, named as the scripts' Say names it: campaign Am, mission 00.
+TEST_F(DemoSounds, EveryDialogueLineOfTheDemoMissionIsInTheArchive) {
+  std::ifstream texts(std::string(QUEL_DEMO_DIR) + "/Missions/_skirmish/DemoValley/texts.txt");
+  ASSERT_TRUE(texts) << "no demo mission texts";
+  int32_t lines = 0;
+  for (std::string line; std::getline(texts, line);) {
+    if (line.rfind("$ ", 0) != 0) continue;
+    std::string identifier = line.substr(2);
+    while (!identifier.empty() && (identifier.back() == '\r' || identifier.back() == ' ')) identifier.pop_back();
+    std::string path = "Am\\00\\00_" + identifier.substr(1);
+    ++lines;
+    EXPECT_TRUE(media::find_dialog_sound(path) && media::MainSoundExists(path)) << path;
+  }
+  EXPECT_GE(lines, 2);
 }
 
 }  // namespace

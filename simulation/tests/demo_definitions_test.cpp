@@ -77,14 +77,14 @@ TEST_F(DemoDefinitions, LoadInTheGameAndTheEditor) {
     EXPECT_EQ(Definitions.def_techs.count, 6);
     EXPECT_GT(Definitions.def_micrologic.min_plan, 0);
     EXPECT_EQ(Definitions.def_upgrades.count, 50);
-    EXPECT_EQ(Definitions.def_exclamations.count, 3);
-    EXPECT_EQ(Definitions.def_voices.count, 3);
+    EXPECT_EQ(Definitions.def_exclamations.count, 10);
+    EXPECT_EQ(Definitions.def_voices.count, 12);  // every voice a person can get
     EXPECT_EQ(Definitions.def_music.count, 5);
     EXPECT_EQ(Definitions.game_constants.max_distance, 24);
     EXPECT_DOUBLE_EQ(Definitions.game_constants.recycleratio, 0.5);
     EXPECT_EQ(Definitions.tech_names[1], u"Assembly lines");
     EXPECT_EQ(Definitions.vehicle_names[3][12], u"Cargo bay");
-    EXPECT_EQ(Definitions.exclamation_texts.size(), 3u);
+    EXPECT_EQ(Definitions.exclamation_texts.size(), 8u);
     // Each nation has a vehicle its factory can build, and the wrong weapon is named.
     int32_t text = 0;
     EXPECT_TRUE(vehicle_combination_ok(1, 1, 1, 12, text));
