@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "foundation/archive/data_chain.h"
 #include "foundation/game_tables.h"
 #include "foundation/log_channels.h"
 #include "foundation/pascal.h"
@@ -23,7 +24,9 @@
 #include "screens/saved_game_list.h"
 #include "session/saved_games.h"
 #include "game/player_profiles.h"
+#include "game/sequences/sequences_state.h"
 #include "game/shell_dialogs.h"
+#include "session/mission_folders.h"
 #include "graphics/opengl/game_window.h"
 #include "media/media_state.h"
 #include "screens/game_panels.h"
@@ -420,9 +423,20 @@ void CampaignFromMenu() {
     }
     case side_choice::American:
     case side_choice::Russian:
-    case side_choice::Arabian:
-      ShowCampaignWindow(CampaignOfSide(chosen), menu);
+    case side_choice::Arabian: {
+      // A campaign the game's data does not hold is not opened: the player is
+      // told in the game's words that its part of the game is missing.
+      const std::string campaign = CampaignOfSide(chosen);
+      session::OpenLooseMissionFolders();
+      if (!foundation::DataFileExists("Campaigns\\" + campaign + "\\missions.dat", false)) {
+        SayShellLine("the campaign " + campaign + " is not in the game's data");
+        TellPlayer(foundation::GetText(kTextPartMissing));
+        ShowMenuAndBackground();
+        break;
+      }
+      ShowCampaignWindow(campaign, menu);
       break;
+    }
     default:
       ShowMenuAndBackground();
       break;

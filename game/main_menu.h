@@ -47,6 +47,8 @@ inline constexpr int32_t Mods = 1018;
 
 // The question about an interrupted game.
 inline constexpr int32_t kTextInterruptedGame = 603;
+// The game's words for a part of the game whose data is not there.
+inline constexpr int32_t kTextPartMissing = 492;
 
 // The main menu (see above).
 class TMainMenu_ver2 : public toolkit::TDXForm {
