@@ -34,7 +34,6 @@ constexpr TEmptyHook kEmptyHooks[] = {
     {"foundation::FoundationHooks.process_end", kEverywhere, "tests and fuzz targets set it; the programs end the process themselves"},
     {"foundation::FoundationHooks.report_multiplayer", kEverywhere, "the error report's multiplayer lines: not built yet"},
     {"foundation::FoundationHooks.text", kEverywhere, "not wired yet: the default text source serves every program"},
-    {"graphics::GraphicsHooks.game_screen_keys.toggle_panels", kEverywhere, "the developer key that hides the panels: not wired yet"},
     {"graphics::GraphicsHooks.hex_fill.hex_on_map", kGame | kTools, "set when a session's ground layer starts (map/view/ground_layer.cpp); empty before the first map"},
     {"graphics::GraphicsHooks.hex_fill.hex_texture", kGame | kTools, "set when a session's ground layer starts (map/view/ground_layer.cpp); empty before the first map"},
     {"graphics::GraphicsHooks.hex_fill.node_height", kGame | kTools, "set when a session's ground layer starts (map/view/ground_layer.cpp); empty before the first map"},

@@ -3,6 +3,7 @@
 #include "DUZA/builtins/builtins_hooks.h"
 #include "foundation/game_tables.h"
 #include "foundation/hook_ledger.h"
+#include "graphics/graphics_hooks.h"
 #include "map/drawers/map_drawers_hooks.h"
 #include "map/view/effect_options.h"
 #include "map/view/map_view_hooks.h"
@@ -64,6 +65,11 @@ void MinimapMouse(int32_t x, int32_t y, int32_t buttons, bool release) {
 }  // namespace
 
 void InitGameScreenLinks() {
+  // Ctrl+F8 shows or hides the panels of the game screen while it is up.
+  foundation::SetHook(graphics::GraphicsHooks.game_screen_keys.toggle_panels, [] {
+    TGameScreen* screen = ScreensState.GameScreen.Screen;
+    if (screen && screen->Visible) screen->ToggleInterface();
+  });
   foundation::SetHook(session::SessionHooks.screens.mission_ended, HandleMissionEnd);
   // The developer keys' dialogs (the main window opens them in developer mode only).
   foundation::SetHook(graphics::GraphicsHooks.game_screen_keys.show_colour_dialog, OpenColorDialog);
