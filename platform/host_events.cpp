@@ -254,8 +254,9 @@ void TranslateWindowEvent(HostWindow w, const SDL_WindowEvent& e) {
 void TranslateEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
-      // A termination request (signal or session end): every window is asked to close.
-      for (HostWindow w : LiveWindows()) Queue(w, wm::Close, 0, 0);
+      // A termination request (signal or session end): every window is told to
+      // close, which no dialog may refuse.
+      for (HostWindow w : LiveWindows()) Queue(w, wm::Close, wm::kCloseTerminates, 0);
       return;
     case SDL_WINDOWEVENT:
       if (HostWindow w = FindById(e.window.windowID)) TranslateWindowEvent(w, e.window);

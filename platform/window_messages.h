@@ -18,6 +18,9 @@ inline constexpr uint32_t Destroy = 0x0002;     // the window is going; sent bef
 inline constexpr uint32_t Move = 0x0003;        // lParam: client left | top << 16 (screen)
 inline constexpr uint32_t Size = 0x0005;        // wParam: size kind; lParam: width | height << 16
 inline constexpr uint32_t Close = 0x0010;       // the window is asked to close (its close box, Alt+F4)
+// Close's wParam when the session or a signal (SIGTERM, SIGINT) ends the
+// program: a request that no open dialog may refuse.
+inline constexpr uintptr_t kCloseTerminates = 1;
 inline constexpr uint32_t Quit = 0x0012;        // wParam: exit code
 inline constexpr uint32_t EraseBackground = 0x0014;
 inline constexpr uint32_t ActivateApp = 0x001C; // wParam: 1 activated, 0 deactivated

@@ -279,7 +279,8 @@ intptr_t HandleMessage(platform::HostWindow window, uint32_t message, uintptr_t 
       W.active = wParam != platform::size_kind::Minimized;
       return defaultResult();
     case wm::Close:
-      if (ModalLoopRunning()) return 0;
+      // A modal dialog refuses the close box, not the end of the program.
+      if (ModalLoopRunning() && wParam != wm::kCloseTerminates) return 0;
       if (IsGame()) Call(GraphicsHooks.window_game.close_main_window_game);
       DisplayState.GameWindowClosing = true;
       foundation::WriteLog(2, "wm_close");
