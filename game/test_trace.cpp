@@ -2,6 +2,7 @@
 #include "game/campaign_trace.h"
 #include "game/shell_trace.h"
 
+#include <algorithm>
 #include <array>
 #include <cinttypes>
 #include <cstdio>
@@ -19,6 +20,10 @@
 #include "graphics/graphics_hooks.h"
 #include "graphics/layers/sets/graphics_sets.h"
 #include "macros/macro_slots.h"
+#include "media/game_sounds.h"
+#include "media/media_state.h"
+#include "media/music_control.h"
+#include "media/sound_player.h"
 #include "multiplayer/game_hooks.h"
 #include "screens/dialog_forms.h"
 #include "session/hover_pass.h"
@@ -52,7 +57,19 @@ struct TTestTrace {
   std::string computer;
   std::string cursor;
   std::string fallen;
+  std::string music;
+  int32_t dialogue = 0;                // the dialogue handle last printed
+  std::map<int32_t, int32_t> voices;   // each person's voice handle last printed
 };
+
+// How a sound handle plays: "file" when the player plays a sound file for it,
+// "timed" for a line without its file (it lasts as long as its caption), and
+// "silent" when nothing plays.
+std::string HandleKind(int32_t handle) {
+  const auto& timed = media::Media.player.timedHandles;
+  if (std::find(timed.begin(), timed.end(), handle) != timed.end()) return "timed";
+  return handle > 0 && media::SoundIsPlaying(handle) ? "file" : "silent";
+}
 
 void SayTrace(const std::string& line) {
   std::printf("QuelOGL: %s\n", line.c_str());
@@ -142,6 +159,20 @@ void TraceFrame(TTestTrace& trace) {
   const screens::TDialogForm* popup = screens::DialogFormsState.popup.get();
   SayIfChanged(trace.objectives, popup && popup->Visible ? "objectives shown" : "objectives hidden");
   SayIfChanged(trace.macros, MacrosLine());
+  // What sounds: the music's mood and whether its track plays, the dialogue
+  // line and the people's voices as each begins.
+  const media::TMusicState& music = media::Media.music;
+  SayIfChanged(trace.music, "music mood " + std::to_string(music.currentMood) + " " + HandleKind(music.musicHandle));
+  const int32_t dialogue = media::Media.sounds.caption.dialogueHandle;
+  if (dialogue != trace.dialogue && dialogue > 0) SayTrace("dialogue " + HandleKind(dialogue));
+  trace.dialogue = dialogue;
+  simulation::for_each_table_object([&](simulation::PQMUnit o) {
+    if (o->kind != simulation::kKindPerson || o->side != side) return;
+    const int32_t voice = o->sound_slots[media::kSlotVoice - 1];
+    int32_t& last = trace.voices[o->cislo];
+    if (voice != last && voice > 0) SayTrace("voice of " + std::to_string(o->cislo) + " " + HandleKind(voice));
+    last = voice;
+  });
   const auto& corpses = simulation::RulesState.CorpseList;
   SayIfChanged(trace.fallen, "fallen " + std::to_string(std::distance(corpses.begin(), corpses.end())));
   SayIfChanged(trace.view, "view at " + std::to_string(view.x) + "," + std::to_string(view.y));

@@ -31,6 +31,32 @@ class PlayTestWindow : public RealWindow {
     Click(window, yesX, yesY);
     EXPECT_EQ(WaitForExit(std::chrono::seconds(60)), 0);
   }
+  // The selected units are sent to a free hex of the map window (the first of
+  // a few points that is free); true once one of the player's people walked.
+  bool SendSelectedToAFreeHex(Window window) {
+    for (const auto& p : {std::pair{260, 200}, std::pair{330, 260}, std::pair{200, 300}, std::pair{420, 160}}) {
+      if (!PointerTaken(window, p.first, p.second)) return false;
+      TPointerLine line;
+      if (!WaitFor([&] { return LastPointer(line) && line.view_x == p.first && line.free; }, std::chrono::seconds(5)))
+        continue;
+      const int tick = LastTick();
+      RightClick(window, p.first, p.second);
+      const bool walked = WaitFor([&] {
+        for (const auto& [number, at] : PeopleMovedAt())
+          if (at > tick + 10) return true;
+        return false;
+      }, std::chrono::seconds(30));
+      if (walked) return true;
+    }
+    return false;
+  }
+  // Lets the program draw at least n frames: the pointer goes back and forth
+  // between two points, each move taken by a frame of the interface.
+  bool LetFramesPass(Window window, int n) {
+    for (int i = 0; i < n; ++i)
+      if (!PointerTaken(window, 100 + (i % 2) * 7, 100)) return false;
+    return true;
+  }
   // Holds the arrow key until the view's origin is where the condition wants it
   // or stood still for 20 ticks (at the map's edge); false after 30 s.
   bool ScrollToward(KeySym arrow, const std::function<bool(int x, int y)>& there) {
@@ -87,22 +113,7 @@ TEST_F(PlayTestWindow, TheMapDrawnBitByBitIsTheMapDrawnWhole) {
   EXPECT_GT(LastNumber("QuelOGL: grass sets "), 0) << "the game loaded no grass";
 
   // A walk: the selected units are sent to a free hex.
-  bool sent = false;
-  for (const auto& p : {std::pair{260, 200}, std::pair{330, 260}, std::pair{200, 300}, std::pair{420, 160}}) {
-    ASSERT_TRUE(PointerTaken(window, p.first, p.second));
-    TPointerLine line;
-    if (!WaitFor([&] { return LastPointer(line) && line.view_x == p.first && line.free; }, std::chrono::seconds(5)))
-      continue;
-    const int tick = LastTick();
-    RightClick(window, p.first, p.second);
-    sent = WaitFor([&] {
-      for (const auto& [number, at] : PeopleMovedAt())
-        if (at > tick + 10) return true;
-      return false;
-    }, std::chrono::seconds(30));
-    if (sent) break;
-  }
-  ASSERT_TRUE(sent) << "nobody walked\n" << TraceTail();
+  ASSERT_TRUE(SendSelectedToAFreeHex(window)) << "nobody walked\n" << TraceTail();
 
   // To the fight around hex 30,48 in the valley's south (map pixel 168,864):
   // the arrow keys bring it into the map window, as far as the map's edge lets
@@ -136,6 +147,122 @@ TEST_F(PlayTestWindow, TheMapDrawnBitByBitIsTheMapDrawnWhole) {
                             << ")";
   if (differing != 0) fs::copy_file(root_ / "stdout.txt", frames / "stdout.txt", fs::copy_options::overwrite_existing);
   QuitFromTheFileMenu(window);
+}
+
+// The game waits behind the objectives the mission's script shows as it
+// starts, as behind every dialog over the game window, and goes on once they
+// are closed. The mission sounds as the demo data has it: the script's
+// dialogue line and the people's voice lines play from their files, and the
+// mission's music is the mood music of the game data (calm, near the base,
+// battle), never the menu track.
+TEST_F(PlayTestWindow, TheObjectivesWaitForThePlayerAndTheMissionPlaysItsSounds) {
+  MakeProgramFolder();
+  Start();
+  const Window window = FindGameWindow();
+  ASSERT_NE(window, 0u) << "no window named " << kCaption;
+  ASSERT_TRUE(WaitFor([&] { return MenuShown(Grab(display_, window, kWidth, kHeight)); }, std::chrono::seconds(20)))
+      << "no main menu";
+  ASSERT_TRUE(WaitForForm("MainMenu")) << "the main menu is not active: " << LastForm();
+  Click(window, kMenuLeft + 20 + 112, kMenuTop + 200 + 12);
+  ASSERT_TRUE(WaitForForm("Skirmish")) << "no skirmish list: " << LastForm();
+  const int listLeft = (kWidth - 312) / 2, listTop = 19 + (450 - 19 - 264) / 2;
+  Click(window, listLeft + 18 + 8 + 30, listTop + 24 + 8 + 5);
+  Click(window, listLeft + 196 + 48, listTop + 24 + 12);
+  ASSERT_TRUE(WaitFor([&] { return CountLines("QuelOGL: objectives shown") > 0; }, std::chrono::seconds(60)))
+      << "the mission's objectives did not show";
+  ASSERT_TRUE(WaitForForm("DialogForm")) << "the objectives are not the active form: " << LastForm();
+
+  // Sixty frames with the objectives up: the game's tick stands still.
+  const int shownAt = LastTick();
+  ASSERT_TRUE(LetFramesPass(window, 60)) << "the frames stopped";
+  EXPECT_EQ(LastTick(), shownAt) << "the game ran behind the objectives";
+  Key(XK_Escape);
+  ASSERT_TRUE(WaitFor([&] { return CountLines("QuelOGL: objectives hidden") > 0; }, std::chrono::seconds(10)))
+      << "Esc did not close the objectives";
+  EXPECT_TRUE(WaitForTicks(30)) << "the game did not go on after the objectives";
+
+  // The scout's line from its file; the selected units answer an order.
+  EXPECT_TRUE(WaitFor([&] { return CountLines("QuelOGL: dialogue file") > 0; }, std::chrono::seconds(30)))
+      << "the mission's dialogue line has no sound file";
+  bool spoke = false;
+  for (int order = 0; order < 5 && !spoke; ++order) {
+    ASSERT_TRUE(SendSelectedToAFreeHex(window)) << "nobody walked\n" << TraceTail();
+    spoke = WaitFor([&] {
+      for (const std::string& line : LinesStartingWith("QuelOGL: voice of "))
+        if (line.size() > 5 && line.compare(line.size() - 5, 5, " file") == 0) return true;
+      return false;
+    }, std::chrono::seconds(5));
+  }
+  EXPECT_TRUE(spoke) << "no voice line played from its file";
+  for (const std::string& line : LinesStartingWith("QuelOGL: voice of "))
+    EXPECT_EQ(line.find(" timed"), std::string::npos) << line << ": the voice line's file is missing";
+
+  // The mood music plays from its files; the menu track (mood 5) is not heard.
+  EXPECT_TRUE(WaitFor([&] {
+    for (const std::string& line : LinesStartingWith("QuelOGL: music mood "))
+      if (line != "QuelOGL: music mood 5 file" && line.size() > 5 && line.compare(line.size() - 5, 5, " file") == 0)
+        return true;
+    return false;
+  }, std::chrono::seconds(30))) << "no mood track played";
+  const std::vector<std::string> music = LinesStartingWith("QuelOGL: music mood ");
+  EXPECT_EQ(std::count(music.begin(), music.end(), std::string("QuelOGL: music mood 5 file")), 0)
+      << "the menu track plays in the mission";
+  QuitFromTheFileMenu(window);
+}
+
+// Ctrl+F8 hides the game screen's panels and shows them again; "Russian" in
+// the campaign's side choice tells the player that this part of the game is
+// not there (the demo has no Russian campaign) and goes back to the menu; and
+// a termination signal ends the game even while the file menu stands open.
+TEST_F(PlayTestWindow, PanelsHideTheRussianCampaignIsMissingAndTheGameEndsOnTerm) {
+  MakeProgramFolder();
+  Start();
+  const Window window = FindGameWindow();
+  ASSERT_NE(window, 0u) << "no window named " << kCaption;
+  ASSERT_TRUE(WaitFor([&] { return MenuShown(Grab(display_, window, kWidth, kHeight)); }, std::chrono::seconds(20)))
+      << "no main menu";
+
+  // The side choice under Campaign: Russian, the question first, then the message.
+  ASSERT_TRUE(WaitForForm("MainMenu")) << "the main menu is not active: " << LastForm();
+  Click(window, kMenuLeft + 20 + 112, kMenuTop + 68 + 12);
+  ASSERT_TRUE(WaitForForm("Choose side")) << "no side choice: " << LastForm();
+  Click(window, 288 + 112, 236 + 12);
+  ASSERT_TRUE(WaitForForm("DialogForm")) << "no question before the Russian campaign: " << LastForm();
+  Key(XK_y);
+  ASSERT_TRUE(WaitForForm("ShellMessage")) << "no message for the missing campaign: " << LastForm();
+  EXPECT_EQ(CountLines("QuelOGL: the campaign Ru is not in the game's data"), 1u);
+  EXPECT_EQ(CountLines("QuelOGL: campaign window of Ru at Ru"), 0u) << "the campaign window opened without a campaign";
+  Key(XK_Return);
+  ASSERT_TRUE(WaitForForm("MainMenu")) << "the message did not go back to the menu: " << LastForm();
+
+  // The panels: the bottom band shows the panels' face colour, and after
+  // Ctrl+F8 the map instead; Ctrl+F8 again brings them back.
+  StartSkirmish(window, kMenuLeft, kMenuTop);
+  ASSERT_TRUE(WaitForForm("GameScreen")) << "the game screen is not active: " << LastForm();
+  constexpr uint32_t kPanelFace = 0x2E4676;
+  const auto panelPixels = [&] {
+    return Grab(display_, window, kWidth, kHeight).Count(0, kHeight - 40, kWidth, 40, kPanelFace);
+  };
+  ASSERT_TRUE(WaitFor([&] { return panelPixels() > kWidth * 5; }, std::chrono::seconds(10))) << "no panels";
+  const auto ctrlF8 = [&] {
+    KeyHeld(XK_Control_L, true);
+    Key(XK_F8);
+    KeyHeld(XK_Control_L, false);
+  };
+  ctrlF8();
+  EXPECT_TRUE(WaitFor([&] { return panelPixels() < kWidth / 2; }, std::chrono::seconds(10)))
+      << "Ctrl+F8 did not hide the panels";
+  SaveCapture(Grab(display_, window, kWidth, kHeight),
+              fs::path(std::getenv("QUEL_DEMO_DIR")).parent_path() / "panels_hidden_snapshot.tga");
+  ctrlF8();
+  EXPECT_TRUE(WaitFor([&] { return panelPixels() > kWidth * 5; }, std::chrono::seconds(10)))
+      << "Ctrl+F8 did not show the panels again";
+
+  // The file menu is a modal dialog; SIGTERM still ends the game, with code 0.
+  Key(XK_Escape);
+  ASSERT_TRUE(WaitForForm("MenuFileForm")) << "no file menu: " << LastForm();
+  ASSERT_EQ(kill(pid_, SIGTERM), 0);
+  EXPECT_EQ(WaitForExit(std::chrono::seconds(20)), 0) << "the game did not end on SIGTERM";
 }
 
 }  // namespace
