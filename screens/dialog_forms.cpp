@@ -225,8 +225,11 @@ void ShowMissionObjectives() { session::mission_objectives_dialog(duza::DuzaBuil
 
 void ShowObjectivesPopup(const std::vector<std::u16string>& lines) {
   if (!toolkit::ToolkitState.Desktop) return;
-  // The older popup leaves the screen before it goes (and gives its pause back).
+  // The older popup leaves the screen (and gives its pause back) and goes before
+  // the new one is made: its frame's and buttons' parts are shared by name with
+  // the new one's, and freeing it later would take them from the new popup.
   if (DialogFormsState.popup && DialogFormsState.popup->Visible) DialogFormsState.popup->Hide();
+  DialogFormsState.popup.reset();
   DialogFormsState.popup = MakeObjectivesForm(session::objectives_request(lines, false));
   DialogFormsState.popup->Closed = [](int32_t result) {
     if (result == session::kObjectivesEndMission) duza::RaiseDuzaEvent(session::kEventEndTheMissionRaised);
