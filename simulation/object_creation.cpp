@@ -170,6 +170,8 @@ TQMHuman* create_human(thumancreate& r, bool dead) {
   // '@', the letter creation records of scripts and maps start with, is no
   // speaker: the person holds 0 for it, as a loaded game does.
   p.speaker = r.speaker == '@' ? 0 : r.speaker;
+  // Its pictures and palettes, then the derived attributes.
+  if (SimulationObjectsHooks.prepare_object_pictures) SimulationObjectsHooks.prepare_object_pictures(&p);
   UpdateHumanStats(&p);
   p.last_mission = low_byte(r.last_mission);
   r.last_mission = 0;
@@ -284,6 +286,7 @@ TQMVehicle* create_vehicle(tvehiclecreate& r) {
     // that the vehicle's footprint does not cover a hex still held by it.
     if (driver->grid_count > 0) RemoveFromGridWithPrevious(driver, true);
   }
+  if (SimulationObjectsHooks.prepare_object_pictures) SimulationObjectsHooks.prepare_object_pictures(&v);
   UpdateVehicleStats(&v);
   if (v.placed) Place_unit(&v, true);
   if (v.vehicle_type == kVehicleBehemoth && v.chassis != kChassisBehemothPart && !session::SessionValues.loading_flag) {
@@ -394,6 +397,7 @@ TQMBuilding* create_building(tbuildingcreate& r) {
   if (!session::SessionValues.loading_flag && (def.kind == kBuildingWorkshop || def.kind == kBuildingFactory ||
                                  (def.kind >= kBuildingExtTrack && def.kind <= kBuildingExtLaser)))
     LinkFactoryExtensions(b.side);
+  if (SimulationObjectsHooks.prepare_object_pictures) SimulationObjectsHooks.prepare_object_pictures(&b);
   UpdateBuildingStats(&b);
   // Whatever stands on the site goes.
   for (const THexOffset& item : b.tvar.items) {

@@ -73,6 +73,9 @@ void Set(const std::string& name, char type, int frames, int w, int h, int xo, i
   if (palette) Put(name + ".p16", graphics::WritePalette16(Palette()));
 }
 
+// The length of a grey ramp: entries 1..24 are the first (recoloured per side),
+// 25..48 the second.
+constexpr int kRunLength = 24;
 int Grey(double t) { return 1 + std::clamp(static_cast<int>(t * 23 + 0.5), 0, 23); }
 
 // A crate stack: count 5..1 boxes in a pile, the pile turned with the variant.
@@ -89,8 +92,9 @@ void Crates() {
   }
 }
 
-// A block building: walls in the side colour, a darker roof that grows with the
-// construction stage; one frame per snapshot.
+// A block building: grey walls (the second grey ramp, which no side recolours)
+// under a band in the side colour (the first ramp) and a door of it, a metal
+// roof; the building grows with the construction stage; one frame per snapshot.
 void Building(const std::string& folder, const std::string& ident, int snapshots, int width) {
   const std::string base = folder + "b-" + ident + "\\";
   for (int dir = 0; dir < 6; ++dir) {
@@ -102,7 +106,9 @@ void Building(const std::string& folder, const std::string& ident, int snapshots
       const int slope = std::abs(x - width / 2) / 3;
       if (y < 10 + slope - 6) return -1;
       if (y < 10 + slope) return 233 + (x + dir) % 8;
-      return Grey(0.35 + 0.4 * x / width - 0.1 * (f % 2));
+      if (y < 10 + slope + 5) return Grey(0.45 + 0.35 * x / width);
+      if (y >= 30 && std::abs(x - width / 2) <= 3) return Grey(0.25);
+      return kRunLength + Grey(0.35 + 0.4 * x / width - 0.1 * (f % 2));
     };
     Set(name, 'Z', std::max(1, snapshots), width, 44, -width / 2, -38, body, true);
     Set(name, 'S', std::max(1, snapshots), width + 10, 44, -width / 2 + 6, -36, body, false);

@@ -117,6 +117,9 @@ struct TSimulationObjectsHooks {
   // Releases the palettes the object's pictures were coloured with, as its
   // record is freed. Empty: the object holds none.
   std::function<void(PQMUnit object)> free_object_palettes;
+  // Loads a new person's, vehicle's or building's pictures and makes its
+  // palettes, as it is created. Empty: it has none (a world without drawing).
+  std::function<void(PQMUnit object)> prepare_object_pictures;
 };
 extern TSimulationObjectsHooks SimulationObjectsHooks;
 

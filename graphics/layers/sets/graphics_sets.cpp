@@ -5,6 +5,8 @@
 #include "simulation/objects/simulation_objects_hooks.h"
 
 #include <algorithm>
+#include <exception>
+#include <string>
 
 #include "foundation/engine_start.h"
 #include "foundation/errors.h"
@@ -340,9 +342,31 @@ void FreeObjectPalettes(simulation::PQMUnit object) {
   if (simulation::TQMBuilding* building = simulation::building_part(object)) uvolni_palety_budovy(building);
 }
 
+// A new person, vehicle or building: its pictures, then its palettes, which are
+// copies of theirs coloured for its side. Pictures that cannot be loaded leave it
+// drawn without them, with a log line.
+void PrepareObjectPictures(simulation::PQMUnit object) {
+  try {
+    if (simulation::TQMHuman* person = simulation::person_part(object)) {
+      priprav_grafiku_cloveka(person);
+      priprav_paletu_pro_cloveka(person);
+    } else if (simulation::TQMVehicle* vehicle = simulation::vehicle_part(object)) {
+      priprav_grafiku_vozidla(vehicle);
+      if (vehicle->weapon != 0) priprav_grafiku_zbrane(vehicle->weapon);
+      priprav_paletu_pro_vozidlo(vehicle);
+    } else if (simulation::TQMBuilding* building = simulation::building_part(object)) {
+      priprav_grafiku_budovy(building);
+      priprav_paletu_pro_budovu(building);
+    }
+  } catch (const std::exception& e) {
+    foundation::WriteLog(13, std::string("The pictures of a new object are missing: ") + e.what());
+  }
+}
+
 }  // namespace
 
 void InitGraphicsSets() {
+  foundation::SetHook(simulation::SimulationObjectsHooks.prepare_object_pictures, PrepareObjectPictures);
   foundation::SetHook(simulation::SimulationDefinitionsHooks.building_slots_reset, reset_building_picture_slots);
   foundation::SetHook(simulation::SimulationObjectsHooks.flag_palette_prepare, graphics::priprav_paletu_pro_vlajku);
   foundation::SetHook(simulation::SimulationObjectsHooks.flag_palette_release, graphics::uvolni_paletu_vlajky);
