@@ -87,7 +87,10 @@ void ChooseGameResolution() {
   game = {mode.width, mode.height};
   toolkit::ToolkitState.ScreenModes[3] = {game.width, game.height};
   toolkit::ToolkitState.ScreenModes[2] = {game.width, game.height};
-  if (o.sameResolution) toolkit::ToolkitState.ScreenModes[1] = {game.width, game.height};
+  // A window keeps one size: the menus take the game's mode, as with SAMERES,
+  // instead of shrinking the window to the menu mode after every mission (only a
+  // full screen changes the display's mode for them).
+  if (o.sameResolution || !o.fullScreen) toolkit::ToolkitState.ScreenModes[1] = {game.width, game.height};
   graphics::DisplayState.VirtualScreenWidth = game.width;
   graphics::DisplayState.VirtualScreenHeight = game.height;
 }

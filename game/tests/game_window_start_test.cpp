@@ -30,14 +30,20 @@ TEST(GameResolution, DisplayModesCountFrom1024x768WithoutRepeats) {
 }
 
 TEST(GameResolution, TheGameModeBecomesTheVirtualScreen) {
-  ChooseGameResolution();  // no registry tree: the default choice 1
-  EXPECT_EQ(toolkit::ToolkitState.ScreenModes[3].width, 1024);
-  EXPECT_EQ(toolkit::ToolkitState.ScreenModes[2].height, 768);
-  EXPECT_EQ(graphics::DisplayState.VirtualScreenWidth, 1024);
-  EXPECT_EQ(graphics::DisplayState.VirtualScreenHeight, 768);
-  EXPECT_EQ(toolkit::ToolkitState.ScreenModes[1].width, 800) << "the menu mode keeps its size";
-  engine::ResetEngineParts({"screen modes"});
-  graphics::ResetGameWindow();
+  // A full screen changes the display's mode for the menus; a window keeps the
+  // game's size for them.
+  for (const bool fullScreen : {true, false}) {
+    GameShellState.options.fullScreen = fullScreen;
+    ChooseGameResolution();  // no registry tree: the default choice 1
+    EXPECT_EQ(toolkit::ToolkitState.ScreenModes[3].width, 1024);
+    EXPECT_EQ(toolkit::ToolkitState.ScreenModes[2].height, 768);
+    EXPECT_EQ(graphics::DisplayState.VirtualScreenWidth, 1024);
+    EXPECT_EQ(graphics::DisplayState.VirtualScreenHeight, 768);
+    EXPECT_EQ(toolkit::ToolkitState.ScreenModes[1].width, fullScreen ? 800 : 1024) << "full screen " << fullScreen;
+    engine::ResetEngineParts({"screen modes"});
+    graphics::ResetGameWindow();
+  }
+  GameShellState.options = {};
 }
 
 TEST(GameDisplaySettings, QuelIniDecidesWindowAndStatisticsLine) {
