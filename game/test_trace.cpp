@@ -58,6 +58,7 @@ struct TTestTrace {
   std::string cursor;
   std::string fallen;
   std::string music;
+  std::string buildings;
   int32_t dialogue = 0;                // the dialogue handle last printed
   std::map<int32_t, int32_t> voices;   // each person's voice handle last printed
 };
@@ -173,6 +174,15 @@ void TraceFrame(TTestTrace& trace) {
     if (voice != last && voice > 0) SayTrace("voice of " + std::to_string(o->cislo) + " " + HandleKind(voice));
     last = voice;
   });
+  // The buildings drawn in their sides' colours: each has its own palette.
+  int32_t buildings = 0, coloured = 0;
+  simulation::for_each_table_object([&](simulation::PQMUnit o) {
+    const simulation::TQMBuilding* b = simulation::building_part(o);
+    if (b == nullptr || o->placed == 0) return;
+    ++buildings;
+    coloured += b->base_palette != nullptr;
+  });
+  SayIfChanged(trace.buildings, "buildings coloured " + std::to_string(coloured) + " of " + std::to_string(buildings));
   const auto& corpses = simulation::RulesState.CorpseList;
   SayIfChanged(trace.fallen, "fallen " + std::to_string(std::distance(corpses.begin(), corpses.end())));
   SayIfChanged(trace.view, "view at " + std::to_string(view.x) + "," + std::to_string(view.y));

@@ -265,4 +265,110 @@ TEST_F(PlayTestWindow, PanelsHideTheRussianCampaignIsMissingAndTheGameEndsOnTerm
   EXPECT_EQ(WaitForExit(std::chrono::seconds(20)), 0) << "the game did not end on SIGTERM";
 }
 
+// A session's end leaves the pictures, palettes and forms as a fresh start has
+// them: after "Restart mission" the buildings are coloured for their sides as
+// in the first session, and the objectives popup stands in its frame again (a
+// freed older popup took the frame's and the buttons' parts from the new one).
+TEST_F(PlayTestWindow, ARestartedMissionLooksAsTheFirstStart) {
+  MakeProgramFolder();
+  Start();
+  const Window window = FindGameWindow();
+  ASSERT_NE(window, 0u) << "no window named " << kCaption;
+  ASSERT_TRUE(WaitFor([&] { return MenuShown(Grab(display_, window, kWidth, kHeight)); }, std::chrono::seconds(20)))
+      << "no main menu";
+  // The popup's fill in the middle of the screen, while it stands at the start.
+  constexpr uint32_t kDialogFill = 0x10204A;
+  const auto popupFill = [&] {
+    return Grab(display_, window, kWidth, kHeight).Count(kWidth / 2 - 150, kHeight / 2 - 40, 300, 80, kDialogFill, 4);
+  };
+  ASSERT_TRUE(WaitForForm("MainMenu")) << "the main menu is not active: " << LastForm();
+  Click(window, kMenuLeft + 20 + 112, kMenuTop + 200 + 12);
+  ASSERT_TRUE(WaitForForm("Skirmish")) << "no skirmish list: " << LastForm();
+  const int listLeft = (kWidth - 312) / 2, listTop = 19 + (450 - 19 - 264) / 2;
+  Click(window, listLeft + 18 + 8 + 30, listTop + 24 + 8 + 5);
+  Click(window, listLeft + 196 + 48, listTop + 24 + 12);
+  ASSERT_TRUE(WaitFor([&] { return CountLines("QuelOGL: objectives shown") == 1; }, std::chrono::seconds(60)));
+  int first = 0;
+  ASSERT_TRUE(WaitFor([&] { return (first = popupFill()) > 300 * 40; }, std::chrono::seconds(10)))
+      << "the first popup shows no frame: " << first;
+  const std::string firstColours = LinesStartingWith("QuelOGL: buildings coloured ").back();
+  Key(XK_Escape);
+  ASSERT_TRUE(WaitFor([&] { return CountLines("QuelOGL: objectives hidden") == 1; }, std::chrono::seconds(10)));
+  ASSERT_TRUE(WaitForTicks(30)) << "the session stopped";
+
+  // "Restart mission" (the fourth entry of the file menu) and Yes.
+  const int entryX = 400, entryY = 126 + 12 + 3 * 24 + 12;
+  const int yesX = (kWidth - 216) / 2 + 14 + 40, yesY = (kHeight - 96) / 2 + 66 + 12;
+  Key(XK_Escape);
+  ASSERT_TRUE(WaitForForm("MenuFileForm")) << "no file menu: " << LastForm();
+  Click(window, entryX, entryY);
+  ASSERT_TRUE(WaitForForm("ShellMessage")) << "no question: " << LastForm();
+  Click(window, yesX, yesY);
+  ASSERT_TRUE(WaitFor([&] { return CountLines("QuelOGL: objectives shown") == 2; }, std::chrono::seconds(60)))
+      << "the mission did not start again";
+  int second = 0;
+  EXPECT_TRUE(WaitFor([&] { return (second = popupFill()) >= first * 9 / 10; }, std::chrono::seconds(10)))
+      << "the popup after the restart lost its frame: " << second << " of " << first << " fill pixels";
+  SaveCapture(Grab(display_, window, kWidth, kHeight),
+              fs::path(std::getenv("QUEL_DEMO_DIR")).parent_path() / "restarted_mission_snapshot.tga");
+  const std::string secondColours = LinesStartingWith("QuelOGL: buildings coloured ").back();
+  EXPECT_EQ(secondColours, firstColours);
+  const std::string total = firstColours.substr(firstColours.rfind(' ') + 1);
+  EXPECT_EQ(firstColours, "QuelOGL: buildings coloured " + total + " of " + total)
+      << "a building of the first start has no colours of its side";
+  Key(XK_Escape);
+  ASSERT_TRUE(WaitFor([&] { return CountLines("QuelOGL: objectives hidden") == 2; }, std::chrono::seconds(10)));
+  QuitFromTheFileMenu(window);
+}
+
+// In a window the menus keep the game's size: after leaving a mission the
+// window is still 1024 x 768 and the menu stands in its middle, as at the start.
+TEST_F(PlayTestWindow, LeavingAMissionKeepsTheWindowsSize) {
+  MakeProgramFolder();
+  platform::SetRegistryRoot((root_ / "registry").string() + "/");
+  foundation::TRegTree(u"Quelmark").WriteInteger("ResDet2011", 1);
+  platform::SetRegistryRoot("");
+  Start();
+  const Window window = FindGameWindow();
+  ASSERT_NE(window, 0u) << "no window named " << kCaption;
+  constexpr int w = 1024, h = 768;
+  const int menuLeft = (w - 264) / 2, menuTop = (h - 408) / 2;
+  const auto menuInTheMiddle = [&](const Capture& c) {
+    return c.width == w && c.Count(menuLeft + 20, menuTop + 20, 224, 368, 0x162248) > 224 * 100;
+  };
+  XWindowAttributes attributes{};
+  ASSERT_TRUE(WaitFor([&] {
+    XGetWindowAttributes(display_, window, &attributes);
+    return attributes.map_state == IsViewable && menuInTheMiddle(Grab(display_, window, w, h));
+  }, std::chrono::seconds(20))) << "no main menu in the middle of a 1024 x 768 window";
+
+  // The skirmish in the 1024 layout: the list centred in the view area.
+  ASSERT_TRUE(WaitForForm("MainMenu")) << "the main menu is not active: " << LastForm();
+  Click(window, menuLeft + 20 + 112, menuTop + 200 + 12);
+  ASSERT_TRUE(WaitForForm("Skirmish")) << "no skirmish list: " << LastForm();
+  const int listLeft = (w - 312) / 2, listTop = 167;
+  Click(window, listLeft + 18 + 8 + 30, listTop + 24 + 8 + 5);
+  Click(window, listLeft + 196 + 48, listTop + 24 + 12);
+  ASSERT_TRUE(WaitFor([&] { return CountLines("QuelOGL: objectives shown") > 0; }, std::chrono::seconds(60)));
+  ASSERT_TRUE(WaitForForm("DialogForm")) << "the objectives are not the active form: " << LastForm();
+  Key(XK_Escape);
+  ASSERT_TRUE(WaitFor([&] { return CountLines("QuelOGL: objectives hidden") > 0; }, std::chrono::seconds(10)));
+
+  // "Leave mission" (the fifth entry of the file menu) and Yes.
+  Key(XK_Escape);
+  ASSERT_TRUE(WaitForForm("MenuFileForm")) << "no file menu: " << LastForm();
+  Click(window, w / 2, 191 + 12 + 4 * 24 + 12);
+  ASSERT_TRUE(WaitForForm("ShellMessage")) << "no question: " << LastForm();
+  Click(window, (w - 216) / 2 + 14 + 40, (h - 96) / 2 + 66 + 12);
+  ASSERT_TRUE(WaitForForm("MainMenu")) << "leaving the mission did not return to the menu: " << LastForm();
+  Capture shot;
+  EXPECT_TRUE(WaitFor([&] {
+    XGetWindowAttributes(display_, window, &attributes);
+    shot = Grab(display_, window, w, h);
+    return attributes.width == w && attributes.height == h && menuInTheMiddle(shot);
+  }, std::chrono::seconds(10))) << "the window is " << attributes.width << " x " << attributes.height
+                                << " after the mission";
+  SaveCapture(shot, fs::path(std::getenv("QUEL_DEMO_DIR")).parent_path() / "menu_after_mission_snapshot.tga");
+}
+
 }  // namespace
