@@ -96,6 +96,7 @@
 #include "map/model/map_grid.h"
 #include "map/view/view_frame.h"
 #include "platform/host_paths.h"
+#include "session/game_options.h"
 #include "session/game_init.h"
 #include "session/campaign_structure.h"
 #include "session/mission_folders.h"
@@ -164,6 +165,9 @@ class EditorWindow : public ::testing::Test {
     // No tool window opens by itself over the map the tests click on (the
     // minimap's tick is on where the settings tree has none).
     WriteToolWindowTicks({});
+    // Game mode runs by itself here: the objectives the mission's script shows
+    // would hold it paused until someone closed them.
+    session::GameOptions.AutoMissionObjectives = false;
   }
   void TearDown() override {
     if (!folder_) return;

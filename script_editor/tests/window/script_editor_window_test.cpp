@@ -46,6 +46,7 @@
 #include "script_editor/debug_window.h"
 #include "script_editor/script_editor_window.h"
 #include "script_editor/split_client_bottom.h"
+#include "session/game_options.h"
 #include "session/game_init.h"
 #include "session/message_lines.h"
 #include "session/synchronised/session_values.h"
@@ -197,6 +198,9 @@ class ScriptEditorWindow : public ::testing::Test {
     // No tool window opens by itself over the map the tests click on (the
     // minimap's tick is on where the settings tree has none).
     editor::WriteToolWindowTicks({});
+    // Game mode runs by itself here: the objectives the mission's script shows
+    // would hold it paused until someone closed them.
+    session::GameOptions.AutoMissionObjectives = false;
   }
   void TearDown() override {
     if (!folder_) return;
