@@ -12,12 +12,10 @@ constexpr uint8_t kGame = kHooksGame, kEditor = kHooksEditor, kTools = kHooksToo
 
 constexpr TEmptyHook kEmptyHooks[] = {
     {"duza::BuiltinsHooks.announce_defeat", kEditor | kTools, "set by the game's multiplayer module; the editor and the tools play alone"},
-    {"duza::BuiltinsHooks.choose_reward_skills", kEverywhere, "the campaign's reward window: not built yet"},
     {"duza::BuiltinsHooks.is_server", kEditor | kTools, "set by the game's multiplayer module; the editor and the tools play alone"},
     {"duza::BuiltinsHooks.multiplayer_setting", kEditor | kTools, "set by the game's multiplayer module; the editor and the tools play alone"},
     {"duza::BuiltinsHooks.request_exit", kEverywhere, "the editor's ExitGame: not wired yet; the game and the tools ignore ExitGame"},
     {"duza::BuiltinsHooks.restriction_set", kEverywhere, "the lobby's restriction sets are not filled yet"},
-    {"duza::BuiltinsHooks.select_team", kEverywhere, "the character selection window: not built yet"},
     {"duza::BuiltinsHooks.unlock_achievement", kEditor | kTools, "set by the game shell; the editor and the tools keep no achievements"},
     {"duza::DuzaHooks.ask_question", kEverywhere, "the editor's script runner asks; elsewhere the answer is No"},
     {"duza::DuzaHooks.compile_error", kGame | kTools, "the editor's script windows show a compile error at its line; the game and the tools throw it"},

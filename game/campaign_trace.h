@@ -1,7 +1,14 @@
 // What the real-window tests read of the screens between campaign missions: one
 // line of the program's trace (test_trace.h), printed when it changes.
+//   "team shown chosen <n> available <n> limits ok|broken" while the team
+//   selection shows;
+//   "skills shown people <n> skill <the current person's chosen skill>" while
+//   the skills-up screen shows;
 //   "victory shown medals <slots played> ok shown|hidden" while the victory
-//   screen shows ("victory hidden" else), the slots as digits 1..4.
+//   screen shows, the slots as digits 1..4;
+//   "team placed <n> of <n>" once a team was chosen: how many of its people
+//   stand on the map;
+//   "victory hidden" else.
 #pragma once
 
 #include <string>

@@ -28,8 +28,8 @@
 //   "QuelOGL: mouse <x>,<y>" (the pointer where the interface last took it, in
 //     screen pixels: a test waits for it before it presses a button there);
 //   "QuelOGL: shell ..." (the shell's windows: shell_trace.h);
-//   "QuelOGL: victory ..." (the screens between campaign missions:
-//     campaign_trace.h).
+//   "QuelOGL: victory ...", "team ...", "skills ..." (the screens between
+//     campaign missions: campaign_trace.h).
 // QUEL_TEST_DIGESTS=<n> makes the end of every tick print "QuelOGL: tick <t>
 // digest <world digest, 16 hex> <sync checksum, 8 hex>" and closes the window
 // once tick n has run (the replay test compares them tick by tick).

@@ -3,6 +3,8 @@
 #include "DUZA/builtins/builtins_hooks.h"
 #include "foundation/hook_ledger.h"
 #include "screens/debriefing_screen.h"
+#include "screens/skills_up_form.h"
+#include "screens/team_form.h"
 #include "screens/victory_screen.h"
 
 namespace screens {
@@ -11,11 +13,19 @@ TCampaignScreensState CampaignScreensState;
 
 void InitCampaignScreens() {
   foundation::SetHook(duza::BuiltinsHooks.show_medals, [](const duza::TMissionResult& r) { ShowVictoryScreen(r); });
+  foundation::SetHook(duza::BuiltinsHooks.select_team, [](duza::TTeamSelection& s) { ShowTeamSelection(s); });
+  foundation::SetHook(duza::BuiltinsHooks.choose_reward_skills,
+                      [](const std::u16string&, const std::vector<int32_t>& persons, int32_t amount) {
+                        return ShowSkillsUp(persons, amount);
+                      });
 }
 
 void DoneCampaignScreens() {
   DestroyVictoryScreen();
   DestroyDebriefing();
+  DestroyTeamScreen();
+  DestroySkillsUpScreen();
+  CampaignScreensState = {};
 }
 
 }  // namespace screens

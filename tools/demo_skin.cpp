@@ -5,6 +5,7 @@
 #include <map>
 
 #include "tools/demo_campaign_art.h"
+#include "tools/demo_team_art.h"
 #include "tools/demo_files.h"
 #include "tools/demo_game_screen_art.h"
 #include "tools/demo_info_panel_art.h"
@@ -196,6 +197,8 @@ std::vector<TUITemplate> Templates() {
   out.insert(out.end(), shell.begin(), shell.end());
   const std::vector<TUITemplate> campaign = CampaignTemplates();
   out.insert(out.end(), campaign.begin(), campaign.end());
+  const std::vector<TUITemplate> team = TeamTemplates();
+  out.insert(out.end(), team.begin(), team.end());
   // The saved-game list, 504 x 360: the list and the preview side by side, the
   // sort boxes under the preview, the name edit under the list, the buttons at
   // the bottom.
@@ -475,6 +478,8 @@ toolkit::TInterfaceSkin DemoSkin() {
   skin.parameters.insert(skin.parameters.end(), shellPlaces.begin(), shellPlaces.end());
   const std::vector<toolkit::TNamedColour> campaignColours = CampaignColours();
   skin.named.insert(skin.named.end(), campaignColours.begin(), campaignColours.end());
+  const std::vector<toolkit::TNamedColour> teamColours = TeamColours();
+  skin.named.insert(skin.named.end(), teamColours.begin(), teamColours.end());
   for (size_t i = 0; i < skin.numbered.size(); ++i) {
     const auto grey = static_cast<int32_t>(i * 0x010101);
     skin.numbered[i].Colors = {grey, grey, grey, grey};
@@ -487,6 +492,7 @@ toolkit::TInterfaceSkin DemoSkin() {
     nation.looks = Looks(art);
     for (const auto& [name, picture] : art.pictures())
       nation.sizes.push_back({name, {picture.width(), picture.height()}});
+    AddTeamLooks(nation);
     skin.nations.push_back(std::move(nation));
   }
   return skin;
@@ -519,6 +525,8 @@ std::vector<TDataFile> DemoSkinFiles() {
   files.insert(files.end(), menus.begin(), menus.end());
   std::vector<TDataFile> campaign = CampaignPictures();
   files.insert(files.end(), campaign.begin(), campaign.end());
+  std::vector<TDataFile> team = TeamPictures();
+  files.insert(files.end(), team.begin(), team.end());
   std::vector<TDataFile> gameScreenTexts = GameScreenTexts();
   files.insert(files.end(), gameScreenTexts.begin(), gameScreenTexts.end());
   std::vector<TDataFile> shell = ShellFiles();

@@ -10,10 +10,13 @@
 //                               with its own script module Demo.src
 //
 // Mission 1 is won once its people have held the valley for a while: its script
-// keeps the player's living people as the character set "crew" and the tick as
-// the variable "won_at", and shows the victory screen with one medal won, one
-// missed (and the game's own for a clean run). Mission 2 sends the map's own people of the player's
-// side away and brings the crew in their place at the valley's west side.
+// shows the victory screen with one medal won, one missed (and the game's own
+// for a clean run), gives out the mission's experience to the six people of its
+// crew who are alive, keeps them as the character set "crew" and the tick as
+// the variable "won_at". Mission 2 sends the map's own people of the player's
+// side away, lets the player choose two of the crew (and change their classes
+// to soldier, engineer, mechanic or scientist) and brings them in their place at
+// the valley's west side.
 //
 //   make_demo_campaign <demo program folder>
 //
@@ -49,22 +52,28 @@ constexpr char kMissionsDat[] =
 constexpr char kStartData[] = "VARIABLES 0\nCHARACTERS 0\nEND\n";
 
 constexpr char kFirstMissionScript[] = R"({ Demo campaign, mission 1: the player's people hold the valley for forty
-  seconds (four periods of the debriefing's graphs); then the mission is won and
-  those alive go on to the next one. }
+  seconds (four periods of the debriefing's graphs); then the mission is won,
+  its medals shown, its experience given out, and the six of the crew who are
+  alive go on to the next one. }
 export crew;
 
 every 35 do
+var unit;
 begin
   if tick < 1400 then
     enable
   else
   begin
-    crew := FilterAllUnits([[f_side, 1], [f_type, unit_human]]);
-    SaveCharacters(crew, 'crew');
-    SaveVariable(tick, 'won_at');
+    crew := [];
+    for unit in FilterAllUnits([[f_side, 1], [f_type, unit_human]]) do
+      if unit <= 6 then
+        crew := crew ^ unit;
     AddMedal('held', 1);
     AddMedal('ridge', -1);
     GiveMedals('Won');
+    RewardPeople(crew);
+    SaveCharacters(crew, 'crew');
+    SaveVariable(tick, 'won_at');
     YouWin;
   end;
 end;
@@ -81,12 +90,12 @@ constexpr char kFirstMissionTexts[] =
     "+ The north ridge was taken.\n"
     "- The north ridge is still the enemy's.\n";
 
-constexpr char kSecondMissionScript[] = R"({ Demo campaign, mission 2: the people who held the valley come back; the
-  map's own people of the player's side make room for them. }
-export crew, own;
+constexpr char kSecondMissionScript[] = R"({ Demo campaign, mission 2: the player picks two of the crew who held the
+  valley; the map's own people of the player's side make room for them. }
+export crew, own, team;
 
 starting
-var unit;
+var unit, units;
 begin
   own := FilterAllUnits([[f_side, 1], [f_type, unit_human]]);
   for unit in own do
@@ -95,7 +104,11 @@ begin
   uc_side := 1;
   uc_nation := 1;
   crew := CreateCharacterSet('crew');
+  units := [sel_not_hired, sel_changeable, sel_change_class];
   for unit in crew do
+    units := units ^ unit;
+  team := CharacterSelection('team', 2, 2, units, [class_soldier, class_engineer, class_mechanic, class_scientistic]);
+  for unit in team do
     PlaceUnitXYR(unit, 20, 22, 6, false);
 end;
 )";

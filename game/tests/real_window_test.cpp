@@ -1086,6 +1086,18 @@ TEST_F(CampaignRoad, TheIntroTheCampaignWindowBriefingsAndBothMissions) {
   shot = Grab(display_, window, kWidth, kHeight);
   SaveCapture(shot, fs::path(std::getenv("QUEL_DEMO_DIR")).parent_path() / "victory_snapshot.tga");
   Key(XK_Escape);
+  // The skills-up screen (648 x 456, centred): engineering for the current
+  // person (the info panel's second skill button), then OK.
+  ASSERT_TRUE(WaitForForm("SkillsUpForm")) << "no skills-up screen: " << LastForm();
+  const std::string skills = ProgramLine("QuelOGL: skills shown people ", std::chrono::seconds(20));
+  ASSERT_FALSE(skills.empty()) << "the skills-up screen shows nobody";
+  const int skillsLeft = (kWidth - 648) / 2, skillsTop = (kHeight - 456) / 2;
+  Click(window, skillsLeft + 328 + 10 + 11, skillsTop + 96 + 126 + 11);
+  ASSERT_TRUE(WaitForLine("QuelOGL: skills shown people " + skills.substr(0, skills.find(' ')) + " skill 2"))
+      << "the engineering button did not choose engineering";
+  shot = Grab(display_, window, kWidth, kHeight);
+  SaveCapture(shot, fs::path(std::getenv("QUEL_DEMO_DIR")).parent_path() / "skills_up_snapshot.tga");
+  Click(window, skillsLeft + 264 + 48, skillsTop + 408 + 12);
   // The debriefing: the mission's graphs; its Continue (at the bottom right of
   // the 800 x 600 window) goes on.
   ASSERT_TRUE(WaitForForm("Debriefing")) << "no debriefing: " << LastForm();
@@ -1100,7 +1112,25 @@ TEST_F(CampaignRoad, TheIntroTheCampaignWindowBriefingsAndBothMissions) {
   EXPECT_TRUE(LitFrame(0.9, shot, std::chrono::seconds(10))) << "the second briefing's video is black";
   ASSERT_TRUE(PressUntilLine(XK_Return, "QuelOGL: sequence Videos\\AM\\brief2.seq finished", std::chrono::seconds(60)));
   ASSERT_TRUE(WaitForLine("QuelOGL: the campaign goes on from Am01-")) << "the second mission did not start";
+  // The team selection (792 x 576, centred): the first available face, Hire
+  // twice (the next available face is current after each), OK.
+  ASSERT_TRUE(WaitForForm("TeamForm")) << "no team selection: " << LastForm();
+  ASSERT_TRUE(WaitForLine("QuelOGL: team shown chosen 0 available ", std::chrono::seconds(20)));
+  EXPECT_TRUE(LitFrame(0.5, shot, std::chrono::seconds(10))) << "the team selection shows nothing";
+  SaveCapture(shot, fs::path(std::getenv("QUEL_DEMO_DIR")).parent_path() / "team_start_snapshot.tga");
+  const int teamLeft = (kWidth - 792) / 2, teamTop = (kHeight - 576) / 2;
+  Click(window, teamLeft + 16 + 15, teamTop + 322 + 20);
+  Click(window, teamLeft + 452 + 30, teamTop + 374 + 14);
+  ASSERT_TRUE(WaitForLine("QuelOGL: team shown chosen 1 ")) << "Hire did not hire";
+  Click(window, teamLeft + 452 + 30, teamTop + 374 + 14);
+  const std::string chosen = ProgramLine("QuelOGL: team shown chosen 2 available ", std::chrono::seconds(20));
+  ASSERT_FALSE(chosen.empty()) << "the second Hire did not hire";
+  EXPECT_NE(chosen.find("limits ok"), std::string::npos) << "two people still break the limits: " << chosen;
+  shot = Grab(display_, window, kWidth, kHeight);
+  SaveCapture(shot, fs::path(std::getenv("QUEL_DEMO_DIR")).parent_path() / "team_snapshot.tga");
+  Click(window, teamLeft + 452 + 48, teamTop + 530 + 12);
   ASSERT_TRUE(WaitForForm("GameScreen")) << "no game screen for the second mission: " << LastForm();
+  ASSERT_TRUE(WaitForLine("QuelOGL: team placed 2 of 2")) << "the chosen people are not on the map";
 
   // Quit: the file menu's "Quit game" and Yes.
   const int entryX = 400, entryY = 126 + 12 + 5 * 24 + 12;

@@ -1,14 +1,18 @@
 // The demo campaign played headless along the game's road: a new campaign
-// starts mission 1, whose script wins it and keeps the player's living people;
-// the won mission's save starts mission 2, which brings those people back.
+// starts mission 1, whose script wins it and keeps the living people of its
+// crew; the won mission's save starts mission 2, which brings back the two of
+// them that the team selection (here a stand-in that hires the first two)
+// chooses.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "DUZA/builtin_state.h"
+#include "DUZA/builtins/builtins_hooks.h"
 #include "DUZA/script_runner.h"
 #include "engine/engine_modules.h"
 #include "foundation/game_tables.h"
@@ -33,8 +37,16 @@ class DemoCampaignTest : public ::testing::Test {
     // A profile of its own: the other save tests run beside it in the demo folder.
     foundation::GameTables.CurrentProfile = u"DemoCampaign";
     RemoveCampaignSaves();
+    // No window here: the team selection hires the first two available.
+    savedSelectTeam_ = duza::BuiltinsHooks.select_team;
+    duza::BuiltinsHooks.select_team = [](duza::TTeamSelection& s) {
+      int hired = 0;
+      for (duza::TTeamMember& m : s.members)
+        if (m.group == 4 && hired < 2) m.group = 3, ++hired;
+    };
   }
   void TearDown() override {
+    duza::BuiltinsHooks.select_team = savedSelectTeam_;
     RemoveCampaignSaves();
     tools::CloseSessionProgram();
     engine::ResetEngineModules();
@@ -64,6 +76,7 @@ class DemoCampaignTest : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
+  std::function<void(duza::TTeamSelection&)> savedSelectTeam_;
 };
 
 TEST_F(DemoCampaignTest, WinningTheFirstMissionStartsTheSecondWithTheCarriedPeople) {
@@ -76,22 +89,26 @@ TEST_F(DemoCampaignTest, WinningTheFirstMissionStartsTheSecondWithTheCarriedPeop
   ASSERT_EQ(SessionValues.end_of_mission, 1) << "mission 1's script did not win it in " << ran << " ticks";
   EXPECT_GE(ran, 350);
 
-  // The win kept the living people of the player's side and added a save.
+  // The win kept the living people of the crew (the side's first six) and added a save.
   const std::vector<std::string> crew = CrewNames();
   ASSERT_FALSE(crew.empty());
-  EXPECT_EQ(crew, PeopleOfSideOne(false));
+  int32_t crewAlive = 0;
+  simulation::for_each_table_object([&](simulation::PQMUnit o) {
+    crewAlive += o->kind == simulation::kKindPerson && o->side == 1 && o->health > 0 && o->cislo <= 6;
+  });
+  EXPECT_EQ(static_cast<int32_t>(crew.size()), crewAlive);
   const std::string next = NextCampaignSave();
   ASSERT_EQ(next, SessionFlow.campaign_save);
   EXPECT_TRUE(next.starts_with("Am01-0$")) << next;
   EXPECT_TRUE(fs::exists(platform::ResolveEnginePath(CampaignSavesFolder() + next + ".qmp"))) << next;
 
-  // The game goes on from that save: mission 2, the crew in place of the map's
-  // own people, the variable carried too.
+  // The game goes on from that save: mission 2, two of the crew in place of the
+  // map's own people, the variable carried too.
   tools::EndHeadlessSession();
   StartCampaignByName(next, 1);
   EXPECT_EQ(MissionFolders.mission_name, "__Am\\02");
   tools::RunSessionTicks(1, nullptr, nullptr);
-  EXPECT_EQ(PeopleOfSideOne(true), crew);
+  EXPECT_EQ(PeopleOfSideOne(true).size(), std::min<size_t>(crew.size(), 2));
   duza::TDuzaVar won_at;
   ASSERT_TRUE(load_variable("won_at", won_at, 0));
   EXPECT_GE(duza::var_to_int(won_at), 350);
@@ -137,8 +154,8 @@ TEST_F(DemoCampaignTest, ChangeMapFromTheFirstMissionStartsTheSecond) {
   EXPECT_FALSE(SessionFlow.change_map_requested);
   EXPECT_EQ(SessionFlow.campaign_save, node);
   EXPECT_TRUE(fs::exists(platform::ResolveEnginePath(ChangeMapDataFile())));
-  // Mission 2's starting block placed the crew of the data file.
-  EXPECT_EQ(PeopleOfSideOne(true), people);
+  // Mission 2's starting block placed the two of the data file's crew chosen.
+  EXPECT_EQ(PeopleOfSideOne(true).size(), 2u);
   duza::TDuzaVar left_at;
   EXPECT_TRUE(load_variable("left_at", left_at, 0));
 }
