@@ -3,8 +3,13 @@
 // built-ins; Lua building strings with table.concat and appending with
 // t[#t+1] = x), each result checked equal before timing. Only the running is
 // timed: the DUZA program is compiled and the Lua chunk loaded once, outside
-// the timed loop. Also the compile speed on a generated module and a filter
-// query over a full object table.
+// the timed loop. Also the compile speed on a generated module, a filter
+// query over a full object table, and what the debugger's breakpoint test
+// costs when no breakpoint is set: each program run through the scheduler as
+// the game runs it (the test consulted before every run of a thread) against
+// the same starting thread run straight by the machine with the test never
+// consulted. The repetitions take turns, and the rest of the scheduler's work
+// counts against the first, so the ratio is an upper bound of the test's cost.
 #include <lua.hpp>
 
 #include <algorithm>
@@ -14,6 +19,8 @@
 
 #include "DUZA/builtins/builtins_module.h"
 #include "DUZA/script_compiler.h"
+#include "DUZA/script_lexer.h"
+#include "DUZA/script_machine.h"
 #include "DUZA/script_runner.h"
 #include "DUZA/script_threads.h"
 #include "bench/bench_ratios.h"
@@ -108,6 +115,26 @@ std::string RunCompiledDuza() {
   return "no result";
 }
 
+// The starting block's thread run straight by the machine, which never looks
+// at the breakpoint marks: the machine as it would be without the debugger.
+// The scheduler's first tick also lists the named objects (of the full table
+// the filter query fills), which is done here too.
+std::string RunCompiledDuzaWithoutDebugger() {
+  duza::DuzaFreeAllThreads();
+  duza::DuzaMachine.DuzaStartingStarted = true;
+  duza::PrepareToRun();
+  duza::DuzaBuildNamedObjects();
+  constexpr int64_t kBudget = 40'000'000'000;  // as RunCompiledDuza's
+  duza::TDuzaThread* t = duza::DuzaNewThread();
+  duza::DuzaStartThread(*t, duza::DuzaMachine.DuzaScripts.starting.get());
+  while (t->active && t->waitKind == duza::kWaitNone) duza::DuzaExecute(*t, kBudget, false);
+  std::string result = "no result";
+  for (const auto& [name, text] : duza::DuzaVariableTexts())
+    if (name == "r") result = text;
+  duza::DuzaFreeAllThreads();
+  return result;
+}
+
 // --- Lua: loaded once, called anew for each iteration -----------------------------------------
 
 struct LuaProgram {
@@ -149,6 +176,22 @@ void BM_Duza(benchmark::State& state, const Program* p, std::string expected) {
   }
   for (auto _ : state) {
     const std::string result = RunCompiledDuza();
+    if (result != expected) state.SkipWithError(("DUZA result differs: " + result.substr(0, 200)).c_str());
+  }
+}
+
+void BM_DuzaNoDebugger(benchmark::State& state, const Program* p, std::string expected) {
+  std::string error;
+  if (!CompileDuza(p->duza, error)) {
+    state.SkipWithError(("compile error: " + error).c_str());
+    return;
+  }
+  if (duza::DuzaMachine.DuzaAnyBreakpoint) {
+    state.SkipWithError("a breakpoint is set");
+    return;
+  }
+  for (auto _ : state) {
+    const std::string result = RunCompiledDuzaWithoutDebugger();
     if (result != expected) state.SkipWithError(("DUZA result differs: " + result.substr(0, 200)).c_str());
   }
 }
@@ -237,17 +280,29 @@ int main(int argc, char** argv) {
       return 1;
     }
     const std::string d = std::string("BM_Duza_") + p.name, l = std::string("BM_Lua_") + p.name;
+    const std::string n = std::string("BM_DuzaNoDebugger_") + p.name;
     benchmark::RegisterBenchmark(d.c_str(), BM_Duza, &p, duza)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(n.c_str(), BM_DuzaNoDebugger, &p, duza)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(l.c_str(), BM_Lua, &p, lua)->Unit(benchmark::kMillisecond);
     ratios.push_back({d, l, 1.0});
+    // With no breakpoint set the debugger costs at most 2%.
+    ratios.push_back({d, n, 1.02});
   }
   const std::string module = GeneratedModule(1000);
   const int lines = LineCount(module);
   benchmark::RegisterBenchmark("BM_DuzaCompile", BM_DuzaCompile, module)->Unit(benchmark::kMillisecond);
   FillObjectTable();
   benchmark::RegisterBenchmark("BM_DuzaFilterQuery", BM_DuzaFilterQuery)->Unit(benchmark::kMillisecond);
-  // DUZA at most as slow as Lua on each program; 200,000 lines per second: the
+  // DUZA at most as slow as Lua on each program, and at most 2% slower than
+  // without the debugger's test; 200,000 lines per second: the
   // time for the module's lines; a filter query over 20,000 objects under 2 ms.
+  // The repetitions of the programs take turns, so that a change of the
+  // machine's load during the run falls on both sides of each pair alike.
+  std::vector<char*> args(argv, argv + argc);
+  static char kInterleave[] = "--benchmark_enable_random_interleaving=true";
+  args.push_back(kInterleave);
+  argc = static_cast<int>(args.size());
+  argv = args.data();
   const int result = bench::RunWithRatios(argc, argv, {},
                                           {{"BM_DuzaCompile", lines / 200000.0}, {"BM_DuzaFilterQuery", 0.002}}, ratios);
   std::printf("compile speed: a module of %d lines (goal >= 200000 lines per second; see the time goal above)\n",
