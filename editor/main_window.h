@@ -211,8 +211,6 @@ class TFEdMain : public QMainWindow {
   // (the tools act) while the script editor shows no module.
   bool InsertHexIntoScript(int32_t column, int32_t row);
   void SaveModifiedScriptPages();
-  // The compiled code is there and no source is newer than its code file.
-  bool ScriptCodeCurrent() const;
   bool CompileAllScripts();
   bool AskRestartForScripts();
   void RunScriptsCommand();

@@ -15,6 +15,7 @@
 #include "DUZA/script_compiler.h"
 #include "DUZA/script_modules.h"
 #include "DUZA/script_threads.h"
+#include "editor/core/script_run.h"
 #include "editor/core/duza_lists.h"
 #include "editor/core/include_libraries.h"
 #include "editor/include_window.h"
@@ -139,12 +140,6 @@ void TFEdMain::SaveModifiedScriptPages() {
   }
 }
 
-bool TFEdMain::ScriptCodeCurrent() const {
-  const std::string& name = session::MissionFolders.mission_name;
-  return duza::DuzaMachine.DuzaScriptsEnabled && !name.empty() &&
-         duza::DuzaCodeBinIsCurrent(session::MissionFolder(name));
-}
-
 bool TFEdMain::CompileAllScripts() {
   duza::TDuzaCompileOptions options;
   options.editor = true;
@@ -163,13 +158,14 @@ bool TFEdMain::AskRestartForScripts() {
 
 void TFEdMain::RunScriptsCommand() {
   SaveModifiedScriptPages();
-  if (!ScriptCodeCurrent()) {
-    if (duza::DuzaMachine.DuzaStartingStarted) {
+  const bool current = ScriptCodeCurrent(session::MissionFolders.mission_name);
+  switch (ScriptRunStep(current, duza::DuzaMachine.DuzaStartingStarted)) {
+    case TScriptRun::kRunNow: break;
+    case TScriptRun::kRestartFirst:
       if (!AskRestartForScripts()) return;
       ResetMapCommand();
-    } else {
-      CompileAllScripts();
-    }
+      break;
+    case TScriptRun::kCompileFirst: CompileAllScripts(); break;
   }
   if (!duza::DuzaMachine.DuzaScriptsEnabled) return;
   debugger_->ApplyBreakpoints();
