@@ -15,6 +15,7 @@
 #include "editor/core/mod_list.h"
 #include "editor/main_window.h"
 #include "editor/mod_dialogs.h"
+#include "editor/splash_window.h"
 #include "engine/engine_modules.h"
 #include "foundation/archive/pak_paths.h"
 #include "foundation/engine_start.h"
@@ -65,6 +66,9 @@ int RunEditorWindows(int argc, char** argv, std::function<bool()> start_map) {
     select.exec();
     if (select.close_editor || select.result() != QDialog::Accepted) return 0;
   }
+  // The splash stays up while the main window starts; the wizard timer hides it.
+  TFrmSplash splash;
+  if (!splash.ShowCentred()) Say(splash.ShowError());
   TFEdMain main_window;
   main_window.start_map = std::move(start_map);
   // The window starts maximised, back to its place of the last run when it is
@@ -73,6 +77,8 @@ int RunEditorWindows(int argc, char** argv, std::function<bool()> start_map) {
   script_editor::LoadEdFormPlace(main_window);
   main_window.showMaximized();
   if (!main_window.Start()) return 1;
+  splash.raise();  // above the main window until the wizard timer hides it
+  main_window.StartWizardTimer(&splash);
   const int code = QApplication::exec();
   EndEditorSession();
   EndEditMap();

@@ -31,6 +31,7 @@
 #include "foundation/pascal.h"
 #include "foundation/mod_state.h"
 #include "foundation/process_helpers.h"
+#include "foundation/worker_mailboxes.h"
 #include "map/model/heights.h"
 #include "map/model/map_grid.h"
 #include "map/view/ground_layer.h"
@@ -64,6 +65,9 @@ constexpr int32_t kFullRefreshMs = 500;    // the full recompute after a height 
 constexpr int32_t kGrassRepeatMs = 55;     // the grass tool's repeat while held
 constexpr int32_t kMovementDataMs = 500;   // the movement data after the last environment edit
 constexpr int32_t kMenuCaptionLength = 26; // the undo and redo items' captions
+constexpr int32_t kWizardTimerMs = 1000;   // the start-up wizard waits for the window to settle
+constexpr int32_t kCountedResizes = 3;
+constexpr int32_t kWizardMostWaits = 3;
 constexpr int32_t kLeastScreenWidth = 1024;
 constexpr int32_t kMinimumViewWidth = 320;
 constexpr int32_t kMinimumViewHeight = 200;
@@ -128,6 +132,18 @@ TFEdMain::TFEdMain() {
   movement_timer_.setSingleShot(true);
   connect(&movement_timer_, &QTimer::timeout, this, [] {
     if (map::MapModel.CurrentMap != nullptr) simulation::RebuildMovementData();
+  });
+  error_timer_.setInterval(kErrorBarMs);
+  connect(&error_timer_, &QTimer::timeout, this, [this] { ErrorBarTick(); });
+  error_timer_.start();
+  wizard_timer_.setInterval(kWizardTimerMs);
+  connect(&wizard_timer_, &QTimer::timeout, this, [this] {
+    // The window has settled once a window manager has resized it twice; one
+    // that leaves it as it is (or none at all) gets a few ticks instead.
+    if (resizes_ < 2 && ++wizard_waits_ < kWizardMostWaits) return;
+    if (splash_ != nullptr && splash_->isVisible()) splash_->hide();
+    wizard_timer_.stop();
+    WizardCommand();
   });
   background_full_.setSingleShot(true);
   connect(&background_full_, &QTimer::timeout, this, [this] {
@@ -454,10 +470,41 @@ void TFEdMain::SelectedHexesEdited(bool heights) {
 void TFEdMain::BuildStatusBar() {
   frame_status_ = new QLabel(this);
   statusBar()->addWidget(frame_status_, 1);
+  error_bar_label_ = new QLabel(QString::fromStdString(error_bar_.Text()), this);
+  error_bar_label_->setObjectName("ErrorBar");
+  error_bar_label_->setAutoFillBackground(true);
+  // Permanent: a file command's message does not cover it.
+  statusBar()->addPermanentWidget(error_bar_label_);
   for (QLabel*& label : hex_status_) {
     label = new QLabel(this);
     statusBar()->addWidget(label);
   }
+}
+
+void TFEdMain::ErrorBarTick() {
+  // A worker thread's error is shown once; the program's end still reports it.
+  for (int i = 0; i < foundation::kWorkerMailboxCount; ++i) {
+    const foundation::TWorkerMailbox& mailbox = foundation::WorkerMailbox(i);
+    const std::string text = mailbox.Text();
+    std::string& seen = worker_errors_seen_[static_cast<size_t>(i)];
+    if (!text.empty() && text != seen) error_bar_.mailbox = std::string(mailbox.threadName()) + ": " + text;
+    seen = text;
+  }
+  error_bar_.Tick();
+  error_bar_label_->setText(QString::fromStdString(error_bar_.Text()));
+  QPalette palette = statusBar()->palette();
+  if (error_bar_.red) palette.setColor(QPalette::Window, Qt::red);
+  error_bar_label_->setPalette(palette);
+}
+
+void TFEdMain::StartWizardTimer(QWidget* splash) {
+  splash_ = splash;
+  wizard_timer_.start();
+}
+
+void TFEdMain::resizeEvent(QResizeEvent* event) {
+  if (resizes_ < kCountedResizes) ++resizes_;
+  QMainWindow::resizeEvent(event);
 }
 
 void TFEdMain::UpdateCaption() {
@@ -532,6 +579,8 @@ void TFEdMain::closeEvent(QCloseEvent* event) {
   background_full_.stop();
   grass_timer_.stop();
   movement_timer_.stop();
+  error_timer_.stop();
+  wizard_timer_.stop();
   machine_->PauseGameTimer();
   game_window_.Close();
   event->accept();

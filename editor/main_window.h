@@ -22,12 +22,14 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "editor/core/error_bar.h"
 #include "editor/core/game_loop.h"
 #include "editor/core/info_overlay.h"
 #include "editor/core/mouse_tools.h"
 #include "editor/core/tool_window_ticks.h"
 #include "editor/core/unit_panel.h"
 #include "editor/game_mode_window.h"
+#include "foundation/worker_mailboxes.h"
 
 class QAction;
 class QActionGroup;
@@ -189,9 +191,19 @@ class TFEdMain : public QMainWindow {
   uint8_t MissionFog() const { return mission_fog_; }
   // The last error a file command showed (empty after a success).
   const std::string& LastFileError() const { return last_file_error_; }
+  // The status line's error bar: the last error of the scripts and the worker
+  // threads, blinking when new (editor/core/error_bar.h).
+  TErrorBar& ErrorBar() { return error_bar_; }
+  QLabel* ErrorBarLabel() const { return error_bar_label_; }
+  // The program's start: once the window has been resized twice (it has
+  // settled on the screen), the splash is hidden and the wizard shown; "Load
+  // a map" then opens the mission window.
+  void StartWizardTimer(QWidget* splash);
+  bool WizardTimerActive() const { return wizard_timer_.isActive(); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void BuildMenus();
@@ -256,6 +268,8 @@ class TFEdMain : public QMainWindow {
   bool RunExport(const std::string& what, const std::function<void()>& write);
   void BuildToolBars();
   void BuildStatusBar();
+  // `ErrorTimer`: new errors into the bar's mailbox, then its tick drawn.
+  void ErrorBarTick();
   // The mission commands of the "&Files" menu.
   void BuildFileMenu();
   // The "&Selection" menu and the paste-mode window (main_window_selection.cpp).
@@ -337,6 +351,14 @@ class TFEdMain : public QMainWindow {
   QTimer background_full_;     // `BackgroundUpdateFull`
   QTimer grass_timer_;         // `ToolTimer`: the grass tool's repeat
   QTimer movement_timer_;      // `nastav_vsechnoTimer`: the movement data after environment edits
+  QTimer error_timer_;         // `ErrorTimer`
+  QTimer wizard_timer_;        // `WizardTimer`
+  TErrorBar error_bar_;
+  QLabel* error_bar_label_ = nullptr;
+  std::array<std::string, foundation::kWorkerMailboxCount> worker_errors_seen_;  // the worker mailboxes' texts the bar took
+  int32_t resizes_ = 0;        // the window's first three resizes, counted
+  int32_t wizard_waits_ = 0;   // the wizard timer's ticks that found the window unsettled
+  QPointer<QWidget> splash_;
   bool quick_refresh_ = false;
 
   QMenu* files_menu_ = nullptr;

@@ -65,6 +65,10 @@ void TFEdMain::BuildScriptWindows(QMenu* duza_menu, QMenu* windows_menu) {
                         [this](duza::TDuzaCompileStep step, const std::string& name, int32_t value) {
                           return compile_progress_->Follow(step, name, value);
                         });
+    // A run-time error of the mission's scripts goes to the error bar.
+    foundation::SetHook(duza::DuzaHooks.report_error, [this](const std::string& location, const std::string& message) {
+      error_bar_.mailbox = location.empty() ? message : location + ": " + message;
+    });
     foundation::SetHook(duza::DuzaHooks.compile_error,
                         [this](const std::string& file, int32_t line, const std::string& message) {
                           ShowCompileError(file, line, message);

@@ -21,7 +21,7 @@ constexpr TEmptyHook kEmptyHooks[] = {
     {"duza::DuzaHooks.compile_error", kGame | kTools, "the editor's script windows show a compile error at its line; the game and the tools throw it"},
     {"duza::DuzaHooks.compile_progress", kGame | kTools, "the editor's script windows show the compiler's progress; the game and the tools compile unseen"},
     {"duza::DuzaHooks.read_source", kEverywhere, "the script editor serves unsaved module text; the programs read the data chain"},
-    {"duza::DuzaHooks.report_error", kEverywhere, "set while the editor's script runner or a tool runs scripts; the game drops script errors"},
+    {"duza::DuzaHooks.report_error", kGame | kTools, "the editor's error bar shows a script's errors; a tool sets it while it runs scripts; the game drops them"},
     {"editor::EditorCoreHooks.loop.five_seconds", kEditor, "the develop window's five-second statistics: not built yet"},
     {"editor::EditorCoreHooks.loop.switch_mission", kEditor, "a script's ChangeMap in the editor's game mode: not carried out there yet"},
     {"editor::EditorCoreHooks.unit_panel.command_log", kEditor, "the command log window: not built yet"},

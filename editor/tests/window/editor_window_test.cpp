@@ -57,6 +57,10 @@
 #include "editor/export_window.h"
 #include "editor/export_height_window.h"
 #include "editor/waves_window.h"
+#include "editor/splash_window.h"
+#include "editor/core/splash_images.h"
+#include "editor/core/mission_files.h"
+#include "DUZA/duza_hooks.h"
 #include "editor/tool_windows.h"
 #include "editor/gallery_window.h"
 #include "editor/colour_profile_windows.h"
@@ -1576,6 +1580,70 @@ TEST_F(EditorWindow, TickedToolWindowsReopenInEditModeWhereTheyWere) {
   QTest::qWait(100);
   if (QScreen* screen = QGuiApplication::primaryScreen())
     screen->grabWindow(0).save(QString::fromStdString((StartFolder() / "editor_reopened_tool_windows.png").string()));
+  window.close();
+}
+
+// The program's start: the splash with one of splash.imgs' pictures and the
+// version, then (the window settled) the wizard over the map; "Load a map"
+// opens the mission window. The error bar shows a script's error, blinking.
+TEST_F(EditorWindow, TheStartShowsTheSplashThenTheWizardLoadsAMap) {
+  const char* demo = std::getenv("QUEL_DEMO_DIR");
+  fs::copy(fs::path(demo) / "Missions", folder_->Program() / "Missions", fs::copy_options::recursive);
+  fs::copy_file(fs::path(demo) / kSplashImagesFile, folder_->Program() / kSplashImagesFile);
+  TXTestHand hand;
+  ASSERT_TRUE(hand.Open());
+  TFrmSplash splash;
+  ASSERT_TRUE(splash.ShowCentred()) << splash.ShowError();
+  EXPECT_TRUE(splash.isVisible());
+  EXPECT_EQ(splash.BackgroundCount(), 2) << "the demo's two pictures";
+  EXPECT_EQ(splash.VerLabel->text().toStdString(), "Version: " + foundation::ProcessState.versionText);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&splash));
+  splash.grab().save(QString::fromStdString((StartFolder() / "editor_splash.png").string()));
+  const QImage shown = splash.Image1->pixmap().toImage();
+  EXPECT_NE(shown.pixel(400, 300), QColor(16, 32, 64).rgb()) << "a picture, not the plain ground";
+
+  TFEdMain window;
+  window.resize(1200, 900);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(window.Start());
+  window.StartWizardTimer(&splash);
+  // A window manager resizes the window as it maximises it.
+  window.resize(1210, 905);
+  bool splash_hidden = false;
+  TModalAnswer<TFOpenMission> open([&](TFOpenMission* dialog) {
+    ClickListItem(hand, dialog->LBMissions, "_skirmish");
+    hand.Click(dialog->ButOpen, dialog->ButOpen->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->ButUp->isEnabled(); }, kWaitMs));
+    ClickListItem(hand, dialog->LBMissions, "DemoValley");
+    hand.Click(dialog->ButOpen, dialog->ButOpen->rect().center());
+  });
+  TModalAnswer<TFrmWizard> wizard([&](TFrmWizard* w) {
+    splash_hidden = !splash.isVisible();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QRadioButton* load = w->Choices[static_cast<int>(TWizardChoice::LoadMap)];
+    hand.Click(load, QPoint(8, load->height() / 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return load->isChecked(); }, kWaitMs));
+    hand.Click(w->Button2, w->Button2->rect().center());
+  });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return wizard.Answered(); }, kWaitMs)) << "the wizard did not come";
+  EXPECT_TRUE(splash_hidden) << "the wizard timer hides the splash first";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return session::MissionFolders.mission_name == "_skirmish\\DemoValley"; }, kWaitMs))
+      << "Load a map did not open the mission: " << window.LastFileError();
+  EXPECT_FALSE(window.WizardTimerActive()) << "the wizard comes once";
+
+  // A script's run-time error, as the machine reports it, on the error bar.
+  EXPECT_EQ(window.ErrorBarLabel()->text().toStdString(), "Last Error: None");
+  duza::DuzaHooks.report_error("[Demo]12", "division by zero");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.ErrorBarLabel()->text() == "Last Error: [Demo]12: division by zero"; },
+                              kWaitMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.ErrorBarLabel()->palette().color(QPalette::Window) == Qt::red; },
+                              kWaitMs))
+      << "a new error blinks";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.ErrorBar().red && window.ErrorBar().blink == TErrorBar::kBlinkTicks; },
+                              kWaitMs))
+      << "and stops blinking";
+  window.grab().save(QString::fromStdString((StartFolder() / "editor_error_bar.png").string()));
   window.close();
 }
 
