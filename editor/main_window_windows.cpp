@@ -1,10 +1,13 @@
 // The main window's "&Windows" menu (colour profiles, develop, minimap, wind,
-// memory state, waves editor), its "&Help" menu, the hidden "Escape" item and
+// memory state, waves editor), its "&Help" menu (about box, workshop
+// submission), the hidden "Escape" item and
 // the hex information grid of the selection tool's right button.
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QProcess>
 #include <QStatusBar>
 
 #include "editor/colour_profile_windows.h"
@@ -17,6 +20,8 @@
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "map/view/map_view.h"
+#include "platform/dynamic_library.h"
+#include "platform/host_paths.h"
 #include "script_editor/debug_window.h"
 #include "script_editor/script_editor_window.h"
 #include "session/local/local_state.h"
@@ -29,6 +34,17 @@
 namespace editor {
 
 namespace {
+
+// The store library the game binds (game/steam_binding.h) and the store's
+// workshop submission program, both in the program folder.
+constexpr char kStoreLibraryName[] = "QMSteam.so";
+constexpr char kWorkshopProgramName[] = "QMWorkshop";
+
+// The store library can be loaded (it is not started: only the game binds it).
+bool StoreLibraryPresent() {
+  std::string error;
+  return platform::TDynamicLibrary::Open(platform::ProgramFolder() + kStoreLibraryName, error) != nullptr;
+}
 
 // The quantities of the hex information's goal rows.
 constexpr int32_t kGoalsOneQuantity = 14;
@@ -165,11 +181,20 @@ void TFEdMain::BuildHelpMenu() {
     about.Label7->setText(QString::fromStdString("Version: " + foundation::ProcessState.versionText));
     about.exec();
   });
-  // The workshop submission goes through the store binding of the game, which
-  // the editor does not carry.
+  // The workshop submission is the store's: offered while the store library
+  // the game binds lies beside the program, it starts the store's submission
+  // program there, without a shell and without arguments.
   QAction* workshop = help->addAction("Workshop Submission");
-  workshop->setEnabled(false);
-  workshop->setToolTip("Needs the optional store binding, which this build does not have");
+  connect(help, &QMenu::aboutToShow, this, [workshop] {
+    workshop->setEnabled(StoreLibraryPresent());
+    workshop->setToolTip(workshop->isEnabled() ? QString() : QString("Needs the optional store library ") + kStoreLibraryName);
+  });
+  workshop->setEnabled(StoreLibraryPresent());
+  connect(workshop, &QAction::triggered, this, [this] {
+    const QString program = QString::fromStdString(platform::ProgramFolder() + kWorkshopProgramName);
+    if (!QProcess::startDetached(program, {}, QString::fromStdString(platform::ProgramFolder())))
+      QMessageBox::critical(this, "Error", "The workshop submission program " + program + " did not start");
+  });
   // "Escape" of the hidden menu: the main window takes the focus.
   auto* escape = new QAction("Escape", this);
   escape->setShortcut(QKeySequence(Qt::Key_Escape));

@@ -1647,6 +1647,58 @@ TEST_F(EditorWindow, TheStartShowsTheSplashThenTheWizardLoadsAMap) {
   window.close();
 }
 
+#ifdef QUEL_FAKE_STORE_LIBRARY
+// Help, Workshop Submission: offered once the store library lies beside the
+// program; it starts the store's submission program there.
+TEST_F(EditorWindow, WorkshopSubmissionStartsTheStoresProgramWhileTheLibraryIsThere) {
+  TXTestHand hand;
+  ASSERT_TRUE(hand.Open());
+  TFEdMain window;
+  window.start_map = BuildDemoStartMap;
+  window.resize(1024, 768);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(window.Start());
+  QMenu* help = nullptr;
+  QAction* workshop = nullptr;
+  for (QAction* a : window.menuBar()->actions())
+    if (a->text() == "&Help") help = a->menu();
+  ASSERT_NE(help, nullptr);
+  for (QAction* a : help->actions())
+    if (a->text() == "Workshop Submission") workshop = a;
+  ASSERT_NE(workshop, nullptr);
+  // Without the library the item is shown disabled.
+  QMenuBar* bar = window.menuBar();
+  hand.Click(bar, bar->actionGeometry(help->menuAction()).center());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return help->isVisible(); }, kWaitMs));
+  EXPECT_FALSE(workshop->isEnabled());
+  help->close();
+
+  // The library and the store's program (a stand-in that leaves a file).
+  fs::copy_file(QUEL_FAKE_STORE_LIBRARY, folder_->Program() / "QMSteam.so");
+  const fs::path started = folder_->Program() / "workshop_started";
+  folder_->Write("QMWorkshop", "#!/bin/sh\npwd > '" + started.string() + "'\n");
+  fs::permissions(folder_->Program() / "QMWorkshop", fs::perms::owner_all);
+  ClickMenuItem(hand, window, "&Help", "Workshop Submission");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(started) && fs::file_size(started) > 0; }, kWaitMs))
+      << "the submission program did not start";
+  std::ifstream in(started);
+  std::string folder;
+  std::getline(in, folder);
+  EXPECT_EQ(fs::path(folder), fs::canonical(folder_->Program())) << "it runs in the program folder";
+
+  // A library without its program: the editor says so.
+  fs::remove(folder_->Program() / "QMWorkshop");
+  TModalAnswer<QMessageBox> told([&](QMessageBox* box) {
+    EXPECT_TRUE(box->text().contains("did not start")) << box->text().toStdString();
+    box->accept();
+  });
+  ClickMenuItem(hand, window, "&Help", "Workshop Submission");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return told.Answered(); }, kWaitMs));
+  window.close();
+}
+#endif
+
 TEST_F(EditorWindow, TheGalleryPutsAPortraitOnThePersonOfTheUnitPanel) {
   TXTestHand hand;
   ASSERT_TRUE(hand.Open());
