@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "map/view/fog_display.h"
+#include "map/view/fog_node_redraws.h"
 #include "simulation/unit_sight.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/sight.h"
@@ -83,7 +84,9 @@ TEST_F(FogTest, GroundChangesUnderFogWaitUntilTheHexIsSeen) {
   RedrawNodeIfChanged(node.x, node.y);
   EXPECT_EQ(n.grass_kind & 1, 0);
   EXPECT_EQ(n.drawn_grass_amount, 0);  // hidden under fog
-  ApplyHexSight(10, 10, 1, 256);      // seen: the hex's nodes are redrawn
+  ApplyHexSight(10, 10, 1, 256);  // seen: the next frame redraws the hex's nodes
+  EXPECT_EQ(n.drawn_grass_amount, 0);
+  TakeFogNodeRedraws();
   EXPECT_EQ(n.drawn_grass_amount, 5);
   EXPECT_EQ(n.drawn_grass_kind & 1, 1);
   n.grass_amount = 7;

@@ -7,6 +7,7 @@
 #include "map/model/map_grid.h"
 #include "map/model/map_model_hooks.h"
 #include "map/model/sight.h"
+#include "map/view/fog_node_redraws.h"
 #include "map/view/fog_objects.h"
 #include "map/view/ground_redraw.h"
 #include "map/view/screen_sectors.h"
@@ -91,12 +92,6 @@ void RedrawHexNodesSeen(int32_t column, int32_t row, bool seen) {
   }
 }
 
-// Whether the viewing slot sees the hex for its nodes: its counter, or its
-// occupant seen (the fog is on here).
-bool HexSeenForNodes(const THexCell& cell, int32_t counter, size_t slot) {
-  return counter > 0 || (cell.occupant != nullptr && cell.occupant->seen[slot] > 0);
-}
-
 bool PlayerSideSees(const TQMUnit& object) {
   const int32_t slot = FogSideOf(foundation::GameTables.PlayerSide);
   return slot >= 0 && slot < kVisionSlots && object.seen[static_cast<size_t>(slot)] > 0;
@@ -106,20 +101,18 @@ bool PlayerSideSees(const TQMUnit& object) {
 
 int32_t DisplayedSightSlot() { return FogIsOn() ? ViewingSlot() : -1; }
 
+// A hex turning visible or unseen gets its display code and tells the fog
+// objects at once; its nodes are redrawn by the next frame (fog_node_redraws.h).
 void HexTurnedSeen(int32_t column, int32_t row) {
-  const THexCell& cell = Hex(column, row);
-  const auto s = static_cast<size_t>(ViewingSlot());
   SetDisplayCode(column, row, kFogVisible);
   FogHexVisible(column, row);
-  RedrawHexNodesSeen(column, row, HexSeenForNodes(cell, SightCounter(cell, static_cast<int32_t>(s)), s));
+  NoteFogNodeRedraw(column, row);
 }
 
 void HexTurnedUnseen(int32_t column, int32_t row) {
-  const THexCell& cell = Hex(column, row);
-  const auto s = static_cast<size_t>(ViewingSlot());
   SetDisplayCode(column, row, kFogExplored);
   FogHexUnseen(column, row);
-  RedrawHexNodesSeen(column, row, HexSeenForNodes(cell, SightCounter(cell, static_cast<int32_t>(s)), s));
+  NoteFogNodeRedraw(column, row);
 }
 
 void HexExplored(int32_t slot, int32_t column, int32_t row) {

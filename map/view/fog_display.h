@@ -6,7 +6,8 @@
 // module start. A hex of the viewing side's slot that turns visible or unseen
 // while the fog is on gets its display code (129 visible, 130 explored, 132
 // never seen: the state bits 1, 2, 4 and the changed bit 128, written through
-// the screen sectors), its ground nodes redrawn and the fog objects told; an
+// the screen sectors) and the fog objects told at once, and its ground nodes
+// redrawn by the next map frame (map/view/fog_node_redraws.h); an
 // object whose seen counter turns 1 or 0 makes or drops a fog object or calls out
 // an exclamation for the local player. The viewing side (session/local) and the
 // fog switch (SeeAll) are read here only, never by the model.

@@ -22,6 +22,7 @@
 #include "map/model/map_grid.h"
 #include "map/view/colour_tables.h"
 #include "map/view/fog_display.h"
+#include "map/view/fog_node_redraws.h"
 #include "map/view/effect_options.h"
 #include "map/view/anim_ground.h"
 #include "map/view/fog_objects.h"
@@ -185,6 +186,8 @@ bool DrawMapFrame() {
 
   CallDrawers(MapViewHooks.drawers.anim_layer_restore);
   graphics::cliplist_sync_view();
+  // The nodes of the hexes that turned visible or unseen since the last frame.
+  TakeFogNodeRedraws();
   DrawGround();
   DrawObjects();
   CallDrawers(MapViewHooks.drawers.anim_layer_draw);
@@ -324,6 +327,7 @@ void ResetMapView() {
   FreeFogShapes();
   FreeTerrainSections();
   ClearFogObjects();
+  ClearFogNodeRedraws();
   MapViewData.TerrainSections = TTerrainSections{};
   MapViewData.SectionPairs = TSectionPairTables{};
   MapViewData.Ground = TGroundLayerState{};

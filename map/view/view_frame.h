@@ -10,6 +10,7 @@
 #include "map/view/anim_ground.h"
 #include "map/view/colour_tables.h"
 #include "map/view/effect_options.h"
+#include "map/view/fog_node_redraws.h"
 #include "map/view/fog_objects.h"
 #include "map/view/fog_shapes.h"
 #include "map/view/ground_layer.h"
@@ -52,7 +53,7 @@ struct TMapViewState {
 };
 // The map view's owner record: the animation time and the compositor's state, the
 // ground and water layers with the waves, the terrain sections, the screen
-// sectors, the fog's shapes and objects, the animated ground, the minimap, the
+// sectors, the fog's shapes, objects and owed node redraws, the animated ground, the minimap, the
 // layer text, the effect options, the see-all switch, the z-buffer colours and
 // the object layer.
 struct TMapViewData {
@@ -74,6 +75,7 @@ struct TMapViewData {
   TSectorGrid Sectors;
   std::vector<TFogShape> FogShapes;
   TFogObjectTable FogObjects;
+  TFogNodeRedraws FogNodeRedraws;
   TLayerTextState LayerText;
   TMinimapState MinimapState;
   uint8_t SeeAll = 0;
