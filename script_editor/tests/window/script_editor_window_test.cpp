@@ -6,8 +6,9 @@
 // skipped. The engine starts on a copy of the demo folder with the demo
 // mission; input goes through the X server's XTEST extension. The pictures are
 // kept in the working folder (the build folder): script_editor.png (the script
-// editor with the mission's script) and script_debugger.png (the debugger
-// stopped at the breakpoint).
+// editor with the mission's script), script_debugger.png (the debugger
+// stopped at the breakpoint) and script_run_current_code.png (game mode that
+// Run started on the compiled code).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -173,6 +174,18 @@ QPoint TextPoint(TMyEdit* editor, int32_t line, int32_t column) {
                 static_cast<int>(editor->SendScintilla(QsciScintilla::SCI_TEXTHEIGHT, 0UL)) / 2;
   return editor->viewport()->mapTo(editor, QPoint(x, y));
 }
+
+// Counts the times the watched window is shown.
+class TShowCounter : public QObject {
+ public:
+  int shows = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show) ++shows;
+    return QObject::eventFilter(watched, event);
+  }
+};
 
 class ScriptEditorWindow : public ::testing::Test {
  protected:
@@ -435,6 +448,62 @@ TEST_F(ScriptEditorWindow, BreakpointInTheEveryBlockStopsTheGameAndTheDebuggerCh
   EXPECT_EQ(foundation::WideToAnsi(session::MessageLines.lines[0]), "debugged here");
   window.GameModeAction()->trigger();
   QTest::qWait(100);
+  window.close();
+}
+
+// Compile from the script editor's Commands menu writes the mission's code
+// file; Run then finds it current and goes to game mode without compiling
+// again: the code file is the one Compile wrote and the progress window never
+// showed.
+TEST_F(ScriptEditorWindow, RunWithCurrentCodeGoesToGameModeWithoutCompiling) {
+  TXTestHand hand;
+  ASSERT_TRUE(hand.Open());
+  editor::TFEdMain window;
+  std::string error;
+  window.start_map = [&] { return editor::StartEditorMission(editor::kDemoMissionName, error); };
+  window.resize(1024, 768);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(window.Start());
+  ASSERT_TRUE(error.empty()) << error;
+  window.activateWindow();
+  QTest::qWait(100);
+
+  ClickMenuItem(hand, window, "SA&IL", "Open DUZA &Editor");
+  TFHEdit* scripts = window.ScriptEditor();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return scripts->isVisible() && scripts->EditorCount() == 1; }, 5000));
+  scripts->move(window.geometry().right() - scripts->width() - 20, window.geometry().bottom() - scripts->height() - 20);
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(scripts));
+  scripts->activateWindow();
+
+  const fs::path code = folder_->Program() / "Missions" / editor::kDemoMissionName / "code.bin";
+  ASSERT_FALSE(fs::exists(code)) << "the demo mission comes without compiled code";
+  ASSERT_FALSE(duza::DuzaMachine.DuzaStartingStarted);
+  TShowCounter progress_shows;
+  window.CompileProgress()->installEventFilter(&progress_shows);
+  ClickMenuItem(hand, *scripts, "Commands", "&Compile");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(code) && duza::DuzaMachine.DuzaScriptsEnabled; }, 20000))
+      << "Compile wrote no code file";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.CompileProgress()->isVisible(); }, 5000));
+  EXPECT_EQ(window.CompileProgress()->State().names.size(), 1u) << "the compile listed the mission's module";
+  const auto compiled_at = fs::last_write_time(code);
+  EXPECT_TRUE(window.Machine().EditorMode) << "Compile alone stays in edit mode";
+
+  EXPECT_GE(progress_shows.shows, 1) << "Compile showed its progress";
+  progress_shows.shows = 0;
+  scripts->activateWindow();
+  ClickMenuItem(hand, *scripts, "Commands", "&Run");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.Machine().EditorMode; }, 20000)) << "Run did not start game mode";
+  const int32_t started_tick = session::SessionValues.current_tick;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return session::SessionValues.current_tick > started_tick + 3; }, 20000))
+      << "the game does not run";
+  EXPECT_EQ(progress_shows.shows, 0) << "Run compiled the code again";
+  EXPECT_EQ(fs::last_write_time(code), compiled_at) << "Run wrote the code file again";
+  EXPECT_TRUE(duza::DuzaMachine.DuzaStartingStarted) << "the mission's scripts run";
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    screen->grabWindow(0).save(QString::fromStdString((StartFolder() / "script_run_current_code.png").string()));
+  window.GameModeAction()->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.Machine().EditorMode; }, 10000));
   window.close();
 }
 
