@@ -27,6 +27,7 @@
 #include "session/sync_check.h"
 #include "session/synchronised/mission_state.h"
 #include "session/synchronised/session_values.h"
+#include "simulation/simulation_hooks.h"
 
 namespace multiplayer {
 
@@ -353,6 +354,14 @@ void InitMultiplayerModule(TMultiSettings settings) {
     TMulti& multi = *MultiplayerModule.session;
     foundation::TMutexLock lock(multi.lobby_mutex);
     return multi.lobby.option_values[static_cast<size_t>(index)];
+  });
+  // A 'P' line of the tick stream gives the player of that identifier an option value.
+  foundation::SetHook(simulation::SimulationHooks.set_player_option, [](int32_t key, int32_t value) {
+    if (!MultiplayerModule.session) return;
+    TMulti& multi = *MultiplayerModule.session;
+    foundation::TMutexLock lock(multi.lobby_mutex);
+    for (TLobbyPlayerNet& n : multi.lobby.net)
+      if (n.player_id == key) n.option_value = value;
   });
   // A defeat notice goes to the marked sides and the own one, as a game text.
   foundation::SetHook(d.announce_defeat, [](const std::string& text) {

@@ -87,6 +87,7 @@ struct TLobbyPlayerNet {
   std::string login_name;  // the clan-league login ("NOID" or empty without one)
   int32_t login_id = 0;
   std::array<uint8_t, 14> avatar{};  // the avatar's face parts (its sex is the record's)
+  int32_t option_value = -1;  // the player's option value, from the tick stream's 'P' lines
 };
 
 // The lobby state: the engine's part (foundation::TMultiDef) and the rest.

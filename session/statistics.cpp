@@ -7,6 +7,7 @@
 #include "foundation/hook_ledger.h"
 #include "simulation/bases.h"
 #include "simulation/objects/simulation_objects_hooks.h"
+#include "simulation/simulation_hooks.h"
 #include "simulation/side_strength.h"
 #include "simulation/definitions/game_ids.h"
 
@@ -98,6 +99,10 @@ void add_loss_event(simulation::PQMUnit object, int32_t killer_side) {
 void InitStatistics() {
   foundation::SetHook(simulation::SimulationObjectsHooks.record_side_history,
                       [](bool initial) { RecordSideHistory(initial); });
+  // The world's captures, hacks, research and taming; values are bytes.
+  foundation::SetHook(simulation::SimulationHooks.add_history_event, [](int32_t side, int32_t kind, int32_t value) {
+    add_history_event(static_cast<uint8_t>(kind), side, static_cast<uint8_t>(value));
+  });
 }
 
 }  // namespace session

@@ -69,8 +69,9 @@ void add_history_event(uint8_t kind, int32_t side, uint8_t value);
 // The loss of the object and the killer side's kill (killer -1 counts as side 0).
 void add_loss_event(simulation::PQMUnit object, int32_t killer_side);
 
-// Module start: the world step's record request reaches RecordSideHistory (until
-// the module table's end empties the hook).
+// Module start: the world step's record request reaches RecordSideHistory and
+// the world's events reach add_history_event (until the module table's end
+// empties the hooks).
 void InitStatistics();
 
 }  // namespace session

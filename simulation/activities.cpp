@@ -18,6 +18,7 @@
 #include "simulation/definitions/game_constants.h"
 #include "simulation/definitions/game_ids.h"
 #include "simulation/double_lasers.h"
+#include "simulation/experience.h"
 #include "simulation/grid_placement.h"
 #include "simulation/human_attributes.h"
 #include "simulation/idle_behaviour.h"
@@ -370,8 +371,7 @@ void capture_building(PQMUnit capturer, TQMBuilding* b) {
   LinkFactoryExtensions(new_side);
   UpdateBasePower(0);
 
-  if (capturer->kind == kKindPerson && attitude(new_side, old_side) == 2)
-    add_skill_experience(capturer, kSkillEngineering, depot_like ? 5000 : 1000);
+  if (capturer->kind == kKindPerson && attitude(new_side, old_side) == 2) add_capture_experience(capturer, b);
   duza::RaiseDuzaEvent3(kScriptEventBuildingCaptured, b->cislo, old_side, capturer->cislo);
   activity_bark(kExclamationSituation, capturer, kSituationBuildingCaptured);
   note_history_event(old_side, kHistoryBuildingCapturedFrom, new_side);
@@ -428,7 +428,7 @@ void take_over_vehicle(PQMUnit hacker, PQMUnit vehicle) {
   if (hacker->mc_commands != 0 && SimulationHooks.mc_report_captured_vehicle)
     SimulationHooks.mc_report_captured_vehicle(hacker, v);
   activity_bark(kExclamationSituation, hacker, kSituationVehicleCaptured);
-  add_skill_experience(hacker, kSkillScientific, 1000);
+  add_hack_experience(hacker);
   note_history_event(new_side, kHistoryVehicleCapturedBy, old_side);
   note_history_event(old_side, kHistoryVehicleCapturedFrom, new_side);
 

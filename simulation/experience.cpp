@@ -1,6 +1,7 @@
 #include "simulation/experience.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "foundation/errors.h"
 #include "foundation/process_helpers.h"
@@ -329,7 +330,11 @@ void add_hack_experience(PQMUnit scientist) { add_skill_experience(scientist, kS
 void add_training_experience(PQMUnit soldier) { add_skill_experience(soldier, kSkillCombat, 10 * 10); }
 
 void add_script_experience(PQMUnit person, int32_t skill, int32_t amount) {
-  add_skill_experience(person, skill, amount * (multiplayer_game() || skirmish_game() ? 10 : 30));
+  // A script's amount may be anything: the scaled gain is held to 32 bits.
+  const int64_t scaled = static_cast<int64_t>(amount) * (multiplayer_game() || skirmish_game() ? 10 : 30);
+  add_skill_experience(person, skill,
+                       static_cast<int32_t>(std::clamp<int64_t>(scaled, std::numeric_limits<int32_t>::min(),
+                                                                std::numeric_limits<int32_t>::max())));
 }
 
 }  // namespace simulation

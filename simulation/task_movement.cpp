@@ -14,6 +14,7 @@
 #include "session/synchronised/mission_state.h"
 #include "simulation/activities.h"
 #include "simulation/creation_checks.h"
+#include "simulation/experience.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/definitions/game_constants.h"
 #include "simulation/definitions/game_ids.h"
@@ -54,7 +55,6 @@ constexpr int32_t kStraightAhead = 2;  // the move code of a step straight ahead
 constexpr int32_t kKneeling = 12;
 constexpr int32_t kSiteRetries = 35;
 constexpr int32_t kEnterSound = 10;
-constexpr int32_t kCarryExperience = 1000;
 constexpr int32_t kArrivalBark = 2;
 constexpr int32_t kArrivalSituation = 16;
 constexpr int32_t kUnreachableBark = 8;
@@ -642,9 +642,9 @@ bool take_crate(PQMUnit o, PQMUnit crate) {
   // The crate's pool guards the carrying experience: an untouched crate gives it.
   if (crate->pool == 0) {
     if (person != nullptr) {
-      add_skill_experience(o, kSkillEngineering, kCarryExperience);
-    } else if (const PQMUnit crew = vehicle->driver) {
-      add_skill_experience(crew, kSkillEngineering, kCarryExperience);
+      add_collect_experience(o);
+    } else {
+      add_crew_collect_experience(o);
     }
   } else if (crate->pool > 0) {
     crate->pool -= 1;

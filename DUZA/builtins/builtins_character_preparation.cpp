@@ -16,8 +16,6 @@
 #include "DUZA/builtins/builtins_module.h"
 #include "DUZA/builtins/script_objects.h"
 #include "foundation/random_streams.h"
-#include "session/mission_folders.h"
-#include "session/synchronised/session_values.h"
 #include "simulation/experience.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/human_attributes.h"
@@ -138,12 +136,8 @@ void PrepareHumanOf(TDuzaBuiltinCall& c) {
 
 TQMHuman* ArgPerson(TDuzaBuiltinCall& c, int k) { return simulation::person_part(ArgObject(c, k)); }
 
-// Scripts speak of experience in level-table points; the world keeps it scaled
-// (10 in a multiplayer game or a mission outside a campaign, 30 in a campaign).
-int32_t ScriptExperienceScale() {
-  return session::SessionValues.multiplayer_game || session::MissionFolders.standalone ? 10 : 30;
-}
-
+// Scripts speak of experience in the points the screens show; the world pays it
+// scaled as it keeps it (simulation::add_script_experience).
 void AddExperience(TDuzaBuiltinCall& c) {
   TQMHuman* p = ArgPerson(c, 1);
   const int32_t skill = c.Int(2);
@@ -151,11 +145,7 @@ void AddExperience(TDuzaBuiltinCall& c) {
     set_var_bool(c.result, false);
     return;
   }
-  const int64_t amount = static_cast<int64_t>(c.Int(3)) * ScriptExperienceScale();
-  simulation::add_skill_experience(
-      p, skill,
-      static_cast<int32_t>(std::clamp<int64_t>(amount, std::numeric_limits<int32_t>::min(),
-                                               std::numeric_limits<int32_t>::max())));
+  simulation::add_script_experience(p, skill, c.Int(3));
   set_var_bool(c.result, true);
 }
 

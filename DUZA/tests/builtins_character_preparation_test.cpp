@@ -2,10 +2,13 @@
 // small world.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "DUZA/builtin_state.h"
 #include "DUZA/tests/script_world.h"
 #include "foundation/random_streams.h"
-#include "session/mission_folders.h"
+#include "foundation/game_tables.h"
+#include "simulation/experience.h"
 #include "simulation/objects/object_parts.h"
 
 namespace duza::test {
@@ -20,7 +23,6 @@ class CharacterPreparation : public ScriptWorld {
     // Classes 1..4 are the soldier, engineer, mechanic and scientist: their
     // own skill is their number.
     for (int32_t c = 1; c <= 4; ++c) simulation::Definitions.def_people.classes[static_cast<size_t>(c)].class_type = c;
-    session::MissionFolders.standalone = true;
     soldier = Person(5, 5);   // 1
     other = Person(8, 5);     // 2
     depot = Building(15, 10); // 3
@@ -126,12 +128,18 @@ TEST_F(CharacterPreparation, ExperienceOfPeople) {
   EXPECT_EQ(Value("[AddExperience(1, 5, 10), AddExperience(1, 0, 10), AddExperience(3, 1, 10),"
                   " AddExperience(999, 1, 10), AddExperience(1, 2, 7)]"),
             "[0,0,0,0,1]");
-  EXPECT_EQ(soldier->experience[2], 70);  // a mission outside a campaign: ten times
+  // The amount is in the points the screens show: thirty times outside
+  // multiplayer and skirmish, ten times in a multiplayer game.
+  EXPECT_EQ(soldier->experience[2], 210);
   EXPECT_EQ(soldier->experience[1], 0);
-  session::MissionFolders.standalone = false;
+  foundation::GameTables.multiplayer_flag = 1;
   Value("AddExperience(1, 2, 1)");
-  EXPECT_EQ(soldier->experience[2], 100);  // in a campaign: thirty times
-  session::MissionFolders.standalone = true;
+  foundation::GameTables.multiplayer_flag = 0;
+  EXPECT_EQ(soldier->experience[2], 220);
+  EXPECT_EQ(simulation::displayed_experience(soldier, 2), 7);
+  // A hostile amount is held to 32 bits instead of wrapping negative.
+  Value("AddExperience(1, 3, 2147483647)");
+  EXPECT_EQ(soldier->experience[3], std::numeric_limits<int32_t>::max());
 
   EXPECT_EQ(Value("[SetPerfectExperience(1), SetPerfectExperience(3), SetPerfectExperience(999)]"), "[1,0,0]");
   for (size_t s = 1; s <= 4; ++s) EXPECT_EQ(soldier->skill[s], 10) << s;

@@ -7,6 +7,8 @@
 #include "foundation/multi_def.h"
 #include "multiplayer/game_hooks.h"
 #include "session/session_hooks.h"
+#include "simulation/command_decoder.h"
+#include "simulation/simulation_hooks.h"
 
 namespace multiplayer {
 namespace {
@@ -111,6 +113,29 @@ TEST(MultiplayerGameHooks, PositionsInPlayAreTheLobbysActiveHumanPlayers) {
   EXPECT_FALSE(h.position_in_play(kMaxPlayers));
   DoneMultiplayerModule();
   EXPECT_FALSE(static_cast<bool>(session::SessionHooks.multiplayer.position_in_play));
+}
+
+// A 'P' line of the tick stream gives each named player its option value: a
+// value that is no number is -1, and a key that is no number ends the line.
+TEST(MultiplayerGameHooks, PlayerOptionLinesReachTheLobbysPlayers) {
+  InitMultiplayerModule();
+  TMulti& multi = *MultiplayerModule.session;
+  {
+    foundation::TMutexLock lock(multi.lobby_mutex);
+    multi.lobby.net[0].player_id = 77;
+    multi.lobby.net[1].player_id = 78;
+    multi.lobby.net[2].player_id = 79;
+  }
+  simulation::DecodeCommand("000010P77|5;78|x;-1|4;79|6;");
+  {
+    foundation::TMutexLock lock(multi.lobby_mutex);
+    EXPECT_EQ(multi.lobby.net[0].option_value, 5);
+    EXPECT_EQ(multi.lobby.net[1].option_value, -1);
+    EXPECT_EQ(multi.lobby.net[2].option_value, -1);  // after the negative key
+    EXPECT_EQ(multi.lobby.net[3].option_value, -1);
+  }
+  DoneMultiplayerModule();
+  EXPECT_FALSE(static_cast<bool>(simulation::SimulationHooks.set_player_option));
 }
 
 }  // namespace

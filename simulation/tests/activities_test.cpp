@@ -7,6 +7,9 @@
 #include "engine/engine_modules.h"
 #include "foundation/random_streams.h"
 #include "rules_fixture.h"
+#include "session/statistics.h"
+#include "simulation/bases.h"
+#include "simulation/object_destruction.h"
 #include "simulation/activities.h"
 #include "simulation/definitions/game_constants.h"
 #include "simulation/definitions/game_ids.h"
@@ -330,6 +333,46 @@ TEST_F(Activities, CaptureHappensOnceTheCycleCameDownTo50) {
   EXPECT_EQ(b->base, 0);
   EXPECT_EQ(b->unsuitable[3], -1);
   EXPECT_EQ(p->activity, 0);
+}
+
+// A hack and a capture pay the experience of the experience table (9000
+// science; 5000 engineering, 25000 for a depot-like building, only from an
+// enemy) and reach the statistics history through its module's hook.
+TEST_F(Activities, HacksAndCapturesPayExperienceAndEnterTheHistory) {
+  engine::StartEngineModule("statistics history");
+  session::RecordSideHistory(true);
+  SetMutual(1, 2, 2);
+  TQMHuman* hacker = Standing(4, 1, 6, 6, 1);
+  TQMVehicle* v = Vehicle(3, kCannon, 2, 7, 6);
+  Task(hacker, 'k', v);
+  hacker->action_target = v;
+  hacker->nostop = upgrade_value(29, 1) * Definitions.game_constants.hackdelay / 100 - 10;
+  Finish(hacker, act_hack);
+  ASSERT_EQ(v->side, 1);
+  EXPECT_EQ(hacker->experience[kSkillScientific], 9000);
+
+  const struct {
+    int32_t type;
+    int32_t gained;
+  } captures[] = {{kBarracks, 5000}, {kDepot, 25000}};
+  const bool base_per_depot = BasesState.base_per_depot;
+  BasesState.base_per_depot = false;  // the depot stands without a base of its own
+  for (const auto& c : captures) {
+    TQMHuman* p = Standing(2, 1, 6, 10);
+    TQMBuilding* b = Building(c.type, 2, 8, 10);
+    p->action_target = b;
+    Finish(p, act_capture_building, 50);
+    ASSERT_EQ(b->side, 1) << c.type;
+    EXPECT_EQ(p->experience[kSkillEngineering], c.gained) << c.type;
+    destroy_unit(p, false, true);
+    destroy_unit(b, false, true);
+  }
+  BasesState.base_per_depot = base_per_depot;
+  using E = session::THistoryEvent;
+  EXPECT_EQ(session::Statistics.history[1].back().events, (std::vector<E>{{2, 2}, {5, 2}, {5, 2}}));
+  EXPECT_EQ(session::Statistics.history[2].back().events, (std::vector<E>{{4, 1}, {3, 1}, {3, 1}}));
+  engine::EndEngineModule("statistics history");
+  engine::ResetEngineParts({"statistics history"});
 }
 
 TEST_F(Activities, CaptureOfAnOccupiedBuildingIsAbandoned) {

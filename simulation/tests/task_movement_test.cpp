@@ -370,6 +370,39 @@ TEST_F(MovementActions, ACarrierTakesOneCrateFromTheHex) {
   EXPECT_EQ(p->activity, act_wait);
   EXPECT_EQ(p->activity_duration, 10);
   EXPECT_EQ(p->tasks, nullptr);
+  EXPECT_EQ(p->experience[kSkillEngineering], 1000);  // an untouched crate's pool is 0
+}
+
+// A vehicle's crew earns mechanics for a crate: the driver of a manual vehicle
+// 500, the remote driver of a remote one 333.
+TEST_F(MovementActions, AVehicleTakingACratePaysItsCrewMechanics) {
+  const struct {
+    int32_t control;
+    int32_t gained;
+  } cases[] = {{kControlManual, 500}, {kControlRemote, 333}};
+  for (const auto& c : cases) {
+    TQMVehicle* v = Vehicle(c.control, kCargoBay, 1, 5, 5);
+    v->footprint = 3;  // reaches the hex behind its rear (heading 0: 5,7)
+    TQMHuman* crew = Person(3, 1, 2, 2);
+    if (c.control == kControlManual) {
+      PutInside(crew, v);
+    } else {
+      v->remote_driver = crew;
+    }
+    Crate(kCargoCans, 5, 7, 2);
+    TQMTask* take = AppendTask(v, false);
+    take->code = 'C';
+    take->x = 5;
+    take->y = 7;
+    NoWayTo(5, 7);
+    Move(v);
+    EXPECT_GT(v->cargo[kCargoCans], 0) << c.control;
+    EXPECT_EQ(crew->experience[kSkillMechanical], c.gained) << c.control;
+    EXPECT_EQ(crew->experience[kSkillEngineering], 0) << c.control;
+    engine::ResetEngineParts({"world objects"});
+    map::FreeCurrentMap();
+    map::CreateMap(20, 16);
+  }
 }
 
 TEST_F(MovementActions, TakingWithNoCrateInReachEndsAPatrolTaskToo) {
