@@ -77,6 +77,12 @@ void InitMapDrawers() {
   foundation::SetHook(simulation::SimulationHooks.show_laser_beam, UpdateLaserLink);
   foundation::SetHook(simulation::SimulationHooks.hide_laser_beam, RemoveLaserLink);
   foundation::SetHook(simulation::SimulationHooks.recolour_unit, graphics::prebarvi_objekt);
+  // A tamed tiger wears its tamer's side colour; a new class brings its pictures.
+  foundation::SetHook(simulation::SimulationHooks.recolour_person, [](simulation::PQMUnit creature, int32_t) {
+    if (creature != nullptr && creature->kind == simulation::kKindPerson)
+      graphics::prebarvi_cloveka_podle_pana(static_cast<simulation::TQMHuman*>(creature));
+  });
+  foundation::SetHook(simulation::SimulationHooks.load_class_pictures, ReloadClassPictures);
   foundation::SetHook(simulation::SimulationHooks.teleport_effect_at_hex, TeleportEffectAtHex);
   foundation::SetHook(
       simulation::SimulationHooks.start_explosion,

@@ -544,6 +544,18 @@ void DrawPersonEntry(simulation::PQMUnit object, uint8_t palette_mode) {
   p->force_redraw = false;
 }
 
+void ReloadClassPictures(simulation::PQMUnit object) {
+  if (object == nullptr || object->kind != simulation::kKindPerson) return;
+  auto* p = static_cast<TQMHuman*>(object);
+  if (p->body_palette == nullptr) return;
+  graphics::uvolni_palety_cloveka(p);
+  try {
+    PreparePersonGraphics(*p);
+  } catch (const foundation::EQuelError& e) {
+    LogSkipped(*p, "given its class's pictures", e);
+  }
+}
+
 int32_t PersonDrawerReportCount() { return report_count; }
 void ResetPersonDrawerReports() {
   reported.clear();

@@ -88,6 +88,10 @@ int32_t PersonElapsed(const simulation::TQMHuman& person);
 // drawer refuses is left out of the frame (its list empty) and logged once; the
 // frame goes on.
 void DrawPersonEntry(simulation::PQMUnit person, uint8_t palette_mode);
+// A person whose class changed: the palettes of its old class go and, when it
+// had pictures, its new class's picture sets and palettes are made at once (a
+// person never drawn gets them at its first frame). A refusal is logged once.
+void ReloadClassPictures(simulation::PQMUnit person);
 
 // Log lines of the drawer (missing markers, activities it does not know) written
 // once per object and text; tests read the count.

@@ -4,10 +4,12 @@
 // register the right frames of them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/engine_modules.h"
+#include "graphics/layers/colour_utils.h"
 #include "graphics/layers/sets/graphics_sets.h"
 #include "graphics/layers/sets/side_palettes.h"
 #include "tools/demo_scene.h"
@@ -19,7 +21,9 @@
 #include "map/view/picture_registration.h"
 #include "session/game_init.h"
 #include "simulation/definitions/def_people.h"
+#include "simulation/human_attributes.h"
 #include "simulation/object_creation.h"
+#include "simulation/task_services.h"
 #include "simulation/objects/world_links.h"
 #include "tools/demo_people_pictures.h"
 #include "simulation/definitions/definitions.h"
@@ -152,6 +156,38 @@ TEST_F(DemoPeople, AWalkingEngineerAndTheCreature) {
   ASSERT_EQ(pics.size(), 2u);  // no head: the class has none
   EXPECT_EQ(pics[1].set, "people\\strider.gmz");
   EXPECT_EQ(pics[1].frame, 1 + demo::kCreatureFrames * 4);
+}
+
+// The world's class change and taming reach the pictures through the drawers'
+// module start: a soldier made an engineer wears the engineer's palettes, and a
+// tamed tiger's body takes its tamer's side colour.
+TEST_F(DemoPeople, ANewClassBringsItsPicturesAndATamedTigerItsTamersColour) {
+  engine::StartEngineModule("map drawers");
+  TQMHuman* soldier = Create(1, 1, 20, 20, 2);
+  TQMHuman* engineer = Create(2, 1, 24, 20, 2);
+  ASSERT_TRUE(soldier && engineer && soldier->body_palette && engineer->body_palette);
+  // The palettes are made anew: colours changed since the soldier's were made show.
+  soldier->color1 = engineer->color1 = static_cast<int32_t>(graphics::MakeRGB(10, 200, 30));
+  engineer->color2 = soldier->color2;
+  graphics::priprav_paletu_pro_cloveka(engineer);
+  const auto same = [](const uint16_t* a, const uint16_t* b) { return std::equal(a, a + 512, b); };
+  ASSERT_FALSE(same(soldier->body_palette, engineer->body_palette));
+  simulation::SetHumanClass(soldier, 2);
+  ASSERT_NE(soldier->body_palette, nullptr);
+  EXPECT_TRUE(same(soldier->body_palette, engineer->body_palette));
+  EXPECT_TRUE(same(soldier->fall_palette, engineer->fall_palette));
+
+  TQMHuman* tamer = Create(2, 1, 26, 20, 2);
+  tamer->side = 3;
+  soldier->class_ = simulation::kClassTiger;
+  soldier->tamer = tamer;
+  std::vector<uint16_t> expected(soldier->body_palette, soldier->body_palette + 512);
+  graphics::PaintRun(expected.data(), 1, graphics::SideColour(3));
+  ASSERT_FALSE(same(soldier->body_palette, expected.data()));
+  simulation::UpdateHumanStats(soldier);
+  EXPECT_TRUE(same(soldier->body_palette, expected.data()));
+  soldier->class_ = 2;
+  engine::EndEngineModule("map drawers");
 }
 
 }  // namespace
