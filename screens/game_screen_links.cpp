@@ -1,6 +1,9 @@
 #include "screens/game_screen_links.h"
 
+#include <algorithm>
+
 #include "DUZA/builtins/builtins_hooks.h"
+#include "foundation/foundation_hooks.h"
 #include "foundation/game_tables.h"
 #include "foundation/hook_ledger.h"
 #include "graphics/graphics_hooks.h"
@@ -19,6 +22,9 @@
 #include "screens/game_text_layers.h"
 #include "screens/command_icon_states.h"
 #include "screens/command_icons.h"
+#include "screens/command_panel.h"
+#include "screens/info_panel.h"
+#include "screens/minimap_panel.h"
 #include "screens/plan_preview.h"
 #include "screens/selection_info.h"
 #include "screens/timed_hints.h"
@@ -31,6 +37,7 @@
 #include "session/order_issuing.h"
 #include "session/session_hooks.h"
 #include "toolkit/dx_event.h"
+#include "toolkit/interface_parameters.h"
 #include "toolkit/toolkit_hooks.h"
 #include "screens/screens_state.h"
 
@@ -52,6 +59,49 @@ bool ComposePersonFace(simulation::PQMUnit person, std::vector<uint16_t>& pixels
   if (!person || person->kind != simulation::kKindPerson) return false;
   TXichtPortret* portrait = static_cast<simulation::TQMHuman*>(person)->portrait;
   return portrait && ComposeTalkingFace(*portrait, pixels16, pixels32, width, height);
+}
+
+// The world's requests to refresh parts of the game screen: the selection panel
+// is rebuilt, the command panel shows its menu again, and a rebuild of the
+// panels also refreshes the shown object's information in full.
+void MarkScreenParts(uint32_t parts) {
+  if ((parts & simulation::kRefreshSelectionPanel) != 0) ScreensState.SelectionInfo.SelectionChanged = true;
+  TGameScreen* screen = ScreensState.GameScreen.Screen;
+  if (screen == nullptr) return;
+  const uint32_t command_parts =
+      simulation::kRefreshPanels | simulation::kRefreshCommandDisplay | simulation::kRefreshResearchDisplay;
+  if ((parts & command_parts) != 0 && screen->CommandButtons) screen->CommandButtons->RefreshRequested = true;
+  if ((parts & simulation::kRefreshPanels) != 0) ScreensState.SelectionInfo.ForceRefresh = true;
+}
+
+// A display of one object or of the lists: the object's information panel (in
+// full, or its cargo), or the command panel's build and factory lists.
+void MarkInterfaceDisplay(int32_t what, simulation::PQMUnit object) {
+  switch (what) {
+    case simulation::kRefreshUnitPanel: MarkInfoPanel(object, true); return;
+    case simulation::kRefreshCargo:
+      if (object != nullptr) {
+        MarkInfoPanel(object, false);
+      } else if (TInfoPanelMarks* panel = ScreensState.GameScreen.MarkedInfoPanel) {
+        panel->RefreshRequested = true;
+      }
+      return;
+    case simulation::kRefreshBuildMenus:
+    case simulation::kRefreshBuildLists:
+    case simulation::kRefreshFactoryLists: MarkScreenParts(simulation::kRefreshCommandDisplay); return;
+    default: return;
+  }
+}
+
+// The panel of the interface element "Minimap" in the current screen mode.
+bool MinimapPanelSize(int32_t& width, int32_t& height) {
+  const toolkit::TUILayout* parameter = toolkit::FindUIParameter("Minimap");
+  if (parameter == nullptr) return false;
+  const toolkit::TUIRect& area = toolkit::CurrentUIEntry(*parameter);
+  if (area.Width <= 0 || area.Height <= 0) return false;
+  width = area.Width;
+  height = area.Height;
+  return true;
 }
 
 // A click on the minimap is a click on the map at that map pixel, in the view's
@@ -80,6 +130,22 @@ void InitGameScreenLinks() {
     if (ScreensState.GameScreen.Screen) ScreensState.GameScreen.Screen->ShowCommandHint(text, 0);
   });
   foundation::SetHook(map::MapViewHooks.minimap.mouse_event, MinimapMouse);
+  foundation::SetHook(map::MapViewHooks.minimap.panel_size, MinimapPanelSize);
+  foundation::SetHook(map::MapViewHooks.minimap.invalidate_control, [] {
+    if (ScreensState.GameScreen.Screen && ScreensState.GameScreen.Screen->MiniMapImage)
+      ScreensState.GameScreen.Screen->MiniMapImage->Invalidate();
+  });
+  // The world's refresh requests, and its side messages on the command hint line
+  // for as long as they ask.
+  foundation::SetHook(simulation::SimulationHooks.refresh_screens, MarkScreenParts);
+  foundation::SetHook(simulation::SimulationHooks.interface_refresh, MarkInterfaceDisplay);
+  foundation::SetHook(foundation::FoundationHooks.message, [](std::u16string_view text, int32_t ms, int32_t) {
+    if (ScreensState.GameScreen.Screen) ScreensState.GameScreen.Screen->ShowCommandHint(text, static_cast<uint32_t>(std::max(ms, 0)));
+  });
+  // Ctrl+F8 hides and shows the panels.
+  foundation::SetHook(graphics::GraphicsHooks.game_screen_keys.toggle_panels, [] {
+    if (ScreensState.GameScreen.Screen) ScreensState.GameScreen.Screen->ToggleInterface();
+  });
   foundation::SetHook(simulation::SimulationObjectsHooks.unit_info, MarkInfoPanel);
   HookTopLayers();
   foundation::SetHook(map::MapDrawersHooks.anim_layer.compose_face, ComposePersonFace);
@@ -105,6 +171,7 @@ void InitGameScreenLinks() {
   foundation::SetHook(anim.speech_playing, [] { return simulation::SpeakerCaption.shown_speaker != 0; });
   foundation::SetHook(anim.dialogue_name, [] { return simulation::SpeakerCaption.caption; });
   foundation::SetHook(anim.dialogue_speech, [] { return simulation::SpeakerCaption.subtitle; });
+  foundation::SetHook(anim.radio, [] { return simulation::SpeakerCaption.shown_speaker != 0 && simulation::SpeakerCaption.radio; });
   // The world's common hints show on this screen's hint panel (add_hint above).
   foundation::SetHook(session::SessionHooks.screens.show_common_hint,
                       [](int32_t hint) { simulation::ShowCommonHint(hint); });

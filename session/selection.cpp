@@ -576,6 +576,11 @@ void InitSelection() {
                       [](PQMUnit from, PQMUnit to, bool replace_all) { pass_selection(from, to, replace_all); });
   foundation::SetHook(hooks.click_select_unit, [](PQMUnit unit) { click_select_unit(unit, 0, false); });
   foundation::SetHook(hooks.propagate_selection, [](PQMUnit unit) { propagate_selection(unit, false, false); });
+  // A unit got into or out of a vehicle: the selection's panels show it anew.
+  foundation::SetHook(hooks.input_refresh, [] {
+    if (simulation::SimulationHooks.refresh_screens)
+      simulation::SimulationHooks.refresh_screens(simulation::kRefreshSelectionPanel | simulation::kRefreshPanels);
+  });
   foundation::SetHook(hooks.fill_factory_lists, [](PQMUnit building) {
     // The world changed the building: its lists are built anew.
     if (FactoryChoicesState.panel_building.get() == building) FactoryChoicesState.panel_building = nullptr;

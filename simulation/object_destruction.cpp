@@ -229,9 +229,9 @@ void destroy_unit_body(PQMUnit obj, bool create_dead_unit) {
     remove_crate(obj);
     return;
   }
-  // 13. Nobody points at it any more.
+  // 13. Nobody points at it any more (the player input holds its units by
+  // reference, which forgets a freed record by itself).
   RulesLocal.object_list_changed = true;
-  if (SimulationHooks.object_destroyed) SimulationHooks.object_destroyed(obj);
   RedirectReferences(obj, nullptr);
   // 14. A behemoth's parts go with it.
   if (vehicle != nullptr && vehicle->vehicle_type == kVehicleBehemoth) {

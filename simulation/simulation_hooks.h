@@ -46,9 +46,6 @@ struct TSimulationHooks {
   // Paints a tamed creature in its master's side colour. Empty: nothing is
   // painted.
   std::function<void(PQMUnit creature, int32_t side)> recolour_person;
-  // An object is being destroyed: the player input forgets it as its current
-  // object. Empty: nothing is forgotten.
-  std::function<void(PQMUnit object)> object_destroyed;
   // The debug overlay's value of a hex in a mode that shows the path search (5,
   // 6, 14, 15) for the direction; false leaves the hex's value. Set by the path
   // search's module start (simulation::InitPathSearch). Empty: those modes leave
@@ -206,8 +203,6 @@ struct TSimulationHooks {
   // A unit under a computer-player macro whose move task expired unreachable.
   // Empty: no macro is told.
   std::function<void(PQMUnit object)> macro_task_unreachable;
-  // The object's special sound n plays. Empty: nothing plays.
-  std::function<void(PQMUnit object, int32_t n)> unit_special_sound;
   // A display of the game screens must be refreshed (TInterfaceRefresh) for the
   // object (nil for the lists). Empty: nothing is refreshed.
   std::function<void(int32_t what, PQMUnit object)> interface_refresh;

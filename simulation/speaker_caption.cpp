@@ -62,6 +62,7 @@ void start_speaker_line(int32_t speaker, int32_t sound, std::u16string line) {
   SpeakerCaption.speaker = speaker;
   SpeakerCaption.sound = sound;
   SpeakerCaption.line = std::move(line);
+  SpeakerCaption.radio = false;  // the radio sayings mark their line afterwards
 }
 
 void update_speaker_caption() {

@@ -29,6 +29,7 @@ struct TSpeakerCaption {
   int32_t face_m = 1;       // 1..4
   int32_t last_change = 0;  // frame of the last face change
   int32_t shown_speaker = 0;  // whose face is shown; 0 none
+  bool radio = false;         // the line comes over the radio (its face shows static)
 };
 extern TSpeakerCaption SpeakerCaption;
 

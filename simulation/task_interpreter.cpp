@@ -27,6 +27,7 @@
 #include "simulation/objects/object_parts.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/objects/world_switches.h"
+#include "simulation/objects/simulation_objects_hooks.h"
 #include "simulation/simulation_hooks.h"
 #include "simulation/step_services.h"
 #include "simulation/target_actions.h"
@@ -612,7 +613,7 @@ void immediate(PQMUnit o) {
       return;
     case 'I':
       if (can_be_invisible(o)) {
-        if (SimulationHooks.unit_special_sound) SimulationHooks.unit_special_sound(o, kInvisibilitySound);
+        if (SimulationObjectsHooks.unit_special_sound) SimulationObjectsHooks.unit_special_sound(o, kInvisibilitySound);
         o->activity = act_go_invisible;
         o->action_params[1] = head->param1;
         o->faze = 0;

@@ -29,6 +29,7 @@
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/objects/object_parts.h"
 #include "simulation/objects/world_links.h"
+#include "simulation/objects/simulation_objects_hooks.h"
 #include "simulation/simulation_hooks.h"
 #include "simulation/step_services.h"
 #include "simulation/step_start.h"
@@ -489,7 +490,7 @@ void enter_building(PQMUnit o, TMoveCall& call) {
     ApplyUnitSight(o, false);
     if (kind == kBuildingEon) {
       StartTaskActivity(b, act_refresh_building, 50, 1, false);
-      if (SimulationHooks.unit_special_sound) SimulationHooks.unit_special_sound(o, kEnterSound);
+      if (SimulationObjectsHooks.unit_special_sound) SimulationObjectsHooks.unit_special_sound(o, kEnterSound);
       const bool was_leader = SimulationObjectsHooks.selection_leader && SimulationObjectsHooks.selection_leader() == o;
       p->placed = 0;
       p->selected = 0;

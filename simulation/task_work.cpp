@@ -25,6 +25,7 @@
 #include "simulation/object_predicates.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/objects/object_parts.h"
+#include "simulation/objects/simulation_objects_hooks.h"
 #include "simulation/simulation_hooks.h"
 #include "simulation/step_services.h"
 #include "simulation/target_actions.h"
@@ -155,7 +156,7 @@ bool teleport_in_reach(PQMUnit o, PQMUnit target) {
       teleport->alert_clock = static_cast<int32_t>(foundation::DisplayNowMs());
     } else if (StartTeleport(o, teleport->teleport_x, teleport->teleport_y, kTeleportScatter)) {
       o->activity = act_teleport_gate;
-      if (SimulationHooks.unit_special_sound) SimulationHooks.unit_special_sound(o, kTeleportSound);
+      if (SimulationObjectsHooks.unit_special_sound) SimulationObjectsHooks.unit_special_sound(o, kTeleportSound);
       if (is_person(o)) {
         RedirectReferences(o, nullptr);
       } else {

@@ -29,6 +29,7 @@
 #include "session/session_flow.h"
 #include "session/session_hooks.h"
 #include "session/synchronised/session_values.h"
+#include "simulation/speaker_caption.h"
 #include "simulation/map_bounds.h"
 #include "simulation/object_predicates.h"
 
@@ -188,6 +189,7 @@ int32_t DuzaSay(int32_t unit, const std::string& identifier, bool force, bool ra
       media::PlayScriptSound(sound);
     } else {
       handle = media::PlayDialogue(person, sound, text, true);
+      if (handle >= 0) simulation::SpeakerCaption.radio = radio;
     }
   }
   if (person) {

@@ -27,10 +27,12 @@
 #include "simulation/definitions/def_world.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/definitions/game_ids.h"
+#include "simulation/display_names.h"
 #include "simulation/objects/object_parts.h"
 #include "simulation/object_predicates.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/objects/object_table.h"
+#include "simulation/simulation_hooks.h"
 #include "session/local/local_state.h"
 
 namespace map {
@@ -299,7 +301,7 @@ void DrawVehicleOverlay(PQMUnit object) {
   if (v->control == simulation::kControlRemote && v->remote_driver.get() == nullptr && v->side == Viewer() &&
       v->activity != simulation::act_leave_factory)
     AddBlinkQ("remote", x, y);
-  if (MapDrawersHooks.anim_layer.vehicle_number) DrawNumber(MapDrawersHooks.anim_layer.vehicle_number(v), x, y);
+  DrawNumber(v->display_number, x, y);  // the number a script gave the vehicle
   DrawPartnerMark(v, x, y);
 }
 
@@ -369,10 +371,11 @@ void DrawBuildingOverlay(PQMUnit object) {
       b->turret_weapon == 0 && b->activity != simulation::act_construction &&
       b->activity != simulation::act_await_weapon)
     AddBlinkQ("weapon", x, y);
-  if (SeenOrSeeAll(b) && MapDrawersHooks.anim_layer.building_name_key &&
-      MapDrawersHooks.anim_layer.building_name_text) {
-    const std::string key = MapDrawersHooks.anim_layer.building_name_key(b);
-    const std::u16string text = key.empty() ? std::u16string() : MapDrawersHooks.anim_layer.building_name_text(key);
+  // The name a script or the map gave the building, in the language's texts.
+  const simulation::TNameTexts* texts =
+      simulation::SimulationHooks.name_texts ? simulation::SimulationHooks.name_texts() : nullptr;
+  if (SeenOrSeeAll(b) && !b->bname.empty() && texts != nullptr) {
+    const std::u16string text = simulation::building_display_name(b->bname, *texts);
     if (!text.empty()) {
       const int32_t side =
           std::min<int32_t>(b->side, static_cast<int32_t>(simulation::Definitions.def_sides.sides.size()) - 1);

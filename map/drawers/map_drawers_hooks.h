@@ -49,16 +49,10 @@ struct TAnimLayerHooks {
   // Uploads the 32-bit face picture into the face layer's surface and shows it;
   // nil pixels hide the layer.
   std::function<void(const uint32_t* pixels, int32_t width, int32_t height)> show_face;
-  // The number shown over a vehicle (0: none).
-  std::function<int32_t(simulation::PQMUnit vehicle)> vehicle_number;
-  // The building's name key (empty: none) and the detector mark of an object
-  // (0 none, 1 bio-detector, 2 siberite-detector).
-  std::function<std::string(simulation::PQMUnit building)> building_name_key;
+  // The detector mark of an object (0 none, 1 bio-detector, 2 siberite-detector).
   std::function<int32_t(simulation::PQMUnit object)> detector_mark;
   // Whether a side detects siberite deposits it does not know.
   std::function<bool(int32_t side)> detects_siberite;
-  // The text of a building name key (empty: nothing drawn).
-  std::function<std::u16string(const std::string& key)> building_name_text;
   // The drag rectangle and the mouse tool marks of the order code.
   std::function<void()> draw_input_marks;
   // Every drawn frame of a vehicle (the game sounds): moving tells whether its

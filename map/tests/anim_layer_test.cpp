@@ -27,7 +27,11 @@
 #include "map/view/layer_text.h"
 #include "session/local/order_marks.h"
 #include "session/local/view_state.h"
+#include "graphics/layers/colour_utils.h"
 #include "simulation/definitions/def_buildings.h"
+#include "simulation/definitions/def_world.h"
+#include "simulation/display_names.h"
+#include "simulation/simulation_hooks.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/tests/test_objects.h"
 #include "simulation/objects/world_links.h"
@@ -424,7 +428,7 @@ TEST_F(AnimLayer, VehicleMarksCargoEnergyRiderAndNumber) {
   auto* rider = Person(20, 20, 500);
   v->driver = rider;
   leader = v;
-  MapDrawersHooks.anim_layer.vehicle_number = [](PQMUnit) { return 105; };
+  v->display_number = 105;  // a script's SetUnitDisplayNumber
   const auto items = Draw();
   EXPECT_EQ(FramesOf(items, graphics::GraphicsSets.selection.frames), (std::vector<int32_t>{17}));
   // Health 600 of 1000, then the energy store at half.
@@ -474,6 +478,49 @@ TEST_F(AnimLayer, BuildingUnderConstructionAndItsOccupants) {
   b->activity_duration = 0;
   items = Draw();
   EXPECT_EQ(FramesOf(items, graphics::GraphicsSets.selection.hp_vehicles), (std::vector<int32_t>{82, 11}));
+}
+
+// A building's name (a script's SetBName or the map's) shows over it in its
+// side's light minimap colour when the viewing side sees it, in the language's
+// building names; a name the texts lack shows as "BNAME error".
+TEST_F(AnimLayer, BuildingNamesShowInTheLanguagesTexts) {
+  simulation::Definitions.def_buildings.types.resize(3);
+  simulation::Definitions.def_buildings.types[1].kind = 3;
+  const auto saved_sides = simulation::Definitions.def_sides.sides;
+  simulation::Definitions.def_sides.sides[1].minimap_color_light = 0x00FF00;  // green
+  simulation::TNameTexts texts;
+  texts.building_names = {u"BNames", u"vm_depot", u"Hill Depot"};
+  simulation::SimulationHooks.name_texts = [&texts] { return &texts; };
+  auto* b = simulation_test::AddObject<simulation::TQMBuilding>(simulation::kKindBuilding, 10, 10);
+  b->druh = 1;
+  b->side = 1;
+  b->seen[1] = 1;
+  b->health = b->maxhealth = 1000;
+  const TPoint pt = hex2pixel(10, 10);
+  b->draw_x = pt.x;
+  b->draw_y = pt.y;
+  Hex(10, 10).occupant = b;
+  const auto texts_drawn = [&] {
+    AnimLayerDraw();
+    std::vector<std::u16string> out;
+    const TRegBack* back = AnimLayerBack();
+    for (int32_t i = 0; i < back->ItemCount(); ++i) {
+      const TRegBackItem& it = back->Item(i);
+      if (it.kind != TRegBackKind::Text) continue;
+      out.push_back(it.text);
+      EXPECT_EQ(it.colour, graphics::RGBTo16(0, 255, 0));
+    }
+    return out;
+  };
+  EXPECT_TRUE(texts_drawn().empty());  // no name
+  b->bname = "vm_depot";
+  EXPECT_EQ(texts_drawn(), (std::vector<std::u16string>{u"Hill Depot"}));
+  b->bname = "vm_lab";
+  EXPECT_EQ(texts_drawn(), (std::vector<std::u16string>{u"BNAME error"}));
+  b->seen[1] = 0;  // not seen: no name
+  EXPECT_TRUE(texts_drawn().empty());
+  simulation::SimulationHooks.name_texts = nullptr;
+  simulation::Definitions.def_sides.sides = saved_sides;
 }
 
 TEST_F(AnimLayer, StatusIconsByTypeAndKnowledge) {
