@@ -391,9 +391,11 @@ void Seat(TQMHuman* p, PQMUnit container) {
   simulation::WorldState.ObjectRegions.file(p);
   p->mode_x = -1;
   p->mode_y = container->cislo;
-  UpdateUnitStatsChecked(p);
+  // The seated person's values are meant to be recomputed inside: the checked
+  // form would take the seat for a fault and warn.
+  UpdateUnitStats(p);
   ClearTasks(p);
-  UpdateUnitStatsChecked(container);
+  UpdateUnitStats(container);
   if (placed) PlaceUnitWithPrevious(container, true);
 }
 

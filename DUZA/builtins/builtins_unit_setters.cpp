@@ -91,7 +91,9 @@ void ChangeSide(PQMUnit o, int32_t side) {
   if (onGrid) RemoveFromGridWithPrevious(o, true);
   o->side = static_cast<uint8_t>(side);
   o->unsuitable.fill(-1);
-  UpdateUnitStatsChecked(o);
+  // A person inside a vehicle or building changes side as well: the plain
+  // recomputation, not the checked one that warns of a person inside.
+  UpdateUnitStats(o);
   graphics::prebarvi_objekt(o);
   if (o->kind == kKindPerson && SimulationHooks.free_face_image) SimulationHooks.free_face_image(o->cislo);
   if (o->selected && SimulationHooks.set_unit_selected) SimulationHooks.set_unit_selected(o, 0);
