@@ -43,12 +43,19 @@ void ShutTheWindow() {
 
 TEditorGameWindow::~TEditorGameWindow() { Close(); }
 
-bool TEditorGameWindow::Open(int32_t width, int32_t height, std::function<void()> edit_mode_key, std::string& error) {
+bool TEditorGameWindow::Open(std::function<void()> edit_mode_key, std::string& error) {
   if (open_) return true;
   if (!platform::InitHostVideo()) {
     error = platform::LastHostError();
     return false;
   }
+  // The game screen is laid out for the size the game mode's forms switch the
+  // window to (the work area): laid out for another, the map and the panels
+  // would fill a corner of the window.
+  const platform::HostRect work = platform::DesktopWorkArea();
+  const bool has_work_area = work.Width() > 0 && work.Height() > 0;
+  const int32_t width = has_work_area ? work.Width() : kGameWindowWidth;
+  const int32_t height = has_work_area ? work.Height() : kGameWindowHeight;
   graphics::TDisplaySettings& settings = graphics::DisplayState.DisplaySettings;
   settings.windowed = true;
   settings.displayChange = false;

@@ -19,8 +19,9 @@
 
 namespace editor {
 
-// The game window's size while the editor has no other: the smallest screen the
-// editor runs on.
+// The game window's size when the display names no work area: the smallest
+// screen the editor runs on. Otherwise the window and its game screen take the
+// monitor's work area, the size every game-mode form switches the screen to.
 constexpr int32_t kGameWindowWidth = 1024;
 constexpr int32_t kGameWindowHeight = 768;
 
@@ -31,11 +32,11 @@ class TEditorGameWindow {
   TEditorGameWindow& operator=(const TEditorGameWindow&) = delete;
   ~TEditorGameWindow();
 
-  // Creates the game window (hidden) and the game screen for the given size;
-  // false, with the reason in error and nothing left open, when the display
-  // offers no OpenGL window or the data lack the game screen's art.
-  // edit_mode_key runs when Ctrl+E is pressed in the game window.
-  bool Open(int32_t width, int32_t height, std::function<void()> edit_mode_key, std::string& error);
+  // Creates the game window (hidden) and the game screen at the size of the
+  // monitor's work area; false, with the reason in error and nothing left
+  // open, when the display offers no OpenGL window or the data lack the game
+  // screen's art. edit_mode_key runs when Ctrl+E is pressed in the game window.
+  bool Open(std::function<void()> edit_mode_key, std::string& error);
   bool IsOpen() const { return open_; }
   // Shows the window with the game screen over the session's map, the change
   // list reset to the whole view (entering game mode).

@@ -217,7 +217,7 @@ bool TFEdMain::Start() {
   ApplyEditorStartOptions(ReadEditorCommandLine(parameters, work.width(), work.height()));
   const int32_t view_width = std::max(1, ViewImage()->width()), view_height = std::max(1, ViewImage()->height());
   std::string window_error;
-  if (!game_window_.Open(kGameWindowWidth, kGameWindowHeight, [this] { machine_->GameModeCommand(); }, window_error))
+  if (!game_window_.Open([this] { machine_->GameModeCommand(); }, window_error))
     statusBar()->showMessage(Caption("Game mode is not available: " + window_error));
   EndEditorSession();
   EndEditMap();

@@ -112,10 +112,13 @@
 #include "test_support/program_folder.h"
 #include "tools/demo_map.h"
 
+#include "platform/message_box.h"
+
 // The X server's headers last: their macros clash with names above.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include "graphics/tests/x11_window_capture.h"
 #undef None
 #undef Bool
 #undef Status
@@ -227,6 +230,43 @@ class TXTestHand {
       XTestFakeKeyEvent(display_, shift_key, False, 0);
       Flush();
     }
+  }
+
+  // A key with Ctrl held, pressed with the pointer at the window point (the
+  // window under the pointer takes the keys of a display without a window
+  // manager); the events are handled before it returns.
+  void CtrlKey(Window window, int x, int y, KeySym key) {
+    XWarpPointer(display_, 0, window, 0, 0, 0, 0, x, y);
+    Flush();
+    const KeyCode ctrl = XKeysymToKeycode(display_, XK_Control_L), code = XKeysymToKeycode(display_, key);
+    XTestFakeKeyEvent(display_, ctrl, True, 0);
+    XTestFakeKeyEvent(display_, code, True, 0);
+    XTestFakeKeyEvent(display_, code, False, 0);
+    XTestFakeKeyEvent(display_, ctrl, False, 0);
+    Flush();
+  }
+  Display* XDisplay() const { return display_; }
+  // The top-level window whose title (the UTF-8 one a window manager shows) is
+  // the caption; 0 when none.
+  Window TopWindowTitled(const std::string& caption) const {
+    const Atom title = XInternAtom(display_, "_NET_WM_NAME", False), utf8 = XInternAtom(display_, "UTF8_STRING", False);
+    Window root = 0, up = 0, *children = nullptr, found = 0;
+    unsigned int count = 0;
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &up, &children, &count)) return 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i) {
+      Atom type = 0;
+      int format = 0;
+      unsigned long items = 0, left = 0;
+      unsigned char* text = nullptr;
+      if (XGetWindowProperty(display_, children[i], title, 0, 256, False, utf8, &type, &format, &items, &left, &text) ==
+              0 &&
+          text != nullptr) {
+        if (caption == reinterpret_cast<const char*>(text)) found = children[i];
+        XFree(text);
+      }
+    }
+    if (children) XFree(children);
+    return found;
   }
 
   // A left-button drag from one point of the widget to another, through the
@@ -381,6 +421,64 @@ TEST_F(EditorWindow, GameModeRunsTheDemoMissionAndComesBackToTheSameMap) {
   EXPECT_EQ(map::MapModel.CurrentMap->width, demo::kDemoMapWidth);
   window.close();
   EXPECT_FALSE(window.GameWindow().IsOpen());
+}
+
+// Ctrl+E on the demo mission, as a mission maker enters game mode: the
+// mission's start seats its people in their vehicles, which asks for no
+// warning box; the game window covers the screen's work area and its game
+// screen is laid out for that size (the panels along its bottom edge, not in
+// a corner); Ctrl+E in the game window comes back to edit mode.
+TEST_F(EditorWindow, CtrlEEntersAGameModeThatFillsItsWindowWithoutWarnings) {
+  TXTestHand hand;
+  ASSERT_TRUE(hand.Open());
+  platform::ScriptedMessageBoxes boxes;
+  const char* demo = std::getenv("QUEL_DEMO_DIR");
+  fs::copy(fs::path(demo) / "Missions", folder_->Program() / "Missions", fs::copy_options::recursive);
+  TFEdMain window;
+  std::string error;
+  window.start_map = [&] { return StartEditorMission(kDemoMissionName, error); };
+  window.resize(1024, 768);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(window.Start());
+  ASSERT_TRUE(error.empty()) << error;
+  ASSERT_TRUE(window.GameWindow().IsOpen()) << window.statusBar()->currentMessage().toStdString();
+  // The window a window manager would give the keys to.
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+  const QPoint inside = window.ViewImage()->mapToGlobal(QPoint(100, 100));
+  hand.CtrlKey(DefaultRootWindow(hand.XDisplay()), inside.x(), inside.y(), XK_e);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.GameWindow().Shown(); }, kWaitMs)) << "Ctrl+E left edit mode alone";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return session::SessionValues.current_tick >= 100; }, kWaitMs))
+      << "the mission does not run in game mode";
+  std::string warnings;
+  for (const platform::MessageBoxRequest& box : boxes.Shown()) warnings += box.text + "\n";
+  EXPECT_TRUE(warnings.empty()) << "game mode showed boxes:\n" << warnings;
+
+  Window game = 0;
+  (void)QTest::qWaitFor([&] { return (game = hand.TopWindowTitled("Quelmark (OpenGL)")) != 0; }, kWaitMs);
+  ASSERT_NE(game, 0u) << "no game window";
+  const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+  XWindowAttributes attributes{};
+  graphics::testing::Capture shot;
+  // The panels' band along the window's bottom edge is drawn, not black.
+  const auto panelsAtTheBottom = [&] {
+    XGetWindowAttributes(hand.XDisplay(), game, &attributes);
+    if (attributes.width != work.width() || attributes.height != work.height()) return false;
+    shot = graphics::testing::Grab(hand.XDisplay(), game, attributes.width, attributes.height);
+    return shot.Lit(0, attributes.height - 40, attributes.width, 40) > attributes.width * 40 * 3 / 4;
+  };
+  EXPECT_TRUE(QTest::qWaitFor(panelsAtTheBottom, kWaitMs))
+      << "the game window is " << attributes.width << " x " << attributes.height << " in a work area of "
+      << work.width() << " x " << work.height() << ", its bottom band "
+      << (shot.width > 0 ? shot.Lit(0, shot.height - 40, shot.width, 40) : 0) << " pixels lit";
+  graphics::testing::SaveCapture(shot, StartFolder() / "editor_game_mode_window.tga");
+
+  hand.CtrlKey(game, attributes.width / 2, attributes.height / 3, XK_e);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.Machine().EditorMode && !window.GameWindow().Shown(); }, kWaitMs))
+      << "Ctrl+E in the game window did not come back to edit mode";
+  window.close();
 }
 
 TEST_F(EditorWindow, UnitPanelPlacesAVehicleAndModifiesIt) {
