@@ -952,6 +952,9 @@ bool TOPMultiForm::UpdateSides() {
   CounterLine->SetText(Number(rows) + u"/" + Number(Description.position_count));
   TraceIfChanged(TracedState, "lobby players " + std::to_string(setup.players.size()) + " rows " +
                                   std::to_string(rows) + " start " + std::to_string(Sides.message));
+  std::string teams = "lobby teams";
+  for (const TSidePlayer& p : setup.players) teams += " " + std::to_string(p.team);
+  TraceIfChanged(TracedTeams, teams);
   return Sides.startable;
 }
 
@@ -1211,16 +1214,7 @@ void TOPMultiForm::LaunchGame() {
   IrcLobby().LeaveIrc();
   MasterServer().StopRefresh();
   LaunchMultiplayerGame();
-  // Each player plays the side that lists it; the side table is the composition's.
-  foundation::TMultiDef& def = foundation::MultiDef;
-  def.Colors = Sides.sides;
-  for (int32_t side = 1; side <= 8; ++side) {
-    const foundation::TMultiSide& s = Sides.sides[static_cast<size_t>(side)];
-    for (int32_t m = 0; m < s.memberCount && m < foundation::kMultiPlayers; ++m) {
-      const int32_t member = s.members[static_cast<size_t>(m)];
-      if (member >= 0 && member < foundation::kMultiPlayers) def.players[static_cast<size_t>(member)].colour = side;
-    }
-  }
+  PlayComposedSides(Sides, foundation::MultiDef);
   MultiplayerModule.windows_active = true;
   MultiplayerModule.redraw_mark = true;
   MultiplayerModule.game_messages_shown = ShownMessages;

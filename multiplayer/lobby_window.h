@@ -241,6 +241,7 @@ class TOPMultiForm : public toolkit::TDXForm {
   bool StartPending = false;
   bool Launched = false;
   std::string TracedState;    // the last lobby line of the test trace
+  std::string TracedTeams;    // the last team line of the test trace
   std::string TracedPicture;  // the last map picture line of the test trace
   std::string TracedTab;      // the last tab line of the test trace
   std::string TracedHint;     // the last hint line of the test trace

@@ -268,4 +268,15 @@ TSideComposition ComposeSides(const TSideSetup& setup, const TMultiMap& map) {
   return out;
 }
 
+void PlayComposedSides(const TSideComposition& c, foundation::TMultiDef& def) {
+  def.Colors = c.sides;
+  for (int32_t side = 1; side <= 8; ++side) {
+    const foundation::TMultiSide& s = c.sides[static_cast<size_t>(side)];
+    for (int32_t m = 0; m < s.memberCount && m < foundation::kMultiPlayers; ++m) {
+      const int32_t member = s.members[static_cast<size_t>(m)];
+      if (member >= 0 && member < foundation::kMultiPlayers) def.players[static_cast<size_t>(member)].colour = side;
+    }
+  }
+}
+
 }  // namespace multiplayer

@@ -96,6 +96,9 @@ struct TSideComposition {
 
 // Composes and checks the sides (see above).
 TSideComposition ComposeSides(const TSideSetup& setup, const TMultiMap& map);
+// The launch: the composition's side table becomes the game's, and every
+// member of a side plays the side's colour.
+void PlayComposedSides(const TSideComposition& c, foundation::TMultiDef& def);
 // The start message as the lobby shows it.
 std::u16string StartMessageText(const TSideComposition& c);
 // The name of nation 1..3 (language texts 810..812), "?" for none.

@@ -54,7 +54,7 @@ std::vector<TDemoMultiDesc> DemoMultiDescs() {
        u"DESCRIPTION The north against the south: two camps a team. END_OF_DESCRIPTION\r\n"
        u"RULES The team that loses its people and vehicles loses the crossing. END_OF_RULES\r\n"
        u"GAMETYPE 2\r\n"
-       u"ADDCOMP_BUTTON FALSE\r\n"
+       u"ADDCOMP_BUTTON TRUE\r\n"
        u"CANSPECTATE FALSE\r\n"
        u"LISTBOX 4 \"Starting money\" count 3 items Little Some Plenty default 1 \"Hard start\" \"Usual start\" "
        u"\"Easy start\"\r\n"

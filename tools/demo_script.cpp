@@ -14,6 +14,25 @@ std::string BaseWorkCall(const TDemoBaseWork& b) {
   return call + ");\n";
 }
 
+// Every ten seconds the vehicles of each computer side's first group join its
+// raid: the script's block, shared by the skirmishes and the multiplayer maps.
+std::string ParkedVehiclesJoinRaids() {
+  return R"({ Every ten seconds the vehicles of a computer side's first group join its
+  raid, once they stand in its parking area. }
+every 350 do
+var side, vehicle;
+begin
+  for side := 1 to 8 do
+    if side_raids[side] > 0 then
+      for vehicle in McSGetVehList(side_skirmishes[side], 1) do
+        if (side_parks[side] <= 0) or IsInArea(vehicle, side_parks[side]) then
+          AddMcUnits(side_raids[side], [vehicle]);
+  enable;
+end;
+
+)";
+}
+
 // The computer players' part of the skirmish's script.
 std::string ComputerPlayers(bool fight_each_other) {
   return R"(
@@ -61,20 +80,7 @@ begin
   McRepair(25, units, units, [[mcr_hum_limit, 700]]);
 end;
 
-{ Every ten seconds the vehicles of a computer side's first group join its
-  raid, once they stand in its parking area. }
-every 350 do
-var side, vehicle;
-begin
-  for side := 1 to 8 do
-    if side_raids[side] > 0 then
-      for vehicle in McSGetVehList(side_skirmishes[side], 1) do
-        if (side_parks[side] <= 0) or IsInArea(vehicle, side_parks[side]) then
-          AddMcUnits(side_raids[side], [vehicle]);
-  enable;
-end;
-
-{ Two minutes in, the computer sides become the player's enemies)" +
+)" + ParkedVehiclesJoinRaids() + R"({ Two minutes in, the computer sides become the player's enemies)" +
          std::string(fight_each_other ? " and each\n  other's" : "") + R"(. }
 every 4200 do
 var side)" + std::string(fight_each_other ? ", other" : "") + R"(;
@@ -447,13 +453,22 @@ std::string DemoMultiplayerScript(const std::string& title, const std::vector<TD
   const std::string count = std::to_string(camps.size());
   return "{ " + title + R"(: the multiplayer script. Every side of the game gets
   the camp of the start position that its lobby gave it, with the side's
-  nation; sides of one team are allies and all other sides enemies. A game
+  nation; sides of one team are allies and all other sides enemies. A side
+  that a computer player of the lobby plays is kept by macros. A game
   started without the lobby's sides plays sides 1 and 2 at the first two
   positions. The lobby's option 4 is the starting money. }
-export camp_x, camp_y, camp_of_side;
+export camp_x, camp_y, camp_of_side, side_skirmishes, side_raids, side_parks, side_targets;
+
+{ The units of a side still on the map: people and vehicles. }
+function SideUnits(side);
+begin
+  result := FilterAllUnits([[f_side, side], [f_or, [f_type, unit_human], [f_type, unit_vehicle]]]);
+end;
 
 { A camp: a depot with stocks, a power plant beside it, two soldiers, two
-  engineers, a mechanic and a scientist, and a vehicle with its driver. }
+  engineers, a mechanic and a scientist, and a vehicle with its driver, all
+  clear of the places where a computer player builds its factory and its
+  laboratory. }
 function MakeCamp(side, nation, x, y, cans);
 var i, depot, vehicle, classes;
 begin
@@ -492,14 +507,71 @@ begin
     vc_weapon := 5;
   end;
   vehicle := CreateVehicle;
-  PlaceUnitXYR(vehicle, x + 4, y + 3, 2, false);
+  PlaceUnitXYR(vehicle, x - 1, y + 7, 2, false);
   hc_class := class_mechanic;
   PlaceHumanInUnit(CreateHuman, vehicle);
 end;
 
-starting
-var side, other, position, nation, composed, money;
+{ A computer player's camp: a skirmish macro keeps the depot and builds a
+  factory beside it, vehicles for its first group and a laboratory, where
+  the camps of the skirmishes have theirs, with the camp's people but its
+  soldiers; a registry watches the camp at (target_x, target_y), against which
+  the soldiers' raid sets out later; a defend macro guards the camp and a
+  repair macro heals and repairs its units. A Korrian
+  computer player knows its track drives, as the skirmishes' Korrians do.
+  Macros only: the script's own orders would go out from every program of
+  the game. }
+function StartComputerCamp(side, nation, x, y, target_x, target_y);
+var units, workers, m, home, chassis, weapon;
 begin
+  units := SideUnits(side);
+  { The soldiers stay soldiers for the raid: the skirmish would set them to work. }
+  workers := FilterAllUnits([[f_side, side], f_not, [f_class, class_soldier],
+                             [f_or, [f_type, unit_human], [f_type, unit_vehicle]]]);
+  chassis := 1;
+  weapon := 5;
+  if nation = 2 then
+  begin
+    chassis := 3;
+    weapon := 4;
+    SetTech(1, side, state_researched);
+    SetTech(2, side, state_researched);
+  end;
+  m := McSkirmish(10, workers, [[mcs_PosList, [[mcs_depot_pos, [x, y, 0]], [mcs_power_pos, [x + 4, y - 4, 0]],
+                                             [mcs_fact_pos, [x + 5, y + 3, 2]], [mcs_lab_pos, [x - 5, y + 1, 0]]]],
+                              [mcs_Strategy, [[mcs_Build, b_depot, 1], [mcs_Build, b_factory, 1], [mcs_Veh, 1, 3],
+                                              [mcs_Build, b_lab, 1], [mcs_Tech, 6], [mcs_Veh, 1, 6]]]]);
+  McSAddVehicles(m, [weapon], [chassis], [1, 2, 3], [3, 1], -1);
+  side_skirmishes := Replace(side_skirmishes, side, m);
+  side_targets := Replace(side_targets, side,
+                          McRegistry(side, [[mc_reg_area_to_guard, [target_x, target_y, 10]], mc_reg_ignore_fog]));
+  home := McRegistry(side, [[mc_reg_area_to_guard, [x, y, 12]], mc_reg_ignore_fog]);
+  McDefend(30, home, units, [[mc_def_advantage, 150]]);
+  McRepair(25, units, units, [[mcr_hum_limit, 700]]);
+end;
+
+{ Two minutes in, each computer player's raid sets out: an attack sends its
+  soldiers, and later the vehicles of its first group, at what its registry
+  sees in the other camp, and keeps at it while anything is left there. The
+  sides are enemies from the start, so a patrol, which walks only while its
+  registry sees nobody, would stand still. }
+every 4200 do
+var side;
+begin
+  for side := 1 to 8 do
+    if (side_targets[side] > 0) and (side_raids[side] = 0) then
+      side_raids := Replace(side_raids, side, McAttack(20, side_targets[side],
+                            FilterAllUnits([[f_side, side], [f_class, class_soldier]]), [mc_no_stop]));
+end;
+
+)" + ParkedVehiclesJoinRaids() + R"(starting
+var side, other, position, nation, nations, composed, money, target;
+begin
+  nations := [0, 0, 0, 0, 0, 0, 0, 0];
+  side_skirmishes := [0, 0, 0, 0, 0, 0, 0, 0];
+  side_raids := [0, 0, 0, 0, 0, 0, 0, 0];
+  side_parks := [0, 0, 0, 0, 0, 0, 0, 0];
+  side_targets := [0, 0, 0, 0, 0, 0, 0, 0];
   camp_x := [)" + xs + R"(];
   camp_y := [)" + ys + R"(];
   camp_of_side := [0, 0, 0, 0, 0, 0, 0, 0];
@@ -525,6 +597,7 @@ begin
         nation := 2 - position mod 2;
       MakeCamp(side, nation, camp_x[position], camp_y[position], 150 + 150 * money);
       camp_of_side := Replace(camp_of_side, side, position);
+      nations := Replace(nations, side, nation);
     end;
   end;
   for side := 1 to 8 do
@@ -534,6 +607,19 @@ begin
           SetAttitude(side, other, att_friend, false)
         else
           SetAttitude(side, other, att_enemy, false);
+  { A computer player's raid goes to the first camp of another team. }
+  for side := 1 to 8 do
+    if (camp_of_side[side] > 0) and Multiplayer_GetPlayerIsComp(side) then
+    begin
+      target := 0;
+      for other := 1 to 8 do
+        if (target = 0) and (other <> side) and (camp_of_side[other] > 0) then
+          if (mp_sides_teams[side] = 0) or (mp_sides_teams[side] <> mp_sides_teams[other]) then
+            target := camp_of_side[other];
+      if target > 0 then
+        StartComputerCamp(side, nations[side], camp_x[camp_of_side[side]], camp_y[camp_of_side[side]],
+                          camp_x[target], camp_y[target]);
+    end;
   { Each player's view starts over its own camp. }
   if (your_side >= 1) and (your_side <= 8) then
     if camp_of_side[your_side] > 0 then

@@ -69,12 +69,19 @@
 //                       of its own in the team
 //   --chat <text>       (with --lobby) one chat line to every player, sent once
 //                       the lobby lists --chat-players players (1 unless given)
+//   --computer-team <t> (host, with --lobby) the team the --computers join (1
+//                       unless given); they are added once the map is named
 //
 // With --mission each peer opens the program folder headless, starts the game
 // through the game program's own multiplayer module and hooks, plays the
 // mission with the lobby's seed and the session's sync check, and gives random
 // moves to the people and vehicles of its side (lobby positions 0, 2, ... side
-// 1, the others side 2) from a generator seeded with <seed>. It prints
+// 1, the others side 2) from a generator seeded with <seed>. With --lobby too,
+// the game starts through the lobby's requests as above and each player plays
+// the side the composition gave it, as a game launched from the lobby window
+// does; the peer then also prints, before "end", what each side has on the
+// map ("side <n> people <p> vehicles <v> buildings <b>") and the macros at work
+// ("macros <kind> <count> ..."). It prints
 // "<tick> <world digest>" every 500 ticks, then "sync <last fully compared sync
 // tick> <mismatches> <desynchronised 0/1>", "state <world digest> <sync
 // checksum>", "refused <lines acting for another side than their sender's>"
@@ -95,6 +102,7 @@
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
+#include <array>
 #include <random>
 #include <string>
 
@@ -102,6 +110,7 @@
 #include "foundation/multi_def.h"
 #include "foundation/pascal.h"
 #include "foundation/worker_mailboxes.h"
+#include "macros/macro_slots.h"
 #include "multiplayer/fault_transport.h"
 #include "multiplayer/game_hooks.h"
 #include "multiplayer/multi_desc.h"
@@ -165,6 +174,7 @@ struct TPeerOptions {
   int32_t team = 0;            // --team
   std::string chat;            // --chat
   int32_t chat_players = 1;    // --chat-players
+  int32_t computer_team = 1;   // --computer-team
 };
 
 // Reads the options from argv[first] on; false on an unknown or incomplete one.
@@ -221,6 +231,8 @@ bool ReadOptions(int argc, char** argv, int first, TPeerOptions& options) {
       if (!number(options.team) || options.team > 8) return false;
     } else if (name == "--chat") {
       options.chat = value;
+    } else if (name == "--computer-team") {
+      if (!number(options.computer_team) || options.computer_team > 8) return false;
     } else if (name == "--chat-players") {
       if (!number(options.chat_players) || options.chat_players < 1 || options.chat_players > kMaxPlayers) return false;
     } else {
@@ -410,6 +422,35 @@ void ForgeOrder(uint8_t own_side) {
   std::printf("forged unit %d\n", person->cislo);
 }
 
+bool RunLobby(TMulti& multi, const TCommandLineGame& game, const TPeerOptions& options, TSideComposition& sides,
+              std::string& error);
+
+// What each side has on the map, and the macros at work by kind.
+void PrintSidesOnTheMap() {
+  std::array<std::array<int32_t, 3>, 9> counts{};
+  simulation::for_each_table_object([&](simulation::PQMUnit o) {
+    if (o->placed == 0 && o->kind != simulation::kKindPerson) return;
+    if (o->side < 1 || o->side > 8) return;
+    const int kind = o->kind == simulation::kKindPerson ? 0 : o->kind == simulation::kKindVehicle ? 1
+                   : o->kind == simulation::kKindBuilding ? 2 : -1;
+    if (kind >= 0) ++counts[o->side][static_cast<size_t>(kind)];
+  });
+  for (size_t side = 1; side <= 8; ++side) {
+    const auto& c = counts[side];
+    if (c[0] + c[1] + c[2] > 0)
+      std::printf("side %zu people %d vehicles %d buildings %d\n", side, c[0], c[1], c[2]);
+  }
+  static constexpr const char* kKinds[] = {"free", "base", "move", "registry", "defend", "attack",
+                                           "patrol", "skirmish", "custom", "repair", "withdraw"};
+  std::array<int32_t, macros::kMcLastKind + 1> kinds{};
+  for (const macros::TMcSlot& slot : macros::Macros.slots)
+    if (slot.kind != macros::kMcFree && slot.kind <= macros::kMcLastKind) ++kinds[slot.kind];
+  std::string line = "macros";
+  for (size_t kind = 1; kind < kinds.size(); ++kind)
+    if (kinds[kind] > 0) line += " " + std::string(kKinds[kind]) + " " + std::to_string(kinds[kind]);
+  std::printf("%s\n", line.c_str());
+}
+
 // One peer playing the mission through the game program's multiplayer module.
 int PlayMission(const TMultiSettings& settings, const TCommandLineGame& game, const TPeerOptions& options,
                 const char* port_file, int32_t ticks, int32_t seed) {
@@ -433,7 +474,16 @@ int PlayMission(const TMultiSettings& settings, const TCommandLineGame& game, co
     if (port_file != nullptr) WritePortFile(multi, port_file);
   }
   std::string error;
-  if (!StartMultiplayerGameFromCommandLine(game, error)) {
+  if (!options.lobby_map.empty()) {
+    // Through the lobby's requests, launched as the lobby window launches.
+    TSideComposition sides;
+    if (!RunLobby(multi, game, options, sides, error)) {
+      std::fprintf(stderr, "mp_peer: %s\n", error.c_str());
+      return 1;
+    }
+    LaunchMultiplayerGame();
+    PlayComposedSides(sides, foundation::MultiDef);
+  } else if (!StartMultiplayerGameFromCommandLine(game, error)) {
     std::fprintf(stderr, "mp_peer: %s\n", error.c_str());
     return 1;
   }
@@ -486,6 +536,7 @@ int PlayMission(const TMultiSettings& settings, const TCommandLineGame& game, co
   std::printf("state %016llx %08x\n", static_cast<unsigned long long>(simulation::WorldStateDigest()),
               static_cast<uint32_t>(session::ComputeSyncChecksum()));
   std::printf("refused %d\n", decoder.refused_lines);
+  if (!options.lobby_map.empty()) PrintSidesOnTheMap();
   std::printf("end %d\n", values.end_of_mission);
   {
     foundation::TMutexLock lock(multi.messages_mutex);
@@ -499,8 +550,6 @@ int PlayMission(const TMultiSettings& settings, const TCommandLineGame& game, co
   MultiplayerGameEndedHook();
   return ran == ticks || left ? 0 : 2;
 }
-
-}  // namespace
 
 // The demo map's description of a map text, from the demo's own texts.
 TMultiMap DemoDescription(const std::string& map_text) {
@@ -553,6 +602,8 @@ bool RunLobby(TMulti& multi, const TCommandLineGame& game, const TPeerOptions& o
       return false;
     }
     multi.SendLobbyRequest(10, 0, options.lobby_map, 0, 0);
+    for (int32_t i = 0; i < options.computers; ++i)
+      multi.SendLobbyRequest(kLobbyAddComputer, options.computer_team, "", 0, 0);
   } else if (!multi.JoinGame(game.join_address)) {
     error = "the join failed (code " + std::to_string(static_cast<int>(multi.join_code)) + ")";
     return false;
@@ -619,6 +670,8 @@ bool RunLobby(TMulti& multi, const TCommandLineGame& game, const TPeerOptions& o
   return true;
 }
 
+}  // namespace
+
 int main(int argc, char** argv) {
   // Line by line, so that a killed peer's output holds every tick it ran.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -681,11 +734,13 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (options.lock != 0) multi.SendLobbyRequest(kLobbyLock, 1, "", 0, 0);
-    for (int32_t i = 0; i < options.computers; ++i) multi.SendLobbyRequest(kLobbyAddComputer, 1, "", 0, 0);
+    // With --lobby the computers come once the map is named.
+    const int32_t computers = options.lobby_map.empty() ? options.computers : 0;
+    for (int32_t i = 0; i < computers; ++i) multi.SendLobbyRequest(kLobbyAddComputer, 1, "", 0, 0);
     // The port is named once the server has taken the requests.
     const auto set_up = [&] {
       foundation::TMutexLock lock(multi.lobby_mutex);
-      return (options.lock == 0 || multi.game_locked) && multi.lobby.def.playerCount >= 1 + options.computers;
+      return (options.lock == 0 || multi.game_locked) && multi.lobby.def.playerCount >= 1 + computers;
     };
     for (int i = 0; i < 500 && !set_up(); ++i) platform::SleepMilliseconds(10);
     if (port_file) WritePortFile(multi, argv[6]);

@@ -383,6 +383,67 @@ TEST_F(MultiplayerLobbyWindows, CreateJoinFromTheListStartPlayAndWaitForAStopped
     if (WaitFor([&] { return waitpid(p->pid, nullptr, WNOHANG) == p->pid; }, std::chrono::seconds(20))) p->pid = 0;
 }
 
+// One program hosts a game of the valley's teams with a computer player: the
+// host picks the "Two teams" game type in the map panel, joins the west team
+// in the players panel, presses the east team's "Add Comp" and starts. The
+// computer side acts: its skirmish macro is at work and builds beside its
+// camp (more buildings stand than the two camps' four). Its raid, two minutes
+// in, is the mp_peer test's (MultiplayerMissionComputer).
+TEST_F(MultiplayerLobbyWindows, AComputerPlayerOfTheLobbyBuildsItsCamp) {
+  const int port = FreeUdpPort();
+  ASSERT_GT(port, 0);
+  const std::string offline = "DisableMaster=1\nDisableClanbase=1\nIRCHostName=127.0.0.1:" +
+                              std::to_string(FreeUdpPort()) + "\n";
+  MakeFolder(host_.name, "ServerPort=" + std::to_string(port) + "\n" + offline);
+  Start(host_, {}, kHostX, kHostY);
+  ASSERT_TRUE(WaitForForm(host_, "MainMenu")) << Text(host_);
+  Click(host_, kMenuLeft + 20 + 112, kMenuTop + 112 + 12);
+  ASSERT_TRUE(WaitForForm(host_, "OPSerMulti")) << Text(host_);
+  Click(host_, kStartLeft + 576 + 40, kStartTop + 24 + 12);
+  ASSERT_TRUE(WaitForForm(host_, "Multi_Create")) << Text(host_);
+  Click(host_, kCreateLeft + 67 + 30, kCreateTop + 148 + 12);
+  ASSERT_TRUE(WaitForForm(host_, "OPMulti")) << Text(host_);
+  ASSERT_TRUE(WaitForLine(host_, "QuelOGL: lobby map picture ", "DemoValley 176x90")) << Text(host_);
+  // The game type's list, under the map's list in the map panel.
+  Click(host_, kLobbyLeft + 36 + 50, kLobbyTop + 120 + 10);
+  ASSERT_TRUE(WaitFor([&] { return Last(host_, "QuelOGL: form ").rfind("DropForm", 0) == 0; }, std::chrono::seconds(20)))
+      << Text(host_);
+  Click(host_, kLobbyLeft + 40 + 40, kLobbyTop + 176);
+  ASSERT_TRUE(WaitForForm(host_, "OPMulti")) << Text(host_);
+  // The players panel shows the two teams.
+  Click(host_, kLobbyLeft + 26, kLobbyTop + 43);
+  ASSERT_TRUE(WaitForLine(host_, "QuelOGL: lobby tab ", "1")) << Text(host_);
+  // The host joins the west team; a computer player joins the east team, and
+  // the game can start.
+  Click(host_, kLobbyLeft + 340 + 30, kLobbyTop + 125);
+  ASSERT_TRUE(WaitForLine(host_, "QuelOGL: lobby teams ", "1")) << Text(host_);
+  Click(host_, kLobbyLeft + 460 + 38, kLobbyTop + 153);
+  ASSERT_TRUE(WaitForLine(host_, "QuelOGL: lobby teams ", "1 2")) << Text(host_);
+  ASSERT_TRUE(WaitForLine(host_, "QuelOGL: lobby players ", "2 rows 2 start 872")) << Text(host_);
+  MovePointer(host_, 700, 300);
+  Picture(host_, "computer_lobby");
+  Click(host_, kLobbyLeft + 488 + 40, kLobbyTop + 548 + 12);
+  ASSERT_TRUE(WaitForText(host_, "QuelOGL: the multiplayer game of _multiplayer\\DemoValley runs")) << Text(host_);
+  // The computer side's skirmish macro is at work, and it builds: the two
+  // camps stood with two buildings each.
+  ASSERT_TRUE(WaitFor([&] { return Last(host_, "QuelOGL: macros ").find("skirmish") != std::string::npos; },
+                      std::chrono::seconds(60)))
+      << Text(host_);
+  const auto buildings = [&] {
+    const std::string line = Last(host_, "QuelOGL: buildings coloured ");
+    const size_t of = line.find(" of ");
+    return of == std::string::npos ? 0 : std::atoi(line.c_str() + of + 4);
+  };
+  // The first frames show the camps as the script made them.
+  ASSERT_TRUE(WaitFor([&] { return buildings() > 0; }, std::chrono::seconds(60))) << Text(host_);
+  EXPECT_NE(Text(host_).find(" of 4\n"), std::string::npos) << Text(host_);
+  ASSERT_TRUE(WaitFor([&] { return buildings() > 4; }, std::chrono::seconds(120))) << Text(host_);
+  MovePointer(host_, 600, 300);
+  Picture(host_, "computer_game");
+  kill(host_.pid, SIGTERM);
+  if (WaitFor([&] { return waitpid(host_.pid, nullptr, WNOHANG) == host_.pid; }, std::chrono::seconds(20))) host_.pid = 0;
+}
+
 // The internet lobby: both programs talk to the local stand-in of the online
 // services (master servers and clan league on a loopback port) and to a real
 // IRC server (ngircd on another); the addresses come from their quel.ini.

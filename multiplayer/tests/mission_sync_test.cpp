@@ -21,6 +21,7 @@
 // peers for their own units is played.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -163,3 +164,73 @@ TEST(MultiplayerMissionSync, PauseAndLeaveActInTheMission) {
 }
 
 }  // namespace
+
+namespace {
+
+// "side <n> people <p> vehicles <v> buildings <b>": the counts of the side.
+struct TSideOnTheMap {
+  int people = -1, vehicles = -1, buildings = -1;
+};
+TSideOnTheMap SideOnTheMap(const std::string& output, int side) {
+  TSideOnTheMap s;
+  std::sscanf(Field(output, "side " + std::to_string(side)).c_str(), "people %d vehicles %d buildings %d", &s.people,
+              &s.vehicles, &s.buildings);
+  return s;
+}
+
+// The colour of the side whose members the sides line names "<colour>:<names>/".
+int SideOf(const std::string& output, const std::string& names) {
+  const std::string line = " " + Field(output, "sides");
+  const size_t at = line.find(":" + names + "/");
+  if (at == std::string::npos) return 0;
+  return std::atoi(line.c_str() + line.rfind(' ', at) + 1);
+}
+
+}  // namespace
+
+// The host and a joiner share the west side of the valley's teams; the host
+// adds a computer player to the east team. Both programs run the computer
+// side's macros alike: the same digests to the end. The computer side acts:
+// its skirmish macro builds beside its camp (the players' camp keeps its two
+// buildings), and two minutes in its raid goes for the west camp, with an
+// attack at work at the end and people fallen.
+TEST(MultiplayerMissionComputer, TheLobbysComputerPlayerBuildsAndRaidsOnEveryProgram) {
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr int kTicks = 3000;  // the camp builds; the raid sets out after 4,200
+#else
+  constexpr int kTicks = 6000;
+#endif
+  constexpr int kRaidTick = 4200;
+  const Args common = {"--mission", "_multiplayer\\DemoValley", "--program", QUEL_DEMO_DIR, "--drop-after", "0",
+                       "--lobby", "DemoValley\\Teams", "--team", "1"};
+  TPeerPrograms programs;
+  Args host = {"3", std::to_string(kTicks), "11", "--tick-ms", "10", "--computers", "1", "--computer-team", "2"};
+  host.insert(host.end(), common.begin(), common.end());
+  ASSERT_TRUE(programs.Host(host)) << programs.Result(0).output;
+  Args join = {std::to_string(kTicks), "21", "--side-slot", "0"};
+  join.insert(join.end(), common.begin(), common.end());
+  programs.Join(join);
+  programs.Wait();
+  for (size_t i = 0; i < 2; ++i)
+    ASSERT_EQ(programs.Result(i).exitCode, 0) << "peer " << i << ": " << programs.Result(i).output;
+  const std::string& host_output = programs.Result(0).output;
+  const std::string& joiner_output = programs.Result(1).output;
+  EXPECT_EQ(Lines(joiner_output), Lines(host_output));
+  EXPECT_EQ(Field(joiner_output, "state"), Field(host_output, "state"));
+  EXPECT_EQ(Field(joiner_output, "sides"), Field(host_output, "sides"));
+  const int players = SideOf(host_output, "Host11 Peer21") + SideOf(host_output, "Peer21 Host11");
+  const int computer = SideOf(host_output, "COMP0");
+  ASSERT_GT(players, 0) << host_output;
+  ASSERT_GT(computer, 0) << host_output;
+  for (const std::string* output : {&host_output, &joiner_output}) {
+    EXPECT_EQ(SideOnTheMap(*output, players).buildings, 2) << *output;
+    EXPECT_GT(SideOnTheMap(*output, computer).buildings, 2) << *output;
+    const std::string macros = Field(*output, "macros");
+    EXPECT_NE(macros.find("skirmish 1"), std::string::npos) << macros;
+    EXPECT_NE(macros.find("defend 1"), std::string::npos) << macros;
+    if (kTicks > kRaidTick + 1000) {
+      EXPECT_NE(macros.find("attack 1"), std::string::npos) << macros;
+      EXPECT_LT(SideOnTheMap(*output, players).people + SideOnTheMap(*output, computer).people, 14) << *output;
+    }
+  }
+}

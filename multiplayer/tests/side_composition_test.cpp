@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/game_tables.h"
+#include "foundation/multi_def.h"
 #include "foundation/random_streams.h"
 #include "multiplayer/multi_desc.h"
 #include "multiplayer/side_composition.h"
@@ -167,6 +169,29 @@ TEST(SideComposition, TwoPlayersOfOneSlotFormOneSide) {
     EXPECT_GE(c.nation, 1);
     EXPECT_TRUE(FreeMap().positions[static_cast<size_t>(c.position)].Allows(c.nation));
   }
+}
+
+// The launch gives every member its side's colour, a computer player's too,
+// so that the game finds which side a computer plays.
+TEST(SideComposition, TheLaunchPlaysEveryMemberOnItsSide) {
+  const TSideComposition r = ComposeSides(Lobby({Player("a", 1, 0), Player("b", 1, 0), Player("COMP0", 2, 0)}), TeamsMap());
+  ASSERT_TRUE(r.startable) << r.message;
+  ASSERT_EQ(r.candidates.size(), 2u);
+  const foundation::TMultiDef saved = foundation::MultiDef;
+  const uint8_t saved_flag = foundation::GameTables.multiplayer_flag;
+  foundation::TMultiDef& def = foundation::MultiDef;
+  def = {};
+  def.playerCount = 3;
+  def.players[2].computer = 1;
+  PlayComposedSides(r, def);
+  foundation::GameTables.multiplayer_flag = 1;
+  for (const TSideCandidate& c : r.candidates) {
+    EXPECT_EQ(def.Colors[static_cast<size_t>(c.colour)].names, c.names);
+    for (const int32_t member : c.members) EXPECT_EQ(def.players[static_cast<size_t>(member)].colour, c.colour) << member;
+    EXPECT_EQ(foundation::MultiGetPlayerIsComp(c.colour), c.names == "COMP0") << c.names;
+  }
+  foundation::GameTables.multiplayer_flag = saved_flag;
+  foundation::MultiDef = saved;
 }
 
 TEST(SideComposition, EveryMachineDrawsTheSameFromTheSeed) {
