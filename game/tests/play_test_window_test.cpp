@@ -131,6 +131,9 @@ TEST_F(PlayTestWindow, TheMapDrawnBitByBitIsTheMapDrawnWhole) {
   ASSERT_TRUE(ScrollUntil(XK_Right, [&] { return LastView(x, y) && x >= x0 + 200; })) << "no scroll right";
   ASSERT_TRUE(ScrollUntil(XK_Left, [&] { return LastView(x, y) && x <= x0; })) << "no scroll back";
   ASSERT_TRUE(WaitForTicks(150)) << "the session stopped";
+  // A loaded machine draws fewer frames in those ticks: watch the game on
+  // until enough frames were checked.
+  WaitFor([&] { return LinesStartingWith("QuelOGL: frame check ").size() >= 200u; }, std::chrono::seconds(120));
   SaveCapture(Grab(display_, window, kWidth, kHeight),
               fs::path(std::getenv("QUEL_DEMO_DIR")).parent_path() / "frame_check_snapshot.tga");
 
