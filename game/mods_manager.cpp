@@ -23,6 +23,7 @@
 #include "graphics/opengl/game_window.h"
 #include "graphics/opengl/surfaces.h"
 #include "media/sound_archives.h"
+#include "multiplayer/game_hooks.h"
 #include "platform/files.h"
 #include "platform/host_files.h"
 #include "platform/host_paths.h"
@@ -174,6 +175,7 @@ void TakeModData(std::unique_ptr<foundation::TPak> pak) {
   session::game_done();
   session::game_init();
   RenewWindows();
+  multiplayer::TakeSwitchedMod();
 }
 
 bool SwitchMod(const TModSnapshot& previous, std::string& error) {

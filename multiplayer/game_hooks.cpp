@@ -94,18 +94,28 @@ namespace {
 // The name the module's hooks are noted under (foundation/hook_ledger.h).
 constexpr char kMultiplayerHooks[] = "multiplayer module";
 
+// The mod the joins and the server name: the one the data chain plays.
+void TakeCurrentMod(TServerSettings& s) {
+  const TServerSettings none;
+  s.mod_name = none.mod_name;
+  s.mod_version_text = none.mod_version_text;
+  s.mod_version = none.mod_version;
+  s.mod_crc = none.mod_crc;
+  if (foundation::DataChain.modActive) {
+    s.mod_name = foundation::DataChain.modName;
+    s.mod_version_text = foundation::DataChain.modVersionText;
+    s.mod_version = static_cast<float>(foundation::DataChain.modVersionNumber);
+    s.mod_crc = foundation::DataChain.modArchiveChecksum;
+  }
+}
+
 TMultiSettings SettingsFromIni() {
   TMultiSettings s;
   s.server_port = foundation::IniSettings.ServerPort;
   s.server.server_name = foundation::IniSettings.ServerName;
   s.server.configured_port = foundation::IniSettings.ServerPort;
   s.server.ask_ticks_limit = foundation::IniSettings.Server_AskTicksLimit;
-  if (foundation::DataChain.modActive) {
-    s.server.mod_name = foundation::DataChain.modName;
-    s.server.mod_version_text = foundation::DataChain.modVersionText;
-    s.server.mod_version = static_cast<float>(foundation::DataChain.modVersionNumber);
-    s.server.mod_crc = foundation::DataChain.modArchiveChecksum;
-  }
+  TakeCurrentMod(s.server);
   // The LAN query's address: the process tests point it at the host's port on
   // the loopback address instead of the broadcast.
   if (const char* address = std::getenv("QUEL_LAN_QUERY_ADDRESS")) {
@@ -129,9 +139,21 @@ TMulti& RenewSessionFromIni() {
   return *MultiplayerModule.session;
 }
 
+void TakeSwitchedMod() {
+  if (MultiplayerModule.session) TakeCurrentMod(MultiplayerModule.session->server_settings());
+  if (OnlineServices.master) {
+    const foundation::TDataChain& chain = foundation::DataChain;
+    OnlineServices.master->SwitchMod(chain.modActive ? chain.modName : std::string(), chain.modDisplayName,
+                                     chain.modVersionText);
+  }
+}
+
 std::string ChooseMultiplayerName() {
-  std::u16string name = foundation::GetProfileName();
-  if (const auto& tree = foundation::GameTables.ProfileRegTree) name = tree->ReadWideString(u"MultiPlayerName", name);
+  std::u16string name = MultiplayerHooks.store_user_name ? MultiplayerHooks.store_user_name() : std::u16string();
+  if (name.empty()) {
+    name = foundation::GetProfileName();
+    if (const auto& tree = foundation::GameTables.ProfileRegTree) name = tree->ReadWideString(u"MultiPlayerName", name);
+  }
   std::string text = foundation::WideToAnsi(name);
   std::erase(text, ';');
   if (text.empty()) text = "Player";

@@ -81,8 +81,13 @@ void DoneMultiplayerModule();
 // The game program's session, made again with the ini file's settings when it
 // is not on line (the ini file is read after the module started).
 TMulti& RenewSessionFromIni();
-// The player's multiplayer name: the profile's "MultiPlayerName" (the profile
-// name when it has none), without ";", at most 20 characters.
+// The mod switched (the mods window, a join of another mod's game): the
+// session's joins and server name the new mod, and the master-server client
+// announces it and asks for its map list again.
+void TakeSwitchedMod();
+// The player's multiplayer name: the store library's user name when it gives
+// one, else the profile's "MultiPlayerName" (the profile name when it has
+// none), without ";", at most 20 characters.
 std::string ChooseMultiplayerName();
 // Every frame of the game screen while the lobby's game runs: the wait window
 // and the chat lines of the game.

@@ -19,6 +19,8 @@
 #include "foundation/text/language_texts.h"
 #include "game/game_shell_state.h"
 #include "game/skirmish_list.h"
+#include "multiplayer/game_hooks.h"
+#include "multiplayer/game_server.h"
 #include "test_support/program_folder.h"
 #include "toolkit/desktop.h"
 #include "toolkit/ui_colours.h"
@@ -127,6 +129,25 @@ TEST_F(ModSwitch, AModThatDoesNotOpenLeavesTheCurrentOneWithTheReason) {
   EXPECT_FALSE(SelectModByFolder("a\\b", error));
   EXPECT_EQ(foundation::DataChain.modName, kSecondFolder);
   EXPECT_FALSE(SelectModByName("No such mod", error));
+}
+
+// The multiplayer session made before a switch joins and hosts with the new
+// mod; "Default" gives back the join of no mod.
+TEST_F(ModSwitch, TheMultiplayerSessionNamesTheNewMod) {
+  multiplayer::InitMultiplayerModule();
+  const multiplayer::TServerSettings& settings = multiplayer::MultiplayerModule.session->server_settings();
+  const multiplayer::TServerSettings none;
+  EXPECT_EQ(settings.mod_name, "");
+  std::string error;
+  ASSERT_TRUE(SelectModByName(kSecondMod, error)) << error;
+  EXPECT_EQ(settings.mod_name, kSecondFolder);
+  EXPECT_EQ(settings.mod_version_text, foundation::DataChain.modVersionText);
+  EXPECT_EQ(settings.mod_crc, foundation::DataChain.modArchiveChecksum);
+  ASSERT_TRUE(SelectModByName(kDefaultModEntry, error)) << error;
+  EXPECT_EQ(settings.mod_name, "");
+  EXPECT_EQ(settings.mod_version_text, none.mod_version_text);
+  EXPECT_EQ(settings.mod_version, none.mod_version);
+  multiplayer::DoneMultiplayerModule();
 }
 
 TEST_F(ModSwitch, AllowListEntriesThatAreNotPlainNamesAreDropped) {

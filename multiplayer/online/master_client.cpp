@@ -338,10 +338,15 @@ std::string TMasterServerThread::GetMyIp() {
 
 void TMasterServerThread::RequestMapList() {
   if (map_list_done_) return;
+  std::string mod_folder;
+  {
+    std::lock_guard<std::mutex> hold(mod_mutex_);
+    mod_folder = settings_.mod_folder;
+  }
   const std::string form = Form({{"ACTION", "MAPS"},
                                  {"PVER", std::to_string(kServicesProtocolVersion)},
                                  {"VER", settings_.version},
-                                 {"MOD", settings_.mod_folder},
+                                 {"MOD", mod_folder},
                                  {"KEEPALIVE", std::to_string(settings_.random(0, 99999))}});
   const std::string reply = HttpPost(settings_.clan_url, form);
   if (!IsOkReply(reply)) return;
@@ -349,6 +354,16 @@ void TMasterServerThread::RequestMapList() {
   if (maps.size() > kMaxMasterServers) maps.resize(kMaxMasterServers);
   if (settings_.map_list_received) settings_.map_list_received(maps);
   map_list_done_ = true;
+}
+
+void TMasterServerThread::SwitchMod(const std::string& folder, const std::string& name, const std::string& version) {
+  {
+    std::lock_guard<std::mutex> hold(mod_mutex_);
+    settings_.mod_folder = folder;
+    settings_.mod_name = folder.empty() ? std::string() : name;
+    settings_.mod_version = folder.empty() ? std::string() : version;
+  }
+  map_list_done_ = false;
 }
 
 void TMasterServerThread::AnnounceGame(bool remove, char launch, const TAnnouncement& game) {
@@ -380,13 +395,16 @@ void TMasterServerThread::AnnounceGame(bool remove, char launch, const TAnnounce
       (numbers_.first != 0 || numbers_.second != 0))
     game.describe_match(form);
   AddFormField(form, "VER", settings_.version);
-  if (!settings_.mod_folder.empty()) {
-    AddFormField(form, "MODDIR", settings_.mod_folder);
-    AddFormField(form, "MODNAME", settings_.mod_name);
-    AddFormField(form, "MODVER", settings_.mod_version);
-  } else {
-    AddFormField(form, "MODDIR", "<NONE>");
-    AddFormField(form, "MODNAME", "<NONE>");
+  {
+    std::lock_guard<std::mutex> hold(mod_mutex_);
+    if (!settings_.mod_folder.empty()) {
+      AddFormField(form, "MODDIR", settings_.mod_folder);
+      AddFormField(form, "MODNAME", settings_.mod_name);
+      AddFormField(form, "MODVER", settings_.mod_version);
+    } else {
+      AddFormField(form, "MODDIR", "<NONE>");
+      AddFormField(form, "MODNAME", "<NONE>");
+    }
   }
   AddFormField(form, "PORT", PortText());
   AddFormField(form, "3PS", "0");

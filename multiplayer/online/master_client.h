@@ -159,8 +159,11 @@ class TMasterServerThread {
   void AnnounceGame(bool remove, char launch, const TAnnouncement& game);
   // The announcement's reply (in the HTTP worker): the match numbers.
   void AnnounceGameDone(const std::string& reply, const TAnnouncement& game);
-  // The clan-league map list, once per run.
+  // The clan-league map list, once per run and mod.
   void RequestMapList();
+  // The mod changed: the announcements and the map list name the new one
+  // (empty folder: no mod), and the map list is asked for again.
+  void SwitchMod(const std::string& folder, const std::string& name, const std::string& version);
 
   TMSServers servers;
   // The display name of the master server the next fetch uses.
@@ -192,6 +195,7 @@ class TMasterServerThread {
   std::atomic<int32_t> url_index_{0};
   std::atomic<bool> waiting_{false};
   std::atomic<bool> map_list_done_{false};
+  std::mutex mod_mutex_;  // the settings' mod folder, name and version, which a mod switch changes
   std::string announce_name_;  // kept after the first announcement
   std::mutex wake_mutex_;
   std::condition_variable wake_;

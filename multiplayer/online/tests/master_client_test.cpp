@@ -130,6 +130,30 @@ TEST_F(MasterClient, RefreshesAlternateTheTwoMasterServers) {
   EXPECT_EQ(service.Requests("MAPS").size(), 1u);
 }
 
+// A mod switch asks for the map list again, with the new mod, and the next
+// announcement names it; a switch back to no mod names none.
+TEST_F(MasterClient, AModSwitchAsksForTheMapListOfTheNewMod) {
+  TMasterServerThread master(Settings(), numbers);
+  RefreshAndWait(master);
+  RefreshAndWait(master);
+  ASSERT_EQ(service.Requests("MAPS").size(), 1u);
+  EXPECT_EQ(service.Requests("MAPS")[0].Field("MOD"), "");
+  master.SwitchMod("Frost", "Frozen Valley", "1");
+  RefreshAndWait(master);
+  RefreshAndWait(master);
+  ASSERT_EQ(service.Requests("MAPS").size(), 2u);
+  EXPECT_EQ(service.Requests("MAPS")[1].Field("MOD"), "Frost");
+  TAnnouncement game;
+  master.AnnounceGame(false, '0', game);
+  ASSERT_TRUE(WaitUntil([&] { return service.Requests("ADDGAME").size() == 2; }));
+  EXPECT_EQ(service.Requests("ADDGAME")[0].Field("MODDIR"), "Frost");
+  EXPECT_EQ(service.Requests("ADDGAME")[0].Field("MODNAME"), "Frozen Valley");
+  master.SwitchMod("", "Frozen Valley", "1");
+  master.AnnounceGame(false, '0', game);
+  ASSERT_TRUE(WaitUntil([&] { return service.Requests("ADDGAME").size() == 4; }));
+  EXPECT_EQ(service.Requests("ADDGAME")[2].Field("MODDIR"), "<NONE>");
+}
+
 TEST_F(MasterClient, RepliesAreCheckedBeforeTheyAreTaken) {
   Announce("Hostplayer", 2300);
   TMasterServerThread master(Settings(), numbers);
