@@ -14,6 +14,7 @@
 #include "game/sequences/sequences_hooks.h"
 #include "game/sequences/sequences_state.h"
 #include "game/shell_dialogs.h"
+#include "game/steam_binding.h"
 #include "multiplayer/multiplayer_hooks.h"
 #include "screens/debriefing_screen.h"
 #include "screens/screens_hooks.h"
@@ -54,6 +55,7 @@ void InitGameShell() {
   foundation::SetHook(SequencesHooks.show_background, [] { ShowDesktopBackground(); });
   foundation::SetHook(multiplayer::MultiplayerHooks.start_game,
                       [](const std::string& mission, std::string& error) { return StartLobbyGame(mission, error); });
+  foundation::SetHook(multiplayer::MultiplayerHooks.store_user_name, [] { return SteamUserName(); });
   // The achievements, with ACHCLEAR anywhere on the command line.
   bool clearAll = false;
   for (const std::string& arg : foundation::CommandLineArgs()) clearAll |= foundation::UpperCase(arg) == "ACHCLEAR";

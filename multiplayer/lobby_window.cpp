@@ -436,10 +436,12 @@ void TOPMultiForm::FormShow() {
   if (!multi) return;
   Launched = false;
   StartPending = false;
+  // The name, the store library's when it gives one, is the profile's from now on.
   const std::string name = ChooseMultiplayerName();
   NameEdit->SetText(Wide(name));
   multi->SetPlayerName(name);
   Send(lobby_request::Name, 0, name);
+  if (foundation::GameTables.ProfileRegTree) foundation::GameTables.ProfileRegTree->WriteWideString(u"MultiPlayerName", Wide(name));
   MultiplayerModule.windows_active = true;
   SetBounds(0, 0, Frame->Width, Frame->Height);
   Maps = ListMultiplayerMaps(false);

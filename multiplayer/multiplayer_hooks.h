@@ -15,6 +15,9 @@ struct TMultiplayerHooks {
   // multiplayer game and shows it in the game screen; false, with the reason in
   // error, when it did not start. Empty: the game is not shown (false).
   std::function<bool(const std::string& mission, std::string& error)> start_game;
+  // The player's name of the store library, empty without one (the first
+  // choice of the multiplayer name). Empty hook: none.
+  std::function<std::u16string()> store_user_name;
 };
 extern TMultiplayerHooks MultiplayerHooks;
 

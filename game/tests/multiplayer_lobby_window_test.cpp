@@ -444,6 +444,41 @@ TEST_F(MultiplayerLobbyWindows, AComputerPlayerOfTheLobbyBuildsItsCamp) {
   if (WaitFor([&] { return waitpid(host_.pid, nullptr, WNOHANG) == host_.pid; }, std::chrono::seconds(20))) host_.pid = 0;
 }
 
+// The store library's user name is the player's name: the host, whose
+// program folder holds the tests' stand-in library (user "Fake player"),
+// creates a game; the joiner's LAN list shows the game under that name.
+TEST_F(MultiplayerLobbyWindows, TheStoresUserNameNamesTheHostsGame) {
+  const int port = FreeUdpPort();
+  ASSERT_GT(port, 0);
+  const std::string offline = "DisableMaster=1\nDisableClanbase=1\nIRCHostName=127.0.0.1:" +
+                              std::to_string(FreeUdpPort()) + "\n";
+  MakeFolder(host_.name, "ServerPort=" + std::to_string(port) + "\n" + offline);
+  MakeFolder(joiner_.name, offline);
+  fs::copy_file(QUEL_FAKE_STORE_LIBRARY, root_ / host_.name / "program" / "QMSteam.so");
+  Start(host_, {}, kHostX, kHostY);
+  Start(joiner_, {"QUEL_LAN_QUERY_ADDRESS=127.0.0.1:" + std::to_string(port)}, kJoinerX, kJoinerY);
+  ASSERT_TRUE(WaitForForm(host_, "MainMenu")) << Text(host_);
+  Click(host_, kMenuLeft + 20 + 112, kMenuTop + 112 + 12);
+  ASSERT_TRUE(WaitForForm(host_, "OPSerMulti")) << Text(host_);
+  Click(host_, kStartLeft + 576 + 40, kStartTop + 24 + 12);
+  ASSERT_TRUE(WaitForForm(host_, "Multi_Create")) << Text(host_);
+  Click(host_, kCreateLeft + 67 + 30, kCreateTop + 148 + 12);
+  ASSERT_TRUE(WaitForForm(host_, "OPMulti")) << Text(host_);
+  ASSERT_TRUE(WaitForForm(joiner_, "MainMenu")) << Text(joiner_);
+  Click(joiner_, kMenuLeft + 20 + 112, kMenuTop + 112 + 12);
+  ASSERT_TRUE(WaitForForm(joiner_, "OPSerMulti")) << Text(joiner_);
+  ASSERT_TRUE(WaitFor([&] { return Last(joiner_, "QuelOGL: start window rows ").find("Fake player") != std::string::npos; },
+                      std::chrono::seconds(60)))
+      << Text(joiner_);
+  MovePointer(host_, 700, 300);
+  Picture(host_, "store_name_lobby");
+  MovePointer(joiner_, 700, 300);
+  Picture(joiner_, "store_name_start_window");
+  for (TPlayer* p : {&host_, &joiner_}) kill(p->pid, SIGTERM);
+  for (TPlayer* p : {&host_, &joiner_})
+    if (WaitFor([&] { return waitpid(p->pid, nullptr, WNOHANG) == p->pid; }, std::chrono::seconds(20))) p->pid = 0;
+}
+
 // The internet lobby: both programs talk to the local stand-in of the online
 // services (master servers and clan league on a loopback port) and to a real
 // IRC server (ngircd on another); the addresses come from their quel.ini.

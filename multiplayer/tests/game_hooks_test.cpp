@@ -6,6 +6,7 @@
 #include "foundation/game_tables.h"
 #include "foundation/multi_def.h"
 #include "multiplayer/game_hooks.h"
+#include "multiplayer/multiplayer_hooks.h"
 #include "session/session_hooks.h"
 #include "simulation/command_decoder.h"
 #include "simulation/simulation_hooks.h"
@@ -16,6 +17,17 @@ namespace {
 void Release(TMulti& multi, std::initializer_list<TTickItem> items) {
   foundation::TMutexLock lock(multi.commands_mutex);
   for (const TTickItem& item : items) multi.Commands.Add(item);
+}
+
+// The store library's user name comes before the profile's, without ";" and
+// cut to 20 characters; without one the profile's name is taken.
+TEST(MultiplayerGameHooks, TheStoresUserNameIsTheFirstChoiceOfTheName) {
+  const std::string profile = ChooseMultiplayerName();
+  MultiplayerHooks.store_user_name = [] { return std::u16string(u"Store;player with a long name"); };
+  EXPECT_EQ(ChooseMultiplayerName(), "Storeplayer with a l");
+  MultiplayerHooks.store_user_name = [] { return std::u16string(); };
+  EXPECT_EQ(ChooseMultiplayerName(), profile);
+  MultiplayerHooks.store_user_name = nullptr;
 }
 
 TEST(MultiplayerGameHooks, WaitTakesTheItemsOfTheTickAndLeavesTheNext) {
