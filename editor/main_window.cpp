@@ -171,12 +171,19 @@ void TFEdMain::SetLoopHooks() {
   h.show_edit_mode = [this] { ShowEditMode(); };
   h.show_game_mode = [this] { ShowGameMode(); };
   h.scroll_view = [](int32_t ms) { session::scroll_view_step(ms); };
+  h.switch_mission = [this](const std::string& name) { SwitchMission(name); };
 }
 
 void TFEdMain::ShowGameMode() {
   UpdateMenus();
   NoteToolWindowTicks();
   CloseToolWindows();
+  ShowGameView();
+  UpdateMainMenuVisibility();
+  showMinimized();
+}
+
+void TFEdMain::ShowGameView() {
   map::MapViewData.SeeAll = mission_fog_;
   map::RefreshFogAllHexes();
   map::SaveNodeDrawState();
@@ -184,8 +191,6 @@ void TFEdMain::ShowGameMode() {
   session::SessionValues.edit_mode = false;
   frame_timer_.setInterval(kGameFrameMs);
   game_window_.Show();
-  UpdateMainMenuVisibility();
-  showMinimized();
 }
 
 void TFEdMain::ShowEditMode() {

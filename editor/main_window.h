@@ -130,6 +130,11 @@ class TFEdMain : public QMainWindow {
   // Ends the session and starts the named mission in edit mode; false (told in
   // a message box, the editor left on a map) when it does not start.
   bool OpenMission(const std::string& name);
+  // A script's ChangeMap carried out by the game loop: the session ends and the
+  // mission it asked for starts on the campaign data the request saved; game
+  // mode goes on in it. One that does not start leaves the editor in edit mode
+  // on an empty map, told in a message box.
+  void SwitchMission(const std::string& name);
   // "&New Map": the new-map window, then a new mission of that name and size.
   void NewMapCommand();
   // "Wizard": load a map or make a new mission.
@@ -304,6 +309,8 @@ class TFEdMain : public QMainWindow {
   void EditFrame();
   // The window work of the two mode switches.
   void ShowGameMode();
+  // The game window shown over the session's map with the mission's fog.
+  void ShowGameView();
   void ShowEditMode();
   // After a button for the selected hexes changed heights (true) or terrain.
   void SelectedHexesEdited(bool heights);

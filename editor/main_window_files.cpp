@@ -311,6 +311,33 @@ bool TFEdMain::OpenMission(const std::string& name) {
   return true;
 }
 
+void TFEdMain::SwitchMission(const std::string& name) {
+  // The session's own request carries the campaign save it came from; the
+  // session's end would drop it.
+  session::TChangeMapRequest request{name, {}};
+  session::TakeChangeMapRequest(request);
+  last_file_error_.clear();
+  const bool game_mode = !machine_->EditorMode;
+  game_window_.Hide();
+  EndEditorSession();
+  EndEditMap();
+  std::string error;
+  if (!StartEditorChangedMap(request, error)) {
+    StartNewEditMap(kStartMapWidth, kStartMapHeight, ViewImage()->width(), ViewImage()->height());
+    MapStarted(0);
+    if (game_mode) {
+      machine_->EditModeRequested = true;
+      machine_->EnterEditMode();
+    }
+    ShowFileError("The mission " + request.map + " cannot be opened: " + error);
+    return;
+  }
+  MapStarted(map::MapViewData.SeeAll);
+  foundation::WriteLog(4, "qm_zudiveDIZ: a script changed the map to " + session::MissionFolders.mission_name);
+  if (game_mode) ShowGameView();
+  statusBar()->showMessage(FileText("Opened " + session::MissionFolders.mission_name));
+}
+
 void TFEdMain::OpenCommand() {
   std::string chosen;
   {

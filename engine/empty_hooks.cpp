@@ -23,7 +23,6 @@ constexpr TEmptyHook kEmptyHooks[] = {
     {"duza::DuzaHooks.read_source", kEverywhere, "the script editor serves unsaved module text; the programs read the data chain"},
     {"duza::DuzaHooks.report_error", kGame | kTools, "the editor's error bar shows a script's errors; a tool sets it while it runs scripts; the game drops them"},
     {"editor::EditorCoreHooks.loop.five_seconds", kEditor, "the develop window's five-second statistics: not built yet"},
-    {"editor::EditorCoreHooks.loop.switch_mission", kEditor, "a script's ChangeMap in the editor's game mode: not carried out there yet"},
     {"editor::EditorCoreHooks.unit_panel.command_log", kEditor, "the command log window: not built yet"},
     {"editor::EditorCoreHooks.unit_panel.identifiers_changed", kEditor, "the script name lookup of the unit panel: not built yet"},
     {"foundation::FoundationHooks.archive_missing", kTools, "set by the game's interface definitions; the editor and the tools show the registry's message"},

@@ -32,6 +32,17 @@ bool StartEditorCampaign(std::string_view save_file, int32_t choice, std::string
   return map::MapModel.CurrentMap != nullptr;
 }
 
+bool StartEditorChangedMap(const session::TChangeMapRequest& request, std::string& error) {
+  try {
+    session::OpenLooseMissionFolders();
+    session::StartChangedMap(request);
+  } catch (const std::exception& e) {
+    error = e.what();
+    return false;
+  }
+  return map::MapModel.CurrentMap != nullptr;
+}
+
 void EndEditorSession() {
   if (map::MapModel.CurrentMap == nullptr) return;
   session::EndGameSession();

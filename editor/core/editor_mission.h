@@ -7,6 +7,10 @@
 #include <string>
 #include <string_view>
 
+namespace session {
+struct TChangeMapRequest;
+}
+
 namespace editor {
 
 // The mission the editor opens at its start when the data hold it.
@@ -20,6 +24,10 @@ bool StartEditorMission(std::string_view name, std::string& error);
 // start) with the chosen next mission as the session; false with the reason
 // in error when it cannot be started.
 bool StartEditorCampaign(std::string_view save_file, int32_t choice, std::string& error);
+// Starts the mission a script's ChangeMap asked for, on the campaign data the
+// request saved, as the session (the running one ended before); false with the
+// reason in error when it cannot be started.
+bool StartEditorChangedMap(const session::TChangeMapRequest& request, std::string& error);
 // Ends the running session, if any: the objects leave with their palettes,
 // then the scripts, the world and the map.
 void EndEditorSession();

@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "session/game_tick.h"
 #include "session/local/local_state.h"
+#include "session/session_flow.h"
 #include "session/synchronised/session_values.h"
 
 namespace editor {
@@ -25,8 +26,8 @@ int32_t CurrentTick() { return session::SessionValues.current_tick; }
 bool Paused() { return session::LocalSession.pause_flag; }
 // A script thread stopped at a breakpoint in the last tick.
 bool BreakpointHit() { return duza::DuzaMachine.DuzaStoppedThread != nullptr; }
-// A finished mission runs no further ticks.
-bool StopTicks() { return session::SessionValues.end_of_mission != 0; }
+// A finished mission, or one a script's ChangeMap leaves, runs no further ticks.
+bool StopTicks() { return session::SessionValues.end_of_mission != 0 || session::SessionFlow.change_map_requested; }
 
 template <class Hook, class... Args>
 void Call(const Hook& hook, Args&&... args) {
@@ -44,6 +45,9 @@ bool TEditorModeMachine::AppIdle() {
 }
 
 void TEditorModeMachine::GameTimerTimer(bool from_timer) {
+  // A script's ChangeMap in the last tick names the mission to switch to.
+  if (PendingMissionName.empty() && session::SessionFlow.change_map_requested)
+    PendingMissionName = session::SessionFlow.change_map_name;
   if (!PendingMissionName.empty()) {
     PauseGameTimer();
     const std::string name = std::exchange(PendingMissionName, std::string());

@@ -12,6 +12,7 @@
 #include "foundation/errors.h"
 #include "platform/clock.h"
 #include "session/local/local_state.h"
+#include "session/session_flow.h"
 #include "session/session_hooks.h"
 #include "session/synchronised/session_values.h"
 
@@ -36,6 +37,10 @@ class GameLoop : public ::testing::Test {
     // A script stops at a breakpoint in the tick that reaches breakpoint_tick.
     session::SessionHooks.multiplayer.tick_ended = [this] {
       if (session::SessionValues.current_tick == breakpoint_tick) duza::DuzaMachine.DuzaStoppedThread = &stopped;
+      if (session::SessionValues.current_tick == change_map_tick) {
+        session::SessionFlow.change_map_requested = true;
+        session::SessionFlow.change_map_name = "__Am\\02";
+      }
     };
   }
   void TearDown() override {
@@ -44,7 +49,7 @@ class GameLoop : public ::testing::Test {
     duza::DuzaMachine.DuzaStoppedThread = nullptr;
     platform::StopManualClock();
     session::SessionValues = session::TSessionValues{};
-    engine::ResetEngineParts({"game tick", "session's local state"});
+    engine::ResetEngineParts({"game tick", "session's local state", "session flow"});
   }
 
   // Into game mode, at a tick past the session's first ticks.
@@ -68,6 +73,7 @@ class GameLoop : public ::testing::Test {
 
   duza::TDuzaThread stopped;
   int32_t breakpoint_tick = -1;
+  int32_t change_map_tick = -1;  // the tick whose script asks for another map
   int32_t breakpoints_shown = 0;
   int32_t game_frames = 0;
   int32_t edit_frames = 0;
@@ -208,6 +214,21 @@ TEST_F(GameLoop, TimerSwitchesAndPendingMission) {
   machine.GameTimerTimer(true);  // the timer's own event serves the switch
   ASSERT_EQ(missions, std::vector<std::string>{"Next"});
   EXPECT_TRUE(machine.PendingMissionName.empty());
+  EXPECT_TRUE(machine.GameTimerEnabled);
+}
+
+// A script's ChangeMap in a tick: the tick loop stops there although it is
+// behind, and the next pass switches to the named mission before anything else.
+TEST_F(GameLoop, AChangeMapStopsTheTicksAndTheNextPassSwitches) {
+  StartGame(10);
+  EXPECT_EQ(Step(), 1);
+  change_map_tick = 13;
+  Later(1000);  // far behind: without the request the loop would catch up
+  EXPECT_EQ(Step(), 2) << "no tick runs after the one that asked for another map";
+  EXPECT_TRUE(missions.empty());
+  Later(29);
+  EXPECT_EQ(Step(), 0) << "the switch pass runs no tick";
+  ASSERT_EQ(missions, std::vector<std::string>{"__Am\\02"});
   EXPECT_TRUE(machine.GameTimerEnabled);
 }
 

@@ -481,6 +481,61 @@ TEST_F(EditorWindow, CtrlEEntersAGameModeThatFillsItsWindowWithoutWarnings) {
   window.close();
 }
 
+// A script's ChangeMap in game mode, walked from the menu bar's "Go to Game
+// Mode": the demo mission's script asks for the other demo mission after tick
+// 70; the game loop ends the session and game mode goes on in the mission asked
+// for, started on the data ChangeMap saved to the profile's TempSaves\tmp.txt.
+// The screen after the switch is kept as editor_change_map.png.
+TEST_F(EditorWindow, AScriptsChangeMapInGameModeGoesOnInTheMissionAskedFor) {
+  const char* demo = std::getenv("QUEL_DEMO_DIR");
+  fs::copy(fs::path(demo) / "Missions", folder_->Program() / "Missions", fs::copy_options::recursive);
+  const fs::path first = folder_->Program() / "Missions" / kDemoMissionName;
+  std::ofstream(first / "ChangeMapTest.src") << "every 35 do\n"
+                                                "begin\n"
+                                                "  if tick < 70 then\n"
+                                                "    enable\n"
+                                                "  else\n"
+                                                "    ChangeMap('', 'ValleyRaid');\n"
+                                                "end;\n";
+  std::ofstream(first / "sources.txt") << "SOURCE_CODES\n  ENABLED Demo\n  ENABLED ChangeMapTest\nEND_OF_SOURCE_CODES\n";
+  TXTestHand hand;
+  ASSERT_TRUE(hand.Open());
+  TFEdMain window;
+  std::string error;
+  window.start_map = [&] { return StartEditorMission(kDemoMissionName, error); };
+  window.resize(1024, 768);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(window.Start());
+  ASSERT_TRUE(error.empty()) << error;
+  window.activateWindow();
+  QTest::qWait(100);
+  ASSERT_TRUE(window.GameWindow().IsOpen()) << window.statusBar()->currentMessage().toStdString();
+  ASSERT_EQ(session::MissionFolders.mission_name, kDemoMissionName);
+
+  QMenuBar* bar = window.menuBar();
+  hand.Click(bar, bar->actionGeometry(window.GameModeAction()).center());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.Machine().EditorMode; }, kWaitMs)) << "game mode did not start";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return session::MissionFolders.mission_name == "ValleyRaid"; }, kWaitMs))
+      << "still in " << session::MissionFolders.mission_name << " at tick " << session::SessionValues.current_tick
+      << ": " << window.LastFileError();
+  EXPECT_EQ(session::SessionFlow.input_file, session::ChangeMapDataFile()) << "the campaign data came from elsewhere";
+  EXPECT_TRUE(fs::exists(platform::ResolveEnginePath(session::ChangeMapDataFile())));
+  EXPECT_FALSE(session::SessionFlow.change_map_requested);
+  // Game mode goes on in the new mission: its ticks run, shown in the game window.
+  EXPECT_FALSE(window.Machine().EditorMode);
+  EXPECT_TRUE(window.GameWindow().Shown());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return session::SessionValues.current_tick >= 40; }, kWaitMs))
+      << "the new mission does not run: tick " << session::SessionValues.current_tick;
+  EXPECT_EQ(session::MissionFolders.mission_name, "ValleyRaid") << "the new mission asked for another";
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    screen->grabWindow(0).save(QString::fromStdString((StartFolder() / "editor_change_map.png").string()));
+  window.GameModeAction()->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.Machine().EditorMode; }, kWaitMs));
+  EXPECT_TRUE(window.windowTitle().contains("ValleyRaid")) << window.windowTitle().toStdString();
+  window.close();
+}
+
 TEST_F(EditorWindow, UnitPanelPlacesAVehicleAndModifiesIt) {
   TXTestHand hand;
   ASSERT_TRUE(hand.Open());
