@@ -21,6 +21,7 @@
 #include "script_editor/core/script_files.h"
 #include "script_editor/debug_window.h"
 #include "script_editor/script_editor_window.h"
+#include "session/session_hooks.h"
 
 namespace editor {
 
@@ -73,6 +74,13 @@ void TFEdMain::BuildScriptWindows(QMenu* duza_menu, QMenu* windows_menu) {
                         [this](const std::string& file, int32_t line, const std::string& message) {
                           ShowCompileError(file, line, message);
                         });
+    // A session's end closes the script editor's pages, each changed module
+    // asking to be saved, so that the next mission's modules open in their
+    // place; the debugger forgets the thread it showed.
+    foundation::SetHook(session::SessionHooks.screens.session_ending, [this] {
+      script_editor_->QueryCloseAll();
+      debugger_->ForgetSelectedThread();
+    });
   }
 
   open_script_editor_action_ = duza_menu->addAction("Open DUZA &Editor");

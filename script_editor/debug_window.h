@@ -88,6 +88,8 @@ class TFDebug : public QWidget {
   void Run();               // `ButRun`
   // The listing again from the loaded code; the selected thread reset.
   void ReloadCode();
+  // The session ended: no thread is selected.
+  void ForgetSelectedThread() { selected_thread_ = -1; }
 
   QListWidget* Vars() const { return vars_; }          // `LBVars`
   QListWidget* Code() const { return code_; }          // `LBCode`

@@ -1360,6 +1360,57 @@ TEST_F(EditorWindow, OpenCampaignSaveStartsTheCampaignsNextMission) {
   window.close();
 }
 
+// A session's end closes the script editor's pages: with the demo mission's
+// module open, the Files menu opens the other demo mission, and the script
+// editor opened again shows that mission's module, not the first one's.
+TEST_F(EditorWindow, OpeningAnotherMissionClosesTheScriptPagesOfTheFirst) {
+  const char* demo = std::getenv("QUEL_DEMO_DIR");
+  fs::copy(fs::path(demo) / "Missions", folder_->Program() / "Missions", fs::copy_options::recursive);
+  TXTestHand hand;
+  ASSERT_TRUE(hand.Open());
+  TFEdMain window;
+  std::string error;
+  window.start_map = [&] { return StartEditorMission(kDemoMissionName, error); };
+  window.resize(1200, 900);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(window.Start());
+  ASSERT_TRUE(error.empty()) << error;
+  window.activateWindow();
+  QTest::qWait(100);
+  script_editor::TFHEdit* scripts = window.ScriptEditor();
+  const auto page_files = [&] {
+    std::vector<std::string> files;
+    for (int32_t i = 0; i < scripts->EditorCount(); ++i) files.push_back(scripts->EditorAt(i)->GetFileName());
+    return files;
+  };
+  ClickMenuItem(hand, window, "SA&IL", "Open DUZA &Editor");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return scripts->isVisible(); }, kWaitMs));
+  ASSERT_EQ(scripts->EditorCount(), 1);
+  EXPECT_NE(page_files()[0].find("DemoValley"), std::string::npos) << page_files()[0];
+  scripts->hide();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.menuBar()->isEnabled(); }, kWaitMs));
+
+  TModalAnswer<TFOpenMission> open([&](TFOpenMission* dialog) {
+    ClickListItem(hand, dialog->LBMissions, "ValleyRaid");
+    hand.Click(dialog->ButOpen, dialog->ButOpen->rect().center());
+  });
+  ClickMenuItem(hand, window, "&Files", "&Open");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return session::MissionFolders.mission_name == "ValleyRaid"; }, kWaitMs))
+      << "the mission did not open: " << window.LastFileError();
+  EXPECT_EQ(scripts->EditorCount(), 0) << "the first mission's pages stayed open";
+  ClickMenuItem(hand, window, "SA&IL", "Open DUZA &Editor");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return scripts->isVisible(); }, kWaitMs));
+  ASSERT_EQ(scripts->EditorCount(), 1);
+  EXPECT_NE(page_files()[0].find("ValleyRaid"), std::string::npos) << page_files()[0];
+  QTest::qWait(100);
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    screen->grabWindow(0).save(QString::fromStdString((StartFolder() / "editor_script_pages.png").string()));
+  scripts->close();
+  window.close();
+}
+
 TEST_F(EditorWindow, ExportBitmapsFromTheFilesMenuWriteTheMapsPictures) {
   TXTestHand hand;
   ASSERT_TRUE(hand.Open());
