@@ -3,6 +3,7 @@
 // tools and to the view.
 #include <QAction>
 #include <QMenu>
+#include <QStatusBar>
 
 #include <string_view>
 #include <QDockWidget>
@@ -87,6 +88,9 @@ void TFEdMain::BuildPageControl() {
   };
   EditorCoreHooks.tools.units_changed = [this] { UnitsChanged(); };
   units_tab_->values_shown = [this] { tools_.range_unit = RangeUnitOfPanel(unit_panel_.values); };
+  units_tab_->image_saved = [this](const std::string& folder) {
+    statusBar()->showMessage(QString::fromStdString("The vehicle's pictures are in " + folder));
+  };
 }
 
 void TFEdMain::ReloadTabs() {

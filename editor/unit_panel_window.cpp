@@ -1,7 +1,9 @@
 #include "editor/unit_panel_window.h"
 
 #include "editor/gallery_window.h"
+#include "editor/core/vehicle_images.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include <QCheckBox>
@@ -11,11 +13,13 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -24,7 +28,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "foundation/archive/data_chain.h"
 #include "foundation/text/language_texts.h"
+#include "platform/host_paths.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/definitions/game_ids.h"
 #include "simulation/objects/world_tables.h"
@@ -237,6 +243,15 @@ void TUnitPanelTab::Build() {
   vf->addRow("Weapon:", weapon_);
   vf->addRow("&Fuel/Battery", fuel_);
   vf->addRow(vehicle_check_);
+  vehicle_image_ = new QLabel(vehicle);
+  vehicle_image_->setObjectName("VehicleImage");
+  vehicle_image_->setFixedSize(200, 150);
+  vehicle_image_->setAutoFillBackground(true);
+  save_image_ = new QPushButton("Save Image", vehicle);
+  save_image_->setObjectName("ButSaveImage");
+  vf->addRow(vehicle_image_);
+  vf->addRow(save_image_);
+  connect(save_image_, &QPushButton::clicked, this, [this] { SaveVehicleImage(); });
   pages_->addTab(vehicle, kPageCaptions[1]);
   // Building.
   QWidget* building = new QWidget(pages_);
@@ -562,15 +577,52 @@ void TUnitPanelTab::ShowVehicleCheck() {
   const TUnitCreateSettings& s = panel_.values;
   if (s.chassis == 0) {
     vehicle_check_->setText("");
+    ShowVehiclePreview(false);
     return;
   }
   const TVehicleCheck check = CheckVehicle(s, panel_.lists);
+  const TVehicleParts parts = VehiclePartsOfPanel(s, panel_.lists);
+  ShowVehiclePreview(VehiclePreviewShown(parts.chassis, parts.engine, parts.control, parts.weapon, check.valid));
   const std::u16string text = check.text > 0 ? foundation::GetText(check.text) : std::u16string();
   vehicle_check_->setText(text.empty() ? (check.valid ? QString("OK") : QString::number(check.text))
                                        : QString::fromStdU16String(text));
   QPalette p = vehicle_check_->palette();
   p.setColor(QPalette::Window, check.valid ? palette().color(QPalette::Window) : ColourOf(kWarningColour));
   vehicle_check_->setPalette(p);
+}
+
+void TUnitPanelTab::ShowVehiclePreview(bool shown) {
+  vehicle_image_->setVisible(shown);
+  save_image_->setVisible(shown);
+  if (!shown) return;
+  const TVehicleParts parts = VehiclePartsOfPanel(panel_.values, panel_.lists);
+  if (parts.chassis == previewed_.chassis && parts.engine == previewed_.engine && parts.control == previewed_.control &&
+      parts.weapon == previewed_.weapon)
+    return;
+  previewed_ = parts;
+  // Drawn on magenta, which becomes the panel's own ground.
+  const TRgbPicture portrait = VehiclePortrait(parts.chassis, parts.engine, parts.control, parts.weapon, 255, 0, 255);
+  const uint32_t magenta = PortraitColour(255, 0, 255);
+  QImage image(portrait.width, portrait.height, QImage::Format_ARGB32);
+  for (int32_t y = 0; y < portrait.height; ++y)
+    for (int32_t x = 0; x < portrait.width; ++x) {
+      const uint32_t c = portrait.At(x, y);
+      image.setPixel(x, y, c == magenta ? 0u : 0xFF000000u | c);
+    }
+  vehicle_image_->setPixmap(QPixmap::fromImage(image));
+}
+
+void TUnitPanelTab::SaveVehicleImage() {
+  const TVehicleParts parts = VehiclePartsOfPanel(panel_.values, panel_.lists);
+  const std::filesystem::path folder = std::filesystem::path(platform::ProgramFolder()) / "mods" /
+                                       foundation::DataChain.modName / "interface";
+  try {
+    const std::vector<std::filesystem::path> written =
+        SaveVehicleImages(folder, parts.chassis, parts.engine, parts.control, parts.weapon);
+    if (image_saved) image_saved(written.front().parent_path().parent_path().string());
+  } catch (const std::exception& e) {
+    QMessageBox::warning(this, "Save Image", QString::fromStdString(e.what()));
+  }
 }
 
 void TUnitPanelTab::ReadValues() {

@@ -53,6 +53,8 @@ class TUnitPanelTab : public QWidget {
   std::function<void()> units_changed;
   // The panel shows new values (the unit tool's range marks follow them).
   std::function<void()> values_shown;
+  // "Save Image" wrote the vehicle's pictures below this folder.
+  std::function<void(const std::string& folder)> image_saved;
 
   QPushButton* ModifyButton() const { return modify_; }
   QPushButton* CancelButton() const { return cancel_; }  // shown while an object is edited; drops the edit
@@ -65,6 +67,10 @@ class TUnitPanelTab : public QWidget {
   void Changed();
   void FillCombos();
   void ShowVehicleCheck();
+  // The preview of the panel's vehicle, drawn again when its parts changed.
+  void ShowVehiclePreview(bool shown);
+  // "Save Image": the vehicle's interface pictures into the mod's folder.
+  void SaveVehicleImage();
   void Focus();
 
   TUnitPanel& panel_;
@@ -110,6 +116,9 @@ class TUnitPanelTab : public QWidget {
   QComboBox* weapon_ = nullptr;   // `CBZbran`
   QSpinBox* fuel_ = nullptr;      // `SEdFuel`
   QLabel* vehicle_check_ = nullptr;  // `Label37`
+  QLabel* vehicle_image_ = nullptr;  // `VehicleImage`: the preview
+  QPushButton* save_image_ = nullptr;  // "Save Image"
+  TVehicleParts previewed_{-1, -1, -1, -1};  // the parts vehicle_image_ shows
   // Building.
   QComboBox* building_ = nullptr;  // `CBTypBud`
   QSpinBox* level_ = nullptr;      // `SEdLevel`

@@ -253,6 +253,10 @@ TVehicleCheck CheckVehicle(const TUnitCreateSettings& s, const TUnitPanelLists& 
   return c;
 }
 
+TVehicleParts VehiclePartsOfPanel(const TUnitCreateSettings& s, const TUnitPanelLists& lists) {
+  return {s.chassis, PartOfIndex(lists.engines, s.engine), PartOfIndex(lists.controls, s.control), s.weapon};
+}
+
 TRangeUnit RangeUnitOfPanel(const TUnitCreateSettings& s) {
   TRangeUnit u;
   switch (s.page) {

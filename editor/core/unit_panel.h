@@ -145,6 +145,12 @@ struct TVehicleCheck {
   bool valid = false;
 };
 TVehicleCheck CheckVehicle(const TUnitCreateSettings& s, const TUnitPanelLists& lists);
+// The part numbers of the panel's vehicle (its control and engine are list
+// indexes).
+struct TVehicleParts {
+  int32_t chassis = 0, engine = 0, control = 0, weapon = 0;
+};
+TVehicleParts VehiclePartsOfPanel(const TUnitCreateSettings& s, const TUnitPanelLists& lists);
 
 // The unit of the active page whose ranges the unit tool marks: sight and
 // weapon ranges from the game data, the base radii for depots.

@@ -83,6 +83,7 @@
 #include "editor/core/selection_ops.h"
 #include "editor/unit_panel_window.h"
 #include "editor/core/editor_core_hooks.h"
+#include "editor/core/vehicle_images.h"
 #include "engine/engine_modules.h"
 #include "engine/hook_check.h"
 #include "foundation/archive/data_chain.h"
@@ -556,6 +557,27 @@ TEST_F(EditorWindow, UnitPanelPlacesAVehicleAndModifiesIt) {
   EXPECT_EQ(window.UnitPanel().values.page, TUnitPage::Vehicle);
   ASSERT_GT(window.UnitPanel().values.chassis, 0) << "the nation's first chassis is chosen";
   units->findChild<QSpinBox*>("SEdFuel")->setValue(60);
+  // The page shows the vehicle put together; Save Image writes its interface
+  // pictures into the mod's folder.
+  QLabel* preview = units->findChild<QLabel*>("VehicleImage");
+  ASSERT_NE(preview, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return preview->isVisible(); }, kWaitMs)) << "no vehicle preview";
+  const QImage drawn = preview->pixmap().toImage();
+  int opaque = 0;
+  for (int y = 0; y < drawn.height(); ++y)
+    for (int x = 0; x < drawn.width(); ++x) opaque += qAlpha(drawn.pixel(x, y)) != 0;
+  EXPECT_GT(opaque, 120) << "the preview shows the vehicle on a clear ground";
+  EXPECT_LT(opaque, drawn.width() * drawn.height() / 2);
+  QPushButton* save_image = units->findChild<QPushButton*>("ButSaveImage");
+  ASSERT_NE(save_image, nullptr);
+  ASSERT_TRUE(save_image->isVisible());
+  const TVehicleParts parts = VehiclePartsOfPanel(window.UnitPanel().values, window.UnitPanel().lists);
+  const fs::path face = folder_->Program() / "mods" / foundation::DataChain.modName / "interface" / "Amer" / "Faces" /
+                        VehicleImageFileName(parts.chassis, parts.engine, parts.control, parts.weapon);
+  hand.Click(save_image, save_image->rect().center());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(face); }, kWaitMs)) << face;
+  EXPECT_EQ(fs::file_size(face), 18u + 80u * 64u * 2u);
+  units->grab().save(QString::fromStdString((StartFolder() / "editor_vehicle_preview.png").string()));
 
   // Shift and a click with the unit tool create the vehicle at the hex.
   const int32_t c = 14, r = 12;
