@@ -3,6 +3,7 @@
 #include "editor/gallery_window.h"
 #include "editor/core/vehicle_images.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -13,6 +14,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,6 +42,7 @@ namespace editor {
 namespace {
 
 constexpr const char* kNationCaptions[4] = {"&Nature", "Am&erican ", "&Arabian", "&Russian"};
+constexpr int kBuildingPictureSize = 48;  // a building picture's cell in the list
 constexpr const char* kPageCaptions[4] = {"&Human", "&Vehicle", "&Building", "&Sources"};
 constexpr const char* kSkillNames[4] = {"Combat", "Enginearing", "Mechanical", "Scientific"};
 constexpr const char* kSkillObjects[4] = {"Combat", "Engineering", "Mechanical", "Science"};
@@ -262,6 +265,22 @@ void TUnitPanelTab::Build() {
   level_label_ = new QLabel("Level", building);
   level_label_->setAutoFillBackground(true);
   bf->addRow("Type:", building_);
+  building_list_ = new QListWidget(building);
+  building_list_->setObjectName("BuildingList");
+  building_list_->setViewMode(QListView::IconMode);
+  building_list_->setIconSize(QSize(kBuildingPictureSize, kBuildingPictureSize));
+  building_list_->setGridSize(QSize(kBuildingPictureSize + 24, kBuildingPictureSize + 32));
+  building_list_->setResizeMode(QListView::Adjust);
+  building_list_->setMovement(QListView::Static);
+  building_list_->setWordWrap(true);
+  building_list_->setMinimumHeight(kBuildingPictureSize + 40);
+  bf->addRow(building_list_);
+  // A picture chooses its type in the type box.
+  connect(building_list_, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (showing_ || row < 0 || static_cast<size_t>(row) >= listed_buildings_.size()) return;
+    const int index = building_->findData(listed_buildings_[static_cast<size_t>(row)]);
+    if (index >= 0) building_->setCurrentIndex(index);
+  });
   bf->addRow(level_label_, level_);
   labs_panel_ = new QWidget(building);
   QFormLayout* lf = new QFormLayout(labs_panel_);
@@ -469,9 +488,38 @@ void TUnitPanelTab::FillCombos() {
   engine_->setCurrentIndex(s.engine - 1);
   FillCombo(weapon_, l.weapons, s.weapon);
   FillCombo(building_, l.buildings, s.building_type);
+  FillBuildingList();
   FillCombo(lab1_, l.labs, s.lab1);
   FillCombo(lab2_, l.labs, s.lab2);
   FillCombo(turret_, l.turret_weapons, s.turret_weapon);
+}
+
+void TUnitPanelTab::FillBuildingList() {
+  const std::vector<TPanelEntry>& types = panel_.lists.buildings;
+  std::vector<int32_t> numbers;
+  for (const TPanelEntry& e : types) numbers.push_back(e.number);
+  if (numbers != listed_buildings_) {
+    listed_buildings_ = numbers;
+    building_list_->clear();
+    for (const TPanelEntry& e : types) {
+      auto* item = new QListWidgetItem(QString::fromStdString(e.caption), building_list_);
+      const TRgbPicture& p = building_pictures_.Of(e.number);
+      if (p.width <= 0 || p.height <= 0) continue;
+      // Scaled to fit the cell and centred in it.
+      QImage image(p.width, p.height, QImage::Format_RGB32);
+      for (int32_t y = 0; y < p.height; ++y)
+        for (int32_t x = 0; x < p.width; ++x) image.setPixel(x, y, 0xFF000000u | p.At(x, y));
+      const QImage fitted = image.scaled(kBuildingPictureSize, kBuildingPictureSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+      QPixmap cell(kBuildingPictureSize, kBuildingPictureSize);
+      cell.fill(Qt::transparent);
+      QPainter painter(&cell);
+      painter.drawImage((kBuildingPictureSize - fitted.width()) / 2, (kBuildingPictureSize - fitted.height()) / 2, fitted);
+      painter.end();
+      item->setIcon(QIcon(cell));
+    }
+  }
+  const auto chosen = std::find(listed_buildings_.begin(), listed_buildings_.end(), panel_.values.building_type);
+  building_list_->setCurrentRow(chosen == listed_buildings_.end() ? -1 : static_cast<int>(chosen - listed_buildings_.begin()));
 }
 
 void TUnitPanelTab::ShowValues() {

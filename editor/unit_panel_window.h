@@ -14,6 +14,7 @@
 
 #include <QWidget>
 
+#include "editor/core/building_pictures.h"
 #include "editor/core/mouse_tools.h"
 #include "editor/core/unit_panel.h"
 
@@ -67,6 +68,8 @@ class TUnitPanelTab : public QWidget {
   void Changed();
   void FillCombos();
   void ShowVehicleCheck();
+  // The picture list of the nation's building types, the chosen one current.
+  void FillBuildingList();
   // The preview of the panel's vehicle, drawn again when its parts changed.
   void ShowVehiclePreview(bool shown);
   // "Save Image": the vehicle's interface pictures into the mod's folder.
@@ -121,6 +124,9 @@ class TUnitPanelTab : public QWidget {
   TVehicleParts previewed_{-1, -1, -1, -1};  // the parts vehicle_image_ shows
   // Building.
   QComboBox* building_ = nullptr;  // `CBTypBud`
+  QListWidget* building_list_ = nullptr;  // `BuildingList`: the types' pictures
+  std::vector<int32_t> listed_buildings_;  // the types building_list_ shows
+  TBuildingPictures building_pictures_;
   QSpinBox* level_ = nullptr;      // `SEdLevel`
   QLabel* level_label_ = nullptr;
   QComboBox* lab1_ = nullptr;      // `CBLab1`

@@ -13,15 +13,9 @@
 #include <string>
 #include <vector>
 
-namespace editor {
+#include "editor/core/rgb_picture.h"
 
-// A true-colour picture, pixels 0xRRGGBB, top row first.
-struct TRgbPicture {
-  int32_t width = 0;
-  int32_t height = 0;
-  std::vector<uint32_t> pixels;
-  uint32_t At(int32_t x, int32_t y) const { return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
-};
+namespace editor {
 
 // The preview shows for a valid combination, and for a refused one when the
 // chassis, control, engine and weapon all exist and the chassis and the weapon
