@@ -1,8 +1,14 @@
 #include "editor/mission_settings_windows.h"
 
+#include <filesystem>
+
 #include <QButtonGroup>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -23,8 +29,12 @@
 #include <QVBoxLayout>
 #include <QApplication>
 
+#include "editor/core/ground_animations.h"
 #include "map/model/editor_map_settings.h"
+#include "map/view/anim_ground.h"
+#include "platform/host_paths.h"
 #include "map/model/map_grid.h"
+#include "session/session_flow.h"
 #include "simulation/definitions/def_world.h"
 #include "simulation/definitions/definitions.h"
 
@@ -319,7 +329,87 @@ TFMapOpt::TFMapOpt(const std::string& map_name, uint8_t fog_choice, QWidget* par
   dform->addRow("Input:", EdInputFile);
   dform->addRow("Output:", EdOutputFile);
   dform->addRow(MemComments);
+  // The mission's own texts, shown as its text lines say them.
+  const TMissionHeadings headings = MissionHeadings(session::SessionFlow.mission_texts);
+  LabMissionName = new QLabel(QString::fromStdU16String(headings.name), description);
+  LabMissionName->setObjectName("LabMissionName");
+  MemBriefing = new QPlainTextEdit(QString::fromStdU16String(headings.briefing), description);
+  MemBriefing->setObjectName("MemBriefing");
+  MemCoordinates = new QPlainTextEdit(QString::fromStdU16String(headings.coordinates), description);
+  MemCoordinates->setObjectName("MemCoordinates");
+  for (QPlainTextEdit* memo : {MemBriefing, MemCoordinates}) {
+    memo->setReadOnly(true);
+    memo->setMaximumHeight(80);
+  }
+  dform->addRow("Mission name:", LabMissionName);
+  dform->addRow("Briefing:", MemBriefing);
+  dform->addRow("Coordinates:", MemCoordinates);
   pages->addTab(description, "Description");
+
+  auto* animations = new QWidget(pages);
+  auto* agrid = new QGridLayout(animations);
+  GA_list = new QListWidget(animations);
+  GA_list->setObjectName("GA_list");
+  GA_cl = new QLabel("-", animations);
+  GA_cl->setObjectName("GA_cl");
+  GA_frames = new QSpinBox(animations);
+  GA_frames->setObjectName("GA_frames");
+  GA_frames->setRange(0, map::kAnimGroundFrames);
+  GA_file = new QLabel("no file", animations);
+  GA_file->setObjectName("GA_file");
+  GA_X = new QSpinBox(animations);
+  GA_X->setObjectName("GA_X");
+  GA_Y = new QSpinBox(animations);
+  GA_Y->setObjectName("GA_Y");
+  for (QSpinBox* place : {GA_X, GA_Y}) place->setRange(-1000000, 1000000);
+  GA_new = new QPushButton("new", animations);
+  GA_delete = new QPushButton("delete", animations);
+  GA_browse = new QPushButton("B", animations);
+  agrid->addWidget(GA_list, 0, 0, 7, 1);
+  agrid->setRowStretch(6, 1);
+  agrid->addWidget(new QLabel("Slot", animations), 0, 1);
+  agrid->addWidget(GA_cl, 0, 2);
+  agrid->addWidget(new QLabel("Frames", animations), 1, 1);
+  agrid->addWidget(GA_frames, 1, 2);
+  agrid->addWidget(GA_file, 2, 1);
+  agrid->addWidget(GA_browse, 2, 2);
+  agrid->addWidget(new QLabel("X", animations), 3, 1);
+  agrid->addWidget(GA_X, 3, 2);
+  agrid->addWidget(new QLabel("Y", animations), 4, 1);
+  agrid->addWidget(GA_Y, 4, 2);
+  agrid->addWidget(GA_new, 5, 1);
+  agrid->addWidget(GA_delete, 5, 2);
+  pages->addTab(animations, "Ground Animations");
+  FillGroundAnimations(-1);
+  connect(GA_list, &QListWidget::currentRowChanged, this, [this] { ShowGroundAnimation(); });
+  connect(GA_new, &QPushButton::clicked, this, [this] {
+    const int32_t slot = NewGroundAnimation();
+    if (slot < 0) {
+      show_error("too many!");
+      return;
+    }
+    FillGroundAnimations(slot);
+  });
+  connect(GA_delete, &QPushButton::clicked, this, [this] {
+    const int32_t slot = ChosenGroundAnimation();
+    if (slot < 0) return;
+    DeleteGroundAnimation(slot);
+    FillGroundAnimations(-1);
+  });
+  connect(GA_browse, &QPushButton::clicked, this, [this] { BrowseGroundAnimation(); });
+  const auto place_changed = [this] {
+    if (const int32_t slot = ChosenGroundAnimation(); slot >= 0) SetGroundAnimationPlace(slot, GA_X->value(), GA_Y->value());
+  };
+  connect(GA_X, &QSpinBox::valueChanged, this, place_changed);
+  connect(GA_Y, &QSpinBox::valueChanged, this, place_changed);
+  connect(GA_frames, &QSpinBox::valueChanged, this, [this](int frames) {
+    if (const int32_t slot = ChosenGroundAnimation(); slot >= 0) SetGroundAnimationFrames(slot, frames);
+  });
+  ask_series = [this] {
+    return QFileDialog::getOpenFileName(this, "Ground Animation", QString::fromStdString(platform::ProgramFolder()),
+                                        "BMP (*0000.bmp);;LayerImage (*0000.li)")
+        .toStdString();
+  };
 
   QPushButton* accept_button = new QPushButton("&Accept", this);
   QPushButton* cancel = new QPushButton("&Cancel", this);
@@ -374,6 +464,53 @@ void TFMapOpt::PickColour(QPushButton* panel, int32_t& colour) {
   if (!chosen.isValid()) return;
   colour = MapOptColourInt(chosen);
   ShowColour(panel, colour);
+}
+
+int32_t TFMapOpt::ChosenGroundAnimation() const {
+  QListWidgetItem* item = GA_list->currentItem();
+  return item == nullptr ? -1 : item->text().toInt();
+}
+
+void TFMapOpt::FillGroundAnimations(int32_t chosen) {
+  const QSignalBlocker block(GA_list);
+  GA_list->clear();
+  for (const int32_t slot : UsedGroundAnimationSlots()) {
+    GA_list->addItem(QString::number(slot));
+    if (slot == chosen) GA_list->setCurrentRow(GA_list->count() - 1);
+  }
+  ShowGroundAnimation();
+}
+
+void TFMapOpt::ShowGroundAnimation() {
+  const int32_t slot = ChosenGroundAnimation();
+  const TGroundAnimationShown shown = ShownGroundAnimation(slot);
+  const QSignalBlocker b1(GA_frames), b2(GA_X), b3(GA_Y);
+  GA_cl->setText(slot < 0 ? QString("-") : QString::number(slot));
+  GA_frames->setValue(shown.frames);
+  GA_file->setText(QString::fromStdString(shown.file));
+  GA_X->setValue(shown.x);
+  GA_Y->setValue(shown.y);
+  for (QWidget* w : std::initializer_list<QWidget*>{GA_frames, GA_X, GA_Y, GA_delete, GA_browse}) w->setEnabled(slot >= 0);
+}
+
+void TFMapOpt::BrowseGroundAnimation() {
+  const int32_t slot = ChosenGroundAnimation();
+  if (slot < 0) return;
+  const std::string chosen = ask_series();
+  if (chosen.empty()) return;
+  // The series is read through the data chain: its name from the program's
+  // folder on.
+  const std::filesystem::path file = std::filesystem::weakly_canonical(chosen);
+  const std::filesystem::path base = std::filesystem::weakly_canonical(platform::ProgramFolder());
+  const std::filesystem::path relative = file.lexically_relative(base);
+  if (relative.empty() || *relative.begin() == "..") {
+    show_error("The ground animation's pictures must lie in the program's folder: " + chosen);
+    return;
+  }
+  std::string name;
+  for (const auto& part : relative) name += (name.empty() ? "" : "\\") + part.string();
+  LoadGroundAnimationSeries(slot, name);
+  ShowGroundAnimation();
 }
 
 void TFMapOpt::WorkingFilesChanged() {

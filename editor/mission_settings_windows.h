@@ -20,7 +20,9 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
@@ -100,6 +102,23 @@ class TFMapOpt : public QDialog {
   QLineEdit* EdInputFile = nullptr;      // "Input:"
   QLineEdit* EdOutputFile = nullptr;     // "Output:"
   QPlainTextEdit* MemComments = nullptr;  // the map's editor comments
+  QLabel* LabMissionName = nullptr;        // the mission's name (read only)
+  QPlainTextEdit* MemBriefing = nullptr;   // its briefing (read only)
+  QPlainTextEdit* MemCoordinates = nullptr;  // its coordinates (read only)
+  // The ground animations page: the used slots, the chosen one's number,
+  // frames, file and shown place, and its buttons.
+  QListWidget* GA_list = nullptr;
+  QLabel* GA_cl = nullptr;
+  QSpinBox* GA_frames = nullptr;
+  QLabel* GA_file = nullptr;
+  QSpinBox* GA_X = nullptr;
+  QSpinBox* GA_Y = nullptr;
+  QPushButton* GA_new = nullptr;     // "new"
+  QPushButton* GA_delete = nullptr;  // "delete"
+  QPushButton* GA_browse = nullptr;  // "B"
+  // "B"'s open dialog: the chosen first picture of a series, empty when none
+  // (tests replace it).
+  std::function<std::string()> ask_series;
   // The refusal's text, and how it is shown (a message box; tests replace it).
   std::string last_error;
   std::function<void(const std::string& text)> show_error;
@@ -108,6 +127,10 @@ class TFMapOpt : public QDialog {
   void ShowColour(QPushButton* panel, int32_t colour);
   void PickColour(QPushButton* panel, int32_t& colour);
   void WorkingFilesChanged();
+  void FillGroundAnimations(int32_t chosen);
+  void ShowGroundAnimation();
+  int32_t ChosenGroundAnimation() const;  // -1 none
+  void BrowseGroundAnimation();
   TMapPreferences values_;
   std::string map_name_;
 };

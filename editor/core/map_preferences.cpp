@@ -135,4 +135,26 @@ void SaveMapComments(std::string_view map_name, std::string_view text) {
   session::write_file_replacing(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
+TMissionHeadings MissionHeadings(const std::vector<std::u16string>& lines) {
+  TMissionHeadings h;
+  bool named = false, briefed = false;
+  for (const std::u16string& line : lines) {
+    if (line.empty()) continue;
+    const std::u16string text = line.size() > 2 ? line.substr(2) : std::u16string();
+    switch (line[0]) {
+      case u'@':
+        if (!named) h.name = text;
+        named = true;
+        break;
+      case u'%':
+        h.briefing = briefed ? h.briefing + u"\n" + text : text;
+        briefed = true;
+        break;
+      case u'&': h.coordinates = h.coordinates.empty() ? text : h.coordinates + u"\n" + text; break;
+      default: break;
+    }
+  }
+  return h;
+}
+
 }  // namespace editor

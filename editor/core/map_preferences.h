@@ -3,7 +3,8 @@
 // slots, birds, waves, water colours, mouse texts, the fog of war choice, the
 // campaign and mission numbers, the author, the working input and output
 // files), read into one record for the dialog and stored back on accept, and
-// the editor's free-form comments kept per map.
+// the editor's free-form comments kept per map, and the mission's name,
+// briefing and coordinates that the dialog shows from its text lines.
 #pragma once
 
 #include <array>
@@ -60,5 +61,15 @@ int32_t NextFogSlot(int32_t slot);
 std::string MapCommentsPath(std::string_view map_name);
 std::string ReadMapComments(std::string_view map_name);
 void SaveMapComments(std::string_view map_name, std::string_view text);
+
+// What the mission's text lines say of it: "@" lines its name, "%" its
+// briefing and "&" its coordinates, each without its first two characters;
+// several briefing or coordinate lines make lines of one text.
+struct TMissionHeadings {
+  std::u16string name = u"Unnamed";
+  std::u16string briefing = u"No briefing";
+  std::u16string coordinates;
+};
+TMissionHeadings MissionHeadings(const std::vector<std::u16string>& lines);
 
 }  // namespace editor

@@ -7,7 +7,10 @@
 #include "engine/engine_modules.h"
 #include "foundation/game_tables.h"
 #include "map/drawers/birds.h"
+#include "editor/core/ground_animations.h"
 #include "map/model/map_grid.h"
+#include "map/view/anim_ground.h"
+#include "map/view/view_frame.h"
 #include "session/main_definitions_section.h"
 #include "session/mission_folders.h"
 
@@ -78,6 +81,53 @@ TEST_F(MapPreferences, AcceptStoresEverythingOrRefusesWithNothingStored) {
   EXPECT_TRUE(back.working_files);
   EXPECT_EQ(back.input_file + back.output_file, "inout");
   EXPECT_FALSE(session::MissionFolders.standalone);
+}
+
+}  // namespace
+}  // namespace editor
+
+namespace editor {
+namespace {
+
+TEST(MissionHeadings, TheTextLinesNameTheMissionItsBriefingAndCoordinates) {
+  const TMissionHeadings none = MissionHeadings({u"$ DScout", u"  Scout here."});
+  EXPECT_EQ(none.name, u"Unnamed");
+  EXPECT_EQ(none.briefing, u"No briefing");
+  EXPECT_EQ(none.coordinates, u"");
+  const TMissionHeadings h =
+      MissionHeadings({u"@ Valley", u"% Take the ford.", u"$ DScout", u"% Hold it.", u"& 12,40", u"@ Later", u"%"});
+  EXPECT_EQ(h.name, u"Valley") << "the first name line";
+  EXPECT_EQ(h.briefing, u"Take the ford.\nHold it.\n") << "every briefing line, the marks dropped";
+  EXPECT_EQ(h.coordinates, u"12,40");
+}
+
+class GroundAnimations : public ::testing::Test {
+ protected:
+  void TearDown() override { map::FreeAllAnimGround(); }
+};
+
+TEST_F(GroundAnimations, NewTakesTheLowestEmptySlotUpToNine) {
+  for (int32_t slot = 0; slot < map::kAnimGroundSlots; ++slot) EXPECT_EQ(NewGroundAnimation(), slot);
+  EXPECT_EQ(NewGroundAnimation(), -1) << "too many!";
+  DeleteGroundAnimation(3);
+  EXPECT_EQ(UsedGroundAnimationSlots(), (std::vector<int32_t>{0, 1, 2, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(NewGroundAnimation(), 3);
+}
+
+TEST_F(GroundAnimations, ThePageShowsThePlaceFromTheMapsOuterCorner) {
+  const int32_t slot = NewGroundAnimation();
+  TGroundAnimationShown shown = ShownGroundAnimation(slot);
+  EXPECT_EQ(shown.frames, 0);
+  EXPECT_EQ(shown.file, "no file") << "no frames: no file at 0, 0";
+  SetGroundAnimationPlace(slot, 156, 100);
+  EXPECT_EQ(map::MapViewData.AnimGround[static_cast<size_t>(slot)]->x, 100);
+  EXPECT_EQ(map::MapViewData.AnimGround[static_cast<size_t>(slot)]->y, 4);
+  SetGroundAnimationFrames(slot, 40);
+  shown = ShownGroundAnimation(slot);
+  EXPECT_EQ(shown.frames, map::kAnimGroundFrames) << "no more frames than a series holds";
+  EXPECT_EQ(shown.x, 156);
+  EXPECT_EQ(shown.y, 100);
+  EXPECT_EQ(ShownGroundAnimation(8).file, "no file") << "an empty slot";
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QComboBox>
+#include <QIcon>
 #include <QFileDialog>
 #include <QToolButton>
 #include <QRadioButton>
@@ -83,6 +84,11 @@
 #include "editor/core/selection_ops.h"
 #include "editor/unit_panel_window.h"
 #include "editor/core/editor_core_hooks.h"
+#include "editor/core/building_pictures.h"
+#include "graphics/opengl/tga_pictures.h"
+#include "graphics/pictures/bitmap_files.h"
+#include "map/view/view_frame.h"
+#include "simulation/definitions/game_ids.h"
 #include "editor/core/vehicle_images.h"
 #include "engine/engine_modules.h"
 #include "engine/hook_check.h"
@@ -284,6 +290,16 @@ class TXTestHand {
     }
     XTestFakeButtonEvent(display_, 1, False, 0);
     Flush();
+  }
+
+  // Lower-case letters and digits typed into the focused widget.
+  void Type(const std::string& text) {
+    for (const char c : text) {
+      const KeyCode code = XKeysymToKeycode(display_, static_cast<KeySym>(c));
+      XTestFakeKeyEvent(display_, code, True, 0);
+      XTestFakeKeyEvent(display_, code, False, 0);
+      Flush();
+    }
   }
 
  private:
@@ -615,6 +631,78 @@ TEST_F(EditorWindow, UnitPanelPlacesAVehicleAndModifiesIt) {
   window.ToolAction(kToolDeleteUnit)->trigger();
   hand.Click(image, ViewPixel(c, r));
   ASSERT_TRUE(QTest::qWaitFor([&] { return map::Hex(c, r).occupant == nullptr; }, kWaitMs));
+  window.close();
+}
+
+// The building page lists the nation's building types with their interface
+// faces; a click on a picture chooses its type.
+TEST_F(EditorWindow, TheBuildingPageListsPicturesAndAPictureChoosesTheType) {
+  TXTestHand hand;
+  ASSERT_TRUE(hand.Open());
+  TFEdMain window;
+  window.start_map = BuildDemoStartMap;
+  window.resize(1200, 900);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(window.Start());
+  window.activateWindow();
+  QTest::qWait(100);
+  TUnitPanelTab* units = window.UnitsTab();
+  QTabBar* pages = units->Pages()->tabBar();
+  hand.Click(pages, pages->tabRect(2).center());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return units->Pages()->currentIndex() == 2; }, kWaitMs));
+  QListWidget* list = units->findChild<QListWidget*>("BuildingList");
+  QComboBox* types = units->findChild<QComboBox*>("CBTypBud");
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(types, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, kWaitMs));
+  EXPECT_EQ(list->count(), types->count()) << "one picture a type";
+
+  // The other people's first building gets a face picture beside the program
+  // before the panel first reads it.
+  const TUnitPanelLists other = FillUnitPanelLists(simulation::kNationArabian);
+  ASSERT_GE(other.buildings.size(), 2u) << "the demo data's second people has buildings";
+  int32_t pictured = 0;
+  std::string file;
+  for (const TPanelEntry& e : other.buildings)
+    if (pictured == 0 && !(file = BuildingPictureFile(e.number)).empty()) pictured = e.number;
+  ASSERT_NE(pictured, 0) << "no building type of the second people has a face picture";
+  fs::path on_disk = folder_->Program();
+  for (size_t start = 0; start <= file.size();) {
+    const size_t end = std::min(file.find('\\', start), file.size());
+    on_disk /= file.substr(start, end - start);
+    start = end + 1;
+  }
+  fs::create_directories(on_disk.parent_path());
+  std::vector<uint8_t> red(20 * 16 * 2);
+  for (size_t i = 0; i < red.size(); i += 2) red[i + 1] = 0x7C;  // 5-5-5 red
+  const std::vector<uint8_t> tga = graphics::WriteTga(20, 16, 16, red);
+  std::ofstream(on_disk, std::ios::binary).write(reinterpret_cast<const char*>(tga.data()), static_cast<std::streamsize>(tga.size()));
+  QRadioButton* arabian = nullptr;
+  for (QRadioButton* b : units->findChild<QWidget*>("RGNarod")->findChildren<QRadioButton*>())
+    if (b->text() == "&Arabian") arabian = b;
+  ASSERT_NE(arabian, nullptr);
+  hand.Click(arabian, arabian->rect().center());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.UnitPanel().values.nation == simulation::kNationArabian; }, kWaitMs));
+  ASSERT_EQ(list->count(), static_cast<int>(other.buildings.size()));
+  int row = -1;
+  for (size_t i = 0; i < other.buildings.size(); ++i)
+    if (other.buildings[i].number == pictured) row = static_cast<int>(i);
+  ASSERT_GE(row, 0);
+  const QImage face = list->item(row)->icon().pixmap(48, 48).toImage();
+  ASSERT_FALSE(face.isNull()) << "the type shows its face picture";
+  EXPECT_EQ(QColor(face.pixel(face.width() / 2, face.height() / 2)).red(), 255) << "the red face, scaled and centred";
+
+  // A click on another picture chooses its type in the type box.
+  const int other_row = row == 0 ? 1 : 0;
+  list->scrollToItem(list->item(other_row));
+  hand.Click(list->viewport(), list->visualItemRect(list->item(other_row)).center());
+  const int32_t chosen = other.buildings[static_cast<size_t>(other_row)].number;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.UnitPanel().values.building_type == chosen; }, kWaitMs));
+  EXPECT_EQ(types->currentData().toInt(), chosen);
+  EXPECT_EQ(list->currentRow(), other_row);
+  QTest::qWait(100);
+  units->grab().save(QString::fromStdString((StartFolder() / "editor_building_pictures.png").string()));
   window.close();
 }
 
@@ -1069,6 +1157,99 @@ TEST_F(EditorWindow, AttitudesAndEditorPreferencesFromTheMenus) {
     const int32_t nc = c + map::HexDirCol[static_cast<size_t>(d)], nr = r + map::HexDirRow[static_cast<size_t>(d)];
     EXPECT_LE(std::abs(map::Hex(c, r).height_level - map::Hex(nc, nr).height_level), 1) << "direction " << d;
   }
+  window.close();
+}
+
+// Map Preferences shows the opened mission's name, briefing and coordinates
+// from its text lines, and its ground animations page makes, places, loads and
+// deletes the map's animated ground pictures at once.
+TEST_F(EditorWindow, MapPreferencesShowTheMissionAndEditItsGroundAnimations) {
+  TXTestHand hand;
+  ASSERT_TRUE(hand.Open());
+  const char* demo = std::getenv("QUEL_DEMO_DIR");
+  fs::copy(fs::path(demo) / "Missions", folder_->Program() / "Missions", fs::copy_options::recursive);
+  {
+    std::ofstream texts(folder_->Program() / "Missions" / kDemoMissionName / "texts.txt", std::ios::app);
+    texts << "@ Valley Crossing\n% Take the ford.\n% Hold it.\n& 12,40\n";
+  }
+  // A series of two frames beside the program, each a 4 x 4 picture.
+  fs::create_directories(folder_->Program() / "Anim");
+  for (const char* frame : {"ford0000.bmp", "ford0001.bmp"}) {
+    const std::vector<uint8_t> rgb(4 * 4 * 3, 0x80);
+    const std::vector<uint8_t> bmp = graphics::WriteBitmap24(4, 4, rgb);
+    std::ofstream(folder_->Program() / "Anim" / frame, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bmp.data()), static_cast<std::streamsize>(bmp.size()));
+  }
+  TFEdMain window;
+  std::string error;
+  window.start_map = [&] { return StartEditorMission(kDemoMissionName, error); };
+  window.resize(1200, 900);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(window.Start());
+  ASSERT_TRUE(error.empty()) << error;
+  window.activateWindow();
+  QTest::qWait(100);
+  ASSERT_NE(map::MapViewData.AnimGround[0], nullptr) << "the demo map's spring";
+  ASSERT_EQ(map::MapViewData.AnimGround[1], nullptr);
+  const int32_t spring_frames = map::MapViewData.AnimGround[0]->frame_count;
+  ASSERT_GE(spring_frames, 1);
+
+  bool done = false;
+  TModalAnswer<TFMapOpt> map_options([&](TFMapOpt* dialog) {
+    EXPECT_EQ(dialog->LabMissionName->text().toStdString(), "Valley Crossing");
+    EXPECT_EQ(dialog->MemBriefing->toPlainText().toStdString(), "Take the ford.\nHold it.");
+    EXPECT_EQ(dialog->MemCoordinates->toPlainText().toStdString(), "12,40");
+    EXPECT_TRUE(dialog->MemBriefing->isReadOnly());
+    auto* pages = dialog->findChild<QTabWidget*>();
+    QTabBar* tabs = pages->tabBar();
+    int page = -1;
+    for (int i = 0; i < tabs->count(); ++i)
+      if (tabs->tabText(i) == "Ground Animations") page = i;
+    ASSERT_GE(page, 0);
+    hand.Click(tabs, tabs->tabRect(page).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->GA_new->isVisible(); }, kWaitMs));
+    EXPECT_EQ(dialog->GA_cl->text().toStdString(), "-");
+    ASSERT_EQ(dialog->GA_list->count(), 1) << "the spring's slot";
+    hand.Click(dialog->GA_list->viewport(), dialog->GA_list->visualItemRect(dialog->GA_list->item(0)).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->GA_cl->text() == "0"; }, kWaitMs));
+    EXPECT_EQ(dialog->GA_file->text().toStdString(), "groundanim\\demo_spring0000.bmp");
+    EXPECT_EQ(dialog->GA_frames->value(), spring_frames);
+    EXPECT_EQ(dialog->GA_X->value(), 1250 + 56) << "shown from the map's outer corner";
+    EXPECT_EQ(dialog->GA_Y->value(), 820 + 96);
+
+    hand.Click(dialog->GA_new, dialog->GA_new->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->GA_list->count() == 2; }, kWaitMs));
+    EXPECT_EQ(dialog->GA_cl->text().toStdString(), "1");
+    EXPECT_EQ(dialog->GA_file->text().toStdString(), "no file");
+    ASSERT_NE(map::MapViewData.AnimGround[1], nullptr) << "new acts on the map at once";
+    dialog->ask_series = [&] { return (folder_->Program() / "Anim" / "ford0000.bmp").string(); };
+    hand.Click(dialog->GA_browse, dialog->GA_browse->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->GA_frames->value() == 2; }, kWaitMs)) << "the series' two frames";
+    EXPECT_EQ(dialog->GA_file->text().toStdString(), "Anim\\ford0000.bmp");
+    hand.Click(dialog->GA_X, dialog->GA_X->rect().center());
+    QTest::keyClick(dialog->GA_X, Qt::Key_A, Qt::ControlModifier);
+    hand.Type("156");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return map::MapViewData.AnimGround[1]->x == 100; }, kWaitMs))
+        << "shown 156 is the map's 100";
+    // A third one, deleted again.
+    hand.Click(dialog->GA_new, dialog->GA_new->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->GA_list->count() == 3; }, kWaitMs));
+    EXPECT_EQ(dialog->GA_cl->text().toStdString(), "2");
+    hand.Click(dialog->GA_delete, dialog->GA_delete->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->GA_list->count() == 2; }, kWaitMs));
+    EXPECT_EQ(map::MapViewData.AnimGround[2], nullptr);
+    dialog->grab().save(QString::fromStdString((StartFolder() / "editor_ground_animations.png").string()));
+    // Cancel keeps what the page did.
+    dialog->reject();
+    done = true;
+  });
+  ClickMenuItem(hand, window, "&Files", "&Map  Preferences");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, kWaitMs));
+  ASSERT_NE(map::MapViewData.AnimGround[1], nullptr);
+  EXPECT_EQ(map::MapViewData.AnimGround[1]->frame_count, 2);
+  EXPECT_EQ(map::MapViewData.AnimGround[1]->x, 100);
+  EXPECT_EQ(map::MapViewData.AnimGround[0]->frame_count, spring_frames) << "the spring is untouched";
   window.close();
 }
 
