@@ -31,19 +31,20 @@ TFEdPasteMode::TFEdPasteMode(TMapSelection& selection, QWidget* parent)
     Modes->addButton(button, mode);
     group_layout->addWidget(button);
   }
-  // The copy buffer holds terrain only: pasted units are not made.
+  // A paste moves the copied objects, environment and sources with the terrain.
   CopyUnits = new QCheckBox("Copy units", this);
-  CopyUnits->setEnabled(false);
-  CopyUnits->setToolTip("The copy holds the terrain only");
+  CopyUnits->setObjectName("CopyUnits");
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(group_box);
   layout->addWidget(CopyUnits);
   connect(Modes, &QButtonGroup::idClicked, this, [this](int mode) { selection_.paste_mode = mode; });
+  connect(CopyUnits, &QCheckBox::toggled, this, [this](bool on) { selection_.copy_units = on; });
 }
 
 void TFEdPasteMode::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (QAbstractButton* b = Modes->button(selection_.paste_mode)) b->setChecked(true);
+  CopyUnits->setChecked(selection_.copy_units);
 }
 
 void TFEdMain::ShowRemoveUnits() {

@@ -10,6 +10,10 @@
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "map/model/sight_reach_memo.h"
+#include "editor/core/unit_panel.h"
+#include "simulation/grid_placement.h"
+#include "simulation/object_destruction.h"
+#include "simulation/objects/object_table.h"
 
 namespace editor {
 
@@ -55,6 +59,93 @@ bool InMask(const map::TAreaMask& mask, int32_t c, int32_t r) {
   const size_t i = static_cast<size_t>(mr) * static_cast<size_t>(mask.width) + static_cast<size_t>(mc);
   return i < mask.data.size() && (mask.data[i] & 1) != 0;
 }
+
+// Moves a copied object by the offset between its hex and its target hex.
+void MoveUnitBy(simulation::PQMUnit o, int32_t dx, int32_t dy) {
+  const auto shift = [&](int32_t& x, int32_t& y) {
+    x += dx;
+    y += dy;
+  };
+  shift(o->x, o->y);
+  shift(o->step_x, o->step_y);
+  if (o->aim_x != 0 || o->aim_y != 0) shift(o->aim_x, o->aim_y);
+  if (o->mode_x > 0) shift(o->mode_x, o->mode_y);
+  if (o->remember_x != 0 || o->remember_y != 0) shift(o->remember_x, o->remember_y);
+}
+
+// `RemoveObjectsAt`: the object standing on the hex and its environment
+// element destroyed.
+void RemoveObjectsAt(int32_t c, int32_t r) {
+  while (simulation::PQMUnit o = map::Hex(c, r).occupant) {
+    RemoveObject(o);
+    if (map::Hex(c, r).occupant == o) break;  // never twice the same one
+  }
+  if (simulation::tenvelement* e = map::Hex(c, r).environment_object) simulation::destroy_enviroment(e);
+}
+
+// The objects, environment elements and sources a paste carries: taken off
+// the grid at the hexes the copy found them on, then placed at their targets.
+// A thing the copy names is moved only while it still stands where the copy
+// found it (it may have been removed or moved since).
+class TCopiedThings {
+ public:
+  void Take(const TCopiedHex& h, int32_t sc, int32_t sr, int32_t tc, int32_t tr, bool on_map) {
+    simulation::TWorldState& w = simulation::WorldState;
+    const int32_t dx = tc - sc, dy = tr - sr;
+    const simulation::PQMUnit o = h.occupant > 0 ? simulation::object_by_number(h.occupant) : nullptr;
+    if (o != nullptr && o->placed && o->x == sc && o->y == sr) {
+      simulation::RemoveFromGrid(o, true);
+      if (on_map) {
+        MoveUnitBy(o, dx, dy);
+        units_.push_back(o);
+      } else {
+        o->placed = 0;  // pasted off the map: it stays, unplaced
+      }
+    }
+    if (h.environment > 0 && h.environment <= w.SimulationEntryCount) {
+      simulation::tenvelement* e = w.SimulationEntryList[static_cast<size_t>(h.environment - 1)];
+      if (e != nullptr && e->x == sc && e->y == sr) {
+        simulation::RemoveEnvFromGrid(e);
+        if (on_map) {
+          e->x += dx;
+          e->y += dy;
+          environment_.push_back(e);
+        }
+      }
+    }
+    if (on_map && h.source > 0 && h.source <= w.specs_count) {
+      simulation::TSpec& spec = w.specs[h.source];
+      if (spec.x == sc && spec.y == sr && map::Hex(sc, sr).spec == h.source) {
+        map::Hex(sc, sr).spec = 0;
+        spec.x += dx;
+        spec.y += dy;
+        sources_.push_back(h.source);
+      }
+    }
+  }
+
+  void PlaceAll() {
+    for (const simulation::PQMUnit o : units_) {
+      // One that does not fit there (its footprint reaches past the map or
+      // onto another object) stays unplaced instead of overlapping.
+      if (simulation::CanPlaceUnit(o))
+        simulation::Place_unit(o, true);
+      else
+        o->placed = 0;
+    }
+    for (simulation::tenvelement* e : environment_) simulation::PlaceEnvElement(e);
+    for (const uint16_t n : sources_) {
+      const simulation::TSpec& spec = simulation::WorldState.specs[n];
+      map::Hex(spec.x, spec.y).spec = n;
+    }
+    if (!units_.empty()) simulation::WorldState.ObjectRegions.refile_all();
+  }
+
+ private:
+  std::vector<simulation::PQMUnit> units_;
+  std::vector<simulation::tenvelement*> environment_;
+  std::vector<uint16_t> sources_;
+};
 
 }  // namespace
 
@@ -272,7 +363,7 @@ void TMapSelection::MoveSelectionEnd(int32_t x, int32_t y, uint32_t shift) {
   const int32_t row = copy_.top_left_row + hex.row - move_press_hex_.y;
   // Ctrl moves only the objects: the terrain stays where it is.
   if (shift & kCtrlKey) {
-    PasteSelection(column, row, true, false);
+    PasteSelection(column, row, true, false, true);
     return;
   }
   PasteSelection(column, row, true, true);
@@ -348,19 +439,29 @@ bool TMapSelection::CopySelection() {
   copy.top_left_column = RowFirstColumn(first_row) + low_offset;
   ForEachSelectedHex([&](int32_t c, int32_t r) {
     const map::THexCell& h = map::Hex(c, r);
-    copy.hexes.push_back(TCopiedHex{c - copy.top_left_column, r - copy.top_left_row, h.ground_kind, h.height_level2,
-                                    static_cast<uint8_t>(h.height_level - base)});
+    TCopiedHex copied{c - copy.top_left_column, r - copy.top_left_row, h.ground_kind, h.height_level2,
+                      static_cast<uint8_t>(h.height_level - base)};
+    if (h.occupant != nullptr && h.occupant->x == c && h.occupant->y == r) copied.occupant = h.occupant->cislo;
+    if (h.environment_object != nullptr && h.environment_object->x == c && h.environment_object->y == r)
+      copied.environment = h.environment_object->number;
+    copied.source = h.spec;
+    copy.hexes.push_back(copied);
   });
   copy_ = std::move(copy);
   return true;
 }
 
 void TMapSelection::PasteSelection(int32_t column, int32_t row, bool absolute, bool apply_terrain) {
+  PasteSelection(column, row, absolute, apply_terrain, copy_units);
+}
+
+void TMapSelection::PasteSelection(int32_t column, int32_t row, bool absolute, bool apply_terrain, bool with_units) {
   if (map::MapModel.CurrentMap == nullptr || copy_.empty()) return;
-  // Objects are not carried by the copy, so a paste without terrain changes nothing.
-  if (!apply_terrain) return;
-  undo_.PushUndoHeights("Paste Selection - heights");
-  undo_.PushUndoTerrain("Paste Selection - terrain");
+  if (!apply_terrain && !with_units) return;
+  if (apply_terrain) {
+    undo_.PushUndoHeights("Paste Selection - heights");
+    undo_.PushUndoTerrain("Paste Selection - terrain");
+  }
   int32_t tr = row, tc = column;
   if (!absolute) {
     tr = row - copy_.height / 2;
@@ -379,9 +480,12 @@ void TMapSelection::PasteSelection(int32_t column, int32_t row, bool absolute, b
       highest = std::max<int32_t>(highest, map::Hex(c, r).height_level);
     }
   }
+  TCopiedThings moved;
   for (const TCopiedHex& h : copy_.hexes) {
     const int32_t c = tc + h.dc, r = tr + h.dr;
-    if (!map::hex_in_map(c, r)) continue;
+    const bool on_map = map::hex_in_map(c, r);
+    if (with_units) moved.Take(h, copy_.top_left_column + h.dc, copy_.top_left_row + h.dr, c, r, on_map);
+    if (!on_map || !apply_terrain) continue;
     map::THexCell& cell = map::Hex(c, r);
     int64_t height = 0;
     switch (paste_mode) {
@@ -395,7 +499,17 @@ void TMapSelection::PasteSelection(int32_t column, int32_t row, bool absolute, b
     cell.ground_kind = h.ground_kind;
     cell.height_level2 = h.water;
   }
-  TerrainChanged(true);
+  if (with_units) {
+    // What stands on the target hexes gives way to what the paste brings.
+    for (const TCopiedHex& h : copy_.hexes) {
+      const int32_t c = tc + h.dc, r = tr + h.dr;
+      if (map::hex_in_map(c, r)) RemoveObjectsAt(c, r);
+    }
+    moved.PlaceAll();
+    if (EditorCoreHooks.tools.units_changed) EditorCoreHooks.tools.units_changed();
+    if (EditorCoreHooks.tools.environment_changed) EditorCoreHooks.tools.environment_changed();
+  }
+  if (apply_terrain) TerrainChanged(true);
 }
 
 // --- Terrain changes --------------------------------------------------------------------

@@ -89,6 +89,12 @@ struct TCopiedHex {
   uint8_t ground_kind = 1;  // the hex's ground kind
   uint8_t water = 0;   // the water surface byte
   uint8_t height = 0;  // above the copy's lowest height
+  // What stood there, by number: the object anchored on the hex, the
+  // environment element of the hex and its specs entry (0 none). A paste
+  // moves only those still where the copy found them.
+  int32_t occupant = 0;
+  int32_t environment = 0;
+  uint16_t source = 0;
 };
 
 // `TerrainCopy`: the copied selection.
@@ -134,8 +140,11 @@ class TMapSelection {
   // `CopySelection`: fills the copy buffer; false when nothing is selected.
   bool CopySelection();
   // `PasteSelection`: the copy at the hex, as its top-left hex (absolute) or
-  // centred on it.
+  // centred on it; with copy_units (or with_units) the copied objects,
+  // environment elements and sources move there too, and what stood on the
+  // target hexes is removed.
   void PasteSelection(int32_t column, int32_t row, bool absolute, bool apply_terrain);
+  void PasteSelection(int32_t column, int32_t row, bool absolute, bool apply_terrain, bool with_units);
   // `BulldozeSelection`: the selected hexes levelled to their lowest height,
   // ground kind 1. The caller recomputes the terrain.
   void BulldozeSelection();
@@ -153,6 +162,7 @@ class TMapSelection {
   // The copy buffer emptied (a resized map's copy fits no more).
   void FreeCopy() { copy_ = {}; }
   int32_t paste_mode = kPasteLower;  // the paste-mode dialog's choice
+  bool copy_units = false;           // its "Copy units": a paste moves the objects
   bool paste_pending = false;        // the next hand-tool press pastes
 
  private:

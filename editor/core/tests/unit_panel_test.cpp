@@ -7,6 +7,8 @@
 #include "editor/core/editor_core_hooks.h"
 #include "editor/core/mouse_tools.h"
 #include "editor/core/resource_sources.h"
+#include "editor/core/selection_ops.h"
+#include "editor/core/undo_history.h"
 #include "editor/core/unit_panel.h"
 #include "map/model/hex_geometry.h"
 #include "simulation/hex_marks.h"
@@ -346,6 +348,77 @@ TEST_F(UnitPanel, SourcesAreRefusedOnSourcesAndUnits) {
   EXPECT_EQ(simulation::WorldState.specs_count, count + 1);
   CreateSourceForMine(simulation::kBuildingDepot, 25, 15);
   EXPECT_EQ(simulation::WorldState.specs_count, count + 1);
+}
+
+}  // namespace
+}  // namespace editor
+
+namespace editor {
+namespace {
+
+// A paste with "Copy units" moves the copied objects with the terrain and
+// removes what stood on the target hexes; an object removed since the copy is
+// left alone.
+TEST_F(UnitPanel, PasteWithCopyUnitsMovesTheObjectsAndClearsTheTarget) {
+  TUnitCreateSettings& s = panel.values;
+  s.page = TUnitPage::Human;
+  s.random_direction = false;
+  s.class_ = 2;
+  s.side = 1;
+  const auto person_at = [&](int32_t c, int32_t r) {
+    s.x = c;
+    s.y = r;
+    return panel.CreateFromPanel();
+  };
+  const simulation::PQMUnit moved = person_at(4, 4);
+  const simulation::PQMUnit gone = person_at(5, 4);
+  const simulation::PQMUnit in_the_way = person_at(10, 6);
+  ASSERT_NE(moved, nullptr) << simulation::RulesState.CreationError;
+  ASSERT_NE(gone, nullptr);
+  ASSERT_NE(in_the_way, nullptr);
+  const int32_t moved_number = moved->cislo, in_the_way_number = in_the_way->cislo;
+  map::ClearHexSelection();
+  map::Hex(4, 4).selection = 1;
+  map::Hex(5, 4).selection = 1;
+  TUndoHistory undo;
+  TMapSelection ops{undo};
+  ASSERT_TRUE(ops.CopySelection());
+  RemoveObject(gone);
+
+  int32_t refreshed = 0;
+  EditorCoreHooks.tools.units_changed = [&] { ++refreshed; };
+  // Without Copy units the objects stay where they are.
+  ops.PasteSelection(ops.Copy().top_left_column + 6, ops.Copy().top_left_row + 2, true, true);
+  EXPECT_EQ(Occupant(4, 4), moved);
+  EXPECT_EQ(Occupant(10, 6), in_the_way);
+  EXPECT_EQ(refreshed, 0);
+
+  ops.copy_units = true;
+  ops.PasteSelection(ops.Copy().top_left_column + 6, ops.Copy().top_left_row + 2, true, true);
+  EXPECT_EQ(Occupant(4, 4), nullptr) << "the object left its hex";
+  ASSERT_EQ(Occupant(10, 6), moved) << "and stands on its target";
+  EXPECT_EQ(moved->cislo, moved_number) << "it keeps its number";
+  EXPECT_EQ(moved->x, 10);
+  EXPECT_EQ(moved->y, 6);
+  EXPECT_EQ(simulation::object_by_number(in_the_way_number), nullptr) << "what stood there is removed";
+  EXPECT_EQ(Occupant(11, 6), nullptr) << "the removed object's copy place stays empty";
+  EXPECT_EQ(refreshed, 1);
+
+  // The copy names the hexes it found the objects on: a second paste finds
+  // the object gone from there and leaves it where it stands now.
+  ops.PasteSelection(ops.Copy().top_left_column + 2, ops.Copy().top_left_row, true, false, true);
+  EXPECT_EQ(Occupant(10, 6), moved);
+
+  // Ctrl on the move tool's release: the objects alone move, the terrain stays.
+  map::ClearHexSelection();
+  map::Hex(10, 6).selection = 1;
+  ASSERT_TRUE(ops.CopySelection());
+  map::Hex(10, 6).height_level = 7;
+  map::Hex(6, 8).height_level = 2;
+  ops.PasteSelection(6, 8, true, false, true);
+  EXPECT_EQ(Occupant(6, 8), moved);
+  EXPECT_EQ(Occupant(10, 6), nullptr);
+  EXPECT_EQ(map::Hex(6, 8).height_level, 2) << "no terrain pasted";
 }
 
 }  // namespace

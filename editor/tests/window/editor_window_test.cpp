@@ -744,6 +744,72 @@ void ClickMenuPath(TXTestHand& hand, QMainWindow& window, const std::vector<QStr
   }
 }
 
+// The Selection menu's Copy and Paste carry a vehicle to another place once
+// the paste-mode window's "Copy units" is ticked.
+TEST_F(EditorWindow, PasteWithCopyUnitsCarriesAVehicle) {
+  TXTestHand hand;
+  ASSERT_TRUE(hand.Open());
+  TFEdMain window;
+  window.start_map = BuildDemoStartMap;
+  window.resize(1200, 900);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(window.Start());
+  window.activateWindow();
+  QTest::qWait(100);
+  TUnitPanelTab* units = window.UnitsTab();
+  QTabBar* pages = units->Pages()->tabBar();
+  hand.Click(pages, pages->tabRect(1).center());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return units->Pages()->currentIndex() == 1; }, kWaitMs));
+  const int32_t c = 14, r = 12, tc = 20, tr = 14;
+  window.ToolAction(kToolCreateUnit)->trigger();
+  TGameImage* image = window.ViewImage();
+  hand.Click(image, ViewPixel(c, r), 1, true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return map::Hex(c, r).occupant != nullptr; }, kWaitMs)) << "no vehicle at the hex";
+  const simulation::PQMUnit vehicle = map::Hex(c, r).occupant;
+  const int32_t number = vehicle->cislo;
+  ASSERT_EQ(map::Hex(tc, tr).occupant, nullptr);
+
+  // The vehicle's hex selected with the hand selection and copied.
+  window.ToolAction(kToolSelection)->trigger();
+  hand.Click(image, ViewPixel(c, r));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (map::Hex(c, r).selection & 1) != 0; }, kWaitMs));
+  ClickMenuItem(hand, window, "&Selection", "Copy");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.Tools().selection.Copy().empty(); }, kWaitMs));
+  ClickMenuItem(hand, window, "&Selection", "Paste mode");
+  QCheckBox* copy_units = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == "FEdPasteMode" && w->isVisible()) copy_units = w->findChild<QCheckBox*>("CopyUnits");
+    return copy_units != nullptr;
+  }, kWaitMs)) << "no paste-mode window";
+  ASSERT_TRUE(copy_units->isEnabled());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(copy_units->window()));
+  // The window stands still on the screen before the hand goes there.
+  QPoint last(-1, -1);
+  int steady = 0;
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    const QPoint now = copy_units->mapToGlobal(QPoint(0, 0));
+    steady = now == last ? steady + 1 : 0;
+    last = now;
+    return steady >= 3;
+  }, kWaitMs));
+  hand.Click(copy_units, QPoint(8, copy_units->height() / 2));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.Tools().selection.copy_units; }, kWaitMs));
+  copy_units->window()->close();
+
+  ClickMenuItem(hand, window, "&Selection", "Paste");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.Tools().selection.paste_pending; }, kWaitMs));
+  hand.Click(image, ViewPixel(tc, tr));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return map::Hex(tc, tr).occupant != nullptr; }, kWaitMs)) << "nothing pasted";
+  EXPECT_EQ(map::Hex(tc, tr).occupant, vehicle);
+  EXPECT_EQ(vehicle->cislo, number) << "the same vehicle, moved";
+  EXPECT_EQ(map::Hex(c, r).occupant, nullptr) << "it left its hex";
+  QTest::qWait(100);
+  window.grab().save(QString::fromStdString((StartFolder() / "editor_paste_units.png").string()));
+  window.close();
+}
+
 TEST_F(EditorWindow, GrassTabPaintsAndTheFilterWindowGrowsTheSelection) {
   TXTestHand hand;
   ASSERT_TRUE(hand.Open());
