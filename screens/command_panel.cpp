@@ -14,6 +14,7 @@
 #include "session/selection.h"
 #include "toolkit/floating_hints.h"
 #include "toolkit/interface_parameters.h"
+#include "toolkit/template_text_controls.h"
 #include "screens/screens_state.h"
 #include "simulation/definitions/game_ids.h"
 
@@ -176,7 +177,11 @@ void TCommButton::Draw() {
 
 // --- Panel ---
 
-TCommPanel::~TCommPanel() = default;
+TCommPanel::~TCommPanel() {
+  // The panel made its buttons and combo boxes; they go with it.
+  for (TCommButton*& button : Buttons) toolkit::FreeControl(button);
+  for (toolkit::TDXImageComboBox*& combo : FactoryCombos) toolkit::FreeControl(combo);
+}
 
 void TCommPanel::Init() {
   TDXControl::Init();
@@ -194,10 +199,7 @@ void TCommPanel::Draw() {
 }
 
 void TCommPanel::BuildButtons() {
-  for (TCommButton*& button : Buttons) {
-    if (button) button->Free();
-    button = nullptr;
-  }
+  for (TCommButton*& button : Buttons) toolkit::FreeControl(button);
   if (ScreensState.GameScreen.Screen) {
     RebuildCombos();
     if (graphics::DisplayState.UIType >= 1 && graphics::DisplayState.UIType <= 9) LayoutCombos();

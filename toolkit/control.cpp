@@ -106,7 +106,20 @@ TDXControl::~TDXControl() {
   ForgetFloatingHint(this);
   if (static_cast<TDXControl*>(ToolkitState.Desktop) == this) ToolkitState.Desktop = nullptr;
   if (Parent) std::erase(Parent->Children, this);
-  // The children stay alive, out of the tree.
+  if (FreesChildren) {
+    // What the subclasses' destructors did not free goes with the control, the
+    // top child first, each with its own subtree.
+    while (!Children.empty()) {
+      TDXControl* child = Children.back();
+      Children.pop_back();
+      child->Parent = nullptr;
+      child->FreesChildren = true;
+      child->ReleaseSubtree(true, false);
+      child->BeforeDestroy();
+      delete child;
+    }
+  }
+  // Otherwise the children stay alive, out of the tree.
   for (TDXControl* child : Children) child->Parent = nullptr;
   Children.clear();
   Canvas.reset();

@@ -21,7 +21,12 @@
 // (hide, release, BeforeDestroy) before deleting it. A control does not own its
 // children: destroying it leaves them alive and out of the tree (their Parent
 // becomes nil). Controls that build children of their own free them themselves.
-// Every toolkit-wide pointer that names a destroyed control is cleared.
+// Forms are the exception (FreesChildren): the controls a form makes live as
+// long as it does, so destroying one frees, after its own destructors ran,
+// every control still in its subtree (release and BeforeDestroy, no hide: the
+// whole subtree goes at once). The desktop does not: the forms on it belong to
+// the modules that made them, which free them. Every toolkit-wide pointer that
+// names a destroyed control is cleared.
 #pragma once
 
 #include <cstdint>
@@ -118,6 +123,10 @@ class TDXControl {
   bool LeaveFake = false;
   bool ReleaseSurfacesOnHide = false;
   bool AutoFree = false;
+  // Destroying the control frees the controls left in its subtree (forms, and
+  // every control inside a form being destroyed) instead of leaving them out of
+  // the tree.
+  bool FreesChildren = false;
   std::vector<graphics::TSurf*> Surfaces;  // surfaces made with this control as owner (not owned)
   int32_t RedrawCount = 0;
 

@@ -110,6 +110,8 @@ void TDXControl::SetVisible(bool Value) {
 // --- Forms ---
 
 void TDXForm::Init() {
+  // The controls FormCreate makes are the form's: they go when it goes.
+  FreesChildren = true;
   TDXControl::Init();
   FormCreate();
   OnShow = [](TDXControl* c) { FormShown(static_cast<TDXForm*>(c)); };
