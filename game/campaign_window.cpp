@@ -35,6 +35,7 @@
 #include "toolkit/plain_controls.h"
 #include "toolkit/screen_clip.h"
 #include "toolkit/template_controls.h"
+#include "session/ingame_dialogs.h"
 
 namespace game {
 
@@ -512,11 +513,11 @@ void TCampForm::DeleteBranch() {
   const std::u16string question =
       names.size() == 1 ? foundation::GetText(kTextDeleteOneSave)
                         : WithNumber(foundation::GetText(kTextDeleteSaves), names.size());
-  if (AskQuery(question, {foundation::GetText(3), foundation::GetText(4)}, true) != 0) return;
+  if (AskQuery(question, session::standard_answers(session::kYesNoAnswers), true) != 0) return;
   const std::vector<std::string> saved = SavedGamesOfBranch(names);
   if (!saved.empty()) {
     const std::u16string also = WithNumber(foundation::GetText(kTextDeleteSavedGames), saved.size());
-    if (AskQuery(also, {foundation::GetText(3), foundation::GetText(4)}, true) != 0) return;
+    if (AskQuery(also, session::standard_answers(session::kYesNoAnswers), true) != 0) return;
     for (const std::string& name : saved) screens::DeleteSaveFrom(session::GameSavesFolder(), name);
   }
   DeletePlaceholder();

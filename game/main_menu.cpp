@@ -38,6 +38,7 @@
 #include "toolkit/template_controls.h"
 #include "toolkit/template_text_controls.h"
 #include "screens/screens_state.h"
+#include "session/ingame_dialogs.h"
 
 namespace game {
 
@@ -294,7 +295,7 @@ void TProfile::Command(int32_t Id) {
     case menu_command::EraseProfile: {
       const std::u16string name = Selected();
       if (name.empty()) break;
-      if (AskQuery(foundation::GetText(kTextEraseProfile), {foundation::GetText(3), foundation::GetText(4)}, true) != 0)
+      if (AskQuery(foundation::GetText(kTextEraseProfile), session::standard_answers(session::kYesNoAnswers), true) != 0)
         break;
       DeleteProfile(name);
       FillList();

@@ -168,7 +168,7 @@ int32_t AskQuery(const std::u16string& text, const std::vector<std::u16string>& 
   return chosen < 0 ? -1 : chosen;
 }
 
-void TellPlayer(const std::u16string& text) { AskPlayer(text, {foundation::GetText(1)}); }
+void TellPlayer(const std::u16string& text) { AskPlayer(text, session::standard_answers(session::kOkAnswer)); }
 
 std::u16string AskProfileName(const std::u16string& title, const std::u16string& start) {
   if (GameShellState.answers.on) return GameShellState.answers.name;

@@ -12,6 +12,7 @@
 #include "toolkit/frame_parts.h"
 #include "toolkit/plain_controls.h"
 #include "toolkit/template_controls.h"
+#include "session/ingame_dialogs.h"
 
 namespace game {
 
@@ -101,7 +102,7 @@ void TChoiceSide::Command(int32_t Id) {
   if (Id == side_command::Cancel)
     for (TDXImageButton* b : Buttons) b->Pressed = false;
   const int32_t result = SideChoiceResult(Id, foundation::DataChain.modActive, [] {
-    return AskQuery(foundation::GetText(kTextRussianQuestion), {foundation::GetText(3), foundation::GetText(4)}, false) == 0;
+    return AskQuery(foundation::GetText(kTextRussianQuestion), session::standard_answers(session::kYesNoAnswers), false) == 0;
   });
   if (result != 0) ModalResult = result;
 }

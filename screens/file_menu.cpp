@@ -22,6 +22,7 @@
 #include "toolkit/main_window_services.h"
 #include "toolkit/template_controls.h"
 #include "screens/screens_state.h"
+#include "session/ingame_dialogs.h"
 
 namespace screens {
 
@@ -32,7 +33,7 @@ namespace {
 bool AskYes(int32_t text) {
   const auto& ask = session::SessionHooks.screens.query_dialog;
   if (!ask) return true;
-  return ask(foundation::GetText(text), {foundation::GetText(3), foundation::GetText(4)}) == 0;
+  return ask(foundation::GetText(text), session::standard_answers(session::kYesNoAnswers)) == 0;
 }
 
 // The session's leave code: the game screen's tick then ends the session and
@@ -123,7 +124,7 @@ std::string SessionStateLine() {
 void RunFileMenuCommand(int32_t id) {
   const auto& ask = session::SessionHooks.screens.query_dialog;
   const auto tell = [&](const std::u16string& text) {
-    if (ask) ask(text, {foundation::GetText(1)});
+    if (ask) ask(text, session::standard_answers(session::kOkAnswer));
   };
   switch (id) {
     case 590: {

@@ -24,6 +24,9 @@ namespace session {
 // Query answers at most, and the standard answer lists 1..5.
 constexpr int32_t kMaxQueryAnswers = 22;
 constexpr int32_t kStandardAnswerLists = 5;
+// The standard lists the shell's questions and messages take: Yes/No, OK.
+constexpr int32_t kYesNoAnswers = 1;
+constexpr int32_t kOkAnswer = 2;
 // The objectives' two buttons, by their language texts and command numbers.
 constexpr int32_t kObjectivesContinue = 632;
 constexpr int32_t kObjectivesEndMission = 631;

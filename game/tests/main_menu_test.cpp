@@ -42,8 +42,12 @@ class ShellWindows : public ::testing::Test {
   void SetUp() override {
     foundation::DataChain.gameFolder = platform::ProgramFolderEngine();
     foundation::InitRegistryTrees();
-    foundation::LanguageTexts.langTable.items = {{kTextProfileExists, u"That profile exists."}};
-    foundation::LanguageTexts.langTable.count = 1;
+    // The profile's message and the captions of the query window's standard
+    // Yes/No and OK answers.
+    foundation::LanguageTexts.langTable.items = {
+        {kTextProfileExists, u"That profile exists."}, {483, u"Yes"}, {484, u"No"}, {485, u"OK"}};
+    foundation::LanguageTexts.langTable.count = 4;
+    session::init_dialog_buttons();
     GameShellState.answers.on = true;
     ASSERT_EQ(CreateProfile(u"Anna"), ProfileResult::Done);
     foundation::SetProfile(u"Anna");
