@@ -38,6 +38,7 @@
 #include "simulation/world_digest.h"
 #include "simulation/world_step.h"
 #include "toolkit/desktop.h"
+#include "toolkit/floating_hints.h"
 #include "toolkit/main_window_services.h"
 
 namespace game {
@@ -56,6 +57,7 @@ struct TTestTrace {
   std::string view;
   std::string computer;
   std::string cursor;
+  std::string hint;
   std::string fallen;
   std::string music;
   std::string buildings;
@@ -185,6 +187,12 @@ void TraceFrame(TTestTrace& trace) {
   SayIfChanged(trace.buildings, "buildings coloured " + std::to_string(coloured) + " of " + std::to_string(buildings));
   const auto& corpses = simulation::RulesState.CorpseList;
   SayIfChanged(trace.fallen, "fallen " + std::to_string(std::distance(corpses.begin(), corpses.end())));
+  // The floating hint over the hovered control, its lines joined by " / ".
+  const toolkit::TDXHint* hint = toolkit::ToolkitState.FloatingHint;
+  std::string hintText = hint != nullptr && hint->Visible ? foundation::WideToUtf8(hint->Text) : "";
+  for (char& c : hintText)
+    if (c == '\r' || c == '\n') c = '/';
+  SayIfChanged(trace.hint, hintText.empty() ? "no hint" : "hint " + hintText);
   SayIfChanged(trace.view, "view at " + std::to_string(view.x) + "," + std::to_string(view.y));
   if (std::string line = ComputerLine(); !line.empty()) SayIfChanged(trace.computer, std::move(line));
   const session::TOrderInput& in = session::OrderInput;

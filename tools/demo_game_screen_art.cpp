@@ -1,6 +1,7 @@
 #include "tools/demo_game_screen_art.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -81,7 +82,6 @@ Picture Button(int w, int h, int frames, bool sideBySide, const PanelColours& c,
   return p;
 }
 
-void BarGlyph(Picture& p, int x, int y, int w, int h, Rgb colour) { p.Fill(x + w / 4, y + h / 2 - 1, w / 2, 3, colour); }
 void PauseGlyph(Picture& p, int x, int y, int w, int h, Rgb colour) {
   p.Fill(x + w / 3 - 1, y + h / 4, 3, h / 2, colour);
   p.Fill(x + 2 * w / 3 - 2, y + h / 4, 3, h / 2, colour);
@@ -94,6 +94,39 @@ void RightGlyph(Picture& p, int x, int y, int w, int h, Rgb colour) {
 }
 void LinesGlyph(Picture& p, int x, int y, int w, int h, Rgb colour) {
   for (int i = 1; i <= 3; ++i) p.Fill(x + w / 4, y + i * h / 4 - 1, w / 2, 2, colour);
+}
+// The top bar's buttons: the file menu (a page of lines), the review of the
+// people (a figure), the objectives (a flag), the options (two sliders) and
+// the help (a question mark).
+void FileGlyph(Picture& p, int x, int y, int w, int h, Rgb colour) {
+  const int pw = h - 6, px = x + (w - pw) / 2;
+  p.Frame(px, y + 3, pw, h - 6, colour);
+  for (int i = 1; i <= 3; ++i) p.Fill(px + 3, y + 3 + i * (h - 6) / 4, pw - 6, 1, colour);
+}
+void PeopleGlyph(Picture& p, int x, int y, int w, int h, Rgb colour) {
+  const int cx = x + w / 2, u = std::max(2, h / 8);
+  p.Fill(cx - u, y + 2, 2 * u, 2 * u, colour);
+  p.Fill(cx - 2 * u, y + 3 + 2 * u, 4 * u, h - 6 - 2 * u, colour);
+}
+void FlagGlyph(Picture& p, int x, int y, int w, int h, Rgb colour) {
+  const int fx = x + w / 2 - h / 3;
+  p.Fill(fx, y + 3, 2, h - 6, colour);
+  p.Triangle(fx + 2, y + 3, fx + 2, y + h / 2, fx + 2 + h * 2 / 3, y + h / 4 + 1, colour);
+}
+void SlidersGlyph(Picture& p, int x, int y, int w, int h, Rgb colour) {
+  for (int i = 0; i < 2; ++i) {
+    const int ly = y + h / 3 + i * h / 3;
+    p.Fill(x + w / 4, ly, w / 2, 1, colour);
+    p.Fill(x + w / 4 + (i == 0 ? w / 8 : w / 3), ly - 2, 4, 5, colour);
+  }
+}
+void QuestionGlyph(Picture& p, int x, int y, int w, int h, Rgb colour) {
+  const int cx = x + w / 2, u = std::max(2, h / 8);
+  p.Frame(cx - 2 * u, y + 3, 4 * u, 2 * u + 1, colour);
+  p.Fill(cx - 2 * u, y + 3 + 2 * u, 4 * u, 2, kBlack);
+  p.Fill(cx + 2 * u - 1, y + 3, 1, 3 * u, colour);
+  p.Fill(cx - 1, y + 3 + 3 * u, 2, u + 1, colour);
+  p.Fill(cx - 1, y + h - 5, 2, 2, colour);
 }
 
 // The resource bar: five bands (highlighted row, row, empty, highlighted further row, further row).
@@ -132,12 +165,119 @@ constexpr PlacedIcon kPlacedIcons[] = {
     {4, 0, "ActionCancel"},  {7, 0, "ConstructVehicle"}, {8, 0, "DepotTransport"},
 };
 
+// A command's glyph in the box (x, y, w, h), by the icon's name: simple shapes a
+// player tells apart (a square for Stop, crossed blades for Attack, a sight for
+// Attack ground, a house for a building, a crate for a transport, ...).
+void CommandGlyph(Picture& p, const std::string& name, int x, int y, int w, int h, Rgb c) {
+  const int cx = x + w / 2, cy = y + h / 2, r = std::max(3, std::min(w, h) / 2 - 3);
+  const int t = std::max(2, r / 4);  // stroke
+  const auto house = [&](int dy) {
+    p.Triangle(cx - r, cy - r / 3 + dy, cx + r, cy - r / 3 + dy, cx, cy - r + dy, c);
+    p.Fill(cx - r + 2, cy - r / 3 + dy, 2 * r - 3, r, c);
+  };
+  const auto crate = [&](int ox, int oy, int side) {
+    p.Frame(ox, oy, side, side, c);
+    p.Frame(ox + 1, oy + 1, side - 2, side - 2, c);
+    p.Line(ox, oy, ox + side - 1, oy + side - 1, 1, c);
+    p.Line(ox + side - 1, oy, ox, oy + side - 1, 1, c);
+  };
+  const auto arrow = [&](int x0, int y0, int x1, int y1) {
+    p.Line(x0, y0, x1, y1, t, c);
+    const double dx = x1 - x0, dy = y1 - y0, len = std::max(1.0, std::sqrt(dx * dx + dy * dy));
+    const double ux = dx / len, uy = dy / len, s = r * 0.6;
+    p.Triangle(x1 + ux * 2, y1 + uy * 2, x1 - ux * s - uy * s * 0.6, y1 - uy * s + ux * s * 0.6,
+               x1 - ux * s + uy * s * 0.6, y1 - uy * s - ux * s * 0.6, c);
+  };
+  const auto cross = [&] {
+    p.Line(cx - r, cy - r, cx + r, cy + r, t, c);
+    p.Line(cx + r, cy - r, cx - r, cy + r, t, c);
+  };
+  if (name == "Stop") {
+    p.Fill(cx - r + 1, cy - r + 1, 2 * r - 1, 2 * r - 1, c);
+  } else if (name == "Attack") {
+    p.Line(cx - r, cy + r, cx + r, cy - r, t, c);
+    p.Line(cx - r, cy - r, cx + r, cy + r, t, c);
+    p.Fill(cx - r - 1, cy + r - 2, 4, 4, c);
+    p.Fill(cx + r - 2, cy + r - 2, 4, 4, c);
+  } else if (name == "AttackGround") {
+    p.Frame(cx - r, cy - r, 2 * r + 1, 2 * r + 1, c);
+    p.Fill(cx - r - 2, cy - 1, 2 * r + 5, 2, c);
+    p.Fill(cx - 1, cy - r - 2, 2, 2 * r + 5, c);
+  } else if (name == "Walk") {
+    arrow(x + 2, cy, x + w - 4, cy);
+  } else if (name == "Crawl") {
+    p.Fill(x + 2, cy + r / 2, w - 4, t, c);
+    p.Triangle(x + w - 3, cy + r / 2 - r / 2, x + w - 3, cy + r / 2 + r / 2 + t, x + w - 3 - r / 2, cy + r / 2, c);
+  } else if (name == "StandGround") {
+    p.Fill(cx - t / 2, cy - r, t, 2 * r - 2, c);
+    p.Fill(cx - r, cy + r - 3, 2 * r + 1, t, c);
+  } else if (name == "Free") {
+    arrow(cx, cy, x + 2, y + 2);
+    arrow(cx, cy, x + w - 3, y + h - 3);
+  } else if (name == "Hold") {
+    p.Fill(cx - r / 2 - 1, cy - r, r + 2, r, c);
+    p.Triangle(cx - r / 2 - 1, cy, cx + r / 2 + 1, cy, cx, cy + r, c);
+  } else if (name == "ExitBuilding" || name == "ExitVehicle") {
+    p.Frame(x + 3, cy - r, r, 2 * r, c);
+    arrow(x + 3 + r / 2, cy, x + w - 4, cy);
+  } else if (name == "EverybodyExit") {
+    arrow(cx, cy, x + 3, cy);
+    arrow(cx, cy, x + w - 4, cy);
+    arrow(cx, cy, cx, y + 3);
+  } else if (name == "Build" || name == "VehBuild") {
+    p.Fill(cx - r, cy - r, 2 * r, t + 1, c);
+    p.Fill(cx - t / 2, cy - r, t, 2 * r, c);
+  } else if (name == "Transport" || name == "VehTransport") {
+    crate(cx - r, cy - r, 2 * r);
+  } else if (name == "DepotTransport") {
+    crate(x + 3, cy - r / 2, r + 2);
+    arrow(x + r + 7, cy, x + w - 4, cy);
+  } else if (name == "IconGroupCancel" || name == "ActionCancel") {
+    cross();
+  } else if (name == "B_Depot") {
+    house(0);
+  } else if (name == "B_WorkShop") {
+    house(0);
+    p.Fill(cx - 2, cy, 4, r / 2, kBlack);
+  } else if (name == "B_Armoury") {
+    house(0);
+    p.Fill(cx - r / 2, cy + 1, r, 2, kBlack);
+    p.Fill(cx - 1, cy - 1, 2, r / 2 + 2, kBlack);
+  } else if (name == "B_BasicLab") {
+    p.Fill(cx - t / 2 - 1, cy - r, t + 2, r / 2, c);
+    p.Triangle(cx - r, cy + r, cx + r, cy + r, cx, cy - r / 2, c);
+  } else if (name == "BuildResources") {
+    for (int k = 0; k < 3; ++k) p.Fill(cx - r + k * (r - 1), cy + r / 3 - (k % 2) * (r / 2), r - 1, r - 1, c);
+  } else if (name == "BuildFortification") {
+    p.Fill(cx - r, cy - r / 3, 2 * r, r, c);
+    for (int k = 0; k < 3; ++k) p.Fill(cx - r + k * (2 * r / 3) + 1, cy - r, r / 2, r / 2, c);
+  } else if (name == "CP_Engineer") {
+    p.Fill(cx - r / 3, cy - r, 2 * r / 3, 2 * r / 3, c);
+    p.Fill(cx - r / 2, cy - r / 3 + 1, r, r, c);
+    p.Fill(cx + r / 2, cy - r / 2, t, r, c);
+  } else if (name == "UpgradeBuilding") {
+    arrow(cx, y + h - 4, cx, y + 3);
+  } else if (name == "ConstructVehicle") {
+    p.Fill(cx - r, cy - r / 2, 2 * r, r / 2 + 2, c);
+    p.Fill(cx - r + 1, cy + 2, r / 2 + 1, r / 2 + 1, c);
+    p.Fill(cx + r / 2 - 1, cy + 2, r / 2 + 1, r / 2 + 1, c);
+  } else {
+    p.Frame(cx - r, cy - r, 2 * r, 2 * r, c);
+  }
+}
+
+// The icons drawn at half a cell: the button shows the left half of its picture.
+bool HalfIcon(const PlacedIcon& icon) { return icon.half != 0; }
+
 // The looks of a command button, left to right: disabled, normal, hover, done,
-// pressed or marked. Each icon's row carries a dot pattern of its row number.
+// pressed or marked; each row one icon's glyph (in the left half of a row whose
+// icon is half a cell wide).
 Picture CommandButtons(const Layout& l, const PanelColours& c) {
   const int rows = static_cast<int>(std::size(kPlacedIcons));
   Picture p(5 * l.cellWidth, rows * l.cellHeight);
   for (int row = 0; row < rows; ++row) {
+    const PlacedIcon& icon = kPlacedIcons[static_cast<size_t>(row)];
+    const int w = HalfIcon(icon) ? l.cellWidth / 2 : l.cellWidth;
     for (int look = 0; look < 5; ++look) {
       PanelColours face = c;
       if (look == 0) face.face = face.light = face.dark = {96, 96, 96};
@@ -145,13 +285,9 @@ Picture CommandButtons(const Layout& l, const PanelColours& c) {
       if (look == 3) face.face = {c.face.r / 2, c.face.g + 40, c.face.b / 2};
       if (look == 4) std::swap(face.light, face.dark);
       const int x = look * l.cellWidth, y = row * l.cellHeight;
-      Bevel(p, x, y, l.cellWidth, l.cellHeight, face);
+      Bevel(p, x, y, w, l.cellHeight, face);
       const Rgb glyph = look == 0 ? Rgb{150, 150, 150} : look == 2 ? c.hot : c.glyph;
-      const int dot = std::max(3, l.cellHeight / 8);
-      for (int bit = 0; bit < 6; ++bit)
-        if (((row + 1) >> bit) & 1)
-          p.Fill(x + l.cellWidth / 2 - 3 * dot + (bit % 3) * 2 * dot, y + l.cellHeight / 2 - dot + (bit / 3) * 2 * dot,
-                 dot, dot, glyph);
+      CommandGlyph(p, icon.name, x + 2, y + 2, w - 4, l.cellHeight - 4, glyph);
     }
   }
   return p;
@@ -180,7 +316,10 @@ std::vector<TDataFile> NationPictures(const char* nation, const Layout& l, const
   pictures.emplace_back("toolbar.tga", toolbar);
   // The pause button shows the first quarter of its picture's width.
   pictures.emplace_back("ToolBar_button_pause.tga", Button(toolHeight, toolHeight, 3, false, c, PauseGlyph, 4 * toolHeight));
-  for (int i = 1; i <= 5; ++i) pictures.emplace_back("ToolBtn" + std::to_string(i) + ".tga", Button(l.button, toolHeight, 3, false, c, BarGlyph));
+  constexpr void (*kToolGlyphs[])(Picture&, int, int, int, int, Rgb) = {FileGlyph, PeopleGlyph, FlagGlyph, SlidersGlyph,
+                                                                       QuestionGlyph};
+  for (int i = 1; i <= 5; ++i)
+    pictures.emplace_back("ToolBtn" + std::to_string(i) + ".tga", Button(l.button, toolHeight, 3, false, c, kToolGlyphs[i - 1]));
   pictures.emplace_back("ResourceBar.tga", ResourceBar(l.minimap - 32, l.topBar * 5 / 8, c));
   pictures.emplace_back("InfoPanel.tga", Panel(l.info, l.bottom, c));
   Picture command(l.command * commandColumns, l.bottom);

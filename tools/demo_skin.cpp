@@ -225,11 +225,14 @@ std::vector<TUITemplate> Templates() {
                   ButtonFlow("endmission", 260, 0, 5)}});
   // The options screen, 504 x 456: sound on the left, picture and game on the
   // right, the unit switches below, OK and Cancel at the bottom.
+  // A slider 200 pixels long: its two 16-pixel arrows and 42 tiles of the
+  // 4-pixel track between them (a scroll bar's element gives its length as the
+  // track's tile count).
   const auto slider = [](const char* name, int32_t x, int32_t y) {
     OElement e = Scrollbar(name, "hscroll");
     e.X = x;
     e.Y = y;
-    e.Width = 200;
+    e.CountX = (200 - 2 * 16) / 4;
     return e;
   };
   out.push_back({"Options",

@@ -324,6 +324,73 @@ TEST_F(PlayTestWindow, ARestartedMissionLooksAsTheFirstStart) {
   QuitFromTheFileMenu(window);
 }
 
+// The game screen's buttons tell the player what they do: the top bar's
+// buttons and the command panel's show their icons, and a pointer that rests
+// on one opens its hint; with the demo's own quel.ini no frame and tick
+// counters are drawn over the top bar; the option screen's volume sliders are
+// long enough to be set by a click on their track.
+TEST_F(PlayTestWindow, TheButtonsShowIconsAndHintsAndTheSlidersAreLong) {
+  MakeProgramFolder();
+  const fs::path demo = std::getenv("QUEL_DEMO_DIR");
+  fs::copy_file(demo / "quel.ini", root_ / "program" / "quel.ini", fs::copy_options::overwrite_existing);
+  Start();
+  const Window window = FindGameWindow();
+  ASSERT_NE(window, 0u) << "no window named " << kCaption;
+  ASSERT_TRUE(WaitFor([&] { return MenuShown(Grab(display_, window, kWidth, kHeight)); }, std::chrono::seconds(20)))
+      << "no main menu";
+  StartSkirmish(window, kMenuLeft, kMenuTop);
+  ASSERT_TRUE(WaitForForm("GameScreen")) << "the game screen is not active: " << LastForm();
+  // The first face of the face panel selects its person, whose commands show.
+  Click(window, 333, 505);
+  ASSERT_TRUE(WaitFor([&] { return !LastSelection().empty(); }, std::chrono::seconds(20))) << "nobody selected";
+  ASSERT_TRUE(LetFramesPass(window, 10)) << "the frames stopped";
+  const Capture shot = Grab(display_, window, kWidth, kHeight);
+  SaveCapture(shot, demo.parent_path() / "game_screen_buttons_snapshot.tga");
+  // No statistics line: its text is the only pure white of the top bar.
+  EXPECT_LT(shot.Count(0, 0, kWidth, 24, 0xFFFFFF, 2), 10) << "counters are drawn over the top bar";
+  // Stop (a square) and Attack (crossed blades) show their glyphs, not a dot.
+  constexpr uint32_t kGlyph = 0xEFEFF7;
+  const int stop = shot.Count(190, 492, 34, 34, kGlyph, 8), attack = shot.Count(226, 492, 34, 34, kGlyph, 8);
+  EXPECT_GT(stop, 150) << "the Stop button shows no icon";
+  EXPECT_GT(attack, 60) << "the Attack button shows no icon";
+  EXPECT_NE(stop, attack);
+  for (int button = 0; button < 4; ++button)
+    EXPECT_GT(shot.Count(10 + 82 * button, 4, 64, 15, kGlyph, 8), 12) << "top-bar button " << button << " has no icon";
+
+  // The pointer rests on a command and on a top-bar button: their hints open.
+  const auto hintAt = [&](int x, int y, const std::string& hint) {
+    EXPECT_TRUE(PointerTaken(window, x, y));
+    EXPECT_TRUE(WaitFor([&] { return !LinesStartingWith("QuelOGL: hint " + hint).empty(); }, std::chrono::seconds(10)))
+        << "no hint \"" << hint << "\" at " << x << "," << y << "; last: " << LinesStartingWith("QuelOGL: ").back();
+    EXPECT_TRUE(PointerTaken(window, 400, 300));
+  };
+  hintAt(207, 509, "Stop");
+  hintAt(242, 509, "Attack");
+  hintAt(45, 11, "Menu (F10)");
+  hintAt(127, 11, "Your people");
+
+  // The options from the top bar: a click near either end of the music
+  // slider's track sets the volume near that end.
+  const auto musicVolume = [&] {
+    platform::SetRegistryRoot((root_ / "registry").string() + "/");
+    const int32_t volume = foundation::TRegTree(u"Quelmark\\normal\\Commander").ReadInteger("VolumeMusic", 1);
+    platform::SetRegistryRoot("");
+    return volume;
+  };
+  Click(window, 290, 11);
+  ASSERT_TRUE(WaitForForm("Options")) << "no options: " << LastForm();
+  Click(window, 200, 75);
+  EXPECT_TRUE(WaitFor([&] { return musicVolume() <= -4000; }, std::chrono::seconds(10)))
+      << "a click near the slider's left end gave the volume " << musicVolume();
+  Click(window, 345, 75);
+  EXPECT_TRUE(WaitFor([&] { return musicVolume() >= -1000 && musicVolume() <= 0; }, std::chrono::seconds(10)))
+      << "a click near the slider's right end gave the volume " << musicVolume();
+  SaveCapture(Grab(display_, window, kWidth, kHeight), demo.parent_path() / "options_sliders_snapshot.tga");
+  Key(XK_Escape);
+  ASSERT_TRUE(WaitForForm("GameScreen")) << "the options did not close: " << LastForm();
+  QuitFromTheFileMenu(window);
+}
+
 // In a window the menus keep the game's size: after leaving a mission the
 // window is still 1024 x 768 and the menu stands in its middle, as at the start.
 TEST_F(PlayTestWindow, LeavingAMissionKeepsTheWindowsSize) {
