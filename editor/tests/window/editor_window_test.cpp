@@ -253,27 +253,51 @@ class TXTestHand {
     Flush();
   }
   Display* XDisplay() const { return display_; }
-  // The top-level window whose title (the UTF-8 one a window manager shows) is
-  // the caption; 0 when none.
-  Window TopWindowTitled(const std::string& caption) const {
+  // The first window below parent (depth first) whose title, the UTF-8 one a
+  // window manager shows or the plain one, is the caption; 0 when none.
+  Window WindowTitled(const std::string& caption, Window parent = 0) const {
+    if (parent == 0) parent = DefaultRootWindow(display_);
     const Atom title = XInternAtom(display_, "_NET_WM_NAME", False), utf8 = XInternAtom(display_, "UTF8_STRING", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* text = nullptr;
+    bool match = false;
+    if (XGetWindowProperty(display_, parent, title, 0, 256, False, utf8, &type, &format, &items, &left, &text) == 0 &&
+        text != nullptr) {
+      match = caption == reinterpret_cast<const char*>(text);
+      XFree(text);
+    }
+    char* name = nullptr;
+    if (!match && XFetchName(display_, parent, &name) && name) {
+      match = caption == name;
+      XFree(name);
+    }
+    if (match) return parent;
     Window root = 0, up = 0, *children = nullptr, found = 0;
     unsigned int count = 0;
-    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &up, &children, &count)) return 0;
-    for (unsigned int i = 0; i < count && found == 0; ++i) {
-      Atom type = 0;
-      int format = 0;
-      unsigned long items = 0, left = 0;
-      unsigned char* text = nullptr;
-      if (XGetWindowProperty(display_, children[i], title, 0, 256, False, utf8, &type, &format, &items, &left, &text) ==
-              0 &&
-          text != nullptr) {
-        if (caption == reinterpret_cast<const char*>(text)) found = children[i];
-        XFree(text);
-      }
-    }
+    if (!XQueryTree(display_, parent, &root, &up, &children, &count)) return 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i) found = WindowTitled(caption, children[i]);
     if (children) XFree(children);
     return found;
+  }
+  // The titles of the top-level windows, for a failure's message.
+  std::string TopWindowTitles() const {
+    std::string titles;
+    Window root = 0, up = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &up, &children, &count)) return titles;
+    for (unsigned int i = 0; i < count; ++i) {
+      XWindowAttributes a{};
+      XGetWindowAttributes(display_, children[i], &a);
+      char* name = nullptr;
+      const bool named = XFetchName(display_, children[i], &name) && name;
+      titles += "\n  " + std::to_string(a.width) + " x " + std::to_string(a.height) +
+                (a.map_state == IsViewable ? " shown " : " ") + (named ? std::string(name) : std::string("(no name)"));
+      if (named) XFree(name);
+    }
+    if (children) XFree(children);
+    return titles;
   }
 
   // A left-button drag from one point of the widget to another, through the
@@ -474,8 +498,8 @@ TEST_F(EditorWindow, CtrlEEntersAGameModeThatFillsItsWindowWithoutWarnings) {
   EXPECT_TRUE(warnings.empty()) << "game mode showed boxes:\n" << warnings;
 
   Window game = 0;
-  (void)QTest::qWaitFor([&] { return (game = hand.TopWindowTitled("Quelmark (OpenGL)")) != 0; }, kWaitMs);
-  ASSERT_NE(game, 0u) << "no game window";
+  (void)QTest::qWaitFor([&] { return (game = hand.WindowTitled("Quelmark (OpenGL)")) != 0; }, kWaitMs);
+  ASSERT_NE(game, 0u) << "no game window among" << hand.TopWindowTitles();
   const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
   XWindowAttributes attributes{};
   graphics::testing::Capture shot;
