@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/archive/data_chain.h"
 #include "foundation/byte_reader.h"
 #include "foundation/errors.h"
 
@@ -137,7 +138,7 @@ bool LoadHeader(TPacket& packet, const uint8_t* data, int64_t length, size_t& ke
 
 bool SealPacket(TPacket& packet) {
   const int32_t length = PrepareSeal(packet);
-  StoreU32(&packet.bytes[0], Crc32(&packet.bytes[4], static_cast<size_t>(length) + 4));
+  StoreU32(&packet.bytes[0], foundation::StandardCrc32(&packet.bytes[4], static_cast<size_t>(length) + 4));
   // The check of the record just sealed passes by construction (its length,
   // marker and seal were written above), so the seal is not computed twice.
   return true;
@@ -158,16 +159,14 @@ bool CheckPacket(const TPacket& packet, int64_t received_length) {
   if (packet.bytes[6] != 1) return false;
   const uint32_t seal = static_cast<uint32_t>(packet.bytes[0]) | (static_cast<uint32_t>(packet.bytes[1]) << 8) |
                         (static_cast<uint32_t>(packet.bytes[2]) << 16) | (static_cast<uint32_t>(packet.bytes[3]) << 24);
-  return Crc32(&packet.bytes[4], static_cast<size_t>(length) + 4) == seal;
+  return foundation::StandardCrc32(&packet.bytes[4], static_cast<size_t>(length) + 4) == seal;
 }
 
 bool LoadPacket(TPacket& packet, const uint8_t* data, int64_t length) {
   size_t kept = 0;
   if (!LoadHeader(packet, data, length, kept)) return false;
-  // The datagram is read once: copied and folded into its seal together.
-  std::memcpy(packet.bytes.data(), data, 4);
-  const uint32_t seal = ~Crc32CopyUpdate(packet.bytes.data() + 4, data + 4, 0xFFFFFFFFu, kept - 4);
-  if (seal != StoredSeal(data)) return false;
+  std::memcpy(packet.bytes.data(), data, kept);
+  if (foundation::StandardCrc32(packet.bytes.data() + 4, kept - 4) != StoredSeal(data)) return false;
   packet.cursor = static_cast<int32_t>(length);
   return true;
 }

@@ -132,12 +132,6 @@ inline void ClearBlock(void* out, size_t count) {
   std::memset(out, 0, hidden);
 }
 
-// The standard CRC-32, and its table step without the inversions.
-uint32_t Crc32(const void* bytes, size_t count);
-uint32_t Crc32Update(const void* bytes, uint32_t running, size_t count);
-// Crc32Update over the bytes while copying them to out (count bytes each).
-uint32_t Crc32CopyUpdate(void* out, const void* bytes, uint32_t running, size_t count);
-
 // Writes a payload: clears the record and sets the type when made, then appends
 // little-endian fields at the cursor. Writing past the record's room is a
 // programming error (assertion, unit PMultiDatStr). The fields are written in

@@ -19,36 +19,23 @@ std::vector<uint8_t> Wire(TPacket& packet) {
   return {packet.bytes.begin(), packet.bytes.begin() + packet.payload_length() + kPacketHeaderSize};
 }
 
-TEST(MultiplayerPackets, Crc32MatchesTheStandardCheckValue) {
-  EXPECT_EQ(Crc32("123456789", 9), 0xCBF43926u);
-  EXPECT_EQ(~Crc32Update("123456789", 0xFFFFFFFFu, 9), 0xCBF43926u);
-  // The running form continues over split input.
-  EXPECT_EQ(~Crc32Update("6789", Crc32Update("12345", 0xFFFFFFFFu, 5), 4), 0xCBF43926u);
-}
-
-// The seal is the one the archives' CRC gives at every length a packet can
-// have and at every alignment, so the wire format stays as it was.
-TEST(MultiplayerPackets, Crc32EqualsTheArchivesCrcAtEveryPacketLength) {
-  std::vector<uint8_t> bytes(kPacketRecordSize + 8);
+// The seal of an open packet is the standard CRC-32 of its bytes from the
+// length field on, at every payload length a packet can have, and a received
+// copy of it passes the check.
+TEST(MultiplayerPackets, OpenSealIsTheStandardCrcAtEveryPayloadLength) {
+  EXPECT_EQ(foundation::StandardCrc32("123456789", 9), 0xCBF43926u);
   uint32_t state = 12345;
-  for (uint8_t& b : bytes) b = static_cast<uint8_t>((state = state * 1664525u + 1013904223u) >> 24);
-  for (size_t offset = 0; offset < 8; ++offset) {
-    for (size_t length = 0; length + offset <= static_cast<size_t>(kPacketRecordSize); ++length) {
-      const uint32_t standard = foundation::StandardCrc32(bytes.data() + offset, length);
-      ASSERT_EQ(Crc32(bytes.data() + offset, length), standard) << "offset " << offset << ", length " << length;
-      // The receiver's copy that folds on the way: the same seal, every byte copied, none past them.
-      std::vector<uint8_t> copy(length + 16, 0xA5);
-      ASSERT_EQ(~Crc32CopyUpdate(copy.data() + 8, bytes.data() + offset, 0xFFFFFFFFu, length), standard)
-          << "copied, offset " << offset << ", length " << length;
-      ASSERT_TRUE(std::equal(bytes.begin() + offset, bytes.begin() + offset + length, copy.begin() + 8));
-      ASSERT_TRUE(std::all_of(copy.begin(), copy.begin() + 8, [](uint8_t b) { return b == 0xA5; }));
-      ASSERT_TRUE(std::all_of(copy.end() - 8, copy.end(), [](uint8_t b) { return b == 0xA5; }));
-    }
+  for (int32_t payload = 0; payload <= kPacketPayloadLimit; ++payload) {
+    TPacket packet;
+    TPacketWriter writer(packet, mtNames);
+    for (int32_t i = 0; i < payload; ++i) writer.U8(static_cast<uint8_t>((state = state * 1664525u + 1013904223u) >> 24));
+    const std::vector<uint8_t> wire = Wire(packet);
+    const uint32_t seal = wire[0] | (wire[1] << 8) | (wire[2] << 16) | (static_cast<uint32_t>(wire[3]) << 24);
+    ASSERT_EQ(seal, foundation::StandardCrc32(wire.data() + 4, wire.size() - 4)) << "payload " << payload;
+    TPacket received;
+    ASSERT_TRUE(LoadPacket(received, wire.data(), static_cast<int64_t>(wire.size()))) << "payload " << payload;
+    ASSERT_TRUE(std::equal(wire.begin(), wire.end(), received.bytes.begin())) << "payload " << payload;
   }
-  const uint32_t running = Crc32Update(bytes.data(), 0xFFFFFFFFu, 100);
-  EXPECT_EQ(Crc32Update(bytes.data() + 100, running, 500),
-            foundation::StandardCrc32Update(foundation::StandardCrc32Update(0xFFFFFFFFu, bytes.data(), 100),
-                                            bytes.data() + 100, 500));
 }
 
 TEST(MultiplayerPackets, EmptyPayloadIsEightBytesSealedOverItsHeader) {
@@ -58,7 +45,7 @@ TEST(MultiplayerPackets, EmptyPayloadIsEightBytesSealedOverItsHeader) {
   ASSERT_EQ(wire.size(), 8u);
   const uint8_t sealed[4] = {0, 0, 1, mtLeave};
   const uint32_t seal = wire[0] | (wire[1] << 8) | (wire[2] << 16) | (static_cast<uint32_t>(wire[3]) << 24);
-  EXPECT_EQ(seal, Crc32(sealed, 4));
+  EXPECT_EQ(seal, foundation::StandardCrc32(sealed, 4));
   EXPECT_TRUE(CheckPacket(packet, 8));
 }
 
