@@ -13,7 +13,9 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,9 @@ struct Program {
   const char* name;
   const char* duza;  // leaves its result in the export variable r
   const char* lua;   // returns its result as a string
+  // The result is a real: the two texts are read as numbers and must agree to
+  // twelve digits (each language writes reals in its own way).
+  bool real = false;
 };
 
 const Program kPrograms[] = {
@@ -83,12 +88,42 @@ const Program kPrograms[] = {
      "  v = (v * 31 + l[1] + l[50000] + l[100000]) % 1000003\n"
      "end\n"
      "return tostring(v)\n"},
+    // Real arithmetic off the integer steps: products, quotients and sums of
+    // reals and integers.
+    {"RealArith",
+     "export r; starting var i, t, x; begin t := 0.0; x := 0.5;\n"
+     "  for i := 1 to 5000000 do t := t * 0.999 + x * i - i / 3; r := t; end;",
+     "local t, x = 0.0, 0.5\nfor i = 1, 5000000 do t = t * 0.999 + x * i - i / 3 end\n"
+     "return string.format('%.17g', t)\n",
+     true},
+    // Calls of a function that calls nothing, with two parameters.
+    {"Calls",
+     "export r; function step(a, b); begin result := (a + b * 3) mod 1000003; end;\n"
+     "starting var i, t; begin t := 0; for i := 1 to 5000000 do t := step(t, i); r := t; end;",
+     "local function step(a, b) return (a + b * 3) % 1000003 end\n"
+     "local t = 0\nfor i = 1, 5000000 do t = step(t, i) end\nreturn tostring(t)\n"},
+    // Reads of a list of 100,000 elements by index, 50 times over.
+    {"ListIndex",
+     "export r; starting var k, i, l, t; begin l := [];\n"
+     "  for i := 1 to 100000 do l := l ^ [i mod 97];\n"
+     "  t := 0; for k := 1 to 50 do for i := 1 to 100000 do t := t + l[i]; r := t; end;",
+     "local l = {}\nfor i = 1, 100000 do l[#l + 1] = i % 97 end\n"
+     "local t = 0\nfor k = 1, 50 do for i = 1, 100000 do t = t + l[i] end end\nreturn tostring(t)\n"},
     {"ForInWalk",
      "export r; starting var k, l, x, t; begin l := [1]; for k := 1 to 16 do l := l ^ l;\n"
      "  t := 0; for k := 1 to 100 do for x in l do t := t + x; r := t; end;",
      "local l = {}\nfor k = 1, 65536 do l[#l + 1] = 1 end\n"
      "local t = 0\nfor k = 1, 100 do for _, x in ipairs(l) do t = t + x end end\nreturn tostring(t)\n"},
 };
+
+// Two texts of reals that agree to twelve digits.
+bool SameReal(const std::string& a, const std::string& b) {
+  char* end_a = nullptr;
+  char* end_b = nullptr;
+  const double x = std::strtod(a.c_str(), &end_a), y = std::strtod(b.c_str(), &end_b);
+  if (end_a == a.c_str() || end_b == b.c_str()) return false;
+  return std::fabs(x - y) <= 1e-12 * std::max(std::fabs(x), std::fabs(y));
+}
 
 // --- DUZA: compiled once, run anew for each iteration ----------------------------------------
 
@@ -274,7 +309,8 @@ int main(int argc, char** argv) {
     const LuaProgram lua_program = LoadLua(p.lua);
     const std::string lua = RunLoadedLua(lua_program);
     lua_close(lua_program.state);
-    if (lua != duza) {
+    const bool same = p.real ? SameReal(duza, lua) : lua == duza;
+    if (!same) {
       std::fprintf(stderr, "%s: DUZA gives %s%s, Lua gives %s\n", p.name, duza.substr(0, 200).c_str(),
                    error.c_str(), lua.substr(0, 200).c_str());
       return 1;
