@@ -210,6 +210,7 @@ void after_load() {
     if (simulation::SimulationHooks.recolour_unit && !simulation::is_person(o)) simulation::SimulationHooks.recolour_unit(o);
   });
   SessionValues.inside_flags_deferred = false;
+  SessionValues.sight_deferred = false;
   simulation::RecomputeAllStats();
   for (const TSavedDuration& d : durations)
     if (d.building->activity == d.activity) d.building->activity_duration = d.duration;
@@ -267,6 +268,7 @@ void read_guarded(savestream& s, const std::function<void(const std::string&)>& 
     clear_loaded_state();
     SessionValues.loading_flag = true;
     SessionValues.stat_updates_suspended = true;
+    SessionValues.sight_deferred = true;
     read_sections(s, load_nodes);
     after_load();
     if (before) {
@@ -278,6 +280,7 @@ void read_guarded(savestream& s, const std::function<void(const std::string&)>& 
     SessionValues.loading_flag = false;
     SessionValues.stat_updates_suspended = false;
     SessionValues.inside_flags_deferred = false;
+    SessionValues.sight_deferred = false;
     GameStateLoad.after_load = false;
     clear_loaded_state();
     // The state before was written by this program; should it not read back,

@@ -4,6 +4,7 @@
 #include "map/model/map_model_hooks.h"
 #include "map/model/seeing_sources.h"
 #include "map/model/sight.h"
+#include "session/synchronised/session_values.h"
 #include "simulation/definitions/game_ids.h"
 #include "simulation/grid_placement.h"
 #include "simulation/map_bounds.h"
@@ -24,7 +25,7 @@ int32_t detection_level(const TQMUnit* object) {
 }  // namespace
 
 void ApplyUnitSight(PQMUnit object, bool on) {
-  if (object == nullptr || object->sight == -1) return;
+  if (object == nullptr || object->sight == -1 || session::SessionValues.sight_deferred) return;
   const int32_t slot = map::FogSideOf(object->side);
   const int32_t level = on ? detection_level(object) : 0;
   const int32_t range = object->sight;
@@ -33,7 +34,7 @@ void ApplyUnitSight(PQMUnit object, bool on) {
 }
 
 void ReapplyUnitSight(PQMUnit object) {
-  if (object == nullptr || object->sight == -1) return;
+  if (object == nullptr || object->sight == -1 || session::SessionValues.sight_deferred) return;
   map::ReapplySight(object, object->x, object->y, UnitNearRange(object->sight), object->sight,
                     map::FogSideOf(object->side), detection_level(object));
 }

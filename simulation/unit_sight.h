@@ -17,9 +17,11 @@ namespace simulation {
 // The near range of an object's sight range: within it a viewer counts as near.
 constexpr int32_t UnitNearRange(int32_t range) { return (range * 2 + 2) / 3; }
 // Adds (on) or removes (off) the object's sight on the per-side hex counters.
+// Nothing while a load defers the sight (SessionValues.sight_deferred): the
+// load recomputes all of it once, after its last object is placed.
 void ApplyUnitSight(PQMUnit object, bool on);
 // ApplyUnitSight off and on again at once, in one walk that leaves the counters
-// as they are (map::ReapplySight).
+// as they are (map::ReapplySight); deferred alike.
 void ReapplyUnitSight(PQMUnit object);
 // The same at both hexes of an object that is stepping.
 void ApplyUnitSightBoth(PQMUnit object, bool on);

@@ -35,6 +35,9 @@ struct TSessionValues {
   // The persons' inside flags (each a walk over the whole table) are left to
   // one walk at the end while a load recomputes every object's attributes.
   bool inside_flags_deferred = false;
+  // Units put on and take off no sight while set (during loading, until the
+  // load recomputes every sight at once, after the last object is placed).
+  bool sight_deferred = false;
   // The mission's building permission table.
   TBuildingPermitsState building_permits;
 };
