@@ -1,6 +1,6 @@
 // The life of 20,000 objects: created through the create routines, placed on
-// the grid, taken off and destroyed, on a 250 x 160 hex map, alone and among
-// 1,000 standing objects. The time of one object (the whole round divided by
+// the grid, taken off and destroyed, on a 250 x 160 hex map, alone, among
+// 1,000 standing objects and among 19,999 (the table full but for the one). The time of one object (the whole round divided by
 // 20,000) is measured against the goal of 2 us, beside the bare allocation and
 // table entry of the same records as the baseline.
 #include <benchmark/benchmark.h>
@@ -46,6 +46,9 @@ void HexOf(int32_t i, int32_t& x, int32_t& y) {
   x = map::MapModel.CurrentMap->first_column[static_cast<size_t>(y)] + 3 + 2 * (i % per_row);
 }
 
+// The hexes HexOf gives before it gives one again.
+constexpr int32_t kLayoutHexes = ((kWidth - 6) / 2) * (kHeight - 6);
+
 // Per iteration: the time of one object in the round; standing objects are
 // placed on the map before each round starts.
 template <class Round>
@@ -55,8 +58,11 @@ void RunRounds(benchmark::State& state, Round&& round, int32_t standing = 0) {
     for (int32_t i = 0; i < standing; ++i) {
       int32_t x = 0, y = 0;
       HexOf(i, x, y);
+      // Past the hexes of the layout's one pass the standing wait off the map:
+      // a destruction's cost is in the objects it visits, placed or not.
+      const bool on_map = i < kLayoutHexes;
       thumancreate r;
-      r.head = {0, true, "", x + 1, y, 0, 2, 1, 1000};
+      r.head = {0, on_map, "", x + 1, y, 0, 2, 1, 1000};
       create_human(r, false)->fire_target = object_by_number(1);
     }
     const auto start = std::chrono::steady_clock::now();
@@ -100,8 +106,10 @@ void ObjectLifecycle(benchmark::State& state, int32_t standing) {
 }
 void BM_ObjectLifecycle(benchmark::State& state) { ObjectLifecycle(state, 0); }
 void BM_ObjectLifecycleAmong1000(benchmark::State& state) { ObjectLifecycle(state, 1000); }
+void BM_ObjectLifecycleAmong19999(benchmark::State& state) { ObjectLifecycle(state, kMaxObjects - 1); }
 BENCHMARK(BM_ObjectLifecycle)->UseManualTime()->Unit(benchmark::kNanosecond)->Iterations(3);
 BENCHMARK(BM_ObjectLifecycleAmong1000)->UseManualTime()->Unit(benchmark::kNanosecond)->Iterations(3);
+BENCHMARK(BM_ObjectLifecycleAmong19999)->UseManualTime()->Unit(benchmark::kNanosecond)->Iterations(1)->Repetitions(1);
 
 // The baseline: the same records taken, entered, taken out and freed one by one.
 void BM_RecordAlloc(benchmark::State& state) {
@@ -120,5 +128,7 @@ BENCHMARK(BM_RecordAlloc)->UseManualTime()->Unit(benchmark::kNanosecond)->Iterat
 
 int main(int argc, char** argv) {
   return bench::RunWithRatios(argc, argv, {{"BM_ObjectLifecycle", "BM_RecordAlloc", 0}},
-                              {{"BM_ObjectLifecycle", 2e-6}, {"BM_ObjectLifecycleAmong1000", 2e-6}});
+                              {{"BM_ObjectLifecycle", 2e-6},
+                               {"BM_ObjectLifecycleAmong1000", 2e-6},
+                               {"BM_ObjectLifecycleAmong19999", 2e-6}});
 }
