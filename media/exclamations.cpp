@@ -10,6 +10,7 @@
 #include "foundation/random_streams.h"
 #include "media/game_sounds.h"
 #include "media/sound_player.h"
+#include "session/local/local_state.h"
 #include "session/synchronised/mission_state.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/definitions/def_lookups.h"
@@ -158,6 +159,7 @@ void SayNow(PQMUnit object, int32_t kind, bool allow) {
 }  // namespace
 
 void unit_exclamation(int32_t type, PQMUnit object, int32_t kind, bool allow, char letter) {
+  if (session::LocalSession.headless) return;
   if (session::SessionValues.loading_flag || session::SessionValues.edit_mode) return;
   if (simulation::RulesLocal.bark_suppression && !allow) return;
   if (!Media.sounds.exclamationsEnabled) return;

@@ -26,6 +26,7 @@
 #include "graphics/layers/sets/side_palettes.h"
 #include "platform/host_paths.h"
 #include "session/command_queue.h"
+#include "session/local/local_state.h"
 #include "session/game_init.h"
 #include "session/game_tick.h"
 #include "session/player_sides.h"
@@ -71,6 +72,7 @@ void LoadHeadlessData() {
 
 void OpenSessionProgram(const std::string& program_folder, bool logs) {
   StartHeadlessEngine(program_folder, "session_run", logs);
+  session::LocalSession.headless = true;
   program_open = true;
   LoadHeadlessData();
   // Missions and saves lying beside the program are read before the archives.
@@ -85,6 +87,7 @@ void EndHeadlessSession() {
 void CloseSessionProgram() {
   if (!program_open) return;
   program_open = false;
+  session::LocalSession.headless = false;
   EndHeadlessSession();
   graphics::uvolni_palety_travy();
   graphics::free_all_graphics();

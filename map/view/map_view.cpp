@@ -232,7 +232,7 @@ void SetViewResized() { MapViewData.MapViewState.view_resized = true; }
 
 void TickMapView() {
   simulation::TickMovementSetUp();
-  CallDrawers(MapViewHooks.drawers.anim_layer_update);
+  if (!session::LocalSession.headless) CallDrawers(MapViewHooks.drawers.anim_layer_update);
 }
 
 void PasteViewToWindow(graphics::win* window) {

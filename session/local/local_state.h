@@ -12,6 +12,11 @@
 namespace session {
 
 struct TLocalSession {
+  // No view draws the session and no sound plays it (the headless tools): the
+  // animation layer's effects, which are only drawn, are not stepped, and the
+  // units' exclamations are heard by nobody, so that the tick asks neither the
+  // sound system nor the clock for them.
+  bool headless = false;
   // The game stands still: the pause screen, a modal form, the options or the
   // player's pause.
   bool pause_flag = false;
