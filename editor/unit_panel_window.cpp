@@ -1,6 +1,7 @@
 #include "editor/unit_panel_window.h"
 
 #include "editor/gallery_window.h"
+#include "editor/core/panel_face.h"
 #include "editor/core/vehicle_images.h"
 
 #include <algorithm>
@@ -8,7 +9,9 @@
 #include <fstream>
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -220,7 +223,12 @@ void TUnitPanelTab::Build() {
   fl->addWidget(gallery_name_, 0, 1);
   fl->addWidget(portrait_, 0, 2);
   fl->addWidget(browse_gallery_, 0, 3);
-  fl->addWidget(new QLabel("Voice", face_panel_), 1, 0);
+  face_image_ = new QLabel(face_panel_);
+  face_image_->setObjectName("ImgFace");
+  face_image_->setFixedSize(kPanelFaceWidth, kPanelFaceHeight);
+  fl->addWidget(face_image_, 2, 0, 1, 2);
+  voice_label_ = new QLabel("Voice", face_panel_);
+  fl->addWidget(voice_label_, 1, 0);
   fl->addWidget(voice_, 1, 1);
   hff->addRow(face_panel_);
   hf->addRow(human_fields_);
@@ -389,6 +397,9 @@ void TUnitPanelTab::Build() {
     if (!showing_) random_direction_->setChecked(false);
     Changed();
   });
+  side_colour_->installEventFilter(this);
+  side_colour_->setCursor(Qt::PointingHandCursor);
+  ask_colour = [this](const QColor& current) { return QColorDialog::getColor(current, this, "Side colour"); };
   connect(browse_gallery_, &QPushButton::clicked, this, [this] {
     TFGallery gallery(this);
     gallery.FillGalleryNames();
@@ -426,6 +437,7 @@ void TUnitPanelTab::Build() {
       if (!on || showing_) return;
       ReadValues();
       panel_.RefillLists();
+      ApplyGalleryFace();
       ShowValues();
     });
   for (QRadioButton* r : sex_)
@@ -572,8 +584,10 @@ void TUnitPanelTab::ShowValues() {
   aggressivity_->setValue(s.aggressivity);
   gallery_->setChecked(s.gallery);
   gallery_name_->setVisible(s.gallery);
+  face_image_->setVisible(s.gallery);
   portrait_->setVisible(s.gallery);
   voice_->setVisible(!s.gallery);
+  voice_label_->setVisible(!s.gallery);
   if (gallery_name_->text().toStdString() != s.gallery_name) gallery_name_->setText(QString::fromStdString(s.gallery_name));
   portrait_->setValue(s.portrait);
   voice_->setValue(s.voice);
@@ -740,7 +754,60 @@ void TUnitPanelTab::ChooseGalleryPortrait(const std::string& gallery, int32_t nu
 void TUnitPanelTab::Changed() {
   if (showing_) return;
   ReadValues();
+  ApplyGalleryFace();
   ShowValues();
+}
+
+bool TUnitPanelTab::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == side_colour_ && event->type() == QEvent::MouseButtonPress) {
+    PickSideColour();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TUnitPanelTab::PickSideColour() {
+  TUnitCreateSettings& s = panel_.values;
+  if (s.side < 0 || s.side > 8) return;
+  int32_t& colour = simulation::Definitions.def_sides.sides[static_cast<size_t>(s.side)].color;
+  const QColor chosen = ask_colour(ColourOf(colour));
+  if (!chosen.isValid()) return;
+  // The engine's side colours hold red in the low byte.
+  colour = chosen.red() | chosen.green() << 8 | chosen.blue() << 16;
+  shown_face_.clear();
+  ApplyGalleryFace();
+  ShowValues();
+}
+
+void TUnitPanelTab::ApplyGalleryFace() {
+  TUnitCreateSettings& s = panel_.values;
+  if (!s.gallery || s.gallery_name.empty() || s.class_ < 1) {
+    shown_face_.clear();
+    face_image_->clear();
+    return;
+  }
+  const int32_t colour =
+      s.side >= 0 && s.side <= 8 ? simulation::Definitions.def_sides.sides[static_cast<size_t>(s.side)].color : 0;
+  const std::string key = s.gallery_name + "|" + std::to_string(s.portrait) + "|" + std::to_string(s.nation) + "|" +
+                          std::to_string(s.class_) + "|" + std::to_string(s.side) + "|" + std::to_string(colour) +
+                          "|" + std::to_string(s.importance > 0);
+  if (key == shown_face_) return;
+  const TPanelFace face = PanelGalleryFace(s.gallery_name, s.portrait, s.nation, s.class_, s.side, s.importance > 0);
+  if (face.portrait_count > 0) portrait_->setMaximum(face.portrait_count);
+  s.portrait = face.portrait;
+  if (face.sex != 0) s.sex = face.sex;
+  if (face.picture.width > 0 && face.picture.height > 0) {
+    QImage image(face.picture.width, face.picture.height, QImage::Format_RGB32);
+    for (int32_t y = 0; y < face.picture.height; ++y)
+      for (int32_t x = 0; x < face.picture.width; ++x) image.setPixel(x, y, 0xFF000000u | face.picture.At(x, y));
+    face_image_->setPixmap(QPixmap::fromImage(image));
+  } else {
+    face_image_->clear();
+  }
+  // The key of what is shown now, the number as it was held.
+  shown_face_ = s.gallery_name + "|" + std::to_string(s.portrait) + "|" + std::to_string(s.nation) + "|" +
+                std::to_string(s.class_) + "|" + std::to_string(s.side) + "|" + std::to_string(colour) + "|" +
+                std::to_string(s.importance > 0);
 }
 
 TRangeUnit TUnitPanelTab::RangeUnit() const { return RangeUnitOfPanel(panel_.values); }

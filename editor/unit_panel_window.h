@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 
+#include <QColor>
 #include <QWidget>
 
 #include "editor/core/building_pictures.h"
@@ -54,12 +55,18 @@ class TUnitPanelTab : public QWidget {
   std::function<void()> units_changed;
   // The panel shows new values (the unit tool's range marks follow them).
   std::function<void()> values_shown;
+  // The side colour's dialog: the chosen colour, or an invalid one when
+  // cancelled (tests replace it).
+  std::function<QColor(const QColor& current)> ask_colour;
   // "Save Image" wrote the vehicle's pictures below this folder.
   std::function<void(const std::string& folder)> image_saved;
 
   QPushButton* ModifyButton() const { return modify_; }
   QPushButton* CancelButton() const { return cancel_; }  // shown while an object is edited; drops the edit
   QTabWidget* Pages() const { return pages_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // Makes the pages, their controls and the buttons, and connects them.
@@ -68,6 +75,12 @@ class TUnitPanelTab : public QWidget {
   void Changed();
   void FillCombos();
   void ShowVehicleCheck();
+  // The gallery portrait of the panel's person drawn again when its gallery,
+  // number, nation, class or side colour changed; the number held to the
+  // gallery and the sex taken from the portrait.
+  void ApplyGalleryFace();
+  // A click on the side's colour panel: a colour dialog for the side.
+  void PickSideColour();
   // The picture list of the nation's building types, the chosen one current.
   void FillBuildingList();
   // The preview of the panel's vehicle, drawn again when its parts changed.
@@ -111,6 +124,9 @@ class TUnitPanelTab : public QWidget {
   QLineEdit* gallery_name_ = nullptr; // `EdGalery`
   QSpinBox* portrait_ = nullptr;      // `SEdXichtNum`
   QSpinBox* voice_ = nullptr;         // `SEdVoice`
+  QLabel* voice_label_ = nullptr;     // its caption, hidden with it
+  QLabel* face_image_ = nullptr;      // the gallery portrait
+  std::string shown_face_;            // what face_image_ shows, as its key
   QWidget* human_fields_ = nullptr;
   // Vehicle.
   QComboBox* chassis_ = nullptr;  // `CBPodvozek`

@@ -88,6 +88,7 @@
 #include "graphics/opengl/tga_pictures.h"
 #include "graphics/pictures/bitmap_files.h"
 #include "map/view/view_frame.h"
+#include "simulation/definitions/definitions.h"
 #include "simulation/definitions/game_ids.h"
 #include "editor/core/vehicle_images.h"
 #include "engine/engine_modules.h"
@@ -2223,6 +2224,31 @@ TEST_F(EditorWindow, TheGalleryPutsAPortraitOnThePersonOfTheUnitPanel) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return window.UnitPanel().values.gallery; }, kWaitMs)) << "the click picked a portrait";
   EXPECT_EQ(window.UnitPanel().values.gallery_name, "demo");
   EXPECT_EQ(window.UnitPanel().values.portrait, 1);
+  // The panel shows the portrait, dressed for the person, and takes its sex.
+  QLabel* face = window.UnitsTab()->findChild<QLabel*>("ImgFace");
+  ASSERT_NE(face, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return face->isVisible() && !face->pixmap().isNull(); }, kWaitMs))
+      << "no portrait in the panel";
+  const QImage dressed = face->pixmap().toImage();
+  EXPECT_EQ(dressed.size(), QSize(80, 100));
+  EXPECT_GE(window.UnitPanel().values.sex, 1);
+  QSpinBox* number = window.UnitsTab()->findChild<QSpinBox*>("SEdXichtNum");
+  EXPECT_EQ(number->maximum(), portraits) << "the number goes up to the gallery's portraits";
+
+  // A click on the side's colour panel recolours the side; the portrait is
+  // drawn again in it.
+  const int32_t side = window.UnitPanel().values.side;
+  auto* colour = window.UnitsTab()->findChild<QLabel*>("PanColor");
+  ASSERT_NE(colour, nullptr);
+  window.UnitsTab()->ask_colour = [](const QColor&) { return QColor(250, 10, 200); };
+  hand.Click(colour, colour->rect().center());
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    return simulation::Definitions.def_sides.sides[static_cast<size_t>(side)].color == (250 | 10 << 8 | 200 << 16);
+  }, kWaitMs)) << "the side keeps its colour";
+  EXPECT_EQ(colour->palette().color(QPalette::Window), QColor(250, 10, 200));
+  EXPECT_FALSE(face->pixmap().isNull());
+  EXPECT_NE(face->pixmap().toImage(), dressed) << "the portrait wears the new colour";
+  window.UnitsTab()->grab().save(QString::fromStdString((StartFolder() / "editor_unit_face.png").string()));
   window.close();
 }
 
