@@ -1,6 +1,7 @@
 #include "editor/unit_panel_window.h"
 
 #include "editor/gallery_window.h"
+#include "editor/core/direction_images.h"
 #include "editor/core/panel_face.h"
 #include "editor/core/vehicle_images.h"
 
@@ -133,6 +134,19 @@ void TUnitPanelTab::Build() {
   g->addWidget(new QLabel("Direction:", basic), 1, 0);
   g->addWidget(direction_, 1, 1);
   g->addWidget(random_direction_, 1, 2, 1, 2);
+  // The six headings as pictures beside the number; a click chooses one.
+  auto* headings = new QHBoxLayout();
+  for (int32_t d = 0; d < 6; ++d) {
+    direction_pictures_[static_cast<size_t>(d)] = DirectionImage(d);
+    QLabel* picture = new QLabel(basic);
+    picture->setObjectName(QString("Dir%1").arg(d));
+    picture->setFixedSize(kDirectionImageSize, kDirectionImageSize);
+    picture->installEventFilter(this);
+    direction_images_[static_cast<size_t>(d)] = picture;
+    headings->addWidget(picture);
+  }
+  headings->addStretch();
+  g->addLayout(headings, 5, 0, 1, 4);
   g->addWidget(new QLabel("Hitpoints:", basic), 2, 0);
   g->addWidget(hit_points_, 2, 1);
   g->addWidget(hp_bar_, 2, 2, 1, 2);
@@ -544,6 +558,7 @@ void TUnitPanelTab::ShowValues() {
   x_->setValue(s.x);
   y_->setValue(s.y);
   direction_->setValue(s.direction);
+  if (s.direction != tinted_direction_) ShowDirectionImages(s.direction);
   random_direction_->setChecked(s.random_direction);
   hit_points_->setValue(s.hit_points);
   hp_bar_->hit_points = s.hit_points;
@@ -763,7 +778,29 @@ bool TUnitPanelTab::eventFilter(QObject* watched, QEvent* event) {
     PickSideColour();
     return true;
   }
+  for (size_t d = 0; d < direction_images_.size(); ++d)
+    if (watched == direction_images_[d] && event->type() == QEvent::MouseButtonPress) {
+      direction_->setValue(static_cast<int>(d));
+      return true;
+    }
   return QWidget::eventFilter(watched, event);
+}
+
+void TUnitPanelTab::ShowDirectionImages(int32_t chosen) {
+  for (size_t d = 0; d < direction_images_.size(); ++d) {
+    TArgbPicture& p = direction_pictures_[d];
+    const bool was = static_cast<int32_t>(d) == tinted_direction_, now = static_cast<int32_t>(d) == chosen;
+    if (was == now && tinted_direction_ != kNoDirectionShown) continue;
+    if (now)
+      TintDirectionImage(p);
+    else if (was)
+      RestoreDirectionImage(p);
+    QImage image(p.width, p.height, QImage::Format_ARGB32);
+    for (int32_t y = 0; y < p.height; ++y)
+      for (int32_t x = 0; x < p.width; ++x) image.setPixel(x, y, p.At(x, y));
+    direction_images_[d]->setPixmap(QPixmap::fromImage(image));
+  }
+  tinted_direction_ = chosen;
 }
 
 void TUnitPanelTab::PickSideColour() {

@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include "editor/core/building_pictures.h"
+#include "editor/core/direction_images.h"
 #include "editor/core/mouse_tools.h"
 #include "editor/core/unit_panel.h"
 
@@ -79,6 +80,8 @@ class TUnitPanelTab : public QWidget {
   // number, nation, class or side colour changed; the number held to the
   // gallery and the sex taken from the portrait.
   void ApplyGalleryFace();
+  // The heading pictures with the chosen one tinted, the one before restored.
+  void ShowDirectionImages(int32_t chosen);
   // A click on the side's colour panel: a colour dialog for the side.
   void PickSideColour();
   // The picture list of the nation's building types, the chosen one current.
@@ -95,6 +98,10 @@ class TUnitPanelTab : public QWidget {
   QSpinBox* y_ = nullptr;          // `SEdYS`
   QSpinBox* direction_ = nullptr;  // `SEdSmer`
   QCheckBox* random_direction_ = nullptr;  // `ChBNahodnySmer`
+  static constexpr int32_t kNoDirectionShown = -1;
+  std::array<QLabel*, 6> direction_images_{};  // `Dir0`..`Dir5`
+  std::array<TArgbPicture, 6> direction_pictures_;
+  int32_t tinted_direction_ = kNoDirectionShown;  // the heading drawn tinted
   QSpinBox* hit_points_ = nullptr;         // `SEdHitpoints`
   THitPointBarWidget* hp_bar_ = nullptr;   // `HPBar`
   QLineEdit* ident_ = nullptr;             // `EdIdent`

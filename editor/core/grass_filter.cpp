@@ -18,6 +18,9 @@ namespace editor {
 
 namespace {
 
+// The editor's random stream, which the grass generator draws from.
+constexpr int32_t kGrassFilterStream = 2;
+
 constexpr uint8_t kOutsideLimit = 255;      // a node outside the selection
 constexpr uint8_t kProcessedBit = 0x80;     // set on a node once its grass is set
 constexpr uint8_t kUprightGrass = 192;      // the variant byte of fresh grass
@@ -88,9 +91,9 @@ void SetNode(map::TNodeCell& node, uint8_t& limit, const TGrassCell& v, bool gen
   const int32_t lo = static_cast<int32_t>(std::nearbyint(std::max(v.min, 0) * scale));
   const int32_t hi = static_cast<int32_t>(std::nearbyint(std::min(v.max, kMaxGrass) * scale));
   if (generator) {
-    const int32_t amount = std::clamp(lo + foundation::RandStream(kEditorStream, std::max(0, hi - lo) + 1), 0, kMaxGrass);
-    const int32_t variant = foundation::RandStream(kEditorStream, 100) < v.flowers ? kFlowerVariant
-                                                                                  : foundation::RandStream(kEditorStream, kGrassVariants);
+    const int32_t amount = std::clamp(lo + foundation::RandStream(kGrassFilterStream, std::max(0, hi - lo) + 1), 0, kMaxGrass);
+    const int32_t variant = foundation::RandStream(kGrassFilterStream, 100) < v.flowers ? kFlowerVariant
+                                                                                  : foundation::RandStream(kGrassFilterStream, kGrassVariants);
     node.grass_amount = static_cast<uint8_t>(amount | variant << 4);
     node.grass_variant = kUprightGrass;
   } else {

@@ -598,6 +598,21 @@ TEST_F(EditorWindow, UnitPanelPlacesAVehicleAndModifiesIt) {
   EXPECT_EQ(window.UnitPanel().values.page, TUnitPage::Vehicle);
   ASSERT_GT(window.UnitPanel().values.chassis, 0) << "the nation's first chassis is chosen";
   units->findChild<QSpinBox*>("SEdFuel")->setValue(60);
+  // A click on the fifth heading's picture chooses it and tints it.
+  QLabel* heading = units->findChild<QLabel*>("Dir4");
+  ASSERT_NE(heading, nullptr);
+  hand.Click(heading, heading->rect().center());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.UnitPanel().values.direction == 4; }, kWaitMs));
+  EXPECT_FALSE(window.UnitPanel().values.random_direction) << "a chosen heading ends the random one";
+  const auto tinted = [&](const char* name) {
+    const QImage image = units->findChild<QLabel*>(name)->pixmap().toImage();
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qAlpha(image.pixel(x, y)) != 0 && qGreen(image.pixel(x, y)) > qBlue(image.pixel(x, y))) return true;
+    return false;
+  };
+  EXPECT_TRUE(tinted("Dir4"));
+  EXPECT_FALSE(tinted("Dir0")) << "the heading chosen before is restored";
   // The page shows the vehicle put together; Save Image writes its interface
   // pictures into the mod's folder.
   QLabel* preview = units->findChild<QLabel*>("VehicleImage");
@@ -631,6 +646,7 @@ TEST_F(EditorWindow, UnitPanelPlacesAVehicleAndModifiesIt) {
   ASSERT_TRUE(simulation::is_vehicle(vehicle));
   const int32_t number = vehicle->cislo;
   EXPECT_EQ(simulation::vehicle_part(vehicle)->chassis, window.UnitPanel().values.chassis);
+  EXPECT_EQ(vehicle->dir, 4) << "the chosen heading";
   QTableWidget* list = window.UnitListTab()->Grid();
   bool listed = false;
   for (int row = 0; row < list->rowCount(); ++row)
