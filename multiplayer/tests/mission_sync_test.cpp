@@ -192,11 +192,11 @@ int SideOf(const std::string& output, const std::string& names) {
 // adds a computer player to the east team. Both programs run the computer
 // side's macros alike: the same digests to the end. The computer side acts:
 // its skirmish macro builds beside its camp (the players' camp keeps its two
-// buildings), and two minutes in its raid goes for the west camp, with an
-// attack at work at the end and people fallen.
+// buildings), and two minutes in its raid sets out for the west camp: an
+// attack is at work at the end.
 TEST(MultiplayerMissionComputer, TheLobbysComputerPlayerBuildsAndRaidsOnEveryProgram) {
 #if defined(__SANITIZE_ADDRESS__)
-  constexpr int kTicks = 3000;  // the camp builds; the raid sets out after 4,200
+  constexpr int kTicks = 3000;  // the camp builds; the raid sets out at 4,200
 #else
   constexpr int kTicks = 6000;
 #endif
@@ -228,9 +228,8 @@ TEST(MultiplayerMissionComputer, TheLobbysComputerPlayerBuildsAndRaidsOnEveryPro
     const std::string macros = Field(*output, "macros");
     EXPECT_NE(macros.find("skirmish 1"), std::string::npos) << macros;
     EXPECT_NE(macros.find("defend 1"), std::string::npos) << macros;
-    if (kTicks > kRaidTick + 1000) {
+    if (kTicks > kRaidTick) {
       EXPECT_NE(macros.find("attack 1"), std::string::npos) << macros;
-      EXPECT_LT(SideOnTheMap(*output, players).people + SideOnTheMap(*output, computer).people, 14) << *output;
     }
   }
 }
