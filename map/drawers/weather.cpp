@@ -52,10 +52,15 @@ void EnsureWeather() {
 
 TWeather::TWeather() {
   for (auto& k : kinds_) k = std::make_unique<graphics::TGrSlot>();
-  LoadWeatherSet(*kinds_[1], "weather\\rain", 0);
-  LoadWeatherSet(*kinds_[2], "weather\\snow", 1);
+  LoadPictures();
   timer_ = std::make_unique<graphics::T03_SimpleTimer>();
   Reset();
+}
+
+void TWeather::LoadPictures() {
+  for (auto& k : kinds_) k->Free();
+  LoadWeatherSet(*kinds_[1], "weather\\rain", 0);
+  LoadWeatherSet(*kinds_[2], "weather\\snow", 1);
 }
 
 TWeather::~TWeather() {
@@ -177,6 +182,10 @@ void WeatherSet(int32_t kind, int32_t amount, int32_t framerate) {
   EnsureWeather();
   weather->SetWeather(static_cast<uint8_t>(std::min(static_cast<uint8_t>(kind), uint8_t{2})),
                       std::max(framerate, 1), amount);
+}
+
+void ReloadWeatherPictures() {
+  if (weather != nullptr) weather->LoadPictures();
 }
 
 void FreeWeather() {

@@ -50,6 +50,9 @@ class TWeather {
 
   // No weather, the defaults, every particle free, the timer restarted.
   void Reset();
+  // Reads the rain and snow pictures again (from the data chain of now: a mod
+  // switch brings the new mod's).
+  void LoadPictures();
   // The script's weather: kind (above 2 is snow), framerate (at least 1), amount
   // (read unsigned, at most 1024). The same kind changes at once; another waits
   // until the falling one has finished.
@@ -88,6 +91,8 @@ void WeatherDraw();
 void WeatherReset();
 // The engine side of the script's SetWeather(kind, amount, framerate).
 void WeatherSet(int32_t kind, int32_t amount, int32_t framerate);
+// The weather's pictures read again; nothing before the weather exists.
+void ReloadWeatherPictures();
 // Frees the weather (program end, tests).
 void FreeWeather();
 

@@ -211,6 +211,25 @@ class WeatherTest : public testing::MapTest {
   test_support::FakeClock clock_{1000};
 };
 
+// A mod switch reads the pictures again from the data chain: the sets put in
+// their place go, the weather itself stays.
+TEST_F(WeatherTest, ThePicturesAreReadAgainFromTheChain) {
+  TWeather* before = Weather();
+  // The chain's sets, or none: not the stand-ins of 8 and 12 pictures.
+  const auto pictures = [](int32_t kind) {
+    const graphics::PPicSet& set = Weather()->kind_pictures(kind).set;
+    return set ? static_cast<int32_t>(set->pictures.size()) - 1 : -1;
+  };
+  ASSERT_EQ(pictures(1), 8);
+  ReloadWeatherPictures();
+  EXPECT_EQ(Weather(), before);
+  EXPECT_NE(pictures(1), 8);
+  EXPECT_NE(pictures(2), 12);
+  FreeWeather();
+  ReloadWeatherPictures();  // no weather: nothing
+  EXPECT_EQ(Weather(), nullptr);
+}
+
 TEST_F(WeatherTest, SettingsAreLimited) {
   TWeather& w = *Weather();
   WeatherSet(1, 300, 25);
