@@ -10,6 +10,7 @@
 #include "game/exit_watchdog.h"
 #include "game/game_sessions.h"
 #include "game/main_menu.h"
+#include "game/mods_manager.h"
 #include "game/multiplayer_start.h"
 #include "game/sequences/sequences_hooks.h"
 #include "game/sequences/sequences_state.h"
@@ -56,6 +57,8 @@ void InitGameShell() {
   foundation::SetHook(multiplayer::MultiplayerHooks.start_game,
                       [](const std::string& mission, std::string& error) { return StartLobbyGame(mission, error); });
   foundation::SetHook(multiplayer::MultiplayerHooks.store_user_name, [] { return SteamUserName(); });
+  foundation::SetHook(multiplayer::MultiplayerHooks.join_with_mod,
+                      [](const std::string& folder, std::string& error) { return JoinWithMod(folder, error); });
   // The achievements, with ACHCLEAR anywhere on the command line.
   bool clearAll = false;
   for (const std::string& arg : foundation::CommandLineArgs()) clearAll |= foundation::UpperCase(arg) == "ACHCLEAR";

@@ -21,9 +21,12 @@
 #include "game/skirmish_list.h"
 #include "game/title_form.h"
 #include "graphics/opengl/game_window.h"
+#include "graphics/opengl/software_cursor.h"
 #include "graphics/opengl/surfaces.h"
+#include "map/drawers/weather.h"
 #include "media/sound_archives.h"
 #include "multiplayer/game_hooks.h"
+#include "multiplayer/start_window.h"
 #include "platform/files.h"
 #include "platform/host_files.h"
 #include "platform/host_paths.h"
@@ -175,7 +178,14 @@ void TakeModData(std::unique_ptr<foundation::TPak> pak) {
   session::game_done();
   session::game_init();
   RenewWindows();
+  multiplayer::RenewMultiplayerWindowsForMod();
   multiplayer::TakeSwitchedMod();
+  // The cursor's pictures and the weather's rain and snow of the new chain.
+  if (graphics::DisplayState.MouseCursors[0] != nullptr) {
+    graphics::LoadCursorPictures();
+    graphics::LoadCursorPicture(0);
+  }
+  map::ReloadWeatherPictures();
 }
 
 bool SwitchMod(const TModSnapshot& previous, std::string& error) {
@@ -265,6 +275,18 @@ bool SelectModByFolder(const std::string& folder, std::string& error) {
     DataChain.modVersionNumber = 0;
   }
   return SwitchMod(previous, error);
+}
+
+bool JoinWithMod(const std::string& folder, std::string& error) {
+  if (!SelectModByFolder(folder, error)) return false;
+  multiplayer::TCreateJoinRetunForm* window = multiplayer::MultiplayerModule.start_window;
+  if (window == nullptr) return true;
+  if (window->Visible)
+    window->FormShow();
+  else
+    window->Show();
+  window->Command(multiplayer::start_command::Join);
+  return true;
 }
 
 uint32_t ModArchiveCrc() {

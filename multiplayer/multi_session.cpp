@@ -271,8 +271,8 @@ bool TMulti::JoinGame(const TSockAddr& address) {
     case 3: text = foundation::GetText(881); break;
     case 5: text = foundation::GetText(884); break;
     case 6: {
-      // The join does not switch to the server's mod: a mod this program has is
-      // named in the log, one it lacks not.
+      // The session does not switch to the server's mod (the start window asks
+      // the game program to): a mod this program has is named in the log.
       std::string folder;
       const bool installed = ServerModInstalled(folder);
       foundation::WriteLog(kMultiplayerLogChannel,

@@ -18,6 +18,11 @@ struct TMultiplayerHooks {
   // The player's name of the store library, empty without one (the first
   // choice of the multiplayer name). Empty hook: none.
   std::function<std::u16string()> store_user_name;
+  // A join refused for another mod that this program has: the game program
+  // switches to the mod of the folder (empty: no mod), shows the start window
+  // again and joins the same server from it. False, with the reason, when the
+  // mod did not open. Empty hook: the join stays refused.
+  std::function<bool(const std::string& folder, std::string& error)> join_with_mod;
 };
 extern TMultiplayerHooks MultiplayerHooks;
 

@@ -10,6 +10,7 @@
 #include "multiplayer/address_text.h"
 #include "multiplayer/game_hooks.h"
 #include "multiplayer/lobby_window.h"
+#include "multiplayer/multiplayer_hooks.h"
 #include "multiplayer/online_services.h"
 #include "multiplayer/online/irc_lobby.h"
 #include "multiplayer/online/utf8_text.h"
@@ -381,6 +382,7 @@ void TCreateJoinRetunForm::Join() {
   bool has_password = false;
   if (LinkedServer) {
     address = *std::exchange(LinkedServer, std::nullopt);
+    has_password = std::exchange(LinkedPassword, false);
   } else if (multi.typed_address_joined()) {
     address = multi.typed_address();
   } else {
@@ -395,6 +397,20 @@ void TCreateJoinRetunForm::Join() {
   SetStatus(u"");
   if (!multi.JoinGame(address)) {
     SetStatus(multi.StatusText());
+    // Another mod that this program has: switch to it and join again, once.
+    std::string folder;
+    if (!SwitchingMod && MultiplayerHooks.join_with_mod && multi.ServerModInstalled(folder)) {
+      LinkedServer = address;
+      LinkedPassword = has_password;
+      SwitchingMod = true;
+      std::string error;
+      if (!MultiplayerHooks.join_with_mod(folder, error)) {
+        LinkedServer.reset();
+        LinkedPassword = false;
+        SetStatus(Wide(error));
+      }
+      SwitchingMod = false;
+    }
     return;
   }
   multi.SendLobbyRequest(lobby_request::Name, 0, ChooseMultiplayerName(), 0, 0);
@@ -429,6 +445,13 @@ bool OpenLinkedGame(int32_t game_number, TDXForm* return_window) {
   MultiplayerModule.start_window->LinkedServer = *found;
   MultiplayerModule.start_window->Command(start_command::Join);
   return true;
+}
+
+void RenewMultiplayerWindowsForMod() {
+  TCreateJoinRetunForm* window = MultiplayerModule.start_window;
+  if (window == nullptr) return;
+  window->LastInterfaceType = -1;
+  if (window->Lobby) window->Lobby->DisplayNames.clear();
 }
 
 void ShowMultiplayerStartWindow(TDXForm* return_window) {

@@ -132,6 +132,8 @@ class TCreateJoinRetunForm : public toolkit::TDXForm {
   bool SessionActive = false;  // from the first show until Return
   bool FirstShow = true;
   std::optional<TSockAddr> LinkedServer;  // the game of a start-up link, joined by Join
+  bool LinkedPassword = false;  // the linked game asks for a password
+  bool SwitchingMod = false;    // a join with the server's mod runs: no second switch
   bool FillingTabs = false;    // the tab boxes are set from the model: their changes select nothing
   std::string TracedServers;   // the last server-list line of the test trace
   std::string TracedRows;      // the last server rows of the test trace
@@ -163,6 +165,9 @@ class TCreateJoinRetunForm : public toolkit::TDXForm {
 // Shows the start window (made on the desktop at its first use) in place of
 // the window given, which Return shows again.
 void ShowMultiplayerStartWindow(toolkit::TDXForm* return_window);
+// The mod switched: the start window and the lobby lay themselves out again
+// at their next showing, and the lobby reads the maps' display names anew.
+void RenewMultiplayerWindowsForMod();
 // A game link of the command line: the master server is asked for the game of
 // the number; when its host answers, the start window opens in place of the
 // window given and joins it. False when the game was not found (the caller

@@ -141,10 +141,10 @@ class MultiplayerLobbyWindows : public ::testing::Test {
   }
 
   // Starts the program and finds its window (the one not yet known), moved to x, y.
-  void Start(TPlayer& p, const std::vector<std::string>& env, int x, int y) {
+  void Start(TPlayer& p, const std::vector<std::string>& env, int x, int y, const std::vector<std::string>& args = {}) {
     std::vector<std::string> all = {"QUEL_TEST_TRACE=1"};
     all.insert(all.end(), env.begin(), env.end());
-    p.pid = game::testing::StartGameProgram(root_, p.name, {}, all, Output(p));
+    p.pid = game::testing::StartGameProgram(root_, p.name, args, all, Output(p));
     ASSERT_NE(p.pid, 0);
     ASSERT_TRUE(WaitFor([&] {
       std::vector<Window> windows;
@@ -474,6 +474,50 @@ TEST_F(MultiplayerLobbyWindows, TheStoresUserNameNamesTheHostsGame) {
   Picture(host_, "store_name_lobby");
   MovePointer(joiner_, 700, 300);
   Picture(joiner_, "store_name_start_window");
+  for (TPlayer* p : {&host_, &joiner_}) kill(p->pid, SIGTERM);
+  for (TPlayer* p : {&host_, &joiner_})
+    if (WaitFor([&] { return waitpid(p->pid, nullptr, WNOHANG) == p->pid; }, std::chrono::seconds(20))) p->pid = 0;
+}
+
+// A game of another mod that the joiner has: the host plays the demo's second
+// mod (started with "mod Frost"); the joiner, without a mod, joins it from its
+// LAN list, is refused for the other mod, switches to that mod and joins
+// again, and both lobbies list the two players.
+TEST_F(MultiplayerLobbyWindows, AJoinOfAnotherModsGameSwitchesToThatMod) {
+  const int port = FreeUdpPort();
+  ASSERT_GT(port, 0);
+  const std::string offline = "DisableMaster=1\nDisableClanbase=1\nIRCHostName=127.0.0.1:" +
+                              std::to_string(FreeUdpPort()) + "\n";
+  MakeFolder(host_.name, "ServerPort=" + std::to_string(port) + "\n" + offline);
+  MakeFolder(joiner_.name, offline);
+  const char* named = std::getenv("QUEL_DEMO_DIR");
+  const fs::path demo = named ? fs::path(named) : fs::path(QUEL_DEMO_DIR);
+  for (const TPlayer* p : {&host_, &joiner_})
+    fs::copy(demo / "mods", root_ / p->name / "program" / "mods", fs::copy_options::recursive);
+  Start(host_, {}, kHostX, kHostY, {"mod", "Frost"});
+  Start(joiner_, {"QUEL_LAN_QUERY_ADDRESS=127.0.0.1:" + std::to_string(port)}, kJoinerX, kJoinerY);
+  ASSERT_TRUE(WaitForForm(host_, "MainMenu")) << Text(host_);
+  Click(host_, kMenuLeft + 20 + 112, kMenuTop + 112 + 12);
+  ASSERT_TRUE(WaitForForm(host_, "OPSerMulti")) << Text(host_);
+  Click(host_, kStartLeft + 576 + 40, kStartTop + 24 + 12);
+  ASSERT_TRUE(WaitForForm(host_, "Multi_Create")) << Text(host_);
+  Click(host_, kCreateLeft + 67 + 30, kCreateTop + 148 + 12);
+  ASSERT_TRUE(WaitForForm(host_, "OPMulti")) << Text(host_);
+  ASSERT_TRUE(WaitForLine(host_, "QuelOGL: lobby players ", "1 rows 1 start 894")) << Text(host_);
+
+  ASSERT_TRUE(WaitForForm(joiner_, "MainMenu")) << Text(joiner_);
+  Click(joiner_, kMenuLeft + 20 + 112, kMenuTop + 112 + 12);
+  ASSERT_TRUE(WaitForForm(joiner_, "OPSerMulti")) << Text(joiner_);
+  ASSERT_TRUE(WaitForLine(joiner_, "QuelOGL: start window servers ", "1")) << Text(joiner_);
+  Click(joiner_, kStartLeft + 18 + 8 + 60, kStartTop + 24 + 8 + 6);
+  Click(joiner_, kStartLeft + 576 + 40, kStartTop + 68 + 12);
+  ASSERT_TRUE(WaitForForm(joiner_, "OPMulti")) << Text(joiner_);
+  // The joiner plays the host's mod now (the shell's trace names the mod).
+  EXPECT_TRUE(WaitForText(joiner_, " mod Frozen Valley\n")) << Text(joiner_);
+  ASSERT_TRUE(WaitForLine(host_, "QuelOGL: lobby players ", "2 rows 2 start 871")) << Text(host_);
+  ASSERT_TRUE(WaitForLine(joiner_, "QuelOGL: lobby players ", "2 rows 2 start 871")) << Text(joiner_);
+  MovePointer(joiner_, 700, 300);
+  Picture(joiner_, "mod_join_lobby");
   for (TPlayer* p : {&host_, &joiner_}) kill(p->pid, SIGTERM);
   for (TPlayer* p : {&host_, &joiner_})
     if (WaitFor([&] { return waitpid(p->pid, nullptr, WNOHANG) == p->pid; }, std::chrono::seconds(20))) p->pid = 0;
