@@ -85,4 +85,16 @@ class Picture {
   std::vector<uint16_t> pixels_;
 };
 
+// The cursor's arrow of a 64 x 64 cursor picture, its tip on the hot spot
+// (17, 17): a dark outline first, then the fill inside it.
+inline void DrawCursorArrow(Picture& p, Rgb fill) {
+  constexpr Rgb kOutline{24, 24, 32};  // dark, but not the transparent black
+  constexpr int kHotSpot = 17;
+  const double x = kHotSpot, y = kHotSpot;
+  p.Triangle(x - 1.5, y - 2.5, x - 1.5, y + 21, x + 15.5, y + 15, kOutline);
+  p.Fill(kHotSpot + 3, kHotSpot + 12, 6, 12, kOutline);
+  p.Triangle(x, y, x, y + 18, x + 12, y + 13.5, fill);
+  p.Fill(kHotSpot + 4, kHotSpot + 13, 4, 10, fill);
+}
+
 }  // namespace demo

@@ -28,14 +28,7 @@ using demo::kWhite;
 constexpr Rgb kOutline{24, 24, 32};  // dark, but not the transparent black
 constexpr int kHotSpot = 17;
 
-// The arrow with its tip on the hot spot: outline first, then the fill inside it.
-void DrawArrow(Picture& p, Rgb fill) {
-  const double x = kHotSpot, y = kHotSpot;
-  p.Triangle(x - 1.5, y - 2.5, x - 1.5, y + 21, x + 15.5, y + 15, kOutline);
-  p.Fill(kHotSpot + 3, kHotSpot + 12, 6, 12, kOutline);
-  p.Triangle(x, y, x, y + 18, x + 12, y + 13.5, fill);
-  p.Fill(kHotSpot + 4, kHotSpot + 13, 4, 10, fill);
-}
+void DrawArrow(Picture& p, Rgb fill) { demo::DrawCursorArrow(p, fill); }
 
 Picture Arrow() {
   Picture p(64, 64);

@@ -17,6 +17,7 @@
 #include "foundation/text/texts_bin_writer.h"
 #include "foundation/text/language_texts.h"
 #include "toolkit/ui_colours.h"
+#include "tools/demo_picture.h"
 #include "tools/demo_skin.h"
 
 namespace {
@@ -61,6 +62,9 @@ constexpr Icy kIcy[] = {
 
 }  // namespace
 
+// The fill of the mod's arrow cursor.
+constexpr demo::Rgb kIcyCursor{120, 200, 248};
+
 int main(int argc, char** argv) {
   if (argc != 4) {
     std::fprintf(stderr, "usage: make_demo_mod <texts.txt> <mod texts.txt> <mod folder>\n");
@@ -80,8 +84,13 @@ int main(int argc, char** argv) {
         named.colour.Colors = {static_cast<int32_t>(icy.amer), static_cast<int32_t>(icy.amer),
                                static_cast<int32_t>(icy.rus), static_cast<int32_t>(icy.amer)};
       }
+  // The mod's own arrow cursor, icy blue; the hourglass and the crossed-out
+  // arrow stay the game's.
+  demo::Picture arrow(64, 64);
+  demo::DrawCursorArrow(arrow, kIcyCursor);
   const bool ok = WriteFile(mod / "Texts" / "Texts.bin", std::string(bin.begin(), bin.end())) &&
-                  WriteFile(mod / "Interface" / "UIColors.txt", toolkit::WriteUIColors(skin.numbered, skin.named));
+                  WriteFile(mod / "Interface" / "UIColors.txt", toolkit::WriteUIColors(skin.numbered, skin.named)) &&
+                  arrow.Write(mod / "Interface" / "sipka2.tga");
   if (!ok) std::fprintf(stderr, "make_demo_mod: cannot write under %s\n", argv[3]);
   return ok ? 0 : 1;
 }

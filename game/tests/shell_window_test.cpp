@@ -334,6 +334,15 @@ TEST_F(ShellWindow, TheSecondModShowsItsSkinAndMissionAndDefaultComesBack) {
     return menu.Count(menuLeft, kMenuTop, 264, 408, kIcyText, 6) > 100;
   }, std::chrono::seconds(10))) << "the menu does not show the mod's skin";
   Keep(menu, "mods_second_mod_menu");
+  // The mod's own icy arrow is the cursor now, over a bare spot of the menu's
+  // background.
+  constexpr uint32_t kIcyCursor = 0x78C8F8;
+  const auto icyCursor = [&] {
+    XWarpPointer(display_, 0, window_, 0, 0, 0, 0, 60, 300);
+    XSync(display_, False);
+    return Shot().Count(60, 300, 20, 24, kIcyCursor, 8);
+  };
+  EXPECT_TRUE(WaitUntil([&] { return icyCursor() > 30; }, std::chrono::seconds(10))) << "the mod's cursor is not shown";
   std::vector<std::string> missions = skirmishList();
   const auto frost = std::find(missions.begin(), missions.end(), "FrostValley");
   ASSERT_NE(frost, missions.end()) << Last("QuelOGL: shell ");
@@ -357,6 +366,7 @@ TEST_F(ShellWindow, TheSecondModShowsItsSkinAndMissionAndDefaultComesBack) {
 
   pickMod("Default");
   EXPECT_TRUE(WaitUntil([&] { return icyPixels() < 20; }, std::chrono::seconds(10))) << "the icy skin stayed";
+  EXPECT_TRUE(WaitUntil([&] { return icyCursor() == 0; }, std::chrono::seconds(10))) << "the icy cursor stayed";
   missions = skirmishList();
   EXPECT_EQ(std::find(missions.begin(), missions.end(), "FrostValley"), missions.end()) << Last("QuelOGL: shell ");
   EXPECT_NE(std::find(missions.begin(), missions.end(), "DemoValley"), missions.end()) << Last("QuelOGL: shell ");
