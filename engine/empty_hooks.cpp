@@ -28,7 +28,7 @@ constexpr TEmptyHook kEmptyHooks[] = {
     {"foundation::FoundationHooks.archive_missing", kTools, "set by the game's interface definitions; the editor and the tools show the registry's message"},
     {"foundation::FoundationHooks.init_dialog_buttons", kEverywhere, "the query dialogs take their captions from the language texts directly"},
     {"foundation::FoundationHooks.process_end", kEverywhere, "tests and fuzz targets set it; the programs end the process themselves"},
-    {"foundation::FoundationHooks.report_multiplayer", kEverywhere, "the error report's multiplayer lines: not built yet"},
+    {"foundation::FoundationHooks.report_multiplayer", kEditor | kTools, "set by the game's multiplayer module; the editor's and the tools' reports carry no multiplayer state"},
     {"foundation::FoundationHooks.text", kEverywhere, "a listener of every shown chat and message line from outside; neither program registers one"},
     {"graphics::GraphicsHooks.hex_fill.hex_on_map", kGame | kTools, "set when a session's ground layer starts (map/view/ground_layer.cpp); empty before the first map"},
     {"graphics::GraphicsHooks.hex_fill.hex_texture", kGame | kTools, "set when a session's ground layer starts (map/view/ground_layer.cpp); empty before the first map"},

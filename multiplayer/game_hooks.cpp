@@ -6,7 +6,9 @@
 
 #include "DUZA/builtins/builtins_hooks.h"
 #include "foundation/archive/data_chain.h"
+#include "foundation/error_report.h"
 #include "foundation/errors.h"
+#include "foundation/foundation_hooks.h"
 #include "foundation/game_tables.h"
 #include "foundation/hook_ledger.h"
 #include "foundation/multi_def.h"
@@ -327,6 +329,26 @@ void DropWaitedPlayers(TMulti& multi) {
   }
 }
 
+foundation::ReportValues MultiplayerReportValues() {
+  const auto flag = [](bool on) { return std::string(on ? "True" : "False"); };
+  foundation::ReportValues values;
+  const TMulti* multi = MultiplayerModule.session.get();
+  if (multi != nullptr) {
+    values = {{"Multi.GameState", ServerStateName(multi->GameState)},
+              {"Multi.ChatConnLost", flag(multi->ChatConnLost)},
+              {"Multi.IAMServer", flag(multi->IsHostActive())},
+              {"Multi.Joined", flag(multi->Joined)},
+              {"Multi.Loaded", flag(multi->Loaded)},
+              {"Multi.MapVersion", std::to_string(multi->map_version())},
+              {"Multi.OffLine", flag(multi->OffLine)},
+              {"Multi.OnLine", flag(multi->OnLine)},
+              {"Multi.ServerLost", flag(multi->ServerLost)},
+              {"Multi.StatusText", foundation::WideToUtf8(multi->StatusText())}};
+  }
+  values.emplace_back("MultiDef.MapName", foundation::MultiDef.mapName);
+  return values;
+}
+
 void InitMultiplayerModule() {
   InitMultiplayerModule(SettingsFromIni());
   MultiplayerModule.settings_from_ini = true;
@@ -345,6 +367,7 @@ void InitMultiplayerModule(TMultiSettings settings) {
   foundation::SetHook(h.frame, MultiplayerFrameHook);
   // The server lists' lock and ping icons come from their lines' data.
   foundation::SetHook(toolkit::ToolkitHooks.server_list_item, ServerListItemOf);
+  foundation::SetHook(foundation::FoundationHooks.report_multiplayer, MultiplayerReportValues);
   foundation::SetHook(h.own_position, MultiplayerOwnPositionHook);
   foundation::SetHook(h.position_in_play, MultiplayerPositionInPlayHook);
   // The game screen paces a multiplayer game by the server's speed.

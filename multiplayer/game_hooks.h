@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/error_report.h"
 #include "multiplayer/multi_session.h"
 #include "multiplayer/tick_lists.h"
 
@@ -77,6 +78,9 @@ extern TMultiplayerModule MultiplayerModule;
 // a tool hands in its own (a port, a faulty transport).
 void InitMultiplayerModule();
 void InitMultiplayerModule(TMultiSettings settings);
+// The game's error report lines after "Multiplayer": the program's session
+// state (none before the session is made) and the multiplayer definition's map.
+foundation::ReportValues MultiplayerReportValues();
 void DoneMultiplayerModule();
 // The game program's session, made again with the ini file's settings when it
 // is not on line (the ini file is read after the module started).

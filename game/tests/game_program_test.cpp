@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "foundation/error_report.h"
 #include "game/game_main.h"
 #include "test_support/program_process.h"
+#include "test_support/temp_folder.h"
 
 namespace {
 
@@ -71,7 +73,19 @@ TEST_F(GameProgram, ErrorInTheStartUpTakesTheCrashPath) {
   const test_support::ProgramResult run = Run({"mod", ".."});
   EXPECT_EQ(run.exitCode, 1) << run.output;
   EXPECT_NE(run.output.find("mod: bad name '..'"), std::string::npos) << run.output;
-  EXPECT_TRUE(std::filesystem::exists(root_ / "program" / "Error_Logs" / "ErrorLog0000.txt"));
+  const std::filesystem::path log = root_ / "program" / "Error_Logs" / "ErrorLog0000.txt";
+  ASSERT_TRUE(std::filesystem::exists(log));
+  // The game's report gives its multiplayer session's state after
+  // "Multiplayer", and no line of the scripts' position.
+  const std::string report = test_support::ReadHostFile(log);
+  const size_t multiplayer = report.find(foundation::ReportValueLine("Multiplayer", "False"));
+  const size_t state = report.find(foundation::ReportValueLine("Multi.GameState", "NotConnected"));
+  ASSERT_NE(multiplayer, std::string::npos) << report;
+  ASSERT_NE(state, std::string::npos) << report;
+  EXPECT_LT(multiplayer, state);
+  EXPECT_NE(report.find(foundation::ReportValueLine("Multi.IAMServer", "False")), std::string::npos) << report;
+  EXPECT_NE(report.find("MultiDef.MapName"), std::string::npos) << report;
+  EXPECT_EQ(report.find("DuzaInfo"), std::string::npos) << report;
 }
 
 }  // namespace
