@@ -181,6 +181,11 @@ void RebuildUnitFace(int32_t number) {
 
 void free_face_image(tfaceimage& record) { record = tfaceimage(); }
 
+void FreeUnitFace(int32_t number) {
+  if (number < 1 || number > simulation::kMaxObjects) return;
+  if (tfaceimage* record = ScreensState.FaceImages.UnitFaces[static_cast<size_t>(number)].get()) free_face_image(*record);
+}
+
 void MoveFaceImage(int32_t from, int32_t to) {
   tfaceimage* source = UnitFace(from);
   tfaceimage* target = UnitFace(to);

@@ -79,6 +79,9 @@ std::string VehicleFaceFile(int32_t nation, int32_t chassis, int32_t engine, int
 void RebuildUnitFace(int32_t number);
 // Frees the pictures of a record and zeroes it.
 void free_face_image(tfaceimage& record);
+// The world's free of an object number's cached picture (a face changed, an
+// object gone): the record, when that number has one, freed.
+void FreeUnitFace(int32_t number);
 // Moves a record to another number; the destination must be empty ("Assertion failure").
 void MoveFaceImage(int32_t from, int32_t to);
 // Every scaled image of every record freed (the splitters' release).

@@ -151,6 +151,11 @@ void InitGameScreenLinks() {
   foundation::SetHook(map::MapDrawersHooks.anim_layer.compose_face, ComposePersonFace);
   foundation::SetHook(simulation::SimulationObjectsHooks.initialize_human_face, initialize_human_face);
   foundation::SetHook(simulation::SimulationObjectsHooks.free_object_faces, FreeObjectFaces);
+  // The cached face pictures follow the world's object numbers: a changed face
+  // is made anew on its next showing, a renumbered (hacked) vehicle takes its
+  // picture to its new number.
+  foundation::SetHook(simulation::SimulationHooks.free_face_image, FreeUnitFace);
+  foundation::SetHook(simulation::SimulationHooks.move_face_image, MoveFaceImage);
   foundation::SetHook(simulation::SimulationObjectsHooks.add_hint,
                       [](const std::u16string& text, int32_t ms, int32_t kind, int32_t x, int32_t y) {
                         add_hint(text, ms, kind, y, x);

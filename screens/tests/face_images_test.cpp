@@ -11,6 +11,7 @@
 #include "platform/host_paths.h"
 #include "screens/face_images.h"
 #include "simulation/definitions/def_people.h"
+#include "simulation/simulation_hooks.h"
 #include "test_support/temp_folder.h"
 #include "screens/screens_state.h"
 
@@ -154,6 +155,36 @@ TEST_F(UnitFaces, VehiclePictureOrTheMissingFace) {
   RebuildUnitFace(6);
   EXPECT_EQ(UnitFace(6)->width, 8);
   EXPECT_EQ(UnitFace(6)->pixels[0], 0x001F);
+}
+
+// The world's two requests about cached pictures reach the cache through the
+// game screen links' start: a hacked vehicle's new number takes its picture
+// along (the old number is left empty), a changed face is freed and made anew.
+TEST_F(UnitFaces, TheWorldsRenumberAndFreeReachTheCachedPictures) {
+  engine::StartEngineModule("game screen links");
+  simulation::TQMVehicle vehicle;
+  vehicle.kind = simulation::kKindVehicle;
+  vehicle.nation = 1;
+  vehicle.chassis = 3, vehicle.motor = 1, vehicle.control = 2, vehicle.weapon = 11;
+  Put(5, vehicle);
+  Picture("interface/Rus/Faces/vehimg-u-03-01-02-11.TGA", 50, 40, 0, 0, 255);
+  OpenChain();
+  ScreensState.FaceImages.nationFolder = "Rus\\";
+  RebuildUnitFace(5);
+  ASSERT_EQ(UnitFace(5)->width, 50);
+  ASSERT_TRUE(simulation::SimulationHooks.move_face_image);
+  ASSERT_TRUE(simulation::SimulationHooks.free_face_image);
+  simulation::SimulationHooks.move_face_image(5, 9);
+  EXPECT_EQ(UnitFace(9)->width, 50);
+  EXPECT_EQ(UnitFace(9)->pixels.size(), 2000u);
+  EXPECT_TRUE(UnitFace(5)->pixels.empty());
+  EXPECT_EQ(UnitFace(5)->width, 0);
+  simulation::SimulationHooks.free_face_image(9);
+  EXPECT_TRUE(UnitFace(9)->pixels.empty());
+  EXPECT_EQ(UnitFace(9)->width, 0);
+  simulation::SimulationHooks.free_face_image(123);  // a number with no record stays without one
+  EXPECT_EQ(ScreensState.FaceImages.UnitFaces[123], nullptr);
+  engine::EndEngineModule("game screen links");
 }
 
 TEST_F(UnitFaces, PersonWithAClassIconShowsTheIcon) {
