@@ -12,6 +12,7 @@
 #include "editor/core/edit_view.h"
 #include "editor/core/info_overlay.h"
 #include "editor/core/modify_commands.h"
+#include "editor/core/selection_ops.h"
 #include "editor/core/area_tab.h"
 #include "editor/core/terrain_refresh.h"
 #include "editor/edit_view_panel.h"
@@ -66,6 +67,10 @@ void TFEdMain::SetOverlayHooks() {
                    window->width, window->height);
   });
   foundation::SetHook(h.export_overlay, [this](std::string_view file) { overlay_.ExportOverlayBitmap(file); });
+  // The minimap shows the selection and the overlay marks too while edit mode
+  // shows the info layer.
+  foundation::SetHook(map::MapViewHooks.minimap.editor_info_layer,
+                      [this] { return machine_->EditorMode && tools_.LayerVisible(kLayerInfo); });
   foundation::SetHook(h.background, [this](graphics::layer16* layer, const foundation::TRect& rect) {
     tiles_.DrawRect(layer, rect);
   });

@@ -54,7 +54,7 @@ constexpr TEmptyHook kEmptyHooks[] = {
     {"map::MapViewHooks.editor.paste_overlay", kGame | kTools, "the editor's information overlay; the game and the tools have none"},
     {"map::MapViewHooks.editor.scale", kEverywhere, "the editor zooms its own picture of the view (edit_view_panel.cpp), so the map view draws at scale 1 (map exports set scale 1 for their run)"},
     {"map::MapViewHooks.minimap.clock_ms", kEverywhere, "tests drive the minimap's clock; the programs use the platform clock"},
-    {"map::MapViewHooks.minimap.editor_info_layer", kEverywhere, "the editor's info layer on the minimap: not built yet"},
+    {"map::MapViewHooks.minimap.editor_info_layer", kGame | kTools, "the editor's info layer; the game and the tools have none"},
     {"screens::ScreensHooks.change_map", kEditor | kTools, "the game shell starts the next map; the editor and the tools carry the request out in their own loops"},
     {"screens::ScreensHooks.is_host", kEditor | kTools, "set by the game's multiplayer module; the editor and the tools play alone"},
     {"screens::ScreensHooks.leave_game_mode", kGame | kTools, "the editor leaves game mode; the game screen ends a mission itself"},

@@ -106,6 +106,7 @@
 #include "map/model/heights.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
+#include "map/view/minimap.h"
 #include "map/view/view_frame.h"
 #include "platform/host_paths.h"
 #include "session/game_options.h"
@@ -926,6 +927,50 @@ TEST_F(EditorWindow, GrassTabPaintsAndTheFilterWindowGrowsTheSelection) {
   if (QScreen* screen = QGuiApplication::primaryScreen())
     screen->grabWindow(0).save(QString::fromStdString((StartFolder() / "editor_grass.png").string()));
   filter->close();
+  window.close();
+}
+
+// The info layer on the minimap, walked with the selection tool and the Layers
+// menu: a selected hex shows mixed with the selection's grey on the minimap
+// while the info layer is shown in edit mode, and in its own colour once the
+// menu hides the layer; a hex not selected keeps its colour throughout. The
+// minimap window's picture is kept as editor_minimap_info.png.
+TEST_F(EditorWindow, TheMinimapShowsTheSelectionWhileTheInfoLayerIsShown) {
+  TXTestHand hand;
+  ASSERT_TRUE(hand.Open());
+  TFEdMain window;
+  window.start_map = BuildDemoStartMap;
+  window.resize(1200, 900);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(window.Start());
+  window.activateWindow();
+  QTest::qWait(100);
+  const int32_t sc = 20, sr = 8, oc = 24, orow = 8;
+  bool counted = false;
+  const uint32_t plain = map::MinimapHexColour(sc, sr, counted);
+  ASSERT_FALSE(counted) << "the hex holds an object";
+  const uint32_t other = map::MinimapHexColour(oc, orow, counted);
+
+  window.ToolAction(kToolSelection)->trigger();
+  hand.Click(window.ViewImage(), ViewPixel(sc, sr));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (map::Hex(sc, sr).selection & 1) != 0; }, kWaitMs));
+  ASSERT_EQ(map::Hex(oc, orow).selection & 1, 0);
+  const uint32_t shown = map::MinimapHexColour(sc, sr, counted);
+  EXPECT_NE(shown, plain) << "the selected hex is not marked on the minimap";
+  EXPECT_EQ(map::MinimapHexColour(oc, orow, counted), other);
+  ClickMenuItem(hand, window, "&Windows", "Minimap Visible");
+  TFMinimap* minimap = window.DevelopWindow()->Minimap();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return minimap->isVisible(); }, kWaitMs));
+  minimap->Update();
+  minimap->Picture().save(QString::fromStdString((StartFolder() / "editor_minimap_info.png").string()));
+
+  ClickMenuItem(hand, window, "&Layers", "F6 - Info layer");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.Tools().LayerVisible(kLayerInfo); }, kWaitMs))
+      << "the menu did not hide the info layer";
+  EXPECT_EQ(map::MinimapHexColour(sc, sr, counted), plain) << "the hidden info layer still marks the minimap";
+  EXPECT_EQ(map::MinimapHexColour(oc, orow, counted), other);
+  minimap->close();
   window.close();
 }
 
