@@ -82,7 +82,6 @@ constexpr TEmptyHook kEmptyHooks[] = {
     {"session::SessionHooks.screens.marked_count", kEverywhere, "the review screen's marked positions: not built yet"},
     {"session::SessionHooks.screens.portrait_tokens", kEverywhere, "face portraits carried in campaign data: not built yet (people keep their seeded faces)"},
     {"session::SessionHooks.screens.query_dialog", kEditor | kTools, "the game shell's question; the editor and the tools take the first answer"},
-    {"session::SessionHooks.screens.review_screen_open", kEverywhere, "the review screen: not built yet"},
     {"session::SessionHooks.screens.session_ending", kGame | kTools, "the editor's script windows at a session's end; the game and the tools have none"},
     {"session::SessionHooks.screens.session_started", kEverywhere, "the game shows a started session itself (game_sessions.cpp)"},
     {"session::SessionHooks.screens.show_debriefing", kEditor | kTools, "the game's debriefing; the editor and the tools end a won mission as won"},

@@ -29,7 +29,8 @@
 //     screen pixels: a test waits for it before it presses a button there);
 //   "QuelOGL: shell ..." (the shell's windows: shell_trace.h);
 //   "QuelOGL: victory ...", "team ...", "skills ..." (the screens between
-//     campaign missions: campaign_trace.h).
+//     campaign missions), "review ..." (the review of the player's units):
+//     campaign_trace.h.
 // QUEL_TEST_DIGESTS=<n> makes the end of every tick print "QuelOGL: tick <t>
 // digest <world digest, 16 hex> <sync checksum, 8 hex>" and closes the window
 // once tick n has run (the replay test compares them tick by tick).

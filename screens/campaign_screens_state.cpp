@@ -2,7 +2,9 @@
 
 #include "DUZA/builtins/builtins_hooks.h"
 #include "foundation/hook_ledger.h"
+#include "session/session_hooks.h"
 #include "screens/debriefing_screen.h"
+#include "screens/review_form.h"
 #include "screens/skills_up_form.h"
 #include "screens/team_form.h"
 #include "screens/victory_screen.h"
@@ -18,6 +20,8 @@ void InitCampaignScreens() {
                       [](const std::u16string&, const std::vector<int32_t>& persons, int32_t amount) {
                         return ShowSkillsUp(persons, amount);
                       });
+  // The map keeps the review's cursor while the review is open.
+  foundation::SetHook(session::SessionHooks.screens.review_screen_open, [] { return CampaignScreensState.reviewVisible; });
 }
 
 void DoneCampaignScreens() {
@@ -25,6 +29,7 @@ void DoneCampaignScreens() {
   DestroyDebriefing();
   DestroyTeamScreen();
   DestroySkillsUpScreen();
+  DestroyReviewScreen();
   CampaignScreensState = {};
 }
 

@@ -1,6 +1,7 @@
 // The campaign screens' owner record: the screens between a campaign's
 // missions (the victory screen, the debriefing, the team selection and the
-// skills-up screen), each made on first use on the desktop. The module's start
+// skills-up screen) and the review of the player's units during a mission,
+// each made on first use on the desktop. The module's start
 // sets the script built-ins' hooks of the screens (the game sets the session's
 // debriefing hook); its end frees them.
 #pragma once
@@ -14,6 +15,7 @@ class TVictoryForm;
 class TDebrief;
 class TTeamForm;
 class TSkillsUp;
+class TReview;
 class TInfo;
 
 struct TCampaignScreensState {
@@ -21,6 +23,7 @@ struct TCampaignScreensState {
   TDebrief* debriefing = nullptr;
   TTeamForm* team = nullptr;
   TSkillsUp* skillsUp = nullptr;
+  TReview* review = nullptr;
   // The info panel of the team screen that shows; the face panels tell it.
   TInfo* currentInfo = nullptr;
   // The skills-up screen's pending reward (stored experience) and the skill

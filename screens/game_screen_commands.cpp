@@ -5,6 +5,7 @@
 #include "screens/file_menu.h"
 #include "screens/help_viewer.h"
 #include "screens/options_screen.h"
+#include "screens/review_form.h"
 #include "screens/screens_hooks.h"
 #include "session/keyboard_commands.h"
 #include "session/local/local_state.h"
@@ -98,6 +99,9 @@ void TGameScreen::Command(int32_t Id) {
       Hide();
       HelpForm->ShowModal();
       Show();
+      break;
+    case game_command::Review:
+      ShowReview();
       break;
     case game_command::Objectives:
       ShowMissionObjectives();

@@ -13,6 +13,8 @@
 #include "screens/faces/person_names.h"
 #include "screens/team_info_panel.h"
 #include "screens/team_screen_parts.h"
+#include "session/order_input.h"
+#include "session/selection.h"
 #include "simulation/attribute_texts.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/experience.h"
@@ -294,7 +296,8 @@ bool TFacePanel::HandleEvent(TDXEvent& event) {
     CurrentIndex = -1;
   } else if (!(hit == CurrentIndex && hadFocus_)) {
     CurrentIndex = hit;
-    if (event.Shift & shift_flag::Shift) {
+    const bool shift = (event.Shift & shift_flag::Shift) != 0;
+    if (shift) {
       const auto at = std::find(Selection.begin(), Selection.end(), hit);
       if (at != Selection.end())
         Selection.erase(at);
@@ -303,6 +306,10 @@ bool TFacePanel::HandleEvent(TDXEvent& event) {
     } else {
       Selection = {hit};
     }
+    // In the review a face click is a click on the unit on the map.
+    if (CampaignScreensState.reviewVisible)
+      if (simulation::PQMUnit object = TeamObject(Entries[static_cast<size_t>(hit)].object))
+        session::click_select_unit(object, shift ? session::kShiftHeld : 0, false);
     SelectIndex(hit);
   }
   if ((event.Shift & shift_flag::Double) && OnDoubleClick) OnDoubleClick(this);

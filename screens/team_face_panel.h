@@ -16,7 +16,9 @@
 // more than 25 pixels on either axis drags it, and a release over the linked
 // panel drops it there (OnDrop); a double click runs OnDoubleClick. Without drag
 // (skills-up, review) a press or a sweep with the button held makes faces
-// current (Shift adds to or removes from the selection when multi-select is on).
+// current (Shift adds to or removes from the selection when multi-select is on);
+// while the review shows, each such click also clicks (or Shift-clicks) the
+// face's unit on the map.
 // Every change of the current face shows its object in the team screen's info
 // panel and runs OnSelect with its index.
 #pragma once

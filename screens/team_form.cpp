@@ -46,8 +46,6 @@ constexpr int32_t kDragFaceWidth = 40, kDragFaceHeight = 50;
 
 std::u16string TeamNum(int32_t n) { return foundation::AnsiToWide(std::to_string(n)); }
 
-int32_t SkillTotal(const simulation::TQMHuman* p) { return p->skill[1] + p->skill[2] + p->skill[3] + p->skill[4]; }
-
 bool OverTeamControl(const TDXControl* c, int32_t x, int32_t y) {
   return c && c->Visible && x >= c->Left && x < c->Left + c->Width && y >= c->Top && y < c->Top + c->Height;
 }

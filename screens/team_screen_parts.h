@@ -29,6 +29,9 @@ inline simulation::TQMHuman* TeamPerson(int32_t number) {
   return o && o->kind == simulation::kKindPerson ? static_cast<simulation::TQMHuman*>(o) : nullptr;
 }
 
+// The sum of a person's four skill levels (equal levels sort by it).
+inline int32_t SkillTotal(const simulation::TQMHuman* p) { return p->skill[1] + p->skill[2] + p->skill[3] + p->skill[4]; }
+
 // "640_", "800_" or "1024_" (any other width) for the screen width now.
 inline std::string TeamTemplatePrefix() {
   const int32_t w = graphics::DisplayState.VirtualScreenWidth;

@@ -83,23 +83,27 @@ Picture MissingFace() {
 
 // A vehicle's portrait at 64 x 80: a hull coloured by its chassis and side,
 // wheels or tracks below and a barrel or a cargo box by its weapon.
+// 80 x 64, the shape the info panel and the team screens give a vehicle's
+// picture (a picture smaller than their cells is not shown).
 Picture VehicleFace(int nation, int chassis, int weapon) {
-  Picture p(64, 80, {70, 96, 120});
-  p.Fill(0, 56, 64, 24, {84, 110, 60});  // ground
+  const auto x = [](int v) { return v * 5 / 4; };
+  const auto y = [](int v) { return v * 4 / 5; };
+  Picture p(x(64), y(80), {70, 96, 120});
+  p.Fill(0, y(56), x(64), y(24), {84, 110, 60});  // ground
   const Rgb hull = nation == 1 ? Rgb{60, 90, 170} : Rgb{170, 60, 50};
   const int top = chassis == 3 ? 30 : 34;
-  p.Fill(8, top, 48, 20, hull);
-  p.Frame(8, top, 48, 20, {20, 24, 36});
+  p.Fill(x(8), y(top), x(48), y(20), hull);
+  p.Frame(x(8), y(top), x(48), y(20), {20, 24, 36});
   if (chassis == 3) {
-    p.Fill(6, 52, 52, 8, {40, 40, 44});  // tracks
+    p.Fill(x(6), y(52), x(52), y(8), {40, 40, 44});  // tracks
   } else {
-    for (int x : {14, 42}) p.Fill(x, 50, 10, 10, {30, 30, 34});  // wheels
+    for (int w : {14, 42}) p.Fill(x(w), y(50), x(10), y(10), {30, 30, 34});  // wheels
   }
   if (weapon == 12) {
-    p.Fill(34, top - 10, 18, 10, {170, 140, 80});  // a cargo box
+    p.Fill(x(34), y(top - 10), x(18), y(10), {170, 140, 80});  // a cargo box
   } else {
-    p.Fill(22, top - 8, 16, 8, hull);  // turret and barrel
-    p.Line(38, top - 4, 60, top - 10 - 4 * (weapon - 4), 3, {30, 30, 34});
+    p.Fill(x(22), y(top - 8), x(16), y(8), hull);  // turret and barrel
+    p.Line(x(38), y(top - 4), x(60), y(top - 10 - 4 * (weapon - 4)), 3, {30, 30, 34});
   }
   return p;
 }

@@ -6,6 +6,7 @@
 
 #include "tools/demo_campaign_art.h"
 #include "tools/demo_team_art.h"
+#include "tools/demo_review_art.h"
 #include "tools/demo_files.h"
 #include "tools/demo_game_screen_art.h"
 #include "tools/demo_info_panel_art.h"
@@ -199,6 +200,8 @@ std::vector<TUITemplate> Templates() {
   out.insert(out.end(), campaign.begin(), campaign.end());
   const std::vector<TUITemplate> team = TeamTemplates();
   out.insert(out.end(), team.begin(), team.end());
+  const std::vector<TUITemplate> review = ReviewTemplates();
+  out.insert(out.end(), review.begin(), review.end());
   // The saved-game list, 504 x 360: the list and the preview side by side, the
   // sort boxes under the preview, the name edit under the list, the buttons at
   // the bottom.
@@ -496,6 +499,7 @@ toolkit::TInterfaceSkin DemoSkin() {
     for (const auto& [name, picture] : art.pictures())
       nation.sizes.push_back({name, {picture.width(), picture.height()}});
     AddTeamLooks(nation);
+    AddReviewLooks(nation);
     skin.nations.push_back(std::move(nation));
   }
   return skin;
@@ -530,6 +534,8 @@ std::vector<TDataFile> DemoSkinFiles() {
   files.insert(files.end(), campaign.begin(), campaign.end());
   std::vector<TDataFile> team = TeamPictures();
   files.insert(files.end(), team.begin(), team.end());
+  std::vector<TDataFile> review = ReviewPictures();
+  files.insert(files.end(), review.begin(), review.end());
   std::vector<TDataFile> gameScreenTexts = GameScreenTexts();
   files.insert(files.end(), gameScreenTexts.begin(), gameScreenTexts.end());
   std::vector<TDataFile> shell = ShellFiles();

@@ -21,6 +21,8 @@
 // the synthetic events in the order sent, so a click or a key needs no pause.
 #include "game/tests/real_window_fixture.h"
 
+#include <sstream>
+
 #include "foundation/archive/pak.h"
 #include "platform/host_paths.h"
 
@@ -1022,6 +1024,41 @@ class CampaignRoad : public RealWindow {
     }
     return CountStarting(text) > 0;
   }
+  std::string LastStarting(const std::string& text) const {
+    std::string last;
+    std::ifstream in(root_ / "stdout.txt");
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind(text, 0) == 0) last = line;
+    return last;
+  }
+  static std::vector<std::string> SortedIds(const std::string& list) {
+    std::vector<std::string> ids;
+    std::stringstream in(list);
+    for (std::string id; std::getline(in, id, ',');)
+      if (id != "-" && !id.empty()) ids.push_back(id);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  }
+  // The last review line, and the people it says are selected (sorted).
+  std::string LastReview() const { return LastStarting("QuelOGL: review shown "); }
+  std::vector<std::string> ReviewPeople() const {
+    const std::string line = LastReview();
+    const size_t at = line.find(" selected ");
+    if (at == std::string::npos) return {};
+    const size_t from = at + 10;
+    return SortedIds(line.substr(from, line.find(' ', from) - from));
+  }
+  // How many "selected" lines named all these objects (and maybe others).
+  size_t MapSelections(const std::vector<std::string>& ids) const {
+    std::ifstream in(root_ / "stdout.txt");
+    size_t n = 0;
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("QuelOGL: selected ", 0) != 0) continue;
+      const std::vector<std::string> selected = SortedIds(line.substr(18));
+      n += std::includes(selected.begin(), selected.end(), ids.begin(), ids.end());
+    }
+    return n;
+  }
   // A frame of the window with at least this share of pixels lit.
   bool LitFrame(double share, Capture& shot, std::chrono::seconds limit) {
     const Window window = FindGameWindow();
@@ -1131,6 +1168,58 @@ TEST_F(CampaignRoad, TheIntroTheCampaignWindowBriefingsAndBothMissions) {
   Click(window, teamLeft + 452 + 48, teamTop + 530 + 12);
   ASSERT_TRUE(WaitForForm("GameScreen")) << "no game screen for the second mission: " << LastForm();
   ASSERT_TRUE(WaitForLine("QuelOGL: team placed 2 of 2")) << "the chosen people are not on the map";
+
+  // The review (the top bar's second button): the two of the team on the
+  // people's tab (792 x 576, centred; the faces' grid at 16,116 in two columns
+  // of 94-pixel cells). A click and a Shift-click select both, on the map too;
+  // Ctrl+3 stores them in group 3; a click on the first alone, then 3 recalls
+  // both. The vehicles' and the buildings' tabs, Esc, and in the game 3
+  // selects the group the review stored.
+  Click(window, 88 + 38, 4 + 8);
+  ASSERT_TRUE(WaitForForm("ReviewTeamForm")) << "no review: " << LastForm();
+  ASSERT_TRUE(WaitForLine("QuelOGL: review shown tab 1 people 2 vehicles ", std::chrono::seconds(20)))
+      << "the review does not show the team";
+  const int reviewLeft = (kWidth - 792) / 2, reviewTop = (kHeight - 576) / 2;
+  const int faceX = reviewLeft + 16 + 20, faceY = reviewTop + 116 + 30;
+  Click(window, faceX, faceY);
+  ASSERT_TRUE(WaitFor([&] { return ReviewPeople().size() == 1; }, std::chrono::seconds(20)))
+      << "a click on a face did not select it alone: " << LastReview();
+  const std::vector<std::string> one = ReviewPeople();
+  // Shift stays down until the review took the click.
+  KeyHeld(XK_Shift_L, true);
+  Click(window, faceX + 94, faceY);
+  const bool added = WaitFor([&] { return ReviewPeople().size() == 2; }, std::chrono::seconds(20));
+  KeyHeld(XK_Shift_L, false);
+  ASSERT_TRUE(added) << "Shift and a click did not add the second face: " << LastReview();
+  const std::vector<std::string> both = ReviewPeople();
+  ASSERT_TRUE(WaitFor([&] { return MapSelections(both) > 0; }, std::chrono::seconds(20)))
+      << "the map does not select the review's two: " << LastStarting("QuelOGL: selected ");
+  KeyHeld(XK_Control_L, true);
+  Key(XK_3);
+  const bool stored = WaitFor([&] { return LastReview().find(" groups 3:") != std::string::npos; }, std::chrono::seconds(20));
+  KeyHeld(XK_Control_L, false);
+  ASSERT_TRUE(stored) << "Ctrl+3 did not store group 3: " << LastReview();
+  Click(window, faceX, faceY);
+  ASSERT_TRUE(WaitFor([&] { return ReviewPeople() == one; }, std::chrono::seconds(20))) << LastReview();
+  Key(XK_3);
+  ASSERT_TRUE(WaitFor([&] { return ReviewPeople() == both; }, std::chrono::seconds(20)))
+      << "3 did not recall the group: " << LastReview();
+  shot = Grab(display_, window, kWidth, kHeight);
+  SaveCapture(shot, fs::path(std::getenv("QUEL_DEMO_DIR")).parent_path() / "review_snapshot.tga");
+  Click(window, reviewLeft + 16 + 104 + 48, reviewTop + 44 + 14);
+  ASSERT_TRUE(WaitForLine("QuelOGL: review shown tab 2 ", std::chrono::seconds(20))) << "no vehicles' tab";
+  shot = Grab(display_, window, kWidth, kHeight);
+  SaveCapture(shot, fs::path(std::getenv("QUEL_DEMO_DIR")).parent_path() / "review_vehicles_snapshot.tga");
+  Click(window, reviewLeft + 16 + 2 * 104 + 48, reviewTop + 44 + 14);
+  ASSERT_TRUE(WaitForLine("QuelOGL: review shown tab 3 ", std::chrono::seconds(20))) << "no buildings' tab";
+  shot = Grab(display_, window, kWidth, kHeight);
+  SaveCapture(shot, fs::path(std::getenv("QUEL_DEMO_DIR")).parent_path() / "review_buildings_snapshot.tga");
+  Key(XK_Escape);
+  ASSERT_TRUE(WaitForForm("GameScreen")) << "the review did not close: " << LastForm();
+  const size_t before = MapSelections(both);
+  Key(XK_3);
+  ASSERT_TRUE(WaitFor([&] { return MapSelections(both) > before; }, std::chrono::seconds(20)))
+      << "the game's group 3 is not the review's: " << LastStarting("QuelOGL: selected ");
 
   // Quit: the file menu's "Quit game" and Yes.
   const int entryX = 400, entryY = 126 + 12 + 5 * 24 + 12;
