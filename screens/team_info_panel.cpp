@@ -77,6 +77,14 @@ std::string InfoResolutionPrefix(int32_t screenWidth) {
 
 TInfo::~TInfo() {
   if (CampaignScreensState.currentInfo == this) CampaignScreensState.currentInfo = nullptr;
+  // The panel made its frames, icons, buttons and labels; they go with it.
+  for (auto* parts : {&Values, &Hints, &HintValues})
+    for (toolkit::TDXLabel*& label : *parts) toolkit::FreeControl(label);
+  for (auto* parts : {&Gains, &Experience})
+    for (toolkit::TDXLabel*& label : *parts) toolkit::FreeControl(label);
+  for (toolkit::TDXImageFrame*& frame : Frames) toolkit::FreeControl(frame);
+  for (toolkit::TDXImage*& icon : ClassIcons) toolkit::FreeControl(icon);
+  for (toolkit::TDXImageButton*& button : SkillButtons) toolkit::FreeControl(button);
 }
 
 void TInfo::Init() {
