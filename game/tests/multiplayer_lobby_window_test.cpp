@@ -434,9 +434,11 @@ TEST_F(MultiplayerLobbyWindows, AComputerPlayerOfTheLobbyBuildsItsCamp) {
     const size_t of = line.find(" of ");
     return of == std::string::npos ? 0 : std::atoi(line.c_str() + of + 4);
   };
-  // The first frames show the camps as the script made them.
+  // The first frame that shows buildings shows at least the camps as the
+  // script made them (a slow machine may draw it only after the first new
+  // building went up), and the computer side builds more.
   ASSERT_TRUE(WaitFor([&] { return buildings() > 0; }, std::chrono::seconds(60))) << Text(host_);
-  EXPECT_NE(Text(host_).find(" of 4\n"), std::string::npos) << Text(host_);
+  EXPECT_GE(buildings(), 4) << Text(host_);
   ASSERT_TRUE(WaitFor([&] { return buildings() > 4; }, std::chrono::seconds(120))) << Text(host_);
   MovePointer(host_, 600, 300);
   Picture(host_, "computer_game");
