@@ -1077,7 +1077,10 @@ void TOPMultiForm::Command(int32_t Id) {
   TMulti* multi = Session();
   if (!multi) return;
   if (Id == lobby_command::Leave) {
-    if (IsHost()) AnnounceHostedGame(true, '0');
+    if (IsHost()) {
+      AnnounceHostedGame(true, '0');
+      UnmapHostedGamePort();
+    }
     OnlineServices.numbers.Clear();
     Hide();
     WaitWindow().ShowInState(1, false);
@@ -1139,6 +1142,8 @@ bool TOPMultiForm::StartHosting() {
     previous = multi.lobby.def.mapName;
   }
   SeenPlayerList = SeenMap = -2;
+  const int32_t port = foundation::IniSettings.ServerPort;
+  MapHostedGamePort(static_cast<uint16_t>(port == -1 ? kDefaultServerPort : port));
   multi.HostGame();
   if (!multi.IsHostActive()) return false;
   multi.SendLobbyRequest(lobby_request::Name, 0, ChooseMultiplayerName(), 0, 0);

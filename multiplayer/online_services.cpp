@@ -1,6 +1,7 @@
 #include "multiplayer/online_services.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <random>
 
@@ -156,7 +157,22 @@ std::vector<TSideRecord> SideHistory(int32_t side) {
 
 }  // namespace
 
-void StartOnlineServices() { InitHttpModule(); }
+void StartOnlineServices() {
+  InitHttpModule();
+  // The gateway's discovery goes out by the system's interface; the tests keep
+  // it on the loopback one (QUEL_UPNP_INTERFACE).
+  platform::TUpnpSettings upnp;
+  if (const char* interface = std::getenv("QUEL_UPNP_INTERFACE")) upnp.multicast_interface = interface;
+  OnlineServices.port_mapping = std::make_unique<TPortMapping>(upnp);
+}
+
+void MapHostedGamePort(uint16_t port) {
+  if (OnlineServices.port_mapping) OnlineServices.port_mapping->Map(port);
+}
+
+void UnmapHostedGamePort() {
+  if (OnlineServices.port_mapping) OnlineServices.port_mapping->Unmap();
+}
 
 void StopOnlineServices() {
   TOnlineServices& o = OnlineServices;
@@ -164,6 +180,7 @@ void StopOnlineServices() {
   o.hosted_game_gone = true;
   DoneHttpModule();  // the queued reports go out; announcement replies end
   o.irc.reset();
+  o.port_mapping.reset();  // the mapping of a hosted game goes
   o.master.reset();
   o.league.reset();
   o.numbers.Clear();

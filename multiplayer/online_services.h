@@ -30,6 +30,7 @@
 #include "multiplayer/online/master_client.h"
 #include "multiplayer/online/match_numbers.h"
 #include "multiplayer/online/match_report.h"
+#include "multiplayer/port_mapping.h"
 
 namespace multiplayer {
 
@@ -61,6 +62,8 @@ struct TOnlineServices {
   int32_t league_id = 0;
   bool hosted_game_announced = false;
   bool hosted_game_gone = false;  // the hosted game was dropped: announcement replies are given up
+  // The hosted game's UDP port on the internet gateway.
+  std::unique_ptr<TPortMapping> port_mapping;
 };
 extern TOnlineServices OnlineServices;
 
@@ -91,6 +94,9 @@ std::string MatchOptionNames(const TMultiMap& map, const std::array<int32_t, 60>
 void AnnounceHostedGame(bool remove, char launch);
 // The end report of the running match, at most once (see match_report.h).
 void SendMatchStatistics(int32_t result, bool sync_lost, const std::optional<std::string>& error);
+// The hosted game's port mapped on the gateway (on a worker), and removed again.
+void MapHostedGamePort(uint16_t port);
+void UnmapHostedGamePort();
 // The reports the program owes at a normal end, and after a crash.
 void ReportProgramEnd();
 void ReportCrash(const std::string& text);

@@ -53,6 +53,8 @@ pid_t StartGameProgram(const fs::path& root, const std::string& name, const std:
   env.push_back("QUEL_PROGRAM_FOLDER=" + (root / name / "program").string() + "/");
   env.push_back("QUEL_REGISTRY_ROOT=" + (root / name / "registry").string() + "/");
   env.push_back("ALSOFT_DRIVERS=null");
+  // A hosted game's gateway discovery stays on the loopback interface.
+  env.push_back("QUEL_UPNP_INTERFACE=127.0.0.1");
   // The X video layer uses the desktop bus, whose process-wide state is never
   // freed; sanitizer builds are told so.
   std::ofstream(root / "leaks.supp") << "leak:libdbus-1.so\n";
