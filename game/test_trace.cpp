@@ -26,6 +26,7 @@
 #include "media/sound_player.h"
 #include "multiplayer/game_hooks.h"
 #include "screens/dialog_forms.h"
+#include "screens/game_screen.h"
 #include "session/hover_pass.h"
 #include "session/order_input.h"
 #include "session/session_hooks.h"
@@ -61,6 +62,8 @@ struct TTestTrace {
   std::string fallen;
   std::string music;
   std::string buildings;
+  std::string chat;                    // the newest chat line
+  std::string attitudes;               // the attitude table of the sides in play
   int32_t dialogue = 0;                // the dialogue handle last printed
   std::map<int32_t, int32_t> voices;   // each person's voice handle last printed
 };
@@ -154,6 +157,18 @@ void TraceFrame(TTestTrace& trace) {
         std::to_string(o->draw_y - view.y));
   });
   SayIfChanged(trace.selection, "selected " + selection);
+  // The chat lines and the diplomacy of a multiplayer game: the newest line and
+  // each side's attitude to sides 1 to 4 (a digit each, rows apart).
+  if (session::SessionValues.multiplayer_game) {
+    const screens::TGameScreen* screen = screens::ScreensState.GameScreen.Screen;
+    if (screen && screen->ChatCount > 0) SayIfChanged(trace.chat, "chat " + foundation::WideToUtf8(screen->ChatLines[0].text));
+    std::string table = "attitudes";
+    for (size_t a = 1; a <= 4; ++a) {
+      table += ' ';
+      for (size_t b = 1; b <= 4; ++b) table += static_cast<char>('0' + foundation::GameTables.AttitudeTable[a][b]);
+    }
+    SayIfChanged(trace.attitudes, table);
+  }
   const int32_t tick = session::SessionValues.current_tick;
   if (tick / 10 != trace.tick_tens) {
     trace.tick_tens = tick / 10;

@@ -17,6 +17,9 @@
 #include "foundation/pascal.h"
 #include "foundation/reg_tree.h"
 #include "multiplayer/address_text.h"
+#include "session/player_sides.h"
+#include "multiplayer/chat_window.h"
+#include "multiplayer/diplomacy_window.h"
 #include "multiplayer/coloured_list_boxes.h"
 #include "multiplayer/multiplayer_hooks.h"
 #include "multiplayer/online_services.h"
@@ -209,6 +212,19 @@ void StartCommandLineMission(const std::string& mission) {
   session::ResetSyncState();
 }
 
+void ComposeSidesByPosition(foundation::TMultiDef& def) {
+  for (size_t side = 1; side <= 8; ++side)
+    if (def.Colors[side].memberCount > 0) return;
+  for (int32_t i = 0; i < def.playerCount && i < foundation::kMultiPlayers; ++i) {
+    const foundation::TMultiPlayer& player = def.players[static_cast<size_t>(i)];
+    if (player.spectator != 0) continue;
+    foundation::TMultiSide& s = def.Colors[static_cast<size_t>(session::PlayerSideOfPosition(def, i))];
+    if (s.memberCount >= foundation::kMultiPlayers) continue;
+    s.members[static_cast<size_t>(s.memberCount++)] = i;
+    s.names += (s.names.empty() ? "" : ", ") + player.name;
+  }
+}
+
 void LaunchMultiplayerGame() {
   if (!MultiplayerModule.session) return;
   {
@@ -217,6 +233,7 @@ void LaunchMultiplayerGame() {
     foundation::TMutexLock lock(multi.lobby_mutex);
     foundation::MultiDef = multi.lobby.def;
   }
+  ComposeSidesByPosition(foundation::MultiDef);
   MultiplayerModule.link = std::make_unique<TGameLink>(*MultiplayerModule.session);
   foundation::GameTables.multiplayer_flag = 1;
 }
@@ -378,6 +395,13 @@ void InitMultiplayerModule(TMultiSettings settings) {
   foundation::SetHook(s.network_backlog,
                       [] { return MultiplayerModule.link ? MultiplayerModule.link->tick_queue_length() : 0; });
   foundation::SetHook(s.is_host, [] { return MultiplayerModule.session && MultiplayerModule.session->IsHostActive(); });
+  // The game's chat and diplomacy windows.
+  foundation::SetHook(s.show_diplomacy, [] {
+    if (MultiplayerModule.link) ShowDiplomacyWindow();
+  });
+  foundation::SetHook(s.open_chat, [] {
+    if (MultiplayerModule.link) ShowChatWindow();
+  });
   foundation::SetHook(s.send_speed_change, [](int8_t steps) {
     if (MultiplayerModule.session) MultiplayerModule.session->SendSpeedStep(steps);
   });
@@ -424,6 +448,8 @@ void DoneMultiplayerModule() {
   MultiplayerModule.command_line_began = 0;
   MultiplayerModule.start_window = nullptr;
   MultiplayerModule.wait_window = nullptr;
+  MultiplayerModule.chat_window = nullptr;
+  MultiplayerModule.diplomacy_window = nullptr;
   MultiplayerModule.windows_active = false;
   MultiplayerModule.game_messages_shown = 0;
   MultiplayerModule.redraw_mark = false;

@@ -52,13 +52,17 @@ class TGameLink {
   int32_t tick_queue_length_ = 0;
 };
 
+class TChatForm;
 class TCreateJoinRetunForm;
+class TDiplomacyForm;
 class TWaitFor;
 
 // The owner record of the module.
 struct TMultiplayerModule {
   TCreateJoinRetunForm* start_window = nullptr;  // made at its first use, on the desktop
   TWaitFor* wait_window = nullptr;               // made with the lobby, on the desktop
+  TChatForm* chat_window = nullptr;              // the game's chat and diplomacy windows,
+  TDiplomacyForm* diplomacy_window = nullptr;    // made at their first use, on the desktop
   // The lobby or its game is shown: the frame hook works (the wait window and
   // the game's chat lines).
   bool windows_active = false;
@@ -99,6 +103,11 @@ void MultiplayerFrameHook();
 // The lobby launches the game: the engine's lobby state is filled from the
 // session's, the link is made and the multiplayer flag set.
 void LaunchMultiplayerGame();
+// A game that began without the lobby (from the command line) has no side
+// table: each player then plays the side of its position, and the table says
+// so, for the chat's recipients and the diplomacy window's rows. A table with
+// members is kept.
+void ComposeSidesByPosition(foundation::TMultiDef& def);
 
 // A game started without the lobby windows: the game program's host and join
 // switches and tools/mp_peer.

@@ -23,6 +23,7 @@ namespace {
 // Windows virtual-key codes of the screen's keys.
 namespace key {
 inline constexpr uint16_t Tab = 9;
+inline constexpr uint16_t Enter = 13;
 inline constexpr uint16_t Space = 32;
 inline constexpr uint16_t E = 69;
 inline constexpr uint16_t L = 76;
@@ -106,6 +107,9 @@ void TGameScreen::Command(int32_t Id) {
     case game_command::Objectives:
       ShowMissionObjectives();
       break;
+    case game_command::Diplomacy:
+      if (ScreensHooks.show_diplomacy) ScreensHooks.show_diplomacy();
+      break;
     case game_command::AmericanArt: {
       const int32_t type = ScreensState.GameScreen.ScreenType;
       if (type == 2 || type == 5 || type == 8) LoadScreenType(type - 1);
@@ -118,6 +122,12 @@ void TGameScreen::Command(int32_t Id) {
 
 void TGameScreen::KeyDown(uint16_t Key, uint8_t Shift) {
   const bool multiplayer = session::SessionValues.multiplayer_game;
+  // Enter in a multiplayer game opens the chat window.
+  if (Key == key::Enter && multiplayer && ScreensHooks.open_chat) {
+    ScreensHooks.open_chat();
+    toolkit::ToolkitState.KeyHandled = true;
+    return;
+  }
   if ((Key == key::L || Key == key::LowerL) && !multiplayer) LogForm->Show();
   if ((Shift & kShiftKeys) == 0 && !multiplayer && SpeedBar) {
     const int32_t p = SpeedBar->Position;

@@ -24,6 +24,12 @@ struct TScreensHooks {
   // Space in a multiplayer game: the session asks every player to go on when the
   // game is paused and to pause otherwise. Empty: Space does nothing there.
   std::function<void()> toggle_network_pause;
+  // The top bar's diplomacy button in a multiplayer game: the diplomacy window
+  // is shown modally and applied. Empty: the button only clicks.
+  std::function<void()> show_diplomacy;
+  // Enter in a multiplayer game: the chat window opens. Empty: Enter is an
+  // ordinary key there.
+  std::function<void()> open_chat;
   // The session ended and the game screen hid: the game shell's return to its
   // menu. Empty: the screen only hides.
   std::function<void()> return_to_menu;

@@ -128,8 +128,8 @@ std::vector<toolkit::TUITemplate> MultiplayerTemplates() {
       MultiList("Chat listbox", 28, 9), MultiEdit("Chat edit", 440), MultiEdit("Name edit", 128),
       // A side row and a team header of the players panel.
       {"Player",
-       {MultiWindow("window", 0, 0, 45, 2, "list frame"), MultiText("Nameteam", 30, 6, 150, 18, "Label text"),
-        MultiArea("status", 10, 8), MultiArea("Color combo", 190, 12), MultiArea("Position combo", 320, 12),
+       {MultiWindow("window", 0, 0, 45, 2, "list frame"), MultiText("Nameteam", 30, 6, 130, 18, "Label text"),
+        MultiArea("status", 10, 8), MultiArea("avatar", 160, 2, 24, 28), MultiArea("Color combo", 190, 12), MultiArea("Position combo", 320, 12),
         MultiArea("Nation combo", 450, 12), MultiButton("Join/Leave", 580, 10, 3), MultiCheck("Lock", 680, 14)}},
       {"MultiTeam",
        {MultiWindow("window", 0, 0, 46, 1, "list frame"), MultiText("TeamName", 10, 4, 200, 18, "Dialog title"),
@@ -142,6 +142,48 @@ std::vector<toolkit::TUITemplate> MultiplayerTemplates() {
        {MultiWindow("window", 0, 0, 14, 6, "800 dialog frame"), MultiText("reason", 16, 12, 328, 20, "Dialog title"),
         MultiText("players", 16, 40, 328, 60, "Label text"), MultiButton("drop", 40, 116, 4), MultiButton("leave", 200, 116, 4)}},
   };
+  // The in-game chat window, 360 x 144: caption, edit, send, change, cancel.
+  out.push_back({"MultiChat",
+                 {MultiWindow("window", 0, 0, 14, 5, "800 dialog frame"), MultiText("caption", 16, 12, 328, 20, "Dialog title"),
+                  MultiArea("edit", 24, 44), MultiButton("send", 16, 92, 4), MultiButton("change", 128, 92, 4),
+                  MultiButton("cancel", 240, 92, 4)}});
+  out.push_back(MultiEdit("MultiChat edit", 300));
+  // The diplomacy window, 600 x 576: a row per side from "players" (team
+  // headers at "team"), the marking buttons, the shared-vision box and Ok.
+  out.push_back({"Diplomacie",
+                 {MultiWindow("window", 0, 0, 24, 23, "800 dialog frame"), MultiText("caption", 16, 10, 560, 20, "Dialog title"),
+                  MultiText("hint", 16, 34, 560, 36, "Label text"), MultiText("your attitude", 296, 74, 120, 18, "Label text"),
+                  MultiText("their attitude", 426, 74, 100, 18, "Label text"), MultiText("send", 530, 74, 60, 18, "Label text"),
+                  MultiText("team", 24, 96, 300, 18, "Dialog title"), MultiArea("players", 16, 96),
+                  MultiButton("b1", 16, 500, 4), MultiButton("b2", 128, 500, 4), MultiButton("b3", 240, 500, 4),
+                  MultiButton("b4", 352, 500, 4), MultiButton("b5", 464, 500, 4), MultiCheck("check", 16, 544),
+                  MultiButton("ok", 464, 540, 4)}});
+  out.push_back({"Diplomacie player",
+                 {MultiWindow("window", 0, 0, 34, 2, "list frame"), MultiText("name", 10, 8, 260, 18, "Label text"),
+                  MultiArea("dip1", 280, 6), MultiArea("dip2", 410, 6), MultiCheck("msgto", 530, 8)}});
+  out.push_back({"Diplomacie combobox", {MultiCombo(), MultiText("caption", 6, 3, 96, 14, "Edit text")}});
+  out.push_back(MultiList("Diplomacie listbox", 7, 4));
+  // The avatar window, 600 x 432: the portrait and name on the left, the part
+  // lists in two columns, Apply, Random and Cancel below.
+  {
+    toolkit::TUITemplate avatar{"MultiAvatar",
+                                {MultiWindow("window", 0, 0, 24, 17, "800 dialog frame"), MultiArea("AvatarPreview", 24, 40, 80, 100),
+                                 MultiText("username", 24, 150, 110, 18, "Label text"), MultiButton("apply", 24, 380, 4),
+                                 MultiButton("random", 240, 380, 4), MultiButton("cancel", 456, 380, 4)}};
+    static constexpr const char* kParts[][2] = {
+        {"face combo", "facetext"}, {"neck combo", "necktext"}, {"cheek combo", "cheektext"}, {"eye combo", "eyetext"},
+        {"nose combo", "nosetext"}, {"mouth combo", "mouthtext"}, {"ear combo", "eartext"}, {"eyebrow combo", "eyebrowtext"},
+        {"hair combo", "hairtext"}, {"beard combo", "beardtext"}, {"glasses combo", "glassestext"}, {"sex combo", "sextext"}};
+    for (int i = 0; i < 12; ++i) {
+      const int32_t column = i < 6 ? 0 : 1, row = i % 6;
+      avatar.elements.push_back(MultiText(kParts[i][1], 140 + column * 230, 44 + row * 52, 100, 18, "Label text"));
+      avatar.elements.push_back(MultiArea(kParts[i][0], 140 + column * 230, 64 + row * 52));
+    }
+    out.push_back(avatar);
+  }
+  out.push_back({"MultiAvatar combobox", {MultiCombo(), MultiText("caption", 6, 3, 96, 14, "Edit text")}});
+  out.push_back(MultiList("MultiAvatar listbox", 7, 6));
+
   // The lobby's choice lists and their drop-down lists.
   for (const char* name : {"Color", "Position", "Nation", "Options", "MapName", "GameTyp"}) {
     out.push_back({std::string(name) + " combobox", {MultiCombo(), MultiText("caption", 6, 3, 96, 14, "Edit text")}});

@@ -56,6 +56,10 @@ std::vector<toolkit::TNamedColour> NamedColours() {
       Named("Listbox back", {0x3060B0, 0xB04828}, regular),
       Named("Edit text", {0xFFFFFF, 0xFFFFE0}, regular),
       Named("Dialog title", {0xFFE070, 0xFFC080}, "tahoma_bold_12"),
+      // The diplomacy window's attitudes: friend, neutral and enemy.
+      Named("Friend", {0x60E060, 0x60E060}, regular),
+      Named("Neutral", {0xE0E0E0, 0xE0E0E0}, regular),
+      Named("Enemy", {0xFF6050, 0xFF6050}, regular),
       // The mission objectives' lines: new, old, the caption and struck out.
       Named("Mis. obj. new text", {0xFFFFFF, 0xFFFFFF}, regular),
       Named("Mis. obj. old text", {0xB0B8C8, 0xC8B8B0}, regular),

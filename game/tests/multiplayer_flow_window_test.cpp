@@ -219,6 +219,15 @@ constexpr int kMenuTop = 19 + (450 - 19 - kMenuHeight) / 2;
 constexpr int kLeaveX = 400, kLeaveY = kMenuTop + 12 + 12;
 constexpr int kYesX = (kWidth - 216) / 2 + 14 + 40, kYesY = (kHeight - 96) / 2 + 66 + 12;
 
+// The top bar's diplomacy button, the diplomacy window (600 x 575, centred)
+// with side 2's row second under its rows' place, and the chat window's
+// Change button (360 x 125, centred).
+constexpr int kDiplomacyX = 230, kDiplomacyY = 8;
+constexpr int kOwnAttitudeX = 100 + 16 + 280 + 50, kOwnAttitudeY = 12 + 96 + 50 + 14;
+constexpr int kFriendItemY = kOwnAttitudeY + 30;
+constexpr int kDiplomacyOkX = 100 + 464 + 50, kDiplomacyOkY = 12 + 540 + 12;
+constexpr int kChatChangeX = 220 + 128 + 50, kChatChangeY = 237 + 92 + 12;
+
 TEST_F(MultiplayerFlowWindows, TheHostWaitsInSightAndGoesOnWhenTheJoinerLeaves) {
   const int port = FreeUdpPort();
   ASSERT_GT(port, 0);
@@ -275,6 +284,73 @@ TEST_F(MultiplayerFlowWindows, TheHostWaitsInSightAndGoesOnWhenTheJoinerLeaves) 
   EXPECT_EQ(waitpid(joiner_.pid, nullptr, WNOHANG), 0) << "the joiner's program ended";
   MovePointer(host_, 600, 300);
   Picture(host_, "host_after_leave");
+
+  for (TPlayer* p : {&host_, &joiner_}) kill(p->pid, SIGTERM);
+  for (TPlayer* p : {&host_, &joiner_})
+    if (WaitFor([&] { return waitpid(p->pid, nullptr, WNOHANG) == p->pid; }, std::chrono::seconds(20))) p->pid = 0;
+}
+
+// The in-game chat and diplomacy: the joiner opens the chat window with Enter
+// and sends a line, which the host's chat lines show; the host opens the
+// diplomacy window from the top bar, makes side 2 a friend and closes it with
+// Ok, and the joiner's attitude table follows through the tick stream.
+TEST_F(MultiplayerFlowWindows, AChatLineAndAnAllyReachTheOtherProgram) {
+  const int port = FreeUdpPort();
+  ASSERT_GT(port, 0);
+  ASSERT_TRUE(game::testing::MakeDemoProgramFolder(root_, host_.name, "ServerPort=" + std::to_string(port) + "\n"));
+  ASSERT_TRUE(game::testing::MakeDemoProgramFolder(root_, joiner_.name, ""));
+  Start(host_, {"/H"}, kHostX, kHostY);
+  ASSERT_TRUE(WaitForForm(host_, "LoadingForm")) << Text(host_);
+  Start(joiner_, {"/J", "x", "127.0.0.1:" + std::to_string(port)}, kJoinerX, kJoinerY);
+  for (TPlayer* p : {&host_, &joiner_})
+    ASSERT_TRUE(WaitFor([&] { return LastTick(*p) >= 50; }, std::chrono::seconds(90))) << p->name << "\n" << Text(*p);
+  // The mission's objectives popup each starts with is closed first.
+  for (TPlayer* p : {&host_, &joiner_}) {
+    ASSERT_TRUE(MovePointer(*p, 400, 300));
+    if (Last(*p, "QuelOGL: form ").rfind("DialogForm ", 0) == 0) {
+      Key(*p, XK_Escape);
+      ASSERT_TRUE(WaitForForm(*p, "GameScreen")) << Text(*p);
+    }
+  }
+
+  // The chat: Enter, a line, Enter.
+  Key(joiner_, XK_Return);
+  ASSERT_TRUE(WaitForForm(joiner_, "ChatForm")) << "Enter opened no chat window\n" << Text(joiner_);
+  for (KeySym k : {XK_h, XK_e, XK_l, XK_l, XK_o}) Key(joiner_, k);
+  MovePointer(joiner_, 400, 100);
+  Picture(joiner_, "joiner_chat");
+  Key(joiner_, XK_Return);
+  ASSERT_TRUE(WaitForForm(joiner_, "GameScreen")) << "the chat window stayed\n" << Text(joiner_);
+  ASSERT_TRUE(WaitFor([&] { return Last(host_, "QuelOGL: chat ").find("hello") != std::string::npos; },
+                      std::chrono::seconds(30)))
+      << "the host shows no chat line\n" << Text(host_);
+  MovePointer(host_, 600, 300);
+  Picture(host_, "host_chat_line");
+
+  // The diplomacy: the top bar's third button, side 2's own-attitude list,
+  // its first item (friend), Ok.
+  // The mission starts side 1 neutral to side 2.
+  ASSERT_EQ(Last(joiner_, "QuelOGL: attitudes ").substr(0, 2), "10") << Text(joiner_);
+  Click(host_, kDiplomacyX, kDiplomacyY);
+  ASSERT_TRUE(WaitForForm(host_, "DiplomacyForm")) << "no diplomacy window\n" << Text(host_);
+  Picture(host_, "host_diplomacy");
+  Click(host_, kOwnAttitudeX, kOwnAttitudeY);
+  MovePointer(host_, kOwnAttitudeX, kOwnAttitudeY + 20);
+  Picture(host_, "host_diplomacy_list");
+  Click(host_, kOwnAttitudeX, kFriendItemY);
+  ASSERT_TRUE(WaitFor([&] { return Last(host_, "QuelOGL: attitudes ").rfind("11", 0) == 0; }, std::chrono::seconds(30)))
+      << "the host's attitude to side 2 is not friend\n" << Text(host_);
+  Picture(host_, "host_diplomacy_friend");
+  Click(host_, kDiplomacyOkX, kDiplomacyOkY);
+  ASSERT_TRUE(WaitForForm(host_, "GameScreen")) << Text(host_);
+  EXPECT_TRUE(WaitFor([&] { return Last(joiner_, "QuelOGL: attitudes ").rfind("11", 0) == 0; }, std::chrono::seconds(30)))
+      << "the joiner did not see side 1 become side 2's friend\n" << Text(joiner_);
+  Key(joiner_, XK_Return);
+  ASSERT_TRUE(WaitForForm(joiner_, "ChatForm")) << Text(joiner_);
+  Click(joiner_, kChatChangeX, kChatChangeY);
+  ASSERT_TRUE(WaitForForm(joiner_, "DiplomacyForm")) << "the chat window's Change opened no diplomacy\n" << Text(joiner_);
+  MovePointer(joiner_, 700, 580);
+  Picture(joiner_, "joiner_diplomacy");
 
   for (TPlayer* p : {&host_, &joiner_}) kill(p->pid, SIGTERM);
   for (TPlayer* p : {&host_, &joiner_})
