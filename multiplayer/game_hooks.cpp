@@ -18,6 +18,7 @@
 #include "foundation/reg_tree.h"
 #include "multiplayer/address_text.h"
 #include "session/player_sides.h"
+#include "multiplayer/avatars.h"
 #include "multiplayer/chat_window.h"
 #include "multiplayer/diplomacy_window.h"
 #include "multiplayer/coloured_list_boxes.h"
@@ -450,6 +451,9 @@ void DoneMultiplayerModule() {
   MultiplayerModule.wait_window = nullptr;
   MultiplayerModule.chat_window = nullptr;
   MultiplayerModule.diplomacy_window = nullptr;
+  MultiplayerModule.avatar_window = nullptr;
+  MultiplayerModule.debug_window = nullptr;
+  for (auto& avatar : MultiplayerModule.avatars) avatar.reset();
   MultiplayerModule.windows_active = false;
   MultiplayerModule.game_messages_shown = 0;
   MultiplayerModule.redraw_mark = false;

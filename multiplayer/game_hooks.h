@@ -15,6 +15,7 @@
 // closes the session and empties the hooks.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -52,9 +53,12 @@ class TGameLink {
   int32_t tick_queue_length_ = 0;
 };
 
+class TAvatarType;
 class TChatForm;
 class TCreateJoinRetunForm;
 class TDiplomacyForm;
+class TMultiDebugForm;
+class TMulti_Avatar;
 class TWaitFor;
 
 // The owner record of the module.
@@ -63,6 +67,10 @@ struct TMultiplayerModule {
   TWaitFor* wait_window = nullptr;               // made with the lobby, on the desktop
   TChatForm* chat_window = nullptr;              // the game's chat and diplomacy windows,
   TDiplomacyForm* diplomacy_window = nullptr;    // made at their first use, on the desktop
+  TMulti_Avatar* avatar_window = nullptr;        // made at its first use, on the desktop
+  TMultiDebugForm* debug_window = nullptr;       // made when a game starts in debug mode
+  // The avatars of the 12 player slots, as the lobby shows them.
+  std::array<std::unique_ptr<TAvatarType>, 12> avatars;
   // The lobby or its game is shown: the frame hook works (the wait window and
   // the game's chat lines).
   bool windows_active = false;

@@ -14,7 +14,9 @@
 #include "graphics/opengl/surfaces.h"
 #include "graphics/opengl/tga_pictures.h"
 #include "foundation/text/dx_font.h"
+#include "multiplayer/avatar_window.h"
 #include "multiplayer/chat_lines.h"
+#include "multiplayer/debug_window.h"
 #include "multiplayer/game_hooks.h"
 #include "multiplayer/multiplayer_hooks.h"
 #include "multiplayer/online_services.h"
@@ -27,6 +29,7 @@
 #include "toolkit/floating_hints.h"
 #include "toolkit/frame_parts.h"
 #include "toolkit/images.h"
+#include "toolkit/keyboard_state.h"
 #include "toolkit/template_controls.h"
 #include "toolkit/template_text_controls.h"
 
@@ -204,6 +207,9 @@ void TStrana::FormCreate() {
   Status = NewControl<TDXImage2>(this, 0, 0, 0, 0, u"Player status image" + n);
   PlaceAt(Status, kPlayer, "status");
   Status->Hide();
+  OElement avatar;
+  GetTemplateElement(kPlayer, "avatar", avatar);
+  Avatar = NewControl<TAvatarPicture>(this, avatar.X, avatar.Y, avatar.Width, avatar.Height, u"Player avatar image" + n);
   ColourList = NewControl<TDXImageComboBox>(this, 0, 0, 0, 0, u"Color combobox:combobox|CC" + n);
   PlaceAt(ColourList, kPlayer, "Color combo");
   PositionList = NewControl<TDXImageComboBox>(this, 0, 0, 0, 0, u"Position combobox:combobox|PC" + n);
@@ -236,6 +242,19 @@ void TStrana::FormCreate() {
     if (!Filling && Own) Lobby.Send(lobby_request::LockSide, LockBox->Checked ? 1 : 0);
   };
   SetBounds(0, 0, Frame->Width, Frame->Height);
+}
+
+bool TStrana::HandleEvent(TDXEvent& event) {
+  // A click on the avatar opens the avatar window for its player; a player who
+  // is not the host is first made not ready.
+  if (event.Kind == toolkit::event_kind::LeftDown && AvatarSlot >= 0 && Avatar && Avatar->Visible &&
+      event.X >= Avatar->Left && event.X < Avatar->Left + Avatar->Width && event.Y >= Avatar->Top &&
+      event.Y < Avatar->Top + Avatar->Height) {
+    if (!Lobby.IsHost() && Lobby.LockOrReady->Checked) Lobby.LockOrReady->SetChecked(false);
+    ShowAvatarWindow(AvatarSlot);
+    return true;
+  }
+  return TDXForm::HandleEvent(event);
 }
 
 void TStrana::Command(int32_t Id) {
@@ -442,6 +461,7 @@ void TOPMultiForm::FormShow() {
   multi->SetPlayerName(name);
   Send(lobby_request::Name, 0, name);
   if (foundation::GameTables.ProfileRegTree) foundation::GameTables.ProfileRegTree->WriteWideString(u"MultiPlayerName", Wide(name));
+  SendOwnAvatar();
   MultiplayerModule.windows_active = true;
   SetBounds(0, 0, Frame->Width, Frame->Height);
   Maps = ListMultiplayerMaps(false);
@@ -622,7 +642,9 @@ void TOPMultiForm::Tick() {
     }
   }
   const uint8_t state = multi->GameState;
-  if (state == Load || state == Game) LaunchGame();
+  // A game that loads first is the game; one that starts at once the debug window.
+  if (state == Load) LaunchGame(false);
+  if (state == Game) LaunchGame(true);
 }
 
 void TOPMultiForm::ShowState() {
@@ -993,6 +1015,11 @@ void TOPMultiForm::RedrawPlayers(const TSideSetup& setup) {
       }
       row->Filling = true;
       row->Names->SetText(names);
+      // The first player's avatar, made again when it changed.
+      row->AvatarSlot = members.front();
+      const bool changed = UpdateSlotAvatar(row->AvatarSlot);
+      const std::unique_ptr<TAvatarType>& avatar = MultiplayerModule.avatars[static_cast<size_t>(row->AvatarSlot)];
+      if (avatar && (changed || row->Avatar->portrait != avatar->portrait.get())) row->Avatar->Show(avatar->portrait.get());
       row->SetStatus(host_in ? 1 : all_ready ? 2 : 3);
       // Colour: "?" and 1..8.
       std::vector<std::u16string> colours = {u"?"};
@@ -1118,7 +1145,9 @@ void TOPMultiForm::Command(int32_t Id) {
     AnnounceHostedGame(true, '1');
     if (clan_match && !StartClanMatch()) return;
     StartPending = true;
-    multi->RequestStart(1);
+    // The players load first; with Ctrl the game starts at once, in the debug window.
+    const bool debug = (HostKeyboardShift() & shift_flag::Ctrl) != 0;
+    multi->RequestStart(debug ? 1 : 0);
   } else if (Id == lobby_command::JoinServer) {
     SwitchServer();
   } else if (Id == lobby_command::Kick) {
@@ -1212,11 +1241,26 @@ void TOPMultiForm::SendChatLine() {
   ChatEdit->SetText(u"");
 }
 
-void TOPMultiForm::LaunchGame() {
+void TOPMultiForm::LaunchGame(bool debug) {
   if (Launched) return;
   Launched = true;
   TMulti& multi = *Session();
   WaitWindow().ShowInState(1, false);
+  if (debug) {
+    // The tick stream without a simulation, from tick 0.
+    IrcLobby().LeaveIrc();
+    MasterServer().StopRefresh();
+    LaunchMultiplayerGame();
+    session::SessionValues.current_tick = 0;
+    TMultiDebugForm*& window = MultiplayerModule.debug_window;
+    if (window == nullptr) window = NewControl<TMultiDebugForm>(ToolkitState.Desktop);
+    window->ReturnWindow = this;
+    MultiplayerModule.windows_active = true;
+    multi.Loaded = true;
+    Hide();
+    window->Show();
+    return;
+  }
   // The game starts: the IRC lobby leaves, the internet list stops.
   IrcLobby().LeaveIrc();
   MasterServer().StopRefresh();

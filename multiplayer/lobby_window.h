@@ -52,6 +52,7 @@ class TDXImageText;
 
 namespace multiplayer {
 
+class TAvatarPicture;
 class TMulti;
 class TOPMultiForm;
 
@@ -121,11 +122,14 @@ class TStrana : public toolkit::TDXForm {
   toolkit::TDXImageCheckbox* LockBox = nullptr;
   toolkit::TDXImageText* Names = nullptr;
   toolkit::TDXImage2* Status = nullptr;  // "Player status image": host, ready or not ready
+  TAvatarPicture* Avatar = nullptr;      // "Player avatar image": the first player's avatar
+  int32_t AvatarSlot = -1;               // the player whose avatar it shows
   int32_t StatusState = 0;              // the status shown: 1 host, 2 ready, 3 not ready, else none
   bool Own = false;
   std::vector<int32_t> PositionValues;  // the position of each item of the position list
   void FormCreate() override;
   void Command(int32_t Id) override;
+  bool HandleEvent(toolkit::TDXEvent& event) override;
   // Shows the status picture of state 1 (host), 2 (ready) or 3 (not ready) at
   // its own size; any other state hides it.
   void SetStatus(int32_t state);
@@ -278,7 +282,7 @@ class TOPMultiForm : public toolkit::TDXForm {
  private:
   void ShowState();      // Tick step 8: a new lobby state
   void CopyChat();       // Tick step 6
-  void LaunchGame();     // the server started the game
+  void LaunchGame(bool debug);  // the server started the game (debug: the debug window)
   void SendChatLine();
   void FillMapLists(const std::string& map_text);
   void ShowMapPicture(const std::string& folder);

@@ -97,6 +97,11 @@ std::u16string TMulti::StatusText() const {
   return status_text_;
 }
 
+void TMulti::CutOffFromServer() {
+  foundation::TMutexLock lock(join_mutex_);
+  server_address_ = TSockAddr{};
+}
+
 TSockAddr TMulti::server_address() const {
   foundation::TMutexLock lock(join_mutex_);
   return server_address_;

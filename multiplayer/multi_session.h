@@ -274,6 +274,9 @@ class TMulti {
   TClient* client() { return client_.get(); }
   TServer* server() { return server_.get(); }
   TSockAddr server_address() const;
+  // The debug window's test of silence: nothing more reaches the server, so the
+  // other players see this one fall silent.
+  void CutOffFromServer();
   int32_t current_host_index() const { return current_host_index_; }
   int32_t own_index() const;
 
