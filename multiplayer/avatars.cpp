@@ -1,5 +1,7 @@
 #include "multiplayer/avatars.h"
 
+#include <vector>
+
 #include "foundation/random_streams.h"
 #include "multiplayer/online/service_form.h"
 #include "screens/faces/face_data.h"
@@ -119,8 +121,13 @@ bool ApplyPlayerAvatar(screens::TXichtPortret& portrait, int32_t nation, const s
 void RandomAvatarParts(screens::TXichtPortret& portrait) {
   for (int part = 2; part <= kAvatarParts; ++part) {
     if (part == kAvatarUniformPart) continue;
-    const int32_t count = PartCount(portrait, part);
-    if (count > 0) SetPartNumber(portrait, part, foundation::RandStream(kAvatarStream, count) + 1);
+    // Only whole pictures: a talking or blinking frame is no face of its own.
+    const screens::TXichtKompKontejner* slot = Slot(portrait, part);
+    std::vector<int32_t> whole;
+    for (int32_t n = 1; slot && n <= static_cast<int32_t>(slot->components.size()); ++n)
+      if (!slot->components[static_cast<size_t>(n - 1)]->animationFrame) whole.push_back(n);
+    if (!whole.empty())
+      SetPartNumber(portrait, part, whole[static_cast<size_t>(foundation::RandStream(kAvatarStream, static_cast<int32_t>(whole.size())))]);
   }
   Rebuild(portrait);
 }

@@ -56,7 +56,7 @@ std::array<uint8_t, kAvatarParts> ParseAvatarText(std::string_view text);
 bool DressForNation(screens::TXichtPortret& portrait, int32_t nation);
 // DressForNation, then the player's parts 2..13 but 12 that name a picture; true when anything changed.
 bool ApplyPlayerAvatar(screens::TXichtPortret& portrait, int32_t nation, const std::array<uint8_t, kAvatarParts>& parts);
-// A random picture for parts 2..14 but 12 (parts 1 and 12 stay).
+// A random whole picture (no animation frame) for parts 2..14 but 12 (parts 1 and 12 stay).
 void RandomAvatarParts(screens::TXichtPortret& portrait);
 
 }  // namespace multiplayer

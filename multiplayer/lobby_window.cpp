@@ -625,14 +625,18 @@ void TOPMultiForm::Tick() {
     if (ReturnWindow) ReturnWindow->Show();
     return;
   }
-  int32_t list_version = 0, map_version = 0, players = 0;
+  int32_t list_version = 0, map_version = 0, players = 0, avatars = 0;
   {
     foundation::TMutexLock lock(multi->lobby_mutex);
     list_version = multi->applied_player_list_version();
     map_version = multi->map_version();
     players = multi->lobby.def.playerCount;
+    avatars = multi->avatars_taken();
   }
-  if (list_version != SeenPlayerList || map_version != SeenMap || players == 0) ShowState();
+  if (list_version != SeenPlayerList || map_version != SeenMap || players == 0 || avatars != SeenAvatars) {
+    SeenAvatars = avatars;
+    ShowState();
+  }
   const bool host = IsHost();
   StartButton->SetVisible(host && !StartPending);
   for (TDXImageCheckbox* box : {RandomPositions, RandomColours, SeveralPerSide}) {
@@ -988,6 +992,7 @@ void TOPMultiForm::RedrawPlayers(const TSideSetup& setup) {
   for (TStrana* row : Players.Rows) row->Hide();
   const int32_t own = setup.own_index;
   const int32_t own_team = own >= 0 && own < static_cast<int32_t>(setup.players.size()) ? setup.players[static_cast<size_t>(own)].team : -1;
+  std::string avatars;  // each row's avatar text, for the test trace
   const bool several = SeveralPerSide->Checked;
   int32_t top = 0;
   size_t next_row = 0;
@@ -1020,6 +1025,8 @@ void TOPMultiForm::RedrawPlayers(const TSideSetup& setup) {
       const bool changed = UpdateSlotAvatar(row->AvatarSlot);
       const std::unique_ptr<TAvatarType>& avatar = MultiplayerModule.avatars[static_cast<size_t>(row->AvatarSlot)];
       if (avatar && (changed || row->Avatar->portrait != avatar->portrait.get())) row->Avatar->Show(avatar->portrait.get());
+      if (avatar && avatar->portrait)
+        avatars += " " + std::to_string(row->AvatarSlot) + ":" + AvatarText(*avatar->portrait);
       row->SetStatus(host_in ? 1 : all_ready ? 2 : 3);
       // Colour: "?" and 1..8.
       std::vector<std::u16string> colours = {u"?"};
@@ -1092,6 +1099,7 @@ void TOPMultiForm::RedrawPlayers(const TSideSetup& setup) {
       if (row->Visible && row->Top >= top && row->Top < row_top) row->BringToFront();
     top = row_top + 4;
   }
+  TraceIfChanged(TracedAvatars, "lobby avatars" + avatars);
 }
 
 

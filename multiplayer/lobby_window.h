@@ -247,6 +247,8 @@ class TOPMultiForm : public toolkit::TDXForm {
   std::string TracedState;    // the last lobby line of the test trace
   std::string TracedTeams;    // the last team line of the test trace
   std::string TracedPicture;  // the last map picture line of the test trace
+  std::string TracedAvatars;  // the rows' avatars last traced
+  int32_t SeenAvatars = -1;   // the session's avatar tables the rows show
   std::string TracedTab;      // the last tab line of the test trace
   std::string TracedHint;     // the last hint line of the test trace
   std::string TracedStatus;   // the last status line of the test trace

@@ -905,6 +905,7 @@ void TMulti::HandleAvatars(const TPacket& packet) {
   const TAvatarsMessage m = ReadAvatars(packet);
   foundation::TMutexLock lock(lobby_mutex);
   if (m.version != applied_player_list_version_) return;
+  ++avatars_taken_;
   for (int32_t i = 0; i < lobby.def.playerCount && i < kMaxPlayers; ++i) {
     const std::array<uint8_t, 17>& e = m.entries[static_cast<size_t>(i)];
     TLobbyPlayerNet& n = lobby.net[static_cast<size_t>(i)];

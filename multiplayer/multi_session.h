@@ -212,6 +212,9 @@ class TMulti {
   // The versions of the player list and of the options the lobby state holds
   // (under lobby_mutex); the lobby redraws when either changes.
   int32_t applied_player_list_version() const { return applied_player_list_version_; }
+  // Counts the avatar tables taken (under lobby_mutex): the lobby redraws its
+  // faces when it changes, also without a new player list.
+  int32_t avatars_taken() const { return avatars_taken_; }
   int32_t map_version() const { return map_version_; }
 
   // Handed in by the client thread.
@@ -342,6 +345,7 @@ class TMulti {
   uint32_t starving_since_ = 0;
   std::atomic<int32_t> host_marked_silent_{-1};  // the host the client timer marked waited for (-1: none)
   int32_t applied_player_list_version_ = 0;
+  int32_t avatars_taken_ = 0;
   int32_t player_ids_version_ = 0;  // the player list the logins were taken for
   int32_t avatars_version_ = 0;     // and the avatars
   int32_t map_version_ = 0;

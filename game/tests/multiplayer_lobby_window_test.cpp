@@ -280,6 +280,8 @@ constexpr int kMenuLeft = (kWidth - 264) / 2, kMenuTop = (kHeight - 408) / 2;
 constexpr int kStartLeft = (kWidth - 792) / 2, kStartTop = (kHeight - 600) / 2;
 constexpr int kCreateLeft = (kWidth - 360) / 2, kCreateTop = (kHeight - 216) / 2;
 constexpr int kLobbyLeft = (kWidth - 792) / 2, kLobbyTop = 0;
+// The avatar window, 600 x 432, centred.
+constexpr int kAvatarLeft = (kWidth - 600) / 2, kAvatarTop = (kHeight - 432) / 2;
 
 TEST_F(MultiplayerLobbyWindows, CreateJoinFromTheListStartPlayAndWaitForAStoppedJoiner) {
   const int port = FreeUdpPort();
@@ -339,6 +341,40 @@ TEST_F(MultiplayerLobbyWindows, CreateJoinFromTheListStartPlayAndWaitForAStopped
   MovePointer(joiner_, kLobbyLeft + 16 + 18 + 190 + 20, kLobbyTop + 64 + 12 + 8);
   ASSERT_TRUE(WaitForLine(joiner_, "QuelOGL: lobby hint ", "The colour of your side.")) << Text(joiner_);
   Picture(host_, "lobby_host");
+
+  // The host opens its avatar from its row's face, draws a random one and
+  // applies it: the joiner's lobby shows the host's new avatar.
+  ASSERT_TRUE(WaitFor([&] { return Last(joiner_, "QuelOGL: lobby avatars ").find("0:") != std::string::npos; },
+                      std::chrono::seconds(30))) << Text(joiner_);
+  const std::string host_avatars = Last(host_, "QuelOGL: lobby avatars ");
+  Click(host_, kLobbyLeft + 16 + 8, kLobbyTop + 36 + 8);
+  ASSERT_TRUE(WaitForLine(host_, "QuelOGL: lobby tab ", "1")) << Text(host_);
+  Click(host_, kLobbyLeft + 16 + 18 + 160 + 12, kLobbyTop + 64 + 2 + 14);
+  ASSERT_TRUE(WaitForForm(host_, "Multi_Avatar")) << "a click on the face opened no avatar window\n" << Text(host_);
+  Click(host_, kAvatarLeft + 240 + 40, kAvatarTop + 380 + 12);
+  MovePointer(host_, kAvatarLeft + 300, kAvatarTop + 20);
+  Picture(host_, "avatar_window");
+  Click(host_, kAvatarLeft + 24 + 40, kAvatarTop + 380 + 12);
+  ASSERT_TRUE(WaitForForm(host_, "OPMulti")) << Text(host_);
+  ASSERT_TRUE(WaitFor([&] { return Last(host_, "QuelOGL: lobby avatars ") != host_avatars; }, std::chrono::seconds(30)))
+      << "the host's avatar did not change\n" << Text(host_);
+  // The parts the player chose (all but the expression and the uniform, which
+  // each program dresses itself) reach the joiner's lobby.
+  const auto chosen_parts = [](const std::string& line) {
+    const size_t at = line.find("0:");
+    std::stringstream in(at == std::string::npos ? std::string() : line.substr(at + 2, line.find(' ', at) - at - 2));
+    std::vector<std::string> parts;
+    for (std::string n; std::getline(in, n, ';');) parts.push_back(n);
+    if (parts.size() == 14) parts[0] = parts[11] = "";
+    return parts;
+  };
+  const std::vector<std::string> applied = chosen_parts(Last(host_, "QuelOGL: lobby avatars "));
+  ASSERT_EQ(applied.size(), 14u) << Text(host_);
+  EXPECT_TRUE(WaitFor([&] { return chosen_parts(Last(joiner_, "QuelOGL: lobby avatars ")) == applied; },
+                      std::chrono::seconds(30)))
+      << "the joiner does not show the host's avatar\n" << Text(joiner_);
+  MovePointer(joiner_, kLobbyLeft + 400, kLobbyTop + 300);
+  Picture(joiner_, "lobby_joiner_avatars");
 
   // The joiner is ready; the host's lobby can start, and the host starts.
   Click(joiner_, kLobbyLeft + 488 + 8, kLobbyTop + 404 + 8);
