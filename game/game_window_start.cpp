@@ -22,6 +22,7 @@
 #include "game/side_choice.h"
 #include "screens/loading_screen.h"
 #include "screens/debriefing_screen.h"
+#include "screens/multi_debriefing.h"
 #include "screens/victory_screen.h"
 #include "toolkit/message_loop.h"
 #include "toolkit/screen_modes.h"
@@ -120,6 +121,7 @@ void RunGameWindowUntilClosed() {
   screens::DestroyLoadingScreen();
   screens::DestroyVictoryScreen();
   screens::DestroyDebriefing();
+  screens::DestroyMultiDebriefing();
   screens::DestroyFileMenu();
   // The session's view and the game screen's pictures go while their OpenGL
   // context still exists.

@@ -4,6 +4,7 @@
 #include "foundation/hook_ledger.h"
 #include "session/session_hooks.h"
 #include "screens/debriefing_screen.h"
+#include "screens/multi_debriefing.h"
 #include "screens/review_form.h"
 #include "screens/skills_up_form.h"
 #include "screens/team_form.h"
@@ -27,6 +28,7 @@ void InitCampaignScreens() {
 void DoneCampaignScreens() {
   DestroyVictoryScreen();
   DestroyDebriefing();
+  DestroyMultiDebriefing();
   DestroyTeamScreen();
   DestroySkillsUpScreen();
   DestroyReviewScreen();

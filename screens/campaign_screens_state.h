@@ -13,6 +13,7 @@ namespace screens {
 
 class TVictoryForm;
 class TDebrief;
+class TMultiDebrief;
 class TTeamForm;
 class TSkillsUp;
 class TReview;
@@ -21,6 +22,7 @@ class TInfo;
 struct TCampaignScreensState {
   TVictoryForm* victory = nullptr;
   TDebrief* debriefing = nullptr;
+  TMultiDebrief* multi_debriefing = nullptr;  // the game's, after a multiplayer game
   TTeamForm* team = nullptr;
   TSkillsUp* skillsUp = nullptr;
   TReview* review = nullptr;

@@ -48,8 +48,9 @@ void PlaceLabel(TDXLabel* label, const OElement& e) {
   label->TextFlags = kCentred;
 }
 
-// The graph frame of a graph control from the template's "text" and "cas".
-TGraphFrame FrameOf(const TGraf& graph, int32_t offset, const std::u16string& title) {
+}  // namespace
+
+TGraphFrame GraphFrameOf(const char* templ, const TGraf& graph, int32_t offset, const std::u16string& title) {
   TGraphFrame f;
   f.imageWidth = graph.Image ? graph.Image->Width : graph.Width;
   f.imageHeight = graph.Image ? graph.Image->Height : graph.Height;
@@ -58,8 +59,8 @@ TGraphFrame FrameOf(const TGraf& graph, int32_t offset, const std::u16string& ti
   f.offset = offset;
   f.title = title;
   OElement text, cas;
-  GetTemplateElement(kTemplate, "text", text);
-  GetTemplateElement(kTemplate, "cas", cas);
+  GetTemplateElement(templ, "text", text);
+  GetTemplateElement(templ, "cas", cas);
   f.textX = text.X;
   f.textWidth = text.Width;
   f.textHeight = text.Height;
@@ -70,9 +71,7 @@ TGraphFrame FrameOf(const TGraf& graph, int32_t offset, const std::u16string& ti
   return f;
 }
 
-// The graph's pure blue is its transparent colour: the window's background
-// colour shows there.
-void Upload(TGraf* graph, const TGraphPicture& picture, int32_t background) {
+void UploadGraph(TGraf* graph, const TGraphPicture& picture, int32_t background) {
   TGraphPicture p = picture;
   for (uint32_t& pixel : p.pixels)
     if (pixel == kGraphBackground) pixel = static_cast<uint32_t>(background);
@@ -85,8 +84,6 @@ void Upload(TGraf* graph, const TGraphPicture& picture, int32_t background) {
   const std::vector<uint8_t> bytes = GraphPictureBgrBottomUp(p);
   if (graphics::TOGL_Surface* s = surface->surface()) s->UploadBGR(bytes.data(), p.width, p.height);
 }
-
-}  // namespace
 
 void LoadDebriefIcons(TGraphGeometry& g) {
   g.peopleColour = GetNamedColor("Debriefing SilaLidi");
@@ -240,17 +237,17 @@ void TDebrief::DrawGraphs() {
     TimeLabel->SetCaption(foundation::GetText(kTextPlayingTime) + u" " + foundation::AnsiToWide(Cas(n)));
     ChooseTimeScale(Geometry, n);
     const int32_t third = EventsGraph->Height / 3;
-    DrawEventGraph(EventsPicture, Geometry, FrameOf(*EventsGraph, 0, foundation::GetText(kTextGains)),
+    DrawEventGraph(EventsPicture, Geometry, GraphFrameOf(kTemplate, *EventsGraph, 0, foundation::GetText(kTextGains)),
                    TEventGraph::Gains, 0, 0, side, *history);
-    DrawEventGraph(EventsPicture, Geometry, FrameOf(*EventsGraph, 0, foundation::GetText(kTextLosses)),
+    DrawEventGraph(EventsPicture, Geometry, GraphFrameOf(kTemplate, *EventsGraph, 0, foundation::GetText(kTextLosses)),
                    TEventGraph::Losses, 0, third, side, *history);
-    DrawEventGraph(EventsPicture, Geometry, FrameOf(*EventsGraph, 0, foundation::GetText(kTextKills)),
+    DrawEventGraph(EventsPicture, Geometry, GraphFrameOf(kTemplate, *EventsGraph, 0, foundation::GetText(kTextKills)),
                    TEventGraph::Kills, 0, 2 * third, side, *history);
-    DrawStrengthGraph(StrengthPicture, Geometry, FrameOf(*StrengthGraph, 0, foundation::GetText(kTextStrength)), 0, 0, -1,
+    DrawStrengthGraph(StrengthPicture, Geometry, GraphFrameOf(kTemplate, *StrengthGraph, 0, foundation::GetText(kTextStrength)), 0, 0, -1,
                       *history);
   }
-  Upload(EventsGraph, EventsPicture, Geometry.backgroundColour);
-  Upload(StrengthGraph, StrengthPicture, Geometry.backgroundColour);
+  UploadGraph(EventsGraph, EventsPicture, Geometry.backgroundColour);
+  UploadGraph(StrengthGraph, StrengthPicture, Geometry.backgroundColour);
 }
 
 void TDebrief::Command(int32_t Id) {

@@ -77,6 +77,13 @@ class TDebrief : public toolkit::TDXForm {
   TGraphPicture EventsPicture, StrengthPicture;
 };
 
+// The painters' frame of a graph control from the template's "text" and "cas"
+// (their places, sizes, fonts and colours), with its offset Xo and title.
+TGraphFrame GraphFrameOf(const char* templ, const TGraf& graph, int32_t offset, const std::u16string& title);
+// The picture into the graph control's surface; its pure blue is the graph's
+// transparent colour, where the window's background colour shows.
+void UploadGraph(TGraf* graph, const TGraphPicture& picture, int32_t background);
+
 // The continue command after the won mission: 702 at the campaign's end or for
 // a stand-alone mission, else 701.
 int32_t ContinueCommandNow();

@@ -29,6 +29,8 @@
 #include "session/local/local_state.h"
 #include "session/selection.h"
 #include "session/session_flow.h"
+#include "session/sync_check.h"
+#include "screens/multi_debriefing.h"
 #include "session/session_hooks.h"
 #include "session/synchronised/session_values.h"
 #include "session/view_movement.h"
@@ -110,6 +112,12 @@ void TGameScreen::Tick() {
     // on for the others without it.
     if (values.multiplayer_game && session::SessionHooks.multiplayer.game_ended)
       session::SessionHooks.multiplayer.game_ended();
+    // A multiplayer game that its script ended, or that fell out of step, ends
+    // with the score table and the sides' graphs.
+    const int32_t end = values.end_of_mission;
+    if (values.multiplayer_game && (end == session::kMissionEndWon || end == session::kMissionEndMultiplayerLost ||
+                                    end == session::kSyncLostCode))
+      ShowMultiDebriefing(end == session::kMissionEndWon, end == session::kSyncLostCode);
     if (ScreensHooks.return_to_menu) ScreensHooks.return_to_menu();
     return;
   }

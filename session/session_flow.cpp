@@ -74,6 +74,9 @@ int32_t CheckMissionEnd() {
   if (result.tag != duza::kVarList || result.Count() == 0) return 0;
   const auto items = result.Items();
   const int32_t code = duza::var_to_int(items[0]);
+  // A multiplayer game goes on for nobody after its end: the game shows its
+  // own debriefing once the session stopped (screens/multi_debriefing.h).
+  if (SessionValues.multiplayer_game && (code == -1 || code == 1)) return code == 1 ? kMissionEndWon : kMissionEndMultiplayerLost;
   if (code == -1) {
     const std::string ident = items.size() > 1 ? duza::var_to_text(items[1]) : std::string();
     const bool quick = SessionFlow.quick_restart_available;

@@ -32,6 +32,7 @@ constexpr int32_t kMissionEndWon = 1;
 constexpr int32_t kMissionEndExtraordinary = 2;  // the campaign plays AM\reject.seq
 constexpr int32_t kMissionEndAborted = 3;
 constexpr int32_t kMissionEndCampaignNext = 4;
+constexpr int32_t kMissionEndMultiplayerLost = 5;  // a multiplayer game lost: its debriefing, then the menu
 // Debriefing results.
 constexpr int32_t kDebriefingLeave = 700;
 constexpr int32_t kDebriefingNext = 701;

@@ -184,6 +184,25 @@ std::vector<toolkit::TUITemplate> MultiplayerTemplates() {
   out.push_back({"MultiAvatar combobox", {MultiCombo(), MultiText("caption", 6, 3, 96, 14, "Edit text")}});
   out.push_back(MultiList("MultiAvatar listbox", 7, 6));
 
+  // The multiplayer debriefing, 800 x 600: the result, the map and the time at
+  // the top, the four tabs, the upper and lower graphs with the side boxes
+  // beside them (the summary's and the score's frames in the same place), the
+  // score table's columns and OK.
+  {
+    toolkit::TUITemplate debriefing{
+        "MultiDebriefing",
+        {MultiWindow("window", 0, 0, 33, 25, "800 dialog frame"), MultiText("game", 20, 8, 760, 24, "Dialog title"),
+         MultiText("map", 20, 32, 370, 20, "Label text"), MultiText("total time", 410, 32, 370, 20, "Label text"),
+         MultiCheck("zalozka1", 24, 52), MultiCheck("zalozka2", 64, 52), MultiCheck("zalozka3", 104, 52),
+         MultiCheck("zalozka4", 144, 52), MultiWindow("window1", 16, 72, 48, 28, "list frame"),
+         MultiWindow("window2", 16, 92, 48, 28, "list frame"), MultiWindow("window3", 16, 72, 48, 28, "list frame"),
+         MultiArea("graf1", 64, 76, 700, 232), MultiArea("graf2", 64, 314, 700, 232), MultiArea("graf3", 64, 76, 700, 470),
+         MultiText("poradi", 80, 96, 90, 20, "Label text"), MultiText("jmeno", 180, 96, 420, 20, "Label text"),
+         MultiText("score", 620, 96, 120, 20, "Label text"), MultiButton("ok", 340, 552, 5),
+         MultiText("text", 10, 0, 200, 16, "Label text"), MultiText("cas", 0, 0, 40, 14, "Label text")}};
+    for (int s = 1; s <= 8; ++s) debriefing.elements.push_back(MultiCheck(("s" + std::to_string(s)).c_str(), 28, 80 + (s - 1) * 24));
+    out.push_back(debriefing);
+  }
   // The lobby's choice lists and their drop-down lists.
   for (const char* name : {"Color", "Position", "Nation", "Options", "MapName", "GameTyp"}) {
     out.push_back({std::string(name) + " combobox", {MultiCombo(), MultiText("caption", 6, 3, 96, 14, "Edit text")}});

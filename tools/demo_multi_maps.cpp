@@ -14,6 +14,8 @@ std::vector<TDemoMultiDesc> DemoMultiDescs() {
        u"CHECKBOX 3 \"|1|Supply crates\" default TRUE \"No crates fall\" \"Crates fall now and then\"\r\n"
        u"LISTBOX 4 \"Starting money\" count 3 items Little Some Plenty default 1 \"Hard start\" \"Usual start\" "
        u"\"Easy start\"\r\n"
+       u"LISTBOX 5 \"Game length\" count 3 items Open \"Half a minute\" \"Ten minutes\" default 0 "
+       u"\"Until one side is left\" \"The best score after half a minute wins\" \"The best score after ten minutes wins\"\r\n"
        u"TEAMS_DEFINITION\r\n"
        u"  TEAMS 2 2\r\n"
        u"  POSITION 1 \"West camp\" UA\r\n"

@@ -456,8 +456,11 @@ std::string DemoMultiplayerScript(const std::string& title, const std::vector<TD
   nation; sides of one team are allies and all other sides enemies. A side
   that a computer player of the lobby plays is kept by macros. A game
   started without the lobby's sides plays sides 1 and 2 at the first two
-  positions. The lobby's option 4 is the starting money. }
-export camp_x, camp_y, camp_of_side, side_skirmishes, side_raids, side_parks, side_targets;
+  positions. The lobby's option 4 is the starting money, option 5 the game's
+  length. Each side's score is its people and vehicles; a side that loses them
+  all loses, the last side left wins, and when the length is up the sides of
+  the best score win. }
+export camp_x, camp_y, camp_of_side, side_skirmishes, side_raids, side_parks, side_targets, finished, minutes;
 
 { The units of a side still on the map: people and vehicles. }
 function SideUnits(side);
@@ -580,6 +583,14 @@ begin
   money := 1;
   if multiplayer then
     money := GetMultiplayerSetting(4);
+  { The lobby's game length (option 5): open, half a minute or ten minutes. }
+  finished := 0;
+  minutes := 0;
+  if multiplayer then
+    minutes := GetMultiplayerSetting(5);
+  if minutes = 2 then
+    minutes := 20;
+  mp_with_score := true;
   composed := 0;
   for side := 1 to 8 do
     if mp_sides_positions[side] > 0 then
@@ -625,6 +636,64 @@ begin
     if camp_of_side[your_side] > 0 then
       CenterNowOnXY(camp_x[camp_of_side[your_side]], camp_y[camp_of_side[your_side]]);
 end;
+
+{ The people and vehicles of a side still on the map. }
+function UnitCount(side);
+var unit;
+begin
+  result := 0;
+  for unit in SideUnits(side) do
+    result := result + 1;
+end;
+
+{ How many sides with a camp still have people or vehicles. }
+function SidesLeft;
+var side;
+begin
+  result := 0;
+  for side := 1 to 8 do
+    if (camp_of_side[side] > 0) and (UnitCount(side) > 0) then
+      result := result + 1;
+end;
+
+{ Once a second the scores; when the length is up (in half minutes), the
+  sides of the best score win. }
+every 35 do
+var side, best;
+begin
+  best := 0;
+  for side := 1 to 8 do
+    if camp_of_side[side] > 0 then
+    begin
+      SetMultiScore(side, UnitCount(side));
+      if UnitCount(side) > best then
+        best := UnitCount(side);
+    end;
+  if (finished = 0) and (minutes > 0) and (tick >= minutes * 1050) then
+  begin
+    finished := 1;
+    if (your_side > 0) and (UnitCount(your_side) < best) then
+      YouLost('Valley')
+    else
+      YouWin;
+  end;
+  enable;
+end;
+
+on UnitDestroyed(unit) do
+  if (finished = 0) and (your_side > 0) then
+  begin
+    if UnitCount(your_side) = 0 then
+    begin
+      finished := -1;
+      YouLost('Valley');
+    end
+    else if SidesLeft = 1 then
+    begin
+      finished := 1;
+      YouWin;
+    end;
+  end;
 )";
 }
 
