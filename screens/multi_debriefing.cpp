@@ -261,7 +261,11 @@ void TMultiDebrief::FormShow() {
     return;
   }
   if (BuiltForType != graphics::DisplayState.UIType) Layout();
+  // The sides in play: those the rule shows and, as the session has stopped
+  // by now, every side of the game's side table with members.
   foundation::UpdateSideVisibility();
+  for (size_t s = 1; s <= 8; ++s)
+    if (foundation::MultiDef.Colors[s].memberCount > 0) foundation::GameTables.SideShown[s] = true;
   // The boxes of the sides in play close up at the top.
   OElement graf1, graf2, e;
   Found("graf1", graf1);
@@ -286,8 +290,11 @@ void TMultiDebrief::FormShow() {
     DownBoxes[static_cast<size_t>(s)]->Top = tops[k].second;
     ++k;
   }
-  MapLabel->SetCaption(foundation::AnsiToWide(foundation::MultiDef.mapName.empty() ? session::MissionFolders.mission_name
-                                                                                     : foundation::MultiDef.mapName));
+  // The map's folder ("DemoValley\\" or "DemoValley\\Teams"), shown without its separator.
+  std::string map = foundation::MultiDef.mapName.empty() ? session::MissionFolders.mission_name : foundation::MultiDef.mapName;
+  while (!map.empty() && map.back() == '\\') map.pop_back();
+  std::replace(map.begin(), map.end(), '\\', ' ');
+  MapLabel->SetCaption(foundation::AnsiToWide(map));
   if (player != 0) {
     UpBoxes[static_cast<size_t>(player)]->SetChecked(true);
     TimeLabel->SetCaption(foundation::GetText(kTextPlayingTime) + u" " +

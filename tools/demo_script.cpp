@@ -457,9 +457,8 @@ std::string DemoMultiplayerScript(const std::string& title, const std::vector<TD
   that a computer player of the lobby plays is kept by macros. A game
   started without the lobby's sides plays sides 1 and 2 at the first two
   positions. The lobby's option 4 is the starting money, option 5 the game's
-  length. Each side's score is its people and vehicles; a side that loses them
-  all loses, the last side left wins, and when the length is up the sides of
-  the best score win. }
+  length. Each side's score is its people and vehicles; when the length is up
+  the sides of the best score win (an open game goes on). }
 export camp_x, camp_y, camp_of_side, side_skirmishes, side_raids, side_parks, side_targets, finished, minutes;
 
 { The units of a side still on the map: people and vehicles. }
@@ -646,16 +645,6 @@ begin
     result := result + 1;
 end;
 
-{ How many sides with a camp still have people or vehicles. }
-function SidesLeft;
-var side;
-begin
-  result := 0;
-  for side := 1 to 8 do
-    if (camp_of_side[side] > 0) and (UnitCount(side) > 0) then
-      result := result + 1;
-end;
-
 { Once a second the scores; when the length is up (in half minutes), the
   sides of the best score win. }
 every 35 do
@@ -680,20 +669,6 @@ begin
   enable;
 end;
 
-on UnitDestroyed(unit) do
-  if (finished = 0) and (your_side > 0) then
-  begin
-    if UnitCount(your_side) = 0 then
-    begin
-      finished := -1;
-      YouLost('Valley');
-    end
-    else if SidesLeft = 1 then
-    begin
-      finished := 1;
-      YouWin;
-    end;
-  end;
 )";
 }
 

@@ -280,6 +280,10 @@ constexpr int kMenuLeft = (kWidth - 264) / 2, kMenuTop = (kHeight - 408) / 2;
 constexpr int kStartLeft = (kWidth - 792) / 2, kStartTop = (kHeight - 600) / 2;
 constexpr int kCreateLeft = (kWidth - 360) / 2, kCreateTop = (kHeight - 216) / 2;
 constexpr int kLobbyLeft = (kWidth - 792) / 2, kLobbyTop = 0;
+// The options panel's third list (the game length) and its second item; the
+// debriefing's OK.
+constexpr int kLengthListY = kLobbyTop + 64 + 31 + 8 + 2 * 53, kLengthItemY = kLengthListY + 9 + 8 + 19 + 9;
+constexpr int kDebriefOkX = 340 + 60, kDebriefOkY = 552 + 12;
 // The avatar window, 600 x 432, centred.
 constexpr int kAvatarLeft = (kWidth - 600) / 2, kAvatarTop = (kHeight - 432) / 2;
 
@@ -556,6 +560,68 @@ TEST_F(MultiplayerLobbyWindows, AJoinOfAnotherModsGameSwitchesToThatMod) {
   ASSERT_TRUE(WaitForLine(joiner_, "QuelOGL: lobby players ", "2 rows 2 start 871")) << Text(joiner_);
   MovePointer(joiner_, 700, 300);
   Picture(joiner_, "mod_join_lobby");
+  for (TPlayer* p : {&host_, &joiner_}) kill(p->pid, SIGTERM);
+  for (TPlayer* p : {&host_, &joiner_})
+    if (WaitFor([&] { return waitpid(p->pid, nullptr, WNOHANG) == p->pid; }, std::chrono::seconds(20))) p->pid = 0;
+}
+
+// The game's end: the host chooses the lobby's shortest game length, both
+// play until it is up, and both programs end with the multiplayer
+// debriefing, which the score tab opens (the demo valley keeps scores); OK
+// goes back to the menu.
+TEST_F(MultiplayerLobbyWindows, AGameOfHalfAMinuteEndsWithTheDebriefingOnBoth) {
+  const int port = FreeUdpPort();
+  ASSERT_GT(port, 0);
+  const std::string offline = "DisableMaster=1\nDisableClanbase=1\nIRCHostName=127.0.0.1:" +
+                              std::to_string(FreeUdpPort()) + "\n";
+  MakeFolder(host_.name, "ServerPort=" + std::to_string(port) + "\n" + offline);
+  MakeFolder(joiner_.name, offline);
+  Start(host_, {}, kHostX, kHostY);
+  Start(joiner_, {"QUEL_LAN_QUERY_ADDRESS=127.0.0.1:" + std::to_string(port)}, kJoinerX, kJoinerY);
+  ASSERT_TRUE(WaitForForm(host_, "MainMenu")) << Text(host_);
+  Click(host_, kMenuLeft + 20 + 112, kMenuTop + 112 + 12);
+  ASSERT_TRUE(WaitForForm(host_, "OPSerMulti")) << Text(host_);
+  Click(host_, kStartLeft + 576 + 40, kStartTop + 24 + 12);
+  ASSERT_TRUE(WaitForForm(host_, "Multi_Create")) << Text(host_);
+  Click(host_, kCreateLeft + 67 + 30, kCreateTop + 148 + 12);
+  ASSERT_TRUE(WaitForForm(host_, "OPMulti")) << Text(host_);
+  // The options: the game length's list, its second item.
+  Click(host_, kLobbyLeft + 140 + 8, kLobbyTop + 36 + 8);
+  ASSERT_TRUE(WaitForLine(host_, "QuelOGL: lobby tab ", "2")) << Text(host_);
+  Click(host_, kLobbyLeft + 16 + 8 + 20, kLengthListY);
+  ASSERT_TRUE(WaitForForm(host_, "DropForm of Options combobox:combobox|combo5")) << Text(host_);
+  MovePointer(host_, kLobbyLeft + 16 + 8 + 20, kLengthItemY);
+  Picture(host_, "length_list");
+  Click(host_, kLobbyLeft + 16 + 8 + 20, kLengthItemY);
+  ASSERT_TRUE(WaitForForm(host_, "OPMulti")) << Text(host_);
+  MovePointer(host_, kLobbyLeft + 400, kLobbyTop + 300);
+  Picture(host_, "length_chosen");
+
+  ASSERT_TRUE(WaitForForm(joiner_, "MainMenu")) << Text(joiner_);
+  Click(joiner_, kMenuLeft + 20 + 112, kMenuTop + 112 + 12);
+  ASSERT_TRUE(WaitForForm(joiner_, "OPSerMulti")) << Text(joiner_);
+  ASSERT_TRUE(WaitForLine(joiner_, "QuelOGL: start window servers ", "1")) << Text(joiner_);
+  Click(joiner_, kStartLeft + 18 + 8 + 60, kStartTop + 24 + 8 + 6);
+  Click(joiner_, kStartLeft + 576 + 40, kStartTop + 68 + 12);
+  ASSERT_TRUE(WaitForForm(joiner_, "OPMulti")) << Text(joiner_);
+  ASSERT_TRUE(WaitForLine(host_, "QuelOGL: lobby players ", "2 rows 2 start 871")) << Text(host_);
+  Click(joiner_, kLobbyLeft + 488 + 8, kLobbyTop + 404 + 8);
+  ASSERT_TRUE(WaitForLine(host_, "QuelOGL: lobby players ", "2 rows 2 start 872")) << Text(host_);
+  Click(host_, kLobbyLeft + 488 + 40, kLobbyTop + 548 + 12);
+
+  // Half a minute of the game's time later both see the debriefing.
+  for (TPlayer* p : {&host_, &joiner_}) {
+    ASSERT_TRUE(WaitForForm(*p, "MultiDebriefing", std::chrono::seconds(120)))
+        << p->name << " shows no multiplayer debriefing\n" << Text(*p);
+  }
+  for (TPlayer* p : {&host_, &joiner_}) {
+    MovePointer(*p, 700, 20);
+    Picture(*p, "debriefing_" + p->name);
+  }
+  // OK leaves it for the menu.
+  Click(host_, kDebriefOkX, kDebriefOkY);
+  EXPECT_TRUE(WaitForForm(host_, "MainMenu")) << Text(host_);
+
   for (TPlayer* p : {&host_, &joiner_}) kill(p->pid, SIGTERM);
   for (TPlayer* p : {&host_, &joiner_})
     if (WaitFor([&] { return waitpid(p->pid, nullptr, WNOHANG) == p->pid; }, std::chrono::seconds(20))) p->pid = 0;
