@@ -99,6 +99,38 @@ TEST_F(ControlTree, DestroyingAControlLeavesItsChildrenAliveOutOfTheTree) {
   EXPECT_EQ(child->ScreenLeft(), 0);
 }
 
+TEST_F(ControlTree, DestroyingAFormFreesTheControlsLeftInItsSubtreeOnce) {
+  struct Counted : Probe {
+    using Probe::Probe;
+    int* frees = nullptr;
+    ~Counted() override { ++*frees; }
+  };
+  // A form that frees one of its controls itself; the rest go with it.
+  struct OwningForm : RecordingForm {
+    using RecordingForm::RecordingForm;
+    TDXControl* own = nullptr;
+    ~OwningForm() override { FreeControl(own); }
+  };
+  int frees = 0;
+  const auto counted = [&](TDXControl* parent, const char16_t* name) {
+    auto* c = NewControl<Counted>(parent, 0, 0, 5, 5, name);
+    c->frees = &frees;
+    return c;
+  };
+  const size_t forms = desktop_->Children.size();
+  auto* form = NewControl<OwningForm>(desktop_, 0, 0, 50, 50, u"form");
+  TDXControl* panel = counted(form, u"panel");
+  counted(panel, u"child");
+  counted(panel, u"second child");
+  form->own = counted(form, u"own");
+  form->Show();
+  panel->Children.back()->SetFocus();
+  form->Free();
+  EXPECT_EQ(frees, 4);
+  EXPECT_EQ(ToolkitState.FocusedControl, nullptr);
+  EXPECT_EQ(desktop_->Children.size(), forms);
+}
+
 TEST_F(ControlTree, ScreenPositionsAddUpTheAncestors) {
   auto form = MakeControl<RecordingForm>(desktop_, 10, 20, 500, 500, u"form");
   auto* a = NewControl<Probe>(form.get(), 5, 6, 100, 100, u"a");
