@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "map/model/heights.h"
 #include "map/model/hex_geometry.h"
@@ -99,29 +100,65 @@ graphics::TRgbImage RenderHeightMap() {
 }
 
 void SmoothHeightMap(graphics::TRgbImage& picture) {
-  const graphics::TRgbImage copy = picture;
-  for (int32_t y = 0; y < copy.height; ++y)
-    for (int32_t x = 0; x < copy.width; ++x) {
-      const TRgb own = PixelOf(copy, x, y);
-      if (own == kHeightMapBackground) continue;
-      std::array<int32_t, 3> sum{};
-      int32_t count = 0;
-      for (int32_t dy = -2; dy <= 2; ++dy)
-        for (int32_t dx = -2; dx <= 2; ++dx) {
-          const int32_t nx = x + dx, ny = y + dy;
-          if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= copy.width || ny >= copy.height) continue;
-          const TRgb p = PixelOf(copy, nx, ny);
-          if (p == kHeightMapBackground) continue;
-          for (size_t k = 0; k < 3; ++k) sum[k] += p[k];
-          ++count;
-        }
-      TRgb out{};
-      for (size_t k = 0; k < 3; ++k) {
-        const double mean = count > 0 ? static_cast<double>(sum[k]) / count : own[k];
-        out[k] = static_cast<uint8_t>(std::min(255.0, std::trunc((2 * mean + own[k]) / 3)));
+  // The 5 x 5 sums are taken as five sums of five in a row: each row's sums of
+  // its non-magenta pixels (three channels and their count) are kept for the
+  // five rows around the one being smoothed. A row's sums are taken before the
+  // row is written, so the picture is smoothed in place.
+  constexpr int32_t kRadius = 2, kRows = 2 * kRadius + 1;
+  struct TSums {
+    int32_t red, green, blue, count;
+  };
+  const int32_t width = picture.width, height = picture.height;
+  if (width <= 0 || height <= 0) return;
+  uint8_t* const rgb = picture.rgb.data();
+  const size_t stride = static_cast<size_t>(width) * 3;
+  const uint8_t bg_red = kHeightMapBackground[0], bg_green = kHeightMapBackground[1],
+                bg_blue = kHeightMapBackground[2];
+  // Per slot (row % 5) and column.
+  std::vector<TSums> row_sums(static_cast<size_t>(kRows) * static_cast<size_t>(width));
+  const auto take_row = [&](int32_t y) {
+    const uint8_t* line = rgb + static_cast<size_t>(y) * stride;
+    TSums* sums = row_sums.data() + static_cast<size_t>(y % kRows) * static_cast<size_t>(width);
+    for (int32_t x = 0; x < width; ++x) {
+      TSums s{0, 0, 0, 0};
+      const int32_t last = x + kRadius < width ? x + kRadius : width - 1;
+      for (int32_t nx = x > kRadius ? x - kRadius : 0; nx <= last; ++nx) {
+        const uint8_t* p = line + static_cast<size_t>(nx) * 3;
+        if (p[0] == bg_red && p[1] == bg_green && p[2] == bg_blue) continue;
+        s.red += p[0];
+        s.green += p[1];
+        s.blue += p[2];
+        ++s.count;
       }
-      SetPixel(picture, x, y, out);
+      sums[x] = s;
     }
+  };
+  const auto smoothed = [](double sum, int32_t count, uint8_t own) {
+    const double mean = count > 0 ? sum / count : own;
+    return static_cast<uint8_t>(std::min(255.0, std::trunc((2 * mean + own) / 3)));
+  };
+  for (int32_t y = 0; y < std::min(kRadius, height); ++y) take_row(y);
+  for (int32_t y = 0; y < height; ++y) {
+    if (y + kRadius < height) take_row(y + kRadius);
+    const int32_t y0 = std::max(y - kRadius, 0), y1 = std::min(y + kRadius, height - 1);
+    uint8_t* line = rgb + static_cast<size_t>(y) * stride;
+    for (int32_t x = 0; x < width; ++x) {
+      uint8_t* own = line + static_cast<size_t>(x) * 3;
+      if (own[0] == bg_red && own[1] == bg_green && own[2] == bg_blue) continue;
+      // The neighbourhood without the pixel itself.
+      TSums s{-own[0], -own[1], -own[2], -1};
+      for (int32_t ny = y0; ny <= y1; ++ny) {
+        const TSums& r = row_sums[static_cast<size_t>(ny % kRows) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+        s.red += r.red;
+        s.green += r.green;
+        s.blue += r.blue;
+        s.count += r.count;
+      }
+      own[0] = smoothed(s.red, s.count, own[0]);
+      own[1] = smoothed(s.green, s.count, own[1]);
+      own[2] = smoothed(s.blue, s.count, own[2]);
+    }
+  }
 }
 
 graphics::TRgbImage RenderWaterMap(TRgb background) {

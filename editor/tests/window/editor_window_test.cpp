@@ -1864,14 +1864,15 @@ TEST_F(EditorWindow, HeightColourMapsAndWavesOfAnOpenedMission) {
   const fs::path height_file = exports / "_skirmish" / "DemoValley_heightmap.png";
   ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(height_file); }, kWaitMs)) << window.LastFileError();
   const graphics::TRgbImage height_map = ReadPng(height_file);
-  graphics::TRgbImage expected = RenderHeightMap();
+  const graphics::TRgbImage height_after = RenderHeightMap();
+  graphics::TRgbImage expected = height_after;
   SmoothHeightMap(expected);
   SmoothHeightMap(expected);
   ASSERT_EQ(height_map.width, expected.width);
   ASSERT_EQ(height_map.height, expected.height);
   const map::TPoint p = map::hex2pixel_flat(c, r);
   EXPECT_EQ(PixelOf(height_map, p.x, p.y), PixelOf(expected, p.x, p.y)) << "the file is the map's height picture";
-  EXPECT_GT(PixelOf(RenderHeightMap(), p.x, p.y)[0], PixelOf(height_before, p.x, p.y)[0])
+  EXPECT_GT(PixelOf(height_after, p.x, p.y)[0], PixelOf(height_before, p.x, p.y)[0])
       << "the raised hex is lighter";
   EXPECT_EQ(PixelOf(height_map, p.x, p.y)[0], PixelOf(height_map, p.x, p.y)[2]) << "grey";
 
