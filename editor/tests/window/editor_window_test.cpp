@@ -149,6 +149,11 @@ namespace {
 // also under the sanitizers on a loaded machine.
 constexpr int kWaitMs = 30000;
 
+// The window's frame passes run: the first one has entered edit mode.
+void WaitForEditMode(TFEdMain& window) {
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.Machine().EditorMode; }, kWaitMs)) << "no pass entered edit mode";
+}
+
 namespace fs = std::filesystem;
 
 // The folder the test program started in (the build folder), where the
@@ -351,7 +356,7 @@ TEST_F(EditorWindow, PaintsAHeightStrokeOnTheDemoMapAndUndoesIt) {
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   ASSERT_TRUE(window.Start());
-  QTest::qWait(100);
+  WaitForEditMode(window);
   ASSERT_NE(map::MapModel.CurrentMap, nullptr);
   EXPECT_EQ(map::MapModel.CurrentMap->width, demo::kDemoMapWidth) << "the editor opens on the demo map";
   EXPECT_TRUE(window.Machine().EditorMode) << "the first pass enters edit mode";
@@ -363,21 +368,29 @@ TEST_F(EditorWindow, PaintsAHeightStrokeOnTheDemoMapAndUndoesIt) {
   const int32_t row = 10;
   std::vector<int32_t> stroke_levels;
   for (int32_t c = 12; c <= 17; ++c) stroke_levels.push_back(map::Hex(c, row).height_level);
+  const map::TPoint node = map::hex2node(14, row);
+  const int32_t node_height = map::Node(node.x, node.y).height;
   window.ToolAction(kToolRaiseHex)->trigger();
   Send(image, QEvent::MouseButtonPress, ViewPixel(12, row), Qt::LeftButton, Qt::LeftButton);
   for (int32_t c = 13; c <= 16; ++c) Send(image, QEvent::MouseMove, ViewPixel(c, row), Qt::NoButton, Qt::LeftButton);
   Send(image, QEvent::MouseButtonRelease, ViewPixel(16, row), Qt::LeftButton, Qt::NoButton);
   for (int32_t c = 12; c <= 16; ++c) EXPECT_EQ(map::Hex(c, row).height_level, stroke_levels[c - 12] + 1) << "hex " << c;
   EXPECT_EQ(map::Hex(17, row).height_level, stroke_levels[5]);
-  QTest::qWait(700);  // the quick refresh, then the full one 500 ms after the stroke
-
-  const QImage after = image->grab().toImage();
+  // The view is refreshed quickly, then fully a moment after the stroke,
+  // when the nodes take the new heights.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return map::Node(node.x, node.y).height > node_height; }, kWaitMs))
+      << "the nodes take the new height";
   const QPoint centre = ViewPixel(14, row);
   int32_t changed = 0;
-  for (int32_t dy = -12; dy <= 12; ++dy)
-    for (int32_t dx = -14; dx <= 14; ++dx)
-      changed += before.pixel(centre + QPoint(dx, dy)) != after.pixel(centre + QPoint(dx, dy));
-  EXPECT_GT(changed, 0) << "the view shows the raised hexes";
+  const auto view_changed = [&] {
+    const QImage after = image->grab().toImage();
+    changed = 0;
+    for (int32_t dy = -12; dy <= 12; ++dy)
+      for (int32_t dx = -14; dx <= 14; ++dx)
+        changed += before.pixel(centre + QPoint(dx, dy)) != after.pixel(centre + QPoint(dx, dy));
+    return changed > 0;
+  };
+  EXPECT_TRUE(QTest::qWaitFor(view_changed, kWaitMs)) << "the view shows the raised hexes";
   window.grab().save(QString::fromStdString((StartFolder() / "editor_window.png").string()));
 
   ASSERT_TRUE(window.UndoAction()->isEnabled());
@@ -436,7 +449,7 @@ TEST_F(EditorWindow, GameModeRunsTheDemoMissionAndComesBackToTheSameMap) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   ASSERT_TRUE(window.Start());
   ASSERT_TRUE(error.empty()) << error;
-  QTest::qWait(100);
+  WaitForEditMode(window);
   ASSERT_TRUE(window.GameWindow().IsOpen()) << window.statusBar()->currentMessage().toStdString();
   ASSERT_TRUE(window.GameModeAction()->isEnabled());
   EXPECT_EQ(session::SessionValues.current_tick, 0);
@@ -447,14 +460,14 @@ TEST_F(EditorWindow, GameModeRunsTheDemoMissionAndComesBackToTheSameMap) {
   EXPECT_TRUE(window.GameWindow().Shown());
   EXPECT_EQ(window.GameModeAction()->text().toStdString(), "Go to &Edit Mode");
   // The loop runs the ticks at the default speed (35 a second) from the timer.
-  for (int i = 0; i < 100 && session::SessionValues.current_tick < 20; ++i) QTest::qWait(50);
+  (void)QTest::qWaitFor([&] { return session::SessionValues.current_tick >= 20; }, kWaitMs);
   EXPECT_GE(session::SessionValues.current_tick, 20) << "the mission runs in game mode";
   // The whole screen with the game window over it.
   if (QScreen* screen = QGuiApplication::primaryScreen()) 
     screen->grabWindow(0).save(QString::fromStdString((StartFolder() / "editor_game_mode.png").string()));
 
   window.GameModeAction()->trigger();
-  QTest::qWait(100);
+  WaitForEditMode(window);
   EXPECT_TRUE(window.Machine().EditorMode) << "the next pass enters edit mode";
   EXPECT_FALSE(window.GameWindow().Shown());
   const int32_t tick = session::SessionValues.current_tick;
@@ -552,7 +565,7 @@ TEST_F(EditorWindow, AScriptsChangeMapInGameModeGoesOnInTheMissionAskedFor) {
   ASSERT_TRUE(window.Start());
   ASSERT_TRUE(error.empty()) << error;
   window.activateWindow();
-  QTest::qWait(100);
+  WaitForEditMode(window);
   ASSERT_TRUE(window.GameWindow().IsOpen()) << window.statusBar()->currentMessage().toStdString();
   ASSERT_EQ(session::MissionFolders.mission_name, kDemoMissionName);
 
@@ -589,7 +602,7 @@ TEST_F(EditorWindow, UnitPanelPlacesAVehicleAndModifiesIt) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   ASSERT_TRUE(window.Start());
   window.activateWindow();
-  QTest::qWait(100);
+  WaitForEditMode(window);
   TUnitPanelTab* units = window.UnitsTab();
   ASSERT_TRUE(units->isVisible()) << "the Units tab is beside the view";
   // The vehicle page, by a click on its tab.
@@ -688,7 +701,7 @@ TEST_F(EditorWindow, TheBuildingPageListsPicturesAndAPictureChoosesTheType) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   ASSERT_TRUE(window.Start());
   window.activateWindow();
-  QTest::qWait(100);
+  WaitForEditMode(window);
   TUnitPanelTab* units = window.UnitsTab();
   QTabBar* pages = units->Pages()->tabBar();
   hand.Click(pages, pages->tabRect(2).center());
@@ -798,7 +811,7 @@ TEST_F(EditorWindow, PasteWithCopyUnitsCarriesAVehicle) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   ASSERT_TRUE(window.Start());
   window.activateWindow();
-  QTest::qWait(100);
+  WaitForEditMode(window);
   TUnitPanelTab* units = window.UnitsTab();
   QTabBar* pages = units->Pages()->tabBar();
   hand.Click(pages, pages->tabRect(1).center());
@@ -862,7 +875,7 @@ TEST_F(EditorWindow, GrassTabPaintsAndTheFilterWindowGrowsTheSelection) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   ASSERT_TRUE(window.Start());
   window.activateWindow();
-  QTest::qWait(100);
+  WaitForEditMode(window);
   // The Grass tab: its grass kinds, the kind's picture read from the demo's
   // picture set and palette.
   QTabBar* tabs = window.PageControl()->tabBar();
@@ -1039,7 +1052,7 @@ TEST_F(EditorWindow, OpensAMissionFromTheFilesMenuAndSavesItAsANewMission) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   ASSERT_TRUE(window.Start());
   window.activateWindow();
-  QTest::qWait(100);
+  WaitForEditMode(window);
   ASSERT_EQ(map::MapModel.CurrentMap->width, kStartMapWidth);
   const QImage empty_view = window.ViewImage()->grab().toImage();
 
@@ -1140,7 +1153,7 @@ TEST_F(EditorWindow, OpensAMissionFromTheFilesMenuAndSavesItAsANewMission) {
 
   // Game mode runs it; back in edit mode, the saved mission opens again with the vehicle.
   window.GameModeAction()->trigger();
-  for (int i = 0; i < 100 && session::SessionValues.current_tick < 10; ++i) QTest::qWait(50);
+  (void)QTest::qWaitFor([&] { return session::SessionValues.current_tick >= 10; }, kWaitMs);
   EXPECT_GE(session::SessionValues.current_tick, 10) << "the saved mission runs in game mode";
   window.GameModeAction()->trigger();
   ASSERT_TRUE(QTest::qWaitFor([&] { return window.Machine().EditorMode; }, kWaitMs));
@@ -1168,7 +1181,7 @@ TEST_F(EditorWindow, TheWizardMakesANewMissionAndTheEditMenuRemovesUnits) {
   ASSERT_TRUE(window.Start());
   ASSERT_TRUE(error.empty()) << error;
   window.activateWindow();
-  QTest::qWait(100);
+  WaitForEditMode(window);
 
   // Edit, Remove Units: the Americans only (the other nations' boxes cleared).
   const auto count = [](int32_t nation) {
@@ -1246,7 +1259,7 @@ TEST_F(EditorWindow, AttitudesAndEditorPreferencesFromTheMenus) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   ASSERT_TRUE(window.Start());
   window.activateWindow();
-  QTest::qWait(100);
+  WaitForEditMode(window);
 
   // Mission, Attitudes: side 2 becomes side 3's friend by the F key, both ways;
   // the diagonal stays friend whatever is typed.
@@ -1341,7 +1354,7 @@ TEST_F(EditorWindow, MapPreferencesShowTheMissionAndEditItsGroundAnimations) {
   ASSERT_TRUE(window.Start());
   ASSERT_TRUE(error.empty()) << error;
   window.activateWindow();
-  QTest::qWait(100);
+  WaitForEditMode(window);
   ASSERT_NE(map::MapViewData.AnimGround[0], nullptr) << "the demo map's spring";
   ASSERT_EQ(map::MapViewData.AnimGround[1], nullptr);
   const int32_t spring_frames = map::MapViewData.AnimGround[0]->frame_count;
@@ -1415,7 +1428,7 @@ TEST_F(EditorWindow, TechnologiesAndRestrictionsFromTheMissionMenu) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   ASSERT_TRUE(window.Start());
   window.activateWindow();
-  QTest::qWait(100);
+  WaitForEditMode(window);
 
   int32_t restricted_kind = -1;
   // Mission, Technologies: side 1 invents "Long barrels" (which needs "Track
@@ -1482,7 +1495,7 @@ TEST_F(EditorWindow, EnvironmentTabChoosesWhatTheEnvironmentToolPlants) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   ASSERT_TRUE(window.Start());
   window.activateWindow();
-  QTest::qWait(100);
+  WaitForEditMode(window);
   // The Environment tab lists the demo's two sets, the first one chosen.
   TEnvironmentTab* environment = window.EnvironmentTab();
   QTabBar* tabs = window.PageControl()->tabBar();
@@ -1556,7 +1569,7 @@ TEST_F(EditorWindow, ResizeMapFromTheFilesMenuMovesTheMapsContents) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   ASSERT_TRUE(window.Start());
   window.activateWindow();
-  QTest::qWait(100);
+  WaitForEditMode(window);
   const int32_t width = map::MapModel.CurrentMap->width, height = map::MapModel.CurrentMap->height;
   // A tree planted with the environment tool, to be moved with its hex.
   int32_t c = 0, r = 0;
@@ -1633,7 +1646,7 @@ TEST_F(EditorWindow, TestingMenuSetsTheDifficultyCampaignAndProfile) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   ASSERT_TRUE(window.Start());
   window.activateWindow();
-  QTest::qWait(100);
+  WaitForEditMode(window);
   // Difficulty: Commander, in the caption and in what game mode runs with.
   ClickMenuPath(hand, window, {"Missio&n", "&Testing", "&Difficulty", "&Commander (Medium)"});
   ASSERT_TRUE(QTest::qWaitFor([&] { return window.EditorDifficulty() == 2; }, kWaitMs));
@@ -1693,7 +1706,7 @@ TEST_F(EditorWindow, OpenCampaignSaveStartsTheCampaignsNextMission) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   ASSERT_TRUE(window.Start());
   window.activateWindow();
-  QTest::qWait(100);
+  WaitForEditMode(window);
   // No save yet: the campaign's start with a continue-here node under it; a
   // click on that node opens at once.
   TModalAnswer<TFCampSave> saves([&](TFCampSave* dialog) {
@@ -1732,7 +1745,7 @@ TEST_F(EditorWindow, OpeningAnotherMissionClosesTheScriptPagesOfTheFirst) {
   ASSERT_TRUE(window.Start());
   ASSERT_TRUE(error.empty()) << error;
   window.activateWindow();
-  QTest::qWait(100);
+  WaitForEditMode(window);
   script_editor::TFHEdit* scripts = window.ScriptEditor();
   const auto page_files = [&] {
     std::vector<std::string> files;
@@ -1776,7 +1789,7 @@ TEST_F(EditorWindow, ExportBitmapsFromTheFilesMenuWriteTheMapsPictures) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   ASSERT_TRUE(window.Start());
   window.activateWindow();
-  QTest::qWait(100);
+  WaitForEditMode(window);
   // The map as a save named it.
   session::MissionFolders.mission_name = "_skirmish\\Exported";
   const fs::path folder = folder_->Program() / "exports";
@@ -1826,7 +1839,7 @@ TEST_F(EditorWindow, HeightColourMapsAndWavesOfAnOpenedMission) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   ASSERT_TRUE(window.Start());
   window.activateWindow();
-  QTest::qWait(100);
+  WaitForEditMode(window);
 
   // Files, Open: the demo mission.
   TModalAnswer<TFOpenMission> open([&](TFOpenMission* dialog) {
@@ -1970,7 +1983,7 @@ TEST_F(EditorWindow, EveryMenuItemHasItsCommandAndTheToolWindowsShow) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   ASSERT_TRUE(window.Start());
   window.activateWindow();
-  QTest::qWait(100);
+  WaitForEditMode(window);
   // Only items whose state says so are disabled: nothing to undo, redo or
   // paste, every layer shown, no area chosen; the workshop needs the store
   // binding the editor does not carry.
@@ -2268,7 +2281,7 @@ TEST_F(EditorWindow, TheGalleryPutsAPortraitOnThePersonOfTheUnitPanel) {
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   ASSERT_TRUE(window.Start());
-  QTest::qWait(100);
+  WaitForEditMode(window);
   auto* browse = window.UnitsTab()->findChild<QPushButton*>("ButBrowseGallery");
   ASSERT_NE(browse, nullptr);
   int32_t portraits = 0;

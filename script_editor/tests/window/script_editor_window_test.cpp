@@ -74,6 +74,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The window's frame passes run: the first one has entered edit mode.
+void WaitForEditMode(editor::TFEdMain& window) {
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.Machine().EditorMode; }, 20000)) << "no pass entered edit mode";
+}
+
 const fs::path& StartFolder() {
   static const fs::path folder = fs::current_path();
   return folder;
@@ -243,7 +248,7 @@ TEST_F(ScriptEditorWindow, OpensTheMissionScriptTypesUndoesAndSaves) {
   ASSERT_TRUE(window.Start());
   ASSERT_TRUE(error.empty()) << error;
   window.activateWindow();
-  QTest::qWait(100);
+  WaitForEditMode(window);
 
   ClickMenuItem(hand, window, "SA&IL", "Open DUZA &Editor");
   TFHEdit* scripts = window.ScriptEditor();
@@ -348,7 +353,7 @@ TEST_F(ScriptEditorWindow, BreakpointInTheEveryBlockStopsTheGameAndTheDebuggerCh
   ASSERT_TRUE(window.Start());
   ASSERT_TRUE(error.empty()) << error;
   window.activateWindow();
-  QTest::qWait(100);
+  WaitForEditMode(window);
 
   ClickMenuItem(hand, window, "SA&IL", "Open DUZA &Editor");
   TFHEdit* scripts = window.ScriptEditor();
@@ -447,7 +452,7 @@ TEST_F(ScriptEditorWindow, BreakpointInTheEveryBlockStopsTheGameAndTheDebuggerCh
   ASSERT_GE(session::MessageLines.count, 1);
   EXPECT_EQ(foundation::WideToAnsi(session::MessageLines.lines[0]), "debugged here");
   window.GameModeAction()->trigger();
-  QTest::qWait(100);
+  WaitForEditMode(window);
   window.close();
 }
 
@@ -467,7 +472,7 @@ TEST_F(ScriptEditorWindow, RunWithCurrentCodeGoesToGameModeWithoutCompiling) {
   ASSERT_TRUE(window.Start());
   ASSERT_TRUE(error.empty()) << error;
   window.activateWindow();
-  QTest::qWait(100);
+  WaitForEditMode(window);
 
   ClickMenuItem(hand, window, "SA&IL", "Open DUZA &Editor");
   TFHEdit* scripts = window.ScriptEditor();
