@@ -6,10 +6,10 @@
 // and links its other archives, reads its allow and disallow lists, gives the
 // sound thread the mod's sound sets, reads the language texts, selects the
 // profile remembered for the mod, reads the interface definitions again, loads
-// the game data definitions of the mod, marks the shell's and the multiplayer
-// windows for a new layout and reads the cursor's and the weather's pictures
-// again; the multiplayer session and the master-server client take the new
-// mod. "Default" is no mod.
+// the game data definitions of the mod, marks the shell's windows for a new
+// layout, makes the multiplayer windows anew and reads the cursor's and the
+// weather's pictures again; the multiplayer session and the master-server
+// client take the new mod. "Default" is no mod.
 //
 // The switch is whole or not at all: the new mod's archive is opened before
 // anything of the current mod is let go, and a mod whose folder name is not one
@@ -47,8 +47,9 @@ bool SelectModByName(const std::string& name, std::string& error);
 // music and version).
 bool SelectModByFolder(const std::string& folder, std::string& error);
 // A join refused for another mod: switches to the mod of the folder (empty:
-// no mod), shows the multiplayer start window again and joins from it the
-// server it remembers. False with the reason when the mod did not open.
+// no mod), shows the multiplayer start window (the one made anew for the mod)
+// and joins from it the server the old one remembered. False with the reason
+// when the mod did not open.
 bool JoinWithMod(const std::string& folder, std::string& error);
 // The CRC-32 of mods\<mod>\mod.qmp with a mod active and that file present, else 0.
 uint32_t ModArchiveCrc();

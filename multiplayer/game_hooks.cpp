@@ -448,6 +448,8 @@ void DoneMultiplayerModule() {
   MultiplayerModule.settings_from_ini = false;
   MultiplayerModule.command_line_began = 0;
   MultiplayerModule.start_window = nullptr;
+  MultiplayerModule.retired_start_windows.clear();
+  MultiplayerModule.joins_running = 0;
   MultiplayerModule.wait_window = nullptr;
   MultiplayerModule.chat_window = nullptr;
   MultiplayerModule.diplomacy_window = nullptr;

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/error_report.h"
 #include "multiplayer/multi_session.h"
@@ -64,6 +65,10 @@ class TWaitFor;
 // The owner record of the module.
 struct TMultiplayerModule {
   TCreateJoinRetunForm* start_window = nullptr;  // made at its first use, on the desktop
+  // Start windows replaced by a mod switch while a join of theirs ran, hidden
+  // (with their dialogs and lobbies); freed once no join runs any more.
+  std::vector<TCreateJoinRetunForm*> retired_start_windows;
+  int32_t joins_running = 0;  // start-window joins on the call stack
   TWaitFor* wait_window = nullptr;               // made with the lobby, on the desktop
   TChatForm* chat_window = nullptr;              // the game's chat and diplomacy windows,
   TDiplomacyForm* diplomacy_window = nullptr;    // made at their first use, on the desktop

@@ -463,6 +463,7 @@ void TOPMultiForm::FormShow() {
   if (foundation::GameTables.ProfileRegTree) foundation::GameTables.ProfileRegTree->WriteWideString(u"MultiPlayerName", Wide(name));
   SendOwnAvatar();
   MultiplayerModule.windows_active = true;
+  TraceIfChanged(TracedButtons, "lobby buttons " + Narrow(StartButton->Caption) + " | " + Narrow(LeaveButton->Caption));
   SetBounds(0, 0, Frame->Width, Frame->Height);
   Maps = ListMultiplayerMaps(false);
   if (DisplayNames.empty()) DisplayNames = LoadMapDisplayNames();
@@ -593,6 +594,7 @@ void TOPMultiForm::ShowFocusedHint() {
 void TOPMultiForm::Tick() {
   TMulti* multi = Session();
   if (!multi || !Visible || Launched) return;
+  FreeRetiredStartWindows();
   ShowPointerHint();
   ShowFocusedHint();
   if (multi->leave_pending) return;

@@ -252,6 +252,7 @@ class TOPMultiForm : public toolkit::TDXForm {
   std::string TracedTab;      // the last tab line of the test trace
   std::string TracedHint;     // the last hint line of the test trace
   std::string TracedStatus;   // the last status line of the test trace
+  std::string TracedButtons;  // the last button line of the test trace
   toolkit::TDXControl* HintedControl = nullptr;  // the control whose hint the pointer opened
 
   void FormCreate() override;

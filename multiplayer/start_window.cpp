@@ -1,7 +1,9 @@
 #include "multiplayer/start_window.h"
 
 #include <algorithm>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 #include "foundation/settings_files.h"
 #include "foundation/pascal.h"
@@ -154,7 +156,20 @@ void TEnterIPForm::Command(int32_t Id) {
 
 // --- start window ----------------------------------------------------------------
 
-TCreateJoinRetunForm::~TCreateJoinRetunForm() = default;
+TCreateJoinRetunForm::~TCreateJoinRetunForm() {
+  // The IRC lobby forgets this window's lists.
+  if (OnlineServices.configured && OnlineServices.irc) {
+    TIRCChannelManager& channels = OnlineServices.irc->channels;
+    std::lock_guard<std::recursive_mutex> hold(channels.mutex());
+    if (channels.messages_view == IrcMessagesView.get()) channels.messages_view = nullptr;
+    if (channels.users_view == IrcUsersView.get()) channels.users_view = nullptr;
+  }
+  // The dialogs and the lobby were made on the desktop for this window alone.
+  FreeControl(Lobby);
+  FreeControl(CreateWindow);
+  FreeControl(PasswordWindow);
+  FreeControl(AddressWindow);
+}
 
 void TCreateJoinRetunForm::FormCreate() {
   Frame = NewControl<TDXImageFrame>(this, 0, 0, 0, 0, u"Start MultiServer:window|wind");
@@ -258,6 +273,9 @@ void TCreateJoinRetunForm::FormShow() {
   // The master server in use, at the top right.
   MasterCaption->SetText(Wide(MasterServer().CurrentHostName()));
   MasterCaption->SetBounds(Width - 20 - MasterCaption->Width, 2, MasterCaption->Width, MasterCaption->Height);
+  TraceIfChanged(TracedButtons, "start window buttons " + Narrow(JoinButton->Caption) + " | " +
+                                    Narrow(CreateButton->Caption) + " | " + Narrow(EnterAddressButton->Caption) +
+                                    " | " + Narrow(ReturnButton->Caption));
   Tick();
   SetFocus();
 }
@@ -305,6 +323,7 @@ void TCreateJoinRetunForm::SendIrcLine() {
 
 void TCreateJoinRetunForm::Tick() {
   if (!MultiplayerModule.session || !Visible) return;
+  FreeRetiredStartWindows();
   TMulti& multi = *MultiplayerModule.session;
   const uint32_t now = platform::TickCountMilliseconds();
   if (now - LastLanQuery >= kLanQueryMs) {
@@ -377,6 +396,14 @@ void TCreateJoinRetunForm::Create() {
 }
 
 void TCreateJoinRetunForm::Join() {
+  // A mod switch while the join runs replaces this window but keeps it alive
+  // until the join has returned.
+  struct TJoinRunning {
+    TJoinRunning() { ++MultiplayerModule.joins_running; }
+    ~TJoinRunning() { --MultiplayerModule.joins_running; }
+    TJoinRunning(const TJoinRunning&) = delete;
+    TJoinRunning& operator=(const TJoinRunning&) = delete;
+  } running;
   TMulti& multi = *MultiplayerModule.session;
   TSockAddr address{};
   bool has_password = false;
@@ -404,12 +431,18 @@ void TCreateJoinRetunForm::Join() {
       LinkedPassword = has_password;
       SwitchingMod = true;
       std::string error;
-      if (!MultiplayerHooks.join_with_mod(folder, error)) {
-        LinkedServer.reset();
-        LinkedPassword = false;
-        SetStatus(Wide(error));
+      const bool switched = MultiplayerHooks.join_with_mod(folder, error);
+      // The switch put a new start window in this one's place, which joined
+      // again; without a switch this one shows why.
+      TCreateJoinRetunForm* shown = MultiplayerModule.start_window;
+      for (TCreateJoinRetunForm* window : {this, shown}) {
+        if (window == nullptr) continue;
+        window->SwitchingMod = false;
+        if (switched) continue;
+        window->LinkedServer.reset();
+        window->LinkedPassword = false;
+        window->SetStatus(Wide(error));
       }
-      SwitchingMod = false;
     }
     return;
   }
@@ -448,13 +481,43 @@ bool OpenLinkedGame(int32_t game_number, TDXForm* return_window) {
 }
 
 void RenewMultiplayerWindowsForMod() {
-  TCreateJoinRetunForm* window = MultiplayerModule.start_window;
+  TCreateJoinRetunForm*& window = MultiplayerModule.start_window;
   if (window == nullptr) return;
-  window->LastInterfaceType = -1;
-  if (window->Lobby) window->Lobby->DisplayNames.clear();
+  TCreateJoinRetunForm* old = std::exchange(window, nullptr);
+  TDXControl* desktop = old->Parent;
+  const bool shown = old->Visible;
+  // A connected IRC lobby is left: the new window connects it again with its
+  // own lists when it shows.
+  if (OnlineServices.configured && OnlineServices.irc->channels.messages_view != nullptr &&
+      OnlineServices.irc->channels.messages_view == old->IrcMessagesView.get())
+    IrcLobby().LeaveIrc();
+  old->Hide();
+  if (old->Lobby) old->Lobby->Hide();
+  // The window of a join that runs stays alive until that join has returned.
+  const bool running = MultiplayerModule.joins_running > 0;
+  if (running) MultiplayerModule.retired_start_windows.push_back(old);
+  TDXForm* const caller = old->ReturnWindow;
+  const std::optional<TSockAddr> linked = old->LinkedServer;
+  const bool linked_password = old->LinkedPassword, switching = old->SwitchingMod;
+  if (!running) FreeControl(old);
+  // The new window makes its lobby, which reads the maps' display names of
+  // the new mod, and takes the old one's caller and the game it is to join.
+  window = NewControl<TCreateJoinRetunForm>(desktop);
+  window->ReturnWindow = caller;
+  window->LinkedServer = linked;
+  window->LinkedPassword = linked_password;
+  window->SwitchingMod = switching;
+  if (shown && !running) window->Show();
+}
+
+void FreeRetiredStartWindows() {
+  if (MultiplayerModule.joins_running > 0) return;
+  std::vector<TCreateJoinRetunForm*> retired = std::exchange(MultiplayerModule.retired_start_windows, {});
+  for (TCreateJoinRetunForm*& window : retired) FreeControl(window);
 }
 
 void ShowMultiplayerStartWindow(TDXForm* return_window) {
+  FreeRetiredStartWindows();
   TCreateJoinRetunForm*& window = MultiplayerModule.start_window;
   if (window == nullptr) window = NewControl<TCreateJoinRetunForm>(ToolkitState.Desktop);
   window->ReturnWindow = return_window;

@@ -137,6 +137,7 @@ class TCreateJoinRetunForm : public toolkit::TDXForm {
   bool FillingTabs = false;    // the tab boxes are set from the model: their changes select nothing
   std::string TracedServers;   // the last server-list line of the test trace
   std::string TracedRows;      // the last server rows of the test trace
+  std::string TracedButtons;   // the last button line of the test trace
 
   void FormCreate() override;
   void FormShow() override;
@@ -165,9 +166,14 @@ class TCreateJoinRetunForm : public toolkit::TDXForm {
 // Shows the start window (made on the desktop at its first use) in place of
 // the window given, which Return shows again.
 void ShowMultiplayerStartWindow(toolkit::TDXForm* return_window);
-// The mod switched: the start window and the lobby lay themselves out again
-// at their next showing, and the lobby reads the maps' display names anew.
+// The mod switched: the start window, its dialogs and its lobby are made
+// anew with the new mod's texts and layout (the lobby reads the maps' display
+// names of the new mod); the new start window keeps the old one's caller and
+// the game it was to join. While a join of the old window runs, the old one is
+// hidden and freed only after that join returned.
 void RenewMultiplayerWindowsForMod();
+// Frees the start windows a mod switch replaced, once no join runs.
+void FreeRetiredStartWindows();
 // A game link of the command line: the master server is asked for the game of
 // the number; when its host answers, the start window opens in place of the
 // window given and joins it. False when the game was not found (the caller

@@ -21,6 +21,8 @@
 #include "game/skirmish_list.h"
 #include "multiplayer/game_hooks.h"
 #include "multiplayer/game_server.h"
+#include "multiplayer/lobby_window.h"
+#include "multiplayer/start_window.h"
 #include "test_support/program_folder.h"
 #include "toolkit/desktop.h"
 #include "toolkit/ui_colours.h"
@@ -147,6 +149,38 @@ TEST_F(ModSwitch, TheMultiplayerSessionNamesTheNewMod) {
   EXPECT_EQ(settings.mod_name, "");
   EXPECT_EQ(settings.mod_version_text, none.mod_version_text);
   EXPECT_EQ(settings.mod_version, none.mod_version);
+  multiplayer::DoneMultiplayerModule();
+}
+
+// A switch makes the multiplayer start window, its dialogs and its lobby anew
+// with the new mod's captions; the new window keeps the old one's caller, and
+// the old windows are gone from the desktop.
+TEST_F(ModSwitch, TheMultiplayerWindowsAreMadeAnewWithTheNewModsCaptions) {
+  multiplayer::InitMultiplayerModule();
+  toolkit::TDXDesktop* desktop = toolkit::NewControl<toolkit::TDXDesktop>(nullptr, 0, 0, 1024, 768, u"Desktop");
+  toolkit::TDXForm* caller = toolkit::NewControl<toolkit::TDXForm>(desktop, 0, 0, 10, 10, u"Caller");
+  multiplayer::TCreateJoinRetunForm*& start = multiplayer::MultiplayerModule.start_window;
+  start = toolkit::NewControl<multiplayer::TCreateJoinRetunForm>(desktop);
+  start->ReturnWindow = caller;
+  const size_t forms = desktop->Children.size();
+  const auto captions = [&] {
+    return std::vector<std::u16string>{start->JoinButton->Caption, start->Lobby->LeaveButton->Caption};
+  };
+  const std::vector<std::u16string> plain = {u"Join", u"Leave"}, icy = {u"Enlist", u"Retreat"};
+  EXPECT_EQ(captions(), plain);
+  std::string error;
+  for (const auto& [mod, expected] : {std::pair{kSecondMod, icy}, std::pair{kDefaultModEntry, plain}}) {
+    ASSERT_TRUE(SelectModByName(mod, error)) << error;
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(captions(), expected) << mod;
+    EXPECT_EQ(start->ReturnWindow, caller);
+    EXPECT_EQ(start->Lobby->ReturnWindow, start);
+    EXPECT_EQ(desktop->Children.size(), forms) << "the old windows stayed on the desktop";
+  }
+  toolkit::FreeControl(start);
+  toolkit::FreeControl(caller);
+  EXPECT_EQ(desktop->Children.size(), 0u) << "the start window left a dialog or its lobby behind";
+  delete desktop;
   multiplayer::DoneMultiplayerModule();
 }
 

@@ -546,16 +546,24 @@ TEST_F(MultiplayerLobbyWindows, AJoinOfAnotherModsGameSwitchesToThatMod) {
   Click(host_, kCreateLeft + 67 + 30, kCreateTop + 148 + 12);
   ASSERT_TRUE(WaitForForm(host_, "OPMulti")) << Text(host_);
   ASSERT_TRUE(WaitForLine(host_, "QuelOGL: lobby players ", "1 rows 1 start 894")) << Text(host_);
+  // The mod's own captions: "Enlist" for Join, "Retreat" for Leave.
+  EXPECT_EQ(Last(host_, "QuelOGL: lobby buttons "), "Start | Retreat") << Text(host_);
 
   ASSERT_TRUE(WaitForForm(joiner_, "MainMenu")) << Text(joiner_);
   Click(joiner_, kMenuLeft + 20 + 112, kMenuTop + 112 + 12);
   ASSERT_TRUE(WaitForForm(joiner_, "OPSerMulti")) << Text(joiner_);
   ASSERT_TRUE(WaitForLine(joiner_, "QuelOGL: start window servers ", "1")) << Text(joiner_);
+  EXPECT_EQ(Last(joiner_, "QuelOGL: start window buttons "), "Join | Create | Enter address | Return") << Text(joiner_);
   Click(joiner_, kStartLeft + 18 + 8 + 60, kStartTop + 24 + 8 + 6);
   Click(joiner_, kStartLeft + 576 + 40, kStartTop + 68 + 12);
   ASSERT_TRUE(WaitForForm(joiner_, "OPMulti")) << Text(joiner_);
-  // The joiner plays the host's mod now (the shell's trace names the mod).
+  // The joiner plays the host's mod now (the shell's trace names the mod), and
+  // the start window and the lobby it joined from were made anew with the
+  // mod's captions.
   EXPECT_TRUE(WaitForText(joiner_, " mod Frozen Valley\n")) << Text(joiner_);
+  EXPECT_EQ(Last(joiner_, "QuelOGL: start window buttons "), "Enlist | Create | Enter address | Return")
+      << Text(joiner_);
+  EXPECT_EQ(Last(joiner_, "QuelOGL: lobby buttons "), "Start | Retreat") << Text(joiner_);
   ASSERT_TRUE(WaitForLine(host_, "QuelOGL: lobby players ", "2 rows 2 start 871")) << Text(host_);
   ASSERT_TRUE(WaitForLine(joiner_, "QuelOGL: lobby players ", "2 rows 2 start 871")) << Text(joiner_);
   MovePointer(joiner_, 700, 300);
