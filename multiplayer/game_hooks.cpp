@@ -403,6 +403,7 @@ void InitMultiplayerModule(TMultiSettings settings) {
   foundation::SetHook(s.open_chat, [] {
     if (MultiplayerModule.link) ShowChatWindow();
   });
+  foundation::SetHook(s.report_match_end, ReportMatchEnd);
   foundation::SetHook(s.send_speed_change, [](int8_t steps) {
     if (MultiplayerModule.session) MultiplayerModule.session->SendSpeedStep(steps);
   });

@@ -26,6 +26,7 @@
 #include "platform/host_window.h"
 #include "platform/http_post.h"
 #include "platform/window_messages.h"
+#include "toolkit/message_loop.h"
 #include "session/statistics.h"
 #include "session/synchronised/session_values.h"
 
@@ -402,6 +403,23 @@ void SendMatchStatistics(int32_t result, bool sync_lost, const std::optional<std
   r.events = EventsText(history, active);
   r.tick = session::SessionValues.current_tick;
   if (SendFinishGameStats(r, o.numbers, o.master_urls)) Log("the match's end report was queued");
+}
+
+void ReportMatchEnd(bool won, bool sync_lost) {
+  TOnlineServices& o = OnlineServices;
+  if (!o.configured) return;
+  const int32_t result = won ? 1 : 2;
+  bool clan = false;
+  if (TMulti* multi = MultiplayerModule.session.get()) {
+    foundation::TMutexLock lock(multi->lobby_mutex);
+    clan = multi->lobby.clan_match != 0;
+  }
+  // The league's result is owed from the match's start; sending it clears that.
+  if (clan && o.league->result_owed) {
+    const std::string status = o.league->SendEndGameResult(result, sync_lost, o.league_sid, o.league_id, std::nullopt);
+    if (status != "OK") toolkit::PostServiceMessage("CLANBASE ERROR RETURNED: " + status);
+  }
+  SendMatchStatistics(result, sync_lost, std::nullopt);
 }
 
 void ReportProgramEnd() {

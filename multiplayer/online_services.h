@@ -97,6 +97,12 @@ void SendMatchStatistics(int32_t result, bool sync_lost, const std::optional<std
 // The hosted game's port mapped on the gateway (on a worker), and removed again.
 void MapHostedGamePort(uint16_t port);
 void UnmapHostedGamePort();
+// The end of a match as its debriefing opens: a clan-league match's result
+// goes to the league (a reply other than "OK" is shown to the player), and the
+// statistics report goes out with 1 for won, 2 for lost (-1 when the programs
+// fell out of step). Each goes at most once per match, so the program's end
+// sends neither again.
+void ReportMatchEnd(bool won, bool sync_lost);
 // The reports the program owes at a normal end, and after a crash.
 void ReportProgramEnd();
 void ReportCrash(const std::string& text);

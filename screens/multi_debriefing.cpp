@@ -12,6 +12,7 @@
 #include "screens/campaign_screens_state.h"
 #include "screens/debriefing_screen.h"
 #include "screens/game_screen.h"
+#include "screens/screens_hooks.h"
 #include "screens/screens_state.h"
 #include "session/mission_folders.h"
 #include "session/statistics.h"
@@ -465,6 +466,8 @@ TMultiDebrief* MultiDebriefingScreen() {
 void DestroyMultiDebriefing() { FreeControl(CampaignScreensState.multi_debriefing); }
 
 void ShowMultiDebriefing(bool won, bool out_of_step) {
+  // The result goes out as the debriefing opens, before anything can close it.
+  if (ScreensHooks.report_match_end) ScreensHooks.report_match_end(won, out_of_step);
   TMultiDebrief* form = MultiDebriefingScreen();
   if (!form) return;
   TGameScreen* screen = ScreensState.GameScreen.Screen;

@@ -30,6 +30,10 @@ struct TScreensHooks {
   // Enter in a multiplayer game: the chat window opens. Empty: Enter is an
   // ordinary key there.
   std::function<void()> open_chat;
+  // The multiplayer debriefing opens: the match's end result (won or lost,
+  // and whether the programs fell out of step) goes to the services that are
+  // owed it, once per match. Empty: nothing is reported.
+  std::function<void(bool won, bool sync_lost)> report_match_end;
   // The session ended and the game screen hid: the game shell's return to its
   // menu. Empty: the screen only hides.
   std::function<void()> return_to_menu;

@@ -1,0 +1,71 @@
+// The end of a multiplayer match as its debriefing opens: the statistics
+// report and the clan league's result reach the local stand-in of the
+// services once, and the program's end sends neither again.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "foundation/settings_files.h"
+#include "foundation/tmutex.h"
+#include "multiplayer/game_hooks.h"
+#include "multiplayer/multi_session.h"
+#include "multiplayer/online_services.h"
+#include "screens/multi_debriefing.h"
+#include "tools/online_service.h"
+
+namespace multiplayer {
+namespace {
+
+TEST(MatchEndReport, TheDebriefingSendsOneReportWithTheMatchsResult) {
+  struct TCase {
+    bool won, sync_lost, clan_match;
+    std::string result;
+  } cases[] = {
+      {true, false, true, "1"},
+      {false, false, false, "2"},
+      {false, true, true, "-1"},  // the programs fell out of step
+      {true, true, false, "-1"},
+  };
+  const foundation::TIniSettings saved = foundation::IniSettings;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE("won " + std::to_string(c.won) + " sync lost " + std::to_string(c.sync_lost));
+    online_service::TLocalOnlineService service;
+    ASSERT_TRUE(service.Start()) << "the local service cannot listen";
+    foundation::IniSettings.MasterServerURL = service.Url("/master1");
+    foundation::IniSettings.MasterServerURL2 = service.Url("/master2");
+    foundation::IniSettings.ClanbaseURL = service.Url("/league");
+    InitMultiplayerModule();
+    ConfigureOnlineServices({});
+    // A running match with its number, as the launch or the server's message leaves it.
+    OnlineServices.numbers.first = 101;
+    OnlineServices.numbers.statistics_state = 2;
+    {
+      TMulti& multi = *MultiplayerModule.session;
+      foundation::TMutexLock lock(multi.lobby_mutex);
+      multi.lobby.clan_match = c.clan_match ? 1 : 0;
+    }
+    OnlineServices.league->result_owed = c.clan_match;
+    // The game's end opens the debriefing (no desktop here: only its report goes).
+    screens::ShowMultiDebriefing(c.won, c.sync_lost);
+    ReportProgramEnd();  // the program's end finds nothing owed
+    DoneMultiplayerModule();  // the queued reports go out
+    const std::vector<online_service::TRequest> reports = service.Requests("FINISHGAME");
+    ASSERT_EQ(reports.size(), 2u);  // one report, to both master servers
+    for (const online_service::TRequest& r : reports) {
+      EXPECT_EQ(r.Field("STATS_WINLOSS"), c.result);
+      EXPECT_EQ(r.fields.count("STATS_ERROR"), 0u);
+      EXPECT_EQ(r.Field("QMSMATCHID"), "100");
+    }
+    const std::vector<online_service::TRequest> results = service.Requests("EGWL");
+    ASSERT_EQ(results.size(), c.clan_match ? 1u : 0u);
+    if (c.clan_match) {
+      EXPECT_EQ(results[0].Field("MESSAGE"), c.result);
+      EXPECT_EQ(results[0].fields.count("ERROR"), 0u);
+    }
+    service.Stop();
+  }
+  foundation::IniSettings = saved;
+}
+
+}  // namespace
+}  // namespace multiplayer
