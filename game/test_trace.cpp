@@ -27,6 +27,7 @@
 #include "multiplayer/game_hooks.h"
 #include "screens/dialog_forms.h"
 #include "screens/game_screen.h"
+#include "session/game_tick.h"
 #include "session/hover_pass.h"
 #include "session/order_input.h"
 #include "session/session_hooks.h"
@@ -56,6 +57,8 @@ struct TTestTrace {
   int32_t tick_tens = -1;  // the tick's tens last printed
   std::string macros;
   std::string view;
+  // Nothing is printed before the view's first glide.
+  std::string glide = "view still";
   std::string computer;
   std::string cursor;
   std::string hint;
@@ -209,6 +212,10 @@ void TraceFrame(TTestTrace& trace) {
     if (c == '\r' || c == '\n') c = '/';
   SayIfChanged(trace.hint, hintText.empty() ? "no hint" : "hint " + hintText);
   SayIfChanged(trace.view, "view at " + std::to_string(view.x) + "," + std::to_string(view.y));
+  const session::TSessionClock& clock = session::GameTickState.Clock;
+  SayIfChanged(trace.glide, clock.follow_object != 0 || (clock.glide_x != -1 && clock.glide_y != -1)
+                                ? "view glides"
+                                : "view still");
   if (std::string line = ComputerLine(); !line.empty()) SayIfChanged(trace.computer, std::move(line));
   const session::TOrderInput& in = session::OrderInput;
   if (in.MouseLayer != nullptr)

@@ -17,6 +17,9 @@
 //     macros: a registry with how many enemies it sees, an attack "roaming" or
 //     "fighting", a move with its front waypoint, a patrol with its walkers);
 //   "QuelOGL: view at <x>,<y>" (the map view's origin in map pixels);
+//   "QuelOGL: view glides|still" (whether the view glides by itself towards a
+//     script's or a group's aim, which the player's scrolling waits for; from
+//     the first glide on);
 //   "QuelOGL: cursor <kind> variant <v>" (the cursor the hover pass chose, which
 //     the frame draws into the mouse layer; only while that layer exists).
 // With QUEL_TEST_TRACE every frame of the program, in and out of sessions, also

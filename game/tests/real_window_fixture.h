@@ -341,6 +341,14 @@ class RealWindow : public ::testing::Test {
     return selection;
   }
 
+  // Whether the view's last glide line says it is still (true before any glide).
+  bool ViewStill() const {
+    bool still = true;
+    std::ifstream in(root_ / "stdout.txt");
+    for (std::string line; std::getline(in, line);)
+      if (line == "QuelOGL: view glides" || line == "QuelOGL: view still") still = line == "QuelOGL: view still";
+    return still;
+  }
   // The last "view at" line's origin; false before the first.
   bool LastView(int& x, int& y) const {
     bool found = false;

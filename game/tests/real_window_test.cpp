@@ -517,6 +517,13 @@ TEST_F(RealWindow, TheMapScrollsByArrowKeysTheScreenEdgeAndTheWheel) {
   ASSERT_TRUE(WaitForForm("GameScreen")) << "the game screen is not active: " << LastForm();
   int x0 = 0, y0 = 0, x = 0, y = 0;
   ASSERT_TRUE(PointerTaken(window, kWidth / 2, kHeight / 2 - 60));
+  // The mission's script glides the view to the other side once it is in sight
+  // (at its first check, tick 35); a glide holds the player's scrolling back and
+  // puts the view where the script aims, so the moves wait until it is over.
+  ASSERT_TRUE(WaitFor([&] { return CountLines("QuelOGL: view glides") > 0; }, std::chrono::seconds(60)))
+      << "the script's camera did not glide to the other side\n" << TraceTail();
+  ASSERT_TRUE(WaitFor([&] { return ViewStill(); }, std::chrono::seconds(30)))
+      << "the view's glide did not end\n" << TraceTail();
   ASSERT_TRUE(WaitFor([&] { return LastView(x0, y0); }, std::chrono::seconds(20))) << "no view line";
   const auto viewMoved = [&](const std::function<bool(int, int)>& moved) {
     return WaitFor([&] { return LastView(x, y) && moved(x, y); }, std::chrono::seconds(30));
@@ -552,7 +559,7 @@ TEST_F(RealWindow, TheMapScrollsByArrowKeysTheScreenEdgeAndTheWheel) {
   LastView(x0, y0);
   for (int notch = 0; notch < 3; ++notch) Wheel(4);
   EXPECT_TRUE(viewMoved([&](int, int vy) { return vy < y0; }))
-      << "the wheel did not scroll up: " << x0 << "," << y0 << " -> " << x << "," << y;
+      << "the wheel did not scroll up: " << x0 << "," << y0 << " -> " << x << "," << y << "\n" << TraceTail();
   SaveCapture(Grab(display_, window, kWidth, kHeight),
               fs::path(std::getenv("QUEL_DEMO_DIR")).parent_path() / "scrolled_view_snapshot.tga");
 
