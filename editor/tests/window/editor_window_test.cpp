@@ -1625,8 +1625,8 @@ TEST_F(EditorWindow, ResizeMapFromTheFilesMenuMovesTheMapsContents) {
   ASSERT_NE(map::Hex(c + 3, r + 2).environment_object, nullptr) << "the tree moved with its hex";
   EXPECT_EQ(map::Hex(c + 5, r + 2).height_level, raised);
   EXPECT_EQ(window.Tools().undo.UndoCount(), 0u) << "the snapshots of the old size are gone";
-  QTest::qWait(200);
-  EXPECT_GT(DrawnPixels(window.ViewImage()), 1000) << "the resized map is drawn";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return DrawnPixels(window.ViewImage()) > 1000; }, kWaitMs))
+      << "the resized map is drawn";
   window.grab().save(QString::fromStdString((StartFolder() / "editor_resized_map.png").string()));
   window.close();
 }
