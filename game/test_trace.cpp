@@ -27,6 +27,7 @@
 #include "multiplayer/game_hooks.h"
 #include "screens/dialog_forms.h"
 #include "screens/game_screen.h"
+#include "screens/screens_hooks.h"
 #include "session/game_tick.h"
 #include "session/hover_pass.h"
 #include "session/order_input.h"
@@ -42,6 +43,7 @@
 #include "toolkit/desktop.h"
 #include "toolkit/floating_hints.h"
 #include "toolkit/main_window_services.h"
+#include "toolkit/template_controls.h"
 
 namespace game {
 
@@ -67,6 +69,7 @@ struct TTestTrace {
   std::string buildings;
   std::string chat;                    // the newest chat line
   std::string attitudes;               // the attitude table of the sides in play
+  std::string speed;                   // the host's speed bar and the network's interval
   int32_t dialogue = 0;                // the dialogue handle last printed
   std::map<int32_t, int32_t> voices;   // each person's voice handle last printed
 };
@@ -171,6 +174,10 @@ void TraceFrame(TTestTrace& trace) {
       for (size_t b = 1; b <= 4; ++b) table += static_cast<char>('0' + foundation::GameTables.AttitudeTable[a][b]);
     }
     SayIfChanged(trace.attitudes, table);
+    // The host's speed bar and the tick interval the server gave.
+    if (screen && screen->SpeedBar && screen->SpeedBar->Visible && screens::ScreensHooks.network_tick_interval)
+      SayIfChanged(trace.speed, "speed bar " + std::to_string(screen->SpeedBar->Position) + " interval " +
+                                    std::to_string(screens::ScreensHooks.network_tick_interval()));
   }
   const int32_t tick = session::SessionValues.current_tick;
   if (tick / 10 != trace.tick_tens) {

@@ -131,6 +131,7 @@ class TGameScreen : public toolkit::TDXForm {
   toolkit::TDXGenericButton* PauseButton = nullptr;                    // "PauseBtn", command 927
   std::array<toolkit::TDXLabel*, kDebugLabels> DebugLabels{};          // "DebugLabel0".."DebugLabel9"
   toolkit::TDXImageScrollBar* SpeedBar = nullptr;                      // the game speed
+  int32_t NetworkIntervalShown = -1;  // the multiplayer tick interval the host's speed bar last took
   toolkit::TDXGenericButton* SelectionUndoButton = nullptr;            // "SelectionUndo", command 355
   toolkit::TDXGenericButton* SelectionRedoButton = nullptr;            // "SelectionRedo", command 356
   toolkit::TDXGenericButton* LogButton = nullptr;                      // "LogButton", command 712

@@ -1,5 +1,6 @@
 // The game screen's frame tick: the simulation ticks that are due, the frame
 // step of the map view, then the panels (see game_pacing.h for the pacing).
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -243,9 +244,20 @@ void TGameScreen::InterfaceWork(uint32_t now) {
   SetVisibleOf(PausedLabel, session::LocalSession.tactical_pause);
   for (TDXSplitter* s : Splitters) SetVisibleOf(s, !LogForm->Visible);
   if (session::SessionValues.multiplayer_game) {
+    // The host's bar follows the server's interval when that changes (or the
+    // session set the speed option anew). The option takes the bar's speed
+    // first, so the change handler, which the toolkit calls for this setting
+    // too, sends no step: a step from here would slow the game by itself on
+    // every start (option 4 against the bar's 2 at 35 ms), and a step sent
+    // from the bar is not undone while the server's answer is on its way.
     if (speedShown && ScreensHooks.network_tick_interval) {
-      const int32_t speed = SpeedFromNetworkInterval(ScreensHooks.network_tick_interval());
-      if (SpeedBar->Position != speed) SpeedBar->SetPosition(speed);
+      const int32_t interval = ScreensHooks.network_tick_interval();
+      int32_t& option = session::SessionValues.game_speed;
+      if (interval != NetworkIntervalShown || option != SpeedBar->Position) {
+        NetworkIntervalShown = interval;
+        option = std::clamp(SpeedFromNetworkInterval(interval), SpeedBar->Min, SpeedBar->Max);
+        SpeedBar->SetPosition(option);
+      }
     }
   } else if (SpeedBar->Position != session::SessionValues.game_speed) {
     SpeedBar->SetPosition(session::SessionValues.game_speed);

@@ -284,6 +284,8 @@ constexpr int kLobbyLeft = (kWidth - 792) / 2, kLobbyTop = 0;
 // debriefing's OK.
 constexpr int kLengthListY = kLobbyTop + 64 + 31 + 8 + 2 * 53, kLengthItemY = kLengthListY + 9 + 8 + 19 + 9;
 constexpr int kDebriefOkX = 340 + 60, kDebriefOkY = 552 + 12;
+// The right arrow of the game screen's speed bar, in the command panel.
+constexpr int kSpeedUpX = 212, kSpeedUpY = 585;
 // The avatar window, 600 x 432, centred.
 constexpr int kAvatarLeft = (kWidth - 600) / 2, kAvatarTop = (kHeight - 432) / 2;
 
@@ -617,7 +619,22 @@ TEST_F(MultiplayerLobbyWindows, AGameOfHalfAMinuteEndsWithTheDebriefingOnBoth) {
   ASSERT_TRUE(WaitForLine(host_, "QuelOGL: lobby players ", "2 rows 2 start 872")) << Text(host_);
   Click(host_, kLobbyLeft + 488 + 40, kLobbyTop + 548 + 12);
 
-  // Half a minute of the game's time later both see the debriefing.
+  // The host speeds the game up on its speed bar: the game starts with the
+  // server's first period (150 ms for five ticks: the bar at 3), and each click
+  // on the bar's right arrow asks the server for 5 ms less a tick, the first
+  // from its 35 ms, down to 10 ms (the bar at 7). Between clicks the walk waits
+  // for the bar or the server's answer to show.
+  ASSERT_TRUE(WaitForLine(host_, "QuelOGL: speed bar ", "3 interval 30")) << Text(host_);
+  for (int click = 0; click < 10 && Last(host_, "QuelOGL: speed bar ") != "7 interval 10"; ++click) {
+    const std::string before = Last(host_, "QuelOGL: speed bar ");
+    Click(host_, kSpeedUpX, kSpeedUpY);
+    ASSERT_TRUE(WaitFor([&] { return Last(host_, "QuelOGL: speed bar ") != before; }, std::chrono::seconds(20)))
+        << Text(host_);
+  }
+  ASSERT_TRUE(WaitForLine(host_, "QuelOGL: speed bar ", "7 interval 10")) << Text(host_);
+  MovePointer(host_, 700, 300);
+  Picture(host_, "game_at_top_speed");
+  // 1,050 ticks in (half a minute at the usual pace) both see the debriefing.
   for (TPlayer* p : {&host_, &joiner_}) {
     ASSERT_TRUE(WaitForForm(*p, "MultiDebriefing", std::chrono::seconds(120)))
         << p->name << " shows no multiplayer debriefing\n" << Text(*p);

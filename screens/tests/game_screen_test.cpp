@@ -391,6 +391,40 @@ TEST_F(GameScreenGl, KeysPauseAndSetTheSpeed) {
   EXPECT_FALSE(s.LogForm->Visible);
 }
 
+// The host's bar shows the server's interval and sends a step only when the
+// player moves it: the frame's own setting of the bar sends none, also when
+// the session's speed option (4) is not the bar's, and a step on its way is
+// not undone by the next frame.
+TEST_F(GameScreenGl, TheHostsSpeedBarFollowsTheNetworkAndSendsOnlyThePlayersSteps) {
+  TGameScreen& s = Build(1, 1024, 768);
+  session::SessionValues.current_tick = 50;
+  session::SessionValues.game_speed = 4;
+  session::SessionValues.multiplayer_game = true;
+  int32_t interval = 30;
+  std::vector<int8_t> sent;
+  ScreensHooks.network_tick_interval = [&] { return interval; };
+  ScreensHooks.is_host = [] { return true; };
+  ScreensHooks.send_speed_change = [&](int8_t steps) { sent.push_back(steps); };
+  for (int frame = 0; frame < 3; ++frame) s.InterfaceWork(fakeNow);
+  EXPECT_EQ(s.SpeedBar->Position, 3);
+  EXPECT_TRUE(sent.empty()) << "the frame sent a step of " << int(sent.front());
+  s.SpeedBar->SetPosition(5);  // the player's move
+  s.InterfaceWork(fakeNow);
+  EXPECT_EQ(s.SpeedBar->Position, 5) << "the frame undid a step on its way";
+  interval = 20;  // the server's answer
+  s.InterfaceWork(fakeNow);
+  EXPECT_EQ(s.SpeedBar->Position, 5);
+  interval = 50;  // beyond the bar: it stands at its end
+  s.InterfaceWork(fakeNow);
+  s.InterfaceWork(fakeNow);
+  EXPECT_EQ(s.SpeedBar->Position, 1);
+  EXPECT_EQ(sent, (std::vector<int8_t>{-2}));
+  session::SessionValues.multiplayer_game = false;
+  ScreensHooks.network_tick_interval = nullptr;
+  ScreensHooks.is_host = nullptr;
+  ScreensHooks.send_speed_change = nullptr;
+}
+
 TEST_F(GameScreenGl, TheFrameTickHoldsAPausedGameAndEndsAFinishedSession) {
   TGameScreen& s = Build(1, 1024, 768);
   session::SessionValues.session_running = true;
