@@ -16,6 +16,13 @@
 
 namespace map {
 
+// A hex of the displayed slot that turned seen or unseen.
+struct THexTurn {
+  int16_t column;
+  int16_t row;
+  bool seen;
+};
+
 struct TMapModelHooks {
   // --- Set by the rules -------------------------------------------------------------
   // A person of class 14 that stands too close to its target steps back (the
@@ -26,10 +33,12 @@ struct TMapModelHooks {
   // The vision slot whose changes the fog display follows: the viewing side's
   // while the fog is on, -1 otherwise. Asked once per sight walk. Empty: none.
   std::function<int32_t()> displayed_sight_slot;
-  // A hex of the displayed slot turned seen (its counter rose from 0 or below) or
-  // unseen (its counter fell to 0). Empty: nothing is shown.
-  std::function<void(int32_t column, int32_t row)> hex_turned_seen;
-  std::function<void(int32_t column, int32_t row)> hex_turned_unseen;
+  // Hexes of the displayed slot that turned seen (the counter rose from 0 or
+  // below) or unseen (it fell to 0), in the order they turned. A walk hands them
+  // over in runs: each run before the next object's transition
+  // and before the walk ends, so that the display hears every change in the same
+  // order as it happened. Empty: nothing is shown.
+  std::function<void(const THexTurn* turns, int32_t count)> hexes_turned;
   // The hex became explored for the slot (any slot; the display follows its
   // viewing side's). Empty: nothing is shown.
   std::function<void(int32_t slot, int32_t column, int32_t row)> hex_explored;

@@ -239,26 +239,70 @@ uint8_t OccupantKind(const THexCell& cell) { return cell.occupant != nullptr ? c
   if (StateOf(word) == kSettledOwed) MarkOccupantKind(cell, word, slot);
 }
 
+// The hexes of the displayed slot that turned seen or unseen during a walk,
+// handed to the display (hexes_turned) in runs: before an object's transition
+// of the slot, before a see area is found, when the run is full and when the
+// walk ends. The hooks hear every change in the order it happened, and a walk
+// calls the display once a run instead of once a hex. (The display never changes
+// what the walk reads: the counters, the settled states, the heights and the
+// occupants.)
+class TTurnRun {
+ public:
+  [[gnu::always_inline]] void Add(int32_t column, int32_t row, bool seen) {
+    turns_[static_cast<size_t>(count_++)] = {static_cast<int16_t>(column), static_cast<int16_t>(row), seen};
+    if (count_ == kRunHexes) Flush();
+  }
+  void Flush() {
+    if (count_ == 0) return;
+    const int32_t count = count_;
+    count_ = 0;
+    if (MapModelHooks.hexes_turned) MapModelHooks.hexes_turned(turns_.data(), count);
+  }
+
+ private:
+  static constexpr int32_t kRunHexes = 256;
+  std::array<THexTurn, kRunHexes> turns_;
+  int32_t count_ = 0;
+};
+
+// A hex of the displayed slot turned: into the walk's run, or told at once
+// without one.
+[[gnu::always_inline]] inline void HexTurned(TTurnRun* run, int32_t column, int32_t row, bool seen) {
+  if (run != nullptr) {
+    run->Add(column, row, seen);
+    return;
+  }
+  const THexTurn turn{static_cast<int16_t>(column), static_cast<int16_t>(row), seen};
+  if (MapModelHooks.hexes_turned) MapModelHooks.hexes_turned(&turn, 1);
+}
+
 // ApplyHexSight on a hex known to be on the map, its cell and word given;
-// shown is whether the fog display follows the slot. Inlined into the walks,
+// shown is whether the fog display follows the slot, run the walk's run of
+// turned hexes (nil: each is told at once). Inlined into the walks,
 // whose loops it is. The hex is settled for the slot when it ends seen
 // (explored and its kind marked) with the occupant it started with; a kind
 // owed stays owed while the hex is unseen (a hook changing the occupant pays
 // it, HexOccupantChanged).
 [[gnu::always_inline]] inline void ApplyCellSight(THexCell& cell, int32_t& word, int32_t column, int32_t row,
-                                                  int32_t slot, int32_t delta, bool shown) {
+                                                  int32_t slot, int32_t delta, bool shown,
+                                                  TTurnRun* run = nullptr) {
   const auto s = static_cast<size_t>(slot);
   const PQMUnit occupant = cell.occupant;
   const bool seen_before = occupant != nullptr && occupant->hiding < CounterOf(word);
   word += WordOf(delta);
   const int32_t counter = CounterOf(word);
   if (counter >= 0) cell.explored |= ExploredBit[s];
+  // The occupant's seen counter steps when the counter passes its concealment.
+  const bool transition = occupant != nullptr && (occupant->hiding < counter) != seen_before;
+  // The hexes turned before this one are heard first: they may take a fog
+  // object's mark off this hex.
+  if (shown && run != nullptr && transition) run->Flush();
   const bool had_mark = cell.fog_object_mark != 0;
   if (shown) {
     if (counter > 0 && delta >= counter) {
-      if (MapModelHooks.hex_turned_seen) MapModelHooks.hex_turned_seen(column, row);
+      HexTurned(run, column, row, true);
     } else if (counter == 0) {
-      if (MapModelHooks.hex_turned_unseen) MapModelHooks.hex_turned_unseen(column, row);
+      HexTurned(run, column, row, false);
     }
   }
   if (occupant == nullptr) {
@@ -270,8 +314,11 @@ uint8_t OccupantKind(const THexCell& cell) { return cell.occupant != nullptr ? c
     return;
   }
   // The occupant is read again: the fog objects never take it off the hex.
-  const bool seen_after = occupant->hiding < counter;
-  if (seen_after != seen_before) ObjectTransition(*occupant, slot, column, row, had_mark, seen_after ? 1 : -1, shown);
+  if (transition) {
+    // The display hears this hex's turn before the object's change.
+    if (shown && run != nullptr) run->Flush();
+    ObjectTransition(*occupant, slot, column, row, had_mark, seen_before ? -1 : 1, shown);
+  }
   if (counter >= 1) {
     cell.seen_kind[s] = occupant->kind;
     if (cell.occupant == occupant) SetState(word, kSettledOccupied);
@@ -515,7 +562,10 @@ void WalkSight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range, 
           if (near_reach + 12 * height_bonus + 15 >= dist) memo_row.near |= bit;
         }
       }
-      if (detect && delta > 0) DetectSeeArea(viewer, c, r, slot, detection_level, reached);
+      if (detect && delta > 0) {
+        apply.Flush();  // a find is called out after the hexes turned before it
+        DetectSeeArea(viewer, c, r, slot, detection_level, reached);
+      }
     }
     if (!gained) {
       walked_rings = n;
@@ -738,6 +788,7 @@ namespace {
 //    needed;
 //  Slow(cell, column, row, delta): the step with the cell;
 //  operator(): the one or the other;
+//  Flush(): hands the display the hexes turned so far (TTurnRun);
 //  kInOrder: whether the hexes must be done in walk order;
 //  kAreaAskedFor: whether the planes' lines of a replay's area were asked for
 //    before it (a replay in row order asks for its rows ahead otherwise);
@@ -754,7 +805,11 @@ struct TCellSightUpdate {
   static constexpr bool kInOrder = Shown;
   int32_t slot;
   int32_t* words;
+  mutable TTurnRun run;  // used when Shown
   explicit TCellSightUpdate(int32_t s) : slot(s), words(MapModel.SightPlanes.words[static_cast<size_t>(s)]) {}
+  void Flush() const {
+    if constexpr (Shown) run.Flush();
+  }
   // Only the counter changes when both counters are below 0 (nothing is marked
   // and no occupant, whose concealment is 0 or more, is seen); on a hex settled
   // empty when the display hears nothing; on a hex settled otherwise when both
@@ -834,7 +889,7 @@ struct TCellSightUpdate {
   }
   void Prefetch(size_t place, size_t count) const { PrefetchPlanes(words + place, count); }
   [[gnu::always_inline]] void Slow(THexCell& cell, int32_t column, int32_t row, int32_t delta) const {
-    ApplyCellSight(cell, words[PlaceOf(column, row)], column, row, slot, delta, Shown);
+    ApplyCellSight(cell, words[PlaceOf(column, row)], column, row, slot, delta, Shown, Shown ? &run : nullptr);
   }
   [[gnu::always_inline]] void operator()(THexCell& cell, int32_t column, int32_t row, int32_t delta) const {
     if (!Quick(PlaceOf(column, row), delta)) Slow(cell, column, row, delta);
@@ -853,6 +908,7 @@ struct TCellSeenMark {
   int32_t* words;
   explicit TCellSeenMark(int32_t s)
       : slot(static_cast<size_t>(s)), words(MapModel.SightPlanes.words[static_cast<size_t>(s)]) {}
+  void Flush() const {}
   [[gnu::always_inline]] bool Quick(size_t place, int32_t) const {
     int32_t& word = words[place];
     const int32_t state = StateOf(word);
@@ -892,8 +948,9 @@ void ApplySight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range,
                 int32_t far_delta, int32_t near_delta, int32_t detection_level) {
   if (slot < 0 || slot >= kVisionSlots || !OnMap(column, row)) return;
   if (slot == DisplayedSlot()) {
-    WalkOrReplaySight(viewer, column, row, near_range, range, slot, far_delta, near_delta, detection_level,
-                      TCellSightUpdate<true>(slot));
+    TCellSightUpdate<true> apply(slot);
+    WalkOrReplaySight(viewer, column, row, near_range, range, slot, far_delta, near_delta, detection_level, apply);
+    apply.Flush();
   } else {
     WalkOrReplaySight(viewer, column, row, near_range, range, slot, far_delta, near_delta, detection_level,
                       TCellSightUpdate<false>(slot));

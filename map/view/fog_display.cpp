@@ -102,17 +102,25 @@ bool PlayerSideSees(const TQMUnit& object) {
 int32_t DisplayedSightSlot() { return FogIsOn() ? ViewingSlot() : -1; }
 
 // A hex turning visible or unseen gets its display code and tells the fog
-// objects at once; its nodes are redrawn by the next frame (fog_node_redraws.h).
-void HexTurnedSeen(int32_t column, int32_t row) {
-  SetDisplayCode(column, row, kFogVisible);
-  FogHexVisible(column, row);
-  NoteFogNodeRedraw(column, row);
-}
-
-void HexTurnedUnseen(int32_t column, int32_t row) {
-  SetDisplayCode(column, row, kFogExplored);
-  FogHexUnseen(column, row);
-  NoteFogNodeRedraw(column, row);
+// objects at once, one hex after the other in the order they turned; their nodes
+// are redrawn by the next frame (fog_node_redraws.h).
+void HexesTurned(const THexTurn* turns, int32_t count) {
+  const bool sectors = SectorsExist();
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t column = turns[i].column, row = turns[i].row;
+    const uint8_t code = turns[i].seen ? kFogVisible : kFogExplored;
+    if (sectors) {
+      SetHexFogCode(column, row, code);
+    } else {
+      Hex(column, row).fog_code = static_cast<uint8_t>(code & 0x7F);
+    }
+    if (turns[i].seen) {
+      FogHexVisible(column, row);
+    } else {
+      FogHexUnseen(column, row);
+    }
+  }
+  NoteFogNodeRedraws(turns, count);
 }
 
 void HexExplored(int32_t slot, int32_t column, int32_t row) {
@@ -208,8 +216,7 @@ void InitSightHooks() {
 void SetFogDisplayHooks() {
   TMapModelHooks& h = MapModelHooks;
   foundation::SetHook(h.displayed_sight_slot, DisplayedSightSlot);
-  foundation::SetHook(h.hex_turned_seen, HexTurnedSeen);
-  foundation::SetHook(h.hex_turned_unseen, HexTurnedUnseen);
+  foundation::SetHook(h.hexes_turned, HexesTurned);
   foundation::SetHook(h.hex_explored, HexExplored);
   foundation::SetHook(h.object_sight_changed, ObjectSightChanged);
   foundation::SetHook(h.sight_recomputed, RefreshFogAllHexes);

@@ -1,6 +1,7 @@
 #include "map/view/fog_node_redraws.h"
 
 #include "map/model/map_grid.h"
+#include "map/model/map_model_hooks.h"
 #include "map/view/fog_display.h"
 #include "map/view/view_frame.h"
 
@@ -15,18 +16,33 @@ size_t PlacesOfMap() { return static_cast<size_t>(MapModel.CurrentMap->height) *
 
 }  // namespace
 
-void NoteFogNodeRedraw(int32_t column, int32_t row) {
-  if (MapModel.CurrentMap == nullptr) return;
+namespace {
+
+// The notes of the current map (made anew for a new map); nil without a map.
+TFogNodeRedraws* NotesOfMap() {
+  if (MapModel.CurrentMap == nullptr) return nullptr;
   TFogNodeRedraws& n = Notes();
   if (n.map != MapModel.CurrentMap || n.noted.size() != PlacesOfMap()) {
     ClearFogNodeRedraws();
     n.map = MapModel.CurrentMap;
     n.noted.assign(PlacesOfMap(), 0);
   }
+  return &n;
+}
+
+void Note(TFogNodeRedraws& n, int32_t column, int32_t row) {
   const auto place = static_cast<size_t>(row) * kHexRowCells + static_cast<size_t>(column);
   if (place >= n.noted.size() || n.noted[place] != 0) return;
   n.noted[place] = 1;
   n.places.push_back(static_cast<int32_t>(place));
+}
+
+}  // namespace
+
+void NoteFogNodeRedraws(const THexTurn* turns, int32_t count) {
+  TFogNodeRedraws* n = NotesOfMap();
+  if (n == nullptr) return;
+  for (int32_t i = 0; i < count; ++i) Note(*n, turns[i].column, turns[i].row);
 }
 
 void TakeFogNodeRedraws() {

@@ -17,6 +17,7 @@
 namespace map {
 
 struct TMapGrid;
+struct THexTurn;
 
 struct TFogNodeRedraws {
   std::vector<int32_t> places;    // the noted hexes' places (row * kHexRowCells + column), in the order noted
@@ -24,8 +25,9 @@ struct TFogNodeRedraws {
   const TMapGrid* map = nullptr;  // the map the notes are of
 };
 
-// Notes a hex of the current map whose nodes the next frame redraws.
-void NoteFogNodeRedraw(int32_t column, int32_t row);
+// Notes every hex of the turns (hexes of the current map) whose nodes the next
+// frame redraws, in their order.
+void NoteFogNodeRedraws(const THexTurn* turns, int32_t count);
 // Every noted hex's nodes through RedrawHexNodesIfChanged (fog_display.h), in the
 // order noted, and the notes forgotten: the map frame runs it before the ground.
 void TakeFogNodeRedraws();
