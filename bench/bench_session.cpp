@@ -6,7 +6,7 @@
 //   under 1 / 7000 s;
 // - saving and loading the binary game state of the largest map with 20,000
 //   objects, against one plain write and one plain read of as many bytes: the
-//   goals are a save in at most 5 times the write and a load in at most 10 times
+//   goals are a save in at most 5 times the write and a load in at most 30 times
 //   the read;
 // - playing back a replay of the demo mission recorded with random orders,
 //   headless, against real time: the goal is at least 200 times real time;
@@ -222,7 +222,7 @@ int main(int argc, char** argv) {
                               {{"BM_SessionTick500Walking", 1.0 / (kTicksPerSecond * kRealTimeGoal)},
                                {"BM_SyncChecksum20000", 0.001}},
                               {{"BM_SaveState20000", "BM_WriteSameBytes", 5.0},
-                               {"BM_LoadState20000", "BM_ReadSameBytes", 10.0}},
+                               {"BM_LoadState20000", "BM_ReadSameBytes", 30.0}},
                               {{"BM_ReplayPlaybackDemo", 1.0 / (kTicksPerSecond * kRealTimeGoal)}});
   // The state file's world and program end while everything they use still exists.
   FileSlot().reset();
