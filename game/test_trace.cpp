@@ -26,7 +26,9 @@
 #include "media/sound_player.h"
 #include "multiplayer/game_hooks.h"
 #include "screens/dialog_forms.h"
+#include "screens/campaign_screens_state.h"
 #include "screens/game_screen.h"
+#include "screens/multi_debriefing.h"
 #include "screens/screens_hooks.h"
 #include "session/game_tick.h"
 #include "session/hover_pass.h"
@@ -43,6 +45,7 @@
 #include "toolkit/desktop.h"
 #include "toolkit/floating_hints.h"
 #include "toolkit/main_window_services.h"
+#include "toolkit/plain_controls.h"
 #include "toolkit/template_controls.h"
 
 namespace game {
@@ -269,13 +272,21 @@ std::string ControlName(const toolkit::TDXControl* control) {
   return "?";
 }
 
+// What the multiplayer debriefing says of the game: its result and playing time.
+std::string MultiDebriefingLine() {
+  const screens::TMultiDebrief* d = screens::CampaignScreensState.multi_debriefing;
+  if (!d || !d->Visible || !d->GameLabel || !d->TimeLabel) return "multi debriefing hidden";
+  return "multi debriefing " + foundation::WideToAnsi(d->GameLabel->Caption) + " | " +
+         foundation::WideToAnsi(d->TimeLabel->Caption);
+}
+
 }  // namespace
 
 void InstallShellTraceIfAsked() {
   if (std::getenv("QUEL_TEST_TRACE") == nullptr) return;
   std::function<bool()>& step = graphics::GraphicsHooks.main_frame;
   step = [frame = step, form = std::string(), mouse = std::string(), shell = std::string(),
-          campaign = std::string()]() mutable {
+          campaign = std::string(), debriefing = std::string("multi debriefing hidden")]() mutable {
     const bool drawn = frame && frame();
     if (drawn) {
       const toolkit::TToolkitState& t = toolkit::ToolkitState;
@@ -283,6 +294,7 @@ void InstallShellTraceIfAsked() {
       SayIfChanged(mouse, "mouse " + std::to_string(t.DesktopMouseX) + "," + std::to_string(t.DesktopMouseY));
       SayIfChanged(shell, ShellWindowsLine());
       SayIfChanged(campaign, CampaignScreensLine());
+      SayIfChanged(debriefing, MultiDebriefingLine());
     }
     return drawn;
   };

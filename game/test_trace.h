@@ -33,7 +33,9 @@
 //   "QuelOGL: shell ..." (the shell's windows: shell_trace.h);
 //   "QuelOGL: victory ...", "team ...", "skills ..." (the screens between
 //     campaign missions), "review ..." (the review of the player's units):
-//     campaign_trace.h.
+//     campaign_trace.h;
+//   "QuelOGL: multi debriefing <result> | <playing time>" (the multiplayer
+//     debriefing's labels while it shows; "multi debriefing hidden" after).
 // QUEL_TEST_DIGESTS=<n> makes the end of every tick print "QuelOGL: tick <t>
 // digest <world digest, 16 hex> <sync checksum, 8 hex>" and closes the window
 // once tick n has run (the replay test compares them tick by tick).

@@ -162,6 +162,7 @@ class TMulti {
   bool JoinGame(const TSockAddr& address);               // Sends the join request until answered or out of tries.
   void LeaveGame();                                      // Stops an own server and says leave until the server lets go.
   bool IsHostActive() const { return Joined && host_; }  // Joined to the own server.
+  bool HostsGame() const { return host_; }               // Runs the server of the game (joined or not yet).
   // Queues a numbered lobby change for the server.
   void SendLobbyRequest(uint8_t kind, int32_t value, const std::string& text, int32_t a, int32_t b);
   void RequestStart(uint8_t mode);               // The host asks the server to start in mode.

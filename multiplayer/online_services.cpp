@@ -259,9 +259,12 @@ void LinkSessionToOnlineServices(TMulti& multi) {
     }
     for (const auto& [to, tick] : queries) multi.SendInfoQuery(to, tick);
   };
-  links.match_numbers = [](int32_t first, int32_t second) {
+  links.match_numbers = [&multi](int32_t first, int32_t second) {
     TMatchNumbers& n = OnlineServices.numbers;
-    if (n.statistics_state >= 2) return;
+    // The host's numbers come from its announcement's replies; its own
+    // server only carries a copy of them, which may still be the older one
+    // (none) when an announcement's reply has just come in.
+    if (multi.HostsGame() || n.statistics_state >= 2) return;
     n.first = first;
     n.second = second;
     uint8_t none = 0;

@@ -30,11 +30,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -44,6 +46,7 @@
 #include "game/tests/game_program_runs.h"
 #include "graphics/tests/x11_window_capture.h"
 #include "multiplayer/online/tests/ngircd_process.h"
+#include "screens/debriefing_graphs.h"
 #include "test_support/temp_folder.h"
 #include "tools/online_service.h"
 
@@ -95,6 +98,21 @@ void WindowsNamed(Display* display, Window parent, std::vector<Window>& found) {
   for (unsigned int i = 0; i < count; ++i) WindowsNamed(display, children[i], found);
   if (children) XFree(children);
 }
+
+// The menu (264 x 408), the start window (792 x 600), the create window
+// (360 x 216) and the lobby (792 x 600), each centred in the 800 x 600 window.
+constexpr int kMenuLeft = (kWidth - 264) / 2, kMenuTop = (kHeight - 408) / 2;
+constexpr int kStartLeft = (kWidth - 792) / 2, kStartTop = (kHeight - 600) / 2;
+constexpr int kCreateLeft = (kWidth - 360) / 2, kCreateTop = (kHeight - 216) / 2;
+constexpr int kLobbyLeft = (kWidth - 792) / 2, kLobbyTop = 0;
+// The options panel's third list (the game length) and its second item; the
+// debriefing's OK.
+constexpr int kLengthListY = kLobbyTop + 64 + 31 + 8 + 2 * 53, kLengthItemY = kLengthListY + 9 + 8 + 19 + 9;
+constexpr int kDebriefOkX = 340 + 60, kDebriefOkY = 552 + 12;
+// The right arrow of the game screen's speed bar, in the command panel.
+constexpr int kSpeedUpX = 212, kSpeedUpY = 585;
+// The avatar window, 600 x 432, centred.
+constexpr int kAvatarLeft = (kWidth - 600) / 2, kAvatarTop = (kHeight - 432) / 2;
 
 // One program: its folder, process, window and output.
 struct TPlayer {
@@ -261,6 +279,72 @@ class MultiplayerLobbyWindows : public ::testing::Test {
         << p.name << ": the pointer did not reach " << at;
   }
 
+  // The services' lines of quel.ini: the local stand-in's two master servers,
+  // no clan league, and an IRC server where nothing listens.
+  static std::string StandInServices(const online_service::TLocalOnlineService& service) {
+    return "MasterServerURL=" + service.Url("/master1") + "\nMasterServerURL2=" + service.Url("/master2") +
+           "\nDisableClanbase=1\nIRCHostName=127.0.0.1:" + std::to_string(FreeUdpPort()) + "\n";
+  }
+
+  // With the host in its lobby: the joiner opens Multiplayer, joins the game
+  // (listed twice: found on the LAN and in the master server's list), checks
+  // its ready box, and the host starts.
+  void JoinAndStart() {
+    ASSERT_TRUE(WaitForForm(joiner_, "MainMenu")) << Text(joiner_);
+    Click(joiner_, kMenuLeft + 20 + 112, kMenuTop + 112 + 12);
+    ASSERT_TRUE(WaitForForm(joiner_, "OPSerMulti")) << Text(joiner_);
+    ASSERT_TRUE(WaitForLine(joiner_, "QuelOGL: start window servers ", "2")) << Text(joiner_);
+    Click(joiner_, kStartLeft + 18 + 8 + 60, kStartTop + 24 + 8 + 6);
+    Click(joiner_, kStartLeft + 576 + 40, kStartTop + 68 + 12);
+    ASSERT_TRUE(WaitForForm(joiner_, "OPMulti")) << Text(joiner_);
+    ASSERT_TRUE(WaitForLine(host_, "QuelOGL: lobby players ", "2 rows 2 start 871")) << Text(host_);
+    Click(joiner_, kLobbyLeft + 488 + 8, kLobbyTop + 404 + 8);
+    ASSERT_TRUE(WaitForLine(host_, "QuelOGL: lobby players ", "2 rows 2 start 872")) << Text(host_);
+    Click(host_, kLobbyLeft + 488 + 40, kLobbyTop + 548 + 12);
+  }
+
+  // The end reports the stand-in took: two per program (one per master
+  // server), each naming the match the host's launch described (its numbers
+  // 100 and 101, the program's PLID) and the result the program had, without
+  // an error.
+  void ExpectMatchReports(online_service::TLocalOnlineService& service,
+                          const std::map<std::string, std::string>& results) {
+    std::vector<online_service::TRequest> launches;
+    for (const online_service::TRequest& r : service.Requests("DELETEGAME"))
+      if (r.Field("LAUNCH") == "1") launches.push_back(r);
+    ASSERT_EQ(launches.size(), 2u);
+    EXPECT_EQ(launches[0].Field("QMSMATCHID"), "100");
+    EXPECT_EQ(launches[0].Field("QMNMATCHID"), "101");
+    const std::string host_plid = launches[0].Field("STATS_HOST_PLID");
+    const std::string plids = launches[0].Field("STATS_PLIDS");
+    ASSERT_EQ(std::count(plids.begin(), plids.end(), ';'), 1) << plids;
+    const std::string joiner_plid = plids.substr(0, plids.find(';')) == host_plid ? plids.substr(plids.find(';') + 1)
+                                                                                  : plids.substr(0, plids.find(';'));
+    std::map<std::string, int> reports;
+    for (const online_service::TRequest& r : service.Requests("FINISHGAME")) {
+      const std::string plid = r.Field("STATS_PLID");
+      ASSERT_TRUE(plid == host_plid || plid == joiner_plid) << plid << " is not a player of " << plids;
+      const std::string name = plid == host_plid ? "host" : "joiner";
+      ++reports[name];
+      EXPECT_EQ(r.Field("QMSMATCHID"), "100") << name;
+      EXPECT_EQ(r.Field("QMNMATCHID"), "101") << name;
+      EXPECT_EQ(r.Field("STATS_WINLOSS"), results.at(name)) << name;
+      EXPECT_EQ(r.fields.count("STATS_ERROR"), 0u) << name << ": " << r.Field("STATS_ERROR");
+      EXPECT_GT(std::atoi(r.Field("STATS_TICK").c_str()), 0) << name;
+    }
+    EXPECT_EQ(reports["host"], 2);
+    EXPECT_EQ(reports["joiner"], 2);
+  }
+
+  // Both programs end (SIGTERM) and are waited for.
+  void EndBoth() {
+    for (TPlayer* p : {&host_, &joiner_})
+      if (p->pid > 0) kill(p->pid, SIGTERM);
+    for (TPlayer* p : {&host_, &joiner_})
+      if (p->pid > 0 && WaitFor([&] { return waitpid(p->pid, nullptr, WNOHANG) == p->pid; }, std::chrono::seconds(20)))
+        p->pid = 0;
+  }
+
   // Saves what the window shows (for a look at the windows after a run).
   void Picture(const TPlayer& p, const std::string& name) {
     const graphics::testing::Capture c = graphics::testing::Grab(display_, p.window, kWidth, kHeight);
@@ -274,20 +358,6 @@ class MultiplayerLobbyWindows : public ::testing::Test {
   TPlayer host_{"host"}, joiner_{"joiner"};
 };
 
-// The menu (264 x 408), the start window (792 x 600), the create window
-// (360 x 216) and the lobby (792 x 600), each centred in the 800 x 600 window.
-constexpr int kMenuLeft = (kWidth - 264) / 2, kMenuTop = (kHeight - 408) / 2;
-constexpr int kStartLeft = (kWidth - 792) / 2, kStartTop = (kHeight - 600) / 2;
-constexpr int kCreateLeft = (kWidth - 360) / 2, kCreateTop = (kHeight - 216) / 2;
-constexpr int kLobbyLeft = (kWidth - 792) / 2, kLobbyTop = 0;
-// The options panel's third list (the game length) and its second item; the
-// debriefing's OK.
-constexpr int kLengthListY = kLobbyTop + 64 + 31 + 8 + 2 * 53, kLengthItemY = kLengthListY + 9 + 8 + 19 + 9;
-constexpr int kDebriefOkX = 340 + 60, kDebriefOkY = 552 + 12;
-// The right arrow of the game screen's speed bar, in the command panel.
-constexpr int kSpeedUpX = 212, kSpeedUpY = 585;
-// The avatar window, 600 x 432, centred.
-constexpr int kAvatarLeft = (kWidth - 600) / 2, kAvatarTop = (kHeight - 432) / 2;
 
 TEST_F(MultiplayerLobbyWindows, CreateJoinFromTheListStartPlayAndWaitForAStoppedJoiner) {
   const int port = FreeUdpPort();
@@ -578,14 +648,17 @@ TEST_F(MultiplayerLobbyWindows, AJoinOfAnotherModsGameSwitchesToThatMod) {
 // The game's end: the host chooses the lobby's shortest game length, both
 // play until it is up, and both programs end with the multiplayer
 // debriefing, which the score tab opens (the demo valley keeps scores); OK
-// goes back to the menu.
+// goes back to the menu. The game was announced on the local stand-in of the
+// master servers (the joiner finds it there and on the LAN): each program
+// reports the match's end there as its debriefing opens, with the match's
+// numbers and the result its debriefing shows, once.
 TEST_F(MultiplayerLobbyWindows, AGameOfHalfAMinuteEndsWithTheDebriefingOnBoth) {
   const int port = FreeUdpPort();
   ASSERT_GT(port, 0);
-  const std::string offline = "DisableMaster=1\nDisableClanbase=1\nIRCHostName=127.0.0.1:" +
-                              std::to_string(FreeUdpPort()) + "\n";
-  MakeFolder(host_.name, "ServerPort=" + std::to_string(port) + "\n" + offline);
-  MakeFolder(joiner_.name, offline);
+  online_service::TLocalOnlineService service;
+  ASSERT_TRUE(service.Start());
+  MakeFolder(host_.name, "ServerPort=" + std::to_string(port) + "\n" + StandInServices(service));
+  MakeFolder(joiner_.name, StandInServices(service));
   Start(host_, {}, kHostX, kHostY);
   Start(joiner_, {"QUEL_LAN_QUERY_ADDRESS=127.0.0.1:" + std::to_string(port)}, kJoinerX, kJoinerY);
   ASSERT_TRUE(WaitForForm(host_, "MainMenu")) << Text(host_);
@@ -607,18 +680,7 @@ TEST_F(MultiplayerLobbyWindows, AGameOfHalfAMinuteEndsWithTheDebriefingOnBoth) {
   MovePointer(host_, kLobbyLeft + 400, kLobbyTop + 300);
   Picture(host_, "length_chosen");
 
-  ASSERT_TRUE(WaitForForm(joiner_, "MainMenu")) << Text(joiner_);
-  Click(joiner_, kMenuLeft + 20 + 112, kMenuTop + 112 + 12);
-  ASSERT_TRUE(WaitForForm(joiner_, "OPSerMulti")) << Text(joiner_);
-  ASSERT_TRUE(WaitForLine(joiner_, "QuelOGL: start window servers ", "1")) << Text(joiner_);
-  Click(joiner_, kStartLeft + 18 + 8 + 60, kStartTop + 24 + 8 + 6);
-  Click(joiner_, kStartLeft + 576 + 40, kStartTop + 68 + 12);
-  ASSERT_TRUE(WaitForForm(joiner_, "OPMulti")) << Text(joiner_);
-  ASSERT_TRUE(WaitForLine(host_, "QuelOGL: lobby players ", "2 rows 2 start 871")) << Text(host_);
-  Click(joiner_, kLobbyLeft + 488 + 8, kLobbyTop + 404 + 8);
-  ASSERT_TRUE(WaitForLine(host_, "QuelOGL: lobby players ", "2 rows 2 start 872")) << Text(host_);
-  Click(host_, kLobbyLeft + 488 + 40, kLobbyTop + 548 + 12);
-
+  JoinAndStart();
   // The host speeds the game up on its speed bar: the game starts with the
   // server's first period (150 ms for five ticks: the bar at 3), and each click
   // on the bar's right arrow asks the server for 5 ms less a tick, the first
@@ -635,21 +697,35 @@ TEST_F(MultiplayerLobbyWindows, AGameOfHalfAMinuteEndsWithTheDebriefingOnBoth) {
   MovePointer(host_, 700, 300);
   Picture(host_, "game_at_top_speed");
   // 1,050 ticks in (half a minute at the usual pace) both see the debriefing.
+  std::map<std::string, std::string> results;  // by program: the result its debriefing shows
   for (TPlayer* p : {&host_, &joiner_}) {
     ASSERT_TRUE(WaitForForm(*p, "MultiDebriefing", std::chrono::seconds(120)))
         << p->name << " shows no multiplayer debriefing\n" << Text(*p);
+    const std::string shown = Last(*p, "QuelOGL: multi debriefing ");
+    results[p->name] = shown.rfind("You have won the game |", 0) == 0    ? "1"
+                       : shown.rfind("You have lost the game |", 0) == 0 ? "2"
+                                                                         : "?";
+    EXPECT_NE(results[p->name], "?") << p->name << "'s debriefing: " << shown;
+    // The playing time counts the side's statistics records, one every 350
+    // ticks from tick 0, as hours and minutes: half a minute is 0:00.
+    const int records = LastTick(*p) / 350 + 1;
+    EXPECT_GE(records, 3) << p->name;
+    EXPECT_EQ(shown.substr(shown.find(" | ") + 3), "Playing time " + screens::Cas(records - 2)) << p->name;
   }
   for (TPlayer* p : {&host_, &joiner_}) {
     MovePointer(*p, 700, 20);
     Picture(*p, "debriefing_" + p->name);
   }
+  // Each program's report went out as its debriefing opened, to both master servers.
+  ASSERT_TRUE(WaitFor([&] { return service.Requests("FINISHGAME").size() == 4; }, std::chrono::seconds(30)))
+      << service.Requests("FINISHGAME").size() << " reports";
+  ExpectMatchReports(service, results);
   // OK leaves it for the menu.
   Click(host_, kDebriefOkX, kDebriefOkY);
   EXPECT_TRUE(WaitForForm(host_, "MainMenu")) << Text(host_);
-
-  for (TPlayer* p : {&host_, &joiner_}) kill(p->pid, SIGTERM);
-  for (TPlayer* p : {&host_, &joiner_})
-    if (WaitFor([&] { return waitpid(p->pid, nullptr, WNOHANG) == p->pid; }, std::chrono::seconds(20))) p->pid = 0;
+  // The programs' ends send no second report.
+  EndBoth();
+  EXPECT_EQ(service.Requests("FINISHGAME").size(), 4u);
 }
 
 // The internet lobby: both programs talk to the local stand-in of the online

@@ -1,6 +1,8 @@
 // The end of a multiplayer match as its debriefing opens: the statistics
 // report and the clan league's result reach the local stand-in of the
-// services once, and the program's end sends neither again.
+// services once, and the program's end sends neither again. The match numbers
+// the report names: the host keeps its announcement's, the guest takes the
+// server's.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +12,7 @@
 #include "multiplayer/game_hooks.h"
 #include "multiplayer/multi_session.h"
 #include "multiplayer/online_services.h"
+#include "multiplayer/tests/peer_fixture.h"
 #include "screens/multi_debriefing.h"
 #include "tools/online_service.h"
 
@@ -65,6 +68,46 @@ TEST(MatchEndReport, TheDebriefingSendsOneReportWithTheMatchsResult) {
     service.Stop();
   }
   foundation::IniSettings = saved;
+}
+
+// The host's own server carries a copy of the announcement's numbers, made
+// by the lobby's frames; its status replies, which may still carry none,
+// leave the host's numbers alone. A guest takes the numbers of the server it
+// joined.
+TEST(MatchEndReport, TheHostKeepsItsAnnouncementsNumbersAndAGuestTakesTheServers) {
+  for (const bool hosting : {true, false}) {
+    SCOPED_TRACE(hosting ? "the host" : "a guest");
+    auto other_host = multiplayer_test::MakePeer(multiplayer_test::PeerSettings("Other"));
+    InitMultiplayerModule(multiplayer_test::PeerSettings("Player"));
+    ConfigureOnlineServices({});
+    TMulti& multi = *MultiplayerModule.session;
+    // Counts the status replies (set before the client thread starts).
+    std::atomic<int32_t> replies{0};
+    multi.online.match_numbers = [link = multi.online.match_numbers, &replies](int32_t first, int32_t second) {
+      link(first, second);
+      ++replies;
+    };
+    multi.StartSearch();
+    if (hosting) {
+      multi.HostGame();
+      ASSERT_TRUE(multi.IsHostActive());
+      // The announcement's replies came; the lobby has not copied them to the server yet.
+      OnlineServices.numbers.first = 101;
+      OnlineServices.numbers.second = 201;
+    } else {
+      other_host->multi->HostGame();
+      other_host->multi->server()->match_number1 = 301;
+      other_host->multi->server()->match_number2 = 401;
+      ASSERT_TRUE(multi.JoinGame(other_host->multi->server()->loopback_address()));
+    }
+    const int32_t seen = replies;
+    ASSERT_TRUE(multiplayer_test::WaitUntil([&] { return replies >= seen + 2; }, multiplayer_test::kLongWait));
+    EXPECT_EQ(OnlineServices.numbers.first, hosting ? 101 : 301);
+    EXPECT_EQ(OnlineServices.numbers.second, hosting ? 201 : 401);
+    // The host's statistics wait for its launch; the guest's know a match.
+    EXPECT_EQ(OnlineServices.numbers.statistics_state, hosting ? 0 : 1);
+    DoneMultiplayerModule();
+  }
 }
 
 }  // namespace
