@@ -63,6 +63,7 @@ constexpr TEmptyHook kEmptyHooks[] = {
     {"screens::ScreensHooks.network_tick_interval", kEditor | kTools, "set by the game's multiplayer module; the editor and the tools play alone"},
     {"screens::ScreensHooks.open_chat", kEditor | kTools, "set by the game's multiplayer module; the editor and the tools play alone"},
     {"screens::ScreensHooks.report_match_end", kEditor | kTools, "set by the game's multiplayer module; the editor and the tools play alone"},
+    {"screens::ScreensHooks.report_match_quit", kEditor | kTools, "set by the game's multiplayer module; the editor and the tools play alone"},
     {"screens::ScreensHooks.restart_mission", kEditor | kTools, "the game shell's restart; the editor and the tools restart otherwise"},
     {"screens::ScreensHooks.return_to_menu", kEditor | kTools, "the game shell's menu; the editor and the tools have none"},
     {"screens::ScreensHooks.send_speed_change", kEditor | kTools, "set by the game's multiplayer module; the editor and the tools play alone"},

@@ -404,6 +404,7 @@ void InitMultiplayerModule(TMultiSettings settings) {
     if (MultiplayerModule.link) ShowChatWindow();
   });
   foundation::SetHook(s.report_match_end, ReportMatchEnd);
+  foundation::SetHook(s.report_match_quit, ReportMatchQuit);
   foundation::SetHook(s.send_speed_change, [](int8_t steps) {
     if (MultiplayerModule.session) MultiplayerModule.session->SendSpeedStep(steps);
   });

@@ -37,6 +37,9 @@ TOnlineServices OnlineServices;
 namespace {
 
 constexpr size_t kOutboxLimit = 2 * kMaxMasterServers;
+// The end reports' result of a match that this program left before its end
+// (from the game screen, or by closing).
+constexpr int32_t kMatchLeftResult = 4;
 
 // A number low..high of the services' requests (keep-alives and seeds, not the
 // game's random streams); each thread draws from its own generator.
@@ -408,10 +411,13 @@ void SendMatchStatistics(int32_t result, bool sync_lost, const std::optional<std
   if (SendFinishGameStats(r, o.numbers, o.master_urls)) Log("the match's end report was queued");
 }
 
-void ReportMatchEnd(bool won, bool sync_lost) {
+namespace {
+
+// A match's end that the player saw: the league's result in a clan-league
+// match (a reply other than "OK" is shown), then the statistics report.
+void ReportMatchResult(int32_t result, bool sync_lost) {
   TOnlineServices& o = OnlineServices;
   if (!o.configured) return;
-  const int32_t result = won ? 1 : 2;
   bool clan = false;
   if (TMulti* multi = MultiplayerModule.session.get()) {
     foundation::TMutexLock lock(multi->lobby_mutex);
@@ -425,12 +431,18 @@ void ReportMatchEnd(bool won, bool sync_lost) {
   SendMatchStatistics(result, sync_lost, std::nullopt);
 }
 
+}  // namespace
+
+void ReportMatchEnd(bool won, bool sync_lost) { ReportMatchResult(won ? 1 : 2, sync_lost); }
+
+void ReportMatchQuit() { ReportMatchResult(kMatchLeftResult, false); }
+
 void ReportProgramEnd() {
   TOnlineServices& o = OnlineServices;
   if (!o.configured) return;
   if (o.league->result_owed)
-    o.league->SendEndGameResult(4, false, o.league_sid, o.league_id, std::string("QM CLOSING"));
-  SendMatchStatistics(4, false, std::string("QM CLOSING"));
+    o.league->SendEndGameResult(kMatchLeftResult, false, o.league_sid, o.league_id, std::string("QM CLOSING"));
+  SendMatchStatistics(kMatchLeftResult, false, std::string("QM CLOSING"));
 }
 
 void ReportCrash(const std::string& text) {

@@ -103,6 +103,9 @@ void UnmapHostedGamePort();
 // fell out of step). Each goes at most once per match, so the program's end
 // sends neither again.
 void ReportMatchEnd(bool won, bool sync_lost);
+// The player left or quit a running match from the game screen: the same
+// reports with 4 (left).
+void ReportMatchQuit();
 // The reports the program owes at a normal end, and after a crash.
 void ReportProgramEnd();
 void ReportCrash(const std::string& text);

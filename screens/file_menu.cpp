@@ -36,6 +36,12 @@ bool AskYes(int32_t text) {
   return ask(foundation::GetText(text), session::standard_answers(session::kYesNoAnswers)) == 0;
 }
 
+// A running multiplayer match that the player leaves or quits is over for
+// this program: its end goes out now, as a left match.
+void ReportLeftMatch() {
+  if (session::SessionValues.multiplayer_game && ScreensHooks.report_match_quit) ScreensHooks.report_match_quit();
+}
+
 // The session's leave code: the game screen's tick then ends the session and
 // returns to the menu.
 constexpr int32_t kLeaveMissionCode = -4;
@@ -173,10 +179,14 @@ void RunFileMenuCommand(int32_t id) {
       break;
     }
     case 592:
-      if (AskYes(602)) session::SessionValues.end_of_mission = kLeaveMissionCode;
+      if (!AskYes(602)) break;
+      ReportLeftMatch();
+      session::SessionValues.end_of_mission = kLeaveMissionCode;
       break;
     case 593:
-      if (AskYes(601)) toolkit::CloseMainWindow();
+      if (!AskYes(601)) break;
+      ReportLeftMatch();
+      toolkit::CloseMainWindow();
       break;
     case kEditorLeaveGameMode:
       if (ScreensHooks.leave_game_mode) ScreensHooks.leave_game_mode();

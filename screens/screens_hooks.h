@@ -34,6 +34,10 @@ struct TScreensHooks {
   // and whether the programs fell out of step) goes to the services that are
   // owed it, once per match. Empty: nothing is reported.
   std::function<void(bool won, bool sync_lost)> report_match_end;
+  // The player confirmed leaving or quitting a running multiplayer match from
+  // the game screen's file menu: the match's end (left) goes to the services
+  // owed it, once per match. Empty: nothing is reported.
+  std::function<void()> report_match_quit;
   // The session ended and the game screen hid: the game shell's return to its
   // menu. Empty: the screen only hides.
   std::function<void()> return_to_menu;

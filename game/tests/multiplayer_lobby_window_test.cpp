@@ -279,6 +279,13 @@ class MultiplayerLobbyWindows : public ::testing::Test {
         << p.name << ": the pointer did not reach " << at;
   }
 
+  // A key pressed and released in the program's window.
+  void KeyIn(const TPlayer& p, KeySym sym) {
+    XRaiseWindow(display_, p.window);
+    XSetInputFocus(display_, p.window, RevertToParent, CurrentTime);
+    Key(sym);
+  }
+
   // The services' lines of quel.ini: the local stand-in's two master servers,
   // no clan league, and an IRC server where nothing listens.
   static std::string StandInServices(const online_service::TLocalOnlineService& service) {
@@ -726,6 +733,78 @@ TEST_F(MultiplayerLobbyWindows, AGameOfHalfAMinuteEndsWithTheDebriefingOnBoth) {
   // The programs' ends send no second report.
   EndBoth();
   EXPECT_EQ(service.Requests("FINISHGAME").size(), 4u);
+}
+
+// The game screen's file menu in a multiplayer game: three entries ("Leave
+// mission", "Quit game", "Cancel"), 120 x 216 pixels, centred in the band the
+// interface leaves free (19 to 450), its entries 24 pixels apart from 12
+// below its top; the question (216 x 96) centred on the screen.
+constexpr int kFileMenuTop = 19 + (450 - 19 - (48 + 3 * 24)) / 2;
+constexpr int kFileMenuX = 400, kLeaveMissionY = kFileMenuTop + 12 + 12, kQuitGameY = kLeaveMissionY + 24;
+constexpr int kYesX = (kWidth - 216) / 2 + 14 + 40, kYesY = (kHeight - 96) / 2 + 66 + 12;
+
+// Leaving and quitting a running match that the master servers numbered: the
+// joiner leaves it through its file menu ("Leave mission", Yes) and is back at
+// the menu; the host quits through its own ("Quit game", Yes) and its program
+// ends. Each reports the match's end as left (4), without an error, with the
+// match's numbers, once: neither program's end sends another.
+TEST_F(MultiplayerLobbyWindows, LeavingOrQuittingARunningMatchReportsItLeft) {
+  const int port = FreeUdpPort();
+  ASSERT_GT(port, 0);
+  online_service::TLocalOnlineService service;
+  ASSERT_TRUE(service.Start());
+  MakeFolder(host_.name, "ServerPort=" + std::to_string(port) + "\n" + StandInServices(service));
+  MakeFolder(joiner_.name, StandInServices(service));
+  Start(host_, {}, kHostX, kHostY);
+  Start(joiner_, {"QUEL_LAN_QUERY_ADDRESS=127.0.0.1:" + std::to_string(port)}, kJoinerX, kJoinerY);
+  ASSERT_TRUE(WaitForForm(host_, "MainMenu")) << Text(host_);
+  Click(host_, kMenuLeft + 20 + 112, kMenuTop + 112 + 12);
+  ASSERT_TRUE(WaitForForm(host_, "OPSerMulti")) << Text(host_);
+  Click(host_, kStartLeft + 576 + 40, kStartTop + 24 + 12);
+  ASSERT_TRUE(WaitForForm(host_, "Multi_Create")) << Text(host_);
+  Click(host_, kCreateLeft + 67 + 30, kCreateTop + 148 + 12);
+  ASSERT_TRUE(WaitForForm(host_, "OPMulti")) << Text(host_);
+  JoinAndStart();
+  // Both play; the mission's objectives popup is closed first (Esc).
+  for (TPlayer* p : {&host_, &joiner_}) {
+    ASSERT_TRUE(WaitForText(*p, "QuelOGL: the multiplayer game of _multiplayer\\DemoValley runs")) << Text(*p);
+    ASSERT_TRUE(WaitForTicks(*p, 20)) << Text(*p);
+    MovePointer(*p, 400, 300);
+    if (Last(*p, "QuelOGL: form ").rfind("DialogForm ", 0) == 0) {
+      KeyIn(*p, XK_Escape);
+      ASSERT_TRUE(WaitForForm(*p, "GameScreen")) << Text(*p);
+    }
+  }
+  EXPECT_TRUE(service.Requests("FINISHGAME").empty());
+
+  // The joiner leaves the match: its report goes, and it is back at the menu.
+  KeyIn(joiner_, XK_Escape);
+  ASSERT_TRUE(WaitForForm(joiner_, "MenuFileForm")) << Text(joiner_);
+  Click(joiner_, kFileMenuX, kLeaveMissionY);
+  ASSERT_TRUE(WaitForForm(joiner_, "ShellMessage")) << "no question\n" << Text(joiner_);
+  MovePointer(joiner_, kYesX, kYesY);
+  Picture(joiner_, "leave_question");
+  Click(joiner_, kYesX, kYesY);
+  ASSERT_TRUE(WaitForForm(joiner_, "MainMenu")) << Text(joiner_);
+  ASSERT_TRUE(WaitFor([&] { return service.Requests("FINISHGAME").size() == 2; }, std::chrono::seconds(20)))
+      << service.Requests("FINISHGAME").size() << " reports";
+
+  // The host quits: its report goes before its program ends.
+  KeyIn(host_, XK_Escape);
+  ASSERT_TRUE(WaitForForm(host_, "MenuFileForm")) << Text(host_);
+  MovePointer(host_, kFileMenuX, kQuitGameY);
+  Picture(host_, "quit_file_menu");
+  Click(host_, kFileMenuX, kQuitGameY);
+  ASSERT_TRUE(WaitForForm(host_, "ShellMessage")) << "no question\n" << Text(host_);
+  Click(host_, kYesX, kYesY);
+  int status = -1;
+  ASSERT_TRUE(WaitFor([&] { return waitpid(host_.pid, &status, WNOHANG) == host_.pid; }, std::chrono::seconds(20)))
+      << "the host's program did not end\n" << Text(host_);
+  host_.pid = 0;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EndBoth();
+  ASSERT_EQ(service.Requests("FINISHGAME").size(), 4u);
+  ExpectMatchReports(service, {{"host", "4"}, {"joiner", "4"}});
 }
 
 // The internet lobby: both programs talk to the local stand-in of the online
