@@ -1,5 +1,7 @@
 #include "game/game_window_start.h"
 
+#include "multiplayer/game_hooks.h"
+
 #include <string>
 #include <vector>
 
@@ -123,6 +125,7 @@ void RunGameWindowUntilClosed() {
   screens::DestroyDebriefing();
   screens::DestroyMultiDebriefing();
   screens::DestroyFileMenu();
+  multiplayer::FreeMultiplayerWindows();
   // The session's view and the game screen's pictures go while their OpenGL
   // context still exists.
   EndGameScreenSession();

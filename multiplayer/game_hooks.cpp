@@ -21,6 +21,11 @@
 #include "multiplayer/avatars.h"
 #include "multiplayer/chat_window.h"
 #include "multiplayer/diplomacy_window.h"
+#include "multiplayer/avatar_window.h"
+#include "multiplayer/debug_window.h"
+#include "multiplayer/start_window.h"
+#include "multiplayer/wait_window.h"
+#include "toolkit/control.h"
 #include "multiplayer/coloured_list_boxes.h"
 #include "multiplayer/multiplayer_hooks.h"
 #include "multiplayer/online_services.h"
@@ -441,7 +446,22 @@ void InitMultiplayerModule(TMultiSettings settings) {
   });
 }
 
+void FreeMultiplayerWindows() {
+  TMultiplayerModule& m = MultiplayerModule;
+  // The windows that name others (a return window) go before those they name.
+  toolkit::FreeControl(m.chat_window);
+  toolkit::FreeControl(m.diplomacy_window);
+  toolkit::FreeControl(m.avatar_window);
+  toolkit::FreeControl(m.debug_window);
+  toolkit::FreeControl(m.wait_window);
+  std::vector<TCreateJoinRetunForm*> retired = std::exchange(m.retired_start_windows, {});
+  for (TCreateJoinRetunForm*& window : retired) toolkit::FreeControl(window);
+  toolkit::FreeControl(m.start_window);
+}
+
 void DoneMultiplayerModule() {
+  // The windows go while the session they show is still there.
+  FreeMultiplayerWindows();
   foundation::EmptyHooksSetBy(kMultiplayerHooks);
   MultiplayerModule.link.reset();
   MultiplayerModule.session.reset();
@@ -449,14 +469,7 @@ void DoneMultiplayerModule() {
   StopOnlineServices();
   MultiplayerModule.settings_from_ini = false;
   MultiplayerModule.command_line_began = 0;
-  MultiplayerModule.start_window = nullptr;
-  MultiplayerModule.retired_start_windows.clear();
   MultiplayerModule.joins_running = 0;
-  MultiplayerModule.wait_window = nullptr;
-  MultiplayerModule.chat_window = nullptr;
-  MultiplayerModule.diplomacy_window = nullptr;
-  MultiplayerModule.avatar_window = nullptr;
-  MultiplayerModule.debug_window = nullptr;
   for (auto& avatar : MultiplayerModule.avatars) avatar.reset();
   MultiplayerModule.windows_active = false;
   MultiplayerModule.game_messages_shown = 0;

@@ -12,7 +12,7 @@
 // link live in the module's owner record. InitMultiplayerModule sets the
 // session's hooks (session/session_hooks.h); they act only while a launched
 // game runs and answer as a single-player game otherwise. DoneMultiplayerModule
-// closes the session and empties the hooks.
+// closes the session, frees the module's windows and empties the hooks.
 #pragma once
 
 #include <array>
@@ -99,6 +99,11 @@ void InitMultiplayerModule(TMultiSettings settings);
 // state (none before the session is made) and the multiplayer definition's map.
 foundation::ReportValues MultiplayerReportValues();
 void DoneMultiplayerModule();
+// Frees the module's windows (the start window with its lobby and dialogs, the
+// start windows a mod switch retired, the wait, chat, diplomacy, avatar and
+// debug windows). The game program calls it while its window and desktop still
+// exist; the module's end frees what is left.
+void FreeMultiplayerWindows();
 // The game program's session, made again with the ini file's settings when it
 // is not on line (the ini file is read after the module started).
 TMulti& RenewSessionFromIni();

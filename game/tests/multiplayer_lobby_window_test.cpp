@@ -647,9 +647,15 @@ TEST_F(MultiplayerLobbyWindows, AJoinOfAnotherModsGameSwitchesToThatMod) {
   ASSERT_TRUE(WaitForLine(joiner_, "QuelOGL: lobby players ", "2 rows 2 start 871")) << Text(joiner_);
   MovePointer(joiner_, 700, 300);
   Picture(joiner_, "mod_join_lobby");
+  // Both end cleanly: the joiner frees the start windows the switch made and
+  // retired, its lobby and its wait window (under the sanitizers a leak gives
+  // another exit code).
   for (TPlayer* p : {&host_, &joiner_}) kill(p->pid, SIGTERM);
-  for (TPlayer* p : {&host_, &joiner_})
-    if (WaitFor([&] { return waitpid(p->pid, nullptr, WNOHANG) == p->pid; }, std::chrono::seconds(20))) p->pid = 0;
+  for (TPlayer* p : {&host_, &joiner_}) {
+    int status = -1;
+    if (WaitFor([&] { return waitpid(p->pid, &status, WNOHANG) == p->pid; }, std::chrono::seconds(20))) p->pid = 0;
+    EXPECT_TRUE(p->pid == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << p->name << "\n" << Text(*p);
+  }
 }
 
 // The game's end: the host chooses the lobby's shortest game length, both
