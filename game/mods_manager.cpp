@@ -20,7 +20,9 @@
 #include "game/side_choice.h"
 #include "game/skirmish_list.h"
 #include "game/title_form.h"
+#include "graphics/layers/sets/graphics_sets.h"
 #include "graphics/opengl/game_window.h"
+#include "graphics/opengl/ogl_fonts.h"
 #include "graphics/opengl/software_cursor.h"
 #include "graphics/opengl/surfaces.h"
 #include "map/drawers/weather.h"
@@ -166,6 +168,10 @@ void TakeModData(std::unique_ptr<foundation::TPak> pak) {
   foundation::LanguageFromParams();
   foundation::LoadTextsBin();
   foundation::SetSubstitutionWords(foundation::GetText(996, true), foundation::GetText(997, true));
+  // The interface fonts of the new chain, read into the objects the controls
+  // hold; the OpenGL fonts drawn from them load again at their next use.
+  graphics::CreateUIFonts();
+  graphics::FontManager().ReleaseAll();
   SelectRememberedProfile();
   // The interface definitions; parameters and colours are replaced in place.
   const int32_t type = graphics::DisplayState.UIType;
@@ -174,9 +180,12 @@ void TakeModData(std::unique_ptr<foundation::TPak> pak) {
   toolkit::LoadNationFiles();
   graphics::DisplayState.UIType = type;
   if (graphics::DisplayState.SurfCache) graphics::DisplayState.SurfCache->ReloadAll();
-  // The game data definitions of the new chain, for the next session.
+  // The game data definitions and the picture sets of the new chain, for the
+  // next session (no session runs while the mod switches).
   session::game_done();
   session::game_init();
+  graphics::free_all_graphics();
+  graphics::load_all_graphics();
   RenewWindows();
   multiplayer::RenewMultiplayerWindowsForMod();
   multiplayer::TakeSwitchedMod();

@@ -4,11 +4,11 @@
 // mods\<folder>.ini; its files come before the game's in the data chain. The
 // switch opens the chosen mod's archive (mods\<folder>\mod.qmp) or its folder
 // and links its other archives, reads its allow and disallow lists, gives the
-// sound thread the mod's sound sets, reads the language texts, selects the
-// profile remembered for the mod, reads the interface definitions again, loads
-// the game data definitions of the mod, marks the shell's windows for a new
-// layout, makes the multiplayer windows anew and reads the cursor's and the
-// weather's pictures again; the multiplayer session and the master-server
+// sound thread the mod's sound sets, reads the language texts and the interface
+// fonts, selects the profile remembered for the mod, reads the interface
+// definitions again, loads the game data definitions and picture sets of the
+// mod, marks the shell's windows for a new layout, makes the multiplayer
+// windows anew and reads the cursor's and the weather's pictures again; the multiplayer session and the master-server
 // client take the new mod. "Default" is no mod.
 //
 // The switch is whole or not at all: the new mod's archive is opened before
@@ -17,10 +17,11 @@
 // with the reason for the player. Allow and disallow list entries that are not
 // one plain name are dropped.
 //
-// What controls hold stays valid across a switch: the interface fonts loaded at
-// the start are kept (a mod's fonts of the same names show after a restart), the
+// What controls hold stays valid across a switch: the interface fonts are read
+// again from the new data chain into the objects the controls point to, the
 // interface parameters and colours are replaced in place, and the pictures the
-// surface cache shares are read again from the new data chain.
+// surface cache shares are read again. The game's definitions and picture sets
+// are released and loaded from the new chain for the next game.
 #pragma once
 
 #include <cstdint>

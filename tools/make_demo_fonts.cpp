@@ -1,11 +1,13 @@
 // Makes the demo's interface fonts from a free outline font.
 //
-//   make_demo_fonts <font.ttf> <folder>
+//   make_demo_fonts <font.ttf> <folder> [slanted]
 //
 // Writes <folder>/Fonts/ with the five interface fonts tahoma_bold_10, _11, _12,
 // _13 and _20, each twice from the same metrics: the bitmap font (QMFONT2,
 // no extension) that measures and lays out the interface's texts, and the
-// distance-field font (DFF, ".qmf") that draws them through OpenGL.
+// distance-field font (DFF, ".qmf") that draws them through OpenGL. With
+// "slanted" the glyphs lean to the right with the same advances and line
+// heights (the demo's second mod's fonts), and no glyph sheet is written.
 //
 // Every glyph's box is its advance wide and the font's line (ascent + descent)
 // high, with the glyph at its place on the baseline, so boxes line up side by
@@ -141,10 +143,20 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& by
   return out.good() || Fail("cannot write " + path.string());
 }
 
-bool MakeFont(FT_Face face, const Size& size, const std::filesystem::path& folder) {
+// The lean of slanted glyphs: x moves by a quarter of the height above the
+// baseline, less half the ascent's lean, so that the glyph stays in its box.
+// The shear keeps every advance, which lies on the baseline. Set after each size.
+void Lean(FT_Face face, bool slanted) {
+  FT_Matrix shear{0x10000, slanted ? 0x4000 : 0, 0, 0x10000};
+  FT_Vector shift{slanted ? -static_cast<FT_Pos>(face->size->metrics.ascender / 8) : 0, 0};
+  FT_Set_Transform(face, &shear, &shift);
+}
+
+bool MakeFont(FT_Face face, const Size& size, const std::filesystem::path& folder, bool slanted) {
   // A point at 96 dots per inch, a little smaller for this wider face.
   const int em = (size.points * 5 + 2) / 4;
   if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em))) return Fail("no size " + std::to_string(em));
+  Lean(face, slanted);
   const int ascent = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
   const int descent = static_cast<int>((-face->size->metrics.descender + 63) >> 6);
   const int line = ascent + descent;
@@ -166,6 +178,7 @@ bool MakeFont(FT_Face face, const Size& size, const std::filesystem::path& folde
 
   // The distance fields from the outlines at 8 times the size.
   if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em * kOversample))) return Fail("no large size");
+  Lean(face, slanted);
   for (Glyph& g : glyphs) {
     const int bw = g.advance + 2 * kPadding, bh = line + 2 * kPadding;
     const int w = bw * kOversample, h = bh * kOversample;
@@ -277,8 +290,9 @@ bool MakeGlyphSheet(FT_Face face, const std::filesystem::path& root) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: make_demo_fonts <font.ttf> <folder>\n");
+  const bool slanted = argc == 4 && std::string(argv[3]) == "slanted";
+  if (argc != 3 && !slanted) {
+    std::fprintf(stderr, "usage: make_demo_fonts <font.ttf> <folder> [slanted]\n");
     return 2;
   }
   FT_Library library;
@@ -292,8 +306,9 @@ int main(int argc, char** argv) {
   const std::filesystem::path folder = std::filesystem::path(argv[2]) / "Fonts";
   std::filesystem::create_directories(folder);
   bool ok = true;
-  for (const Size& size : kSizes) ok = ok && MakeFont(face, size, folder);
-  ok = ok && MakeGlyphSheet(face, argv[2]);
+  for (const Size& size : kSizes) ok = ok && MakeFont(face, size, folder, slanted);
+  FT_Set_Transform(face, nullptr, nullptr);
+  ok = ok && (slanted || MakeGlyphSheet(face, argv[2]));
   FT_Done_Face(face);
   FT_Done_FreeType(library);
   return ok ? 0 : 1;

@@ -5,9 +5,14 @@
 // Writes <mod folder>/Texts/Texts.bin (the demo's texts with the mod's lines
 // over them, by the engine's texts.bin writer) and
 // <mod folder>/Interface/UIColors.txt (the demo skin's colours in icy blues for
-// the buttons, lists, labels and titles, by the engine's colour writer). The
-// mod's ini file and its skirmish mission are copied by the build beside it.
+// the buttons, lists, labels and titles, by the engine's colour writer), the
+// mod's own arrow cursor of the menus and its own map cursors, one frosty
+// diamond for every cursor of the map (cursors\<name>.gmx with its palette, by
+// the engine's picture writer). The
+// mod's ini file, its slanted fonts and its skirmish mission are made by the
+// build beside it.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,6 +21,8 @@
 #include "foundation/pascal.h"
 #include "foundation/text/texts_bin_writer.h"
 #include "foundation/text/language_texts.h"
+#include "graphics/layers/sets/graphics_sets.h"
+#include "graphics/pictures/picture_writer.h"
 #include "toolkit/ui_colours.h"
 #include "tools/demo_picture.h"
 #include "tools/demo_skin.h"
@@ -60,6 +67,35 @@ constexpr Icy kIcy[] = {
     {"CheckBox text", 0xC8F4FF, 0xD8F8FF},
 };
 
+// The map cursor: a diamond 17 pixels wide, its rim palette entry 1 (which the
+// game paints in the cursor's colour) and its inside entry 240, the frost
+// colour of the palette.
+constexpr int kDiamond = 17;
+constexpr uint16_t kFrost565 = 0x07FF;  // 0, 255, 255
+
+std::vector<uint8_t> MapCursorSet() {
+  std::vector<int16_t> pixels(kDiamond * kDiamond, -1);
+  const int half = kDiamond / 2;
+  for (int y = 0; y < kDiamond; ++y)
+    for (int x = 0; x < kDiamond; ++x) {
+      const int d = std::abs(x - half) + std::abs(y - half);
+      if (d <= half) pixels[static_cast<size_t>(y * kDiamond + x)] = d == half ? 1 : 240;
+    }
+  graphics::PictureRecord diamond;
+  diamond.width = diamond.height = kDiamond;
+  diamond.data = graphics::EncodeX(kDiamond, kDiamond, pixels);
+  return graphics::WritePictureSet('X', {diamond});
+}
+
+std::vector<uint8_t> MapCursorPalette() {
+  std::vector<uint16_t> colours(256, 0);
+  colours[1] = 0xFFFF;
+  colours[240] = kFrost565;
+  return graphics::WritePalette16(colours);
+}
+
+std::string Bytes(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
 }  // namespace
 
 // The fill of the mod's arrow cursor.
@@ -88,9 +124,16 @@ int main(int argc, char** argv) {
   // arrow stay the game's.
   demo::Picture arrow(64, 64);
   demo::DrawCursorArrow(arrow, kIcyCursor);
-  const bool ok = WriteFile(mod / "Texts" / "Texts.bin", std::string(bin.begin(), bin.end())) &&
-                  WriteFile(mod / "Interface" / "UIColors.txt", toolkit::WriteUIColors(skin.numbered, skin.named)) &&
-                  arrow.Write(mod / "Interface" / "sipka2.tga");
+  bool ok = WriteFile(mod / "Texts" / "Texts.bin", std::string(bin.begin(), bin.end())) &&
+            WriteFile(mod / "Interface" / "UIColors.txt", toolkit::WriteUIColors(skin.numbered, skin.named)) &&
+            arrow.Write(mod / "Interface" / "sipka2.tga");
+  const std::string diamond = Bytes(MapCursorSet()), palette = Bytes(MapCursorPalette());
+  for (int32_t slot = 0; ok && slot < graphics::kCursorSlots; ++slot) {
+    const std::string name(graphics::cursor_slot_name(slot));
+    if (name.empty()) continue;
+    if (!WriteFile(mod / "cursors" / (name + ".gmx"), diamond) || !WriteFile(mod / "cursors" / (name + ".p16"), palette))
+      ok = false;
+  }
   if (!ok) std::fprintf(stderr, "make_demo_mod: cannot write under %s\n", argv[3]);
   return ok ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "foundation/text/dx_font.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "foundation/archive/data_chain.h"
 #include "foundation/text/language_texts.h"
@@ -78,8 +79,23 @@ TDXFont::TDXFont(std::string_view fileName, std::span<const uint8_t> bytes) : fi
   Load(bytes);
 }
 
-void TDXFont::Load(std::span<const uint8_t> bytes) {
-  const QMFontData font = ReadQMFont(bytes, fileName_, true);
+void TDXFont::Load(std::span<const uint8_t> bytes) { Take(ReadQMFont(bytes, fileName_, true)); }
+
+void TDXFont::Reload(std::string_view fileName) {
+  std::optional<QMFontData> font;
+  if (!fileName.empty()) {
+    int64_t size = 0;
+    PakBuffer data = DataReadFile(fileName, size);
+    if (data) font = ReadQMFont(*data, fileName, true);
+  }
+  fileName_ = std::string(fileName);
+  value1_ = 0;
+  value2_ = 0;
+  glyphs_.Clear();
+  if (font) Take(*font);
+}
+
+void TDXFont::Take(const QMFontData& font) {
   value1_ = font.value1;
   value2_ = font.value2;
   for (const QMFontGlyph& g : font.glyphs) {

@@ -21,6 +21,8 @@
 
 namespace foundation {
 
+struct QMFontData;
+
 // One line of a wrapped text: 1-based start and length in characters.
 struct TWrapLine {
   int32_t start = 0;
@@ -45,6 +47,10 @@ class TDXFont {
   TDXFont(std::string_view fileName, std::span<const uint8_t> bytes);
   TDXFont(const TDXFont&) = delete;
   TDXFont& operator=(const TDXFont&) = delete;
+  // Reads the font again from a file of the data chain as it is now (a mod
+  // switch), keeping the object that the interface's controls point to. A
+  // broken file raises ELoadError and leaves the font as it was.
+  void Reload(std::string_view fileName);
 
   const std::string& FileName() const { return fileName_; }  // The file it came from.
   uint16_t HeaderValue1() const { return value1_; }
@@ -74,6 +80,7 @@ class TDXFont {
 
  private:
   void Load(std::span<const uint8_t> bytes);  // Reads the glyphs of a file image.
+  void Take(const QMFontData& font);   // Takes the glyphs of a read file.
   template <bool kMarkup>
   int32_t Fit(std::u16string_view text, int32_t width, int32_t last, int32_t first, int32_t& colour) const;
   // WrapText and WrapTextMarkup in one.

@@ -29,6 +29,11 @@ class GlyphPages {
     }
     return (*page)[code & 0xFF];
   }
+  // Every entry back to empty; the pages go.
+  void Clear() {
+    directory_.fill(EmptyPage());
+    for (std::unique_ptr<Page>& page : owned_) page.reset();
+  }
 
  private:
   using Page = std::array<Entry, 256>;

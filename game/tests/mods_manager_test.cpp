@@ -16,9 +16,16 @@
 #include "foundation/engine_start.h"
 #include "foundation/game_tables.h"
 #include "foundation/startup/engine_startup.h"
+#include "foundation/text/dx_font.h"
 #include "foundation/text/language_texts.h"
+#include "foundation/text/qm_font_file.h"
+#include "graphics/layers/sets/graphics_sets.h"
+#include "graphics/opengl/game_window.h"
+#include "graphics/pictures/picture_writer.h"
+#include "simulation/definitions/definitions.h"
 #include "game/game_shell_state.h"
 #include "game/skirmish_list.h"
+#include "session/game_init.h"
 #include "multiplayer/game_hooks.h"
 #include "multiplayer/game_server.h"
 #include "multiplayer/lobby_window.h"
@@ -91,6 +98,65 @@ TEST_F(ModSwitch, TheSecondModBringsItsTextsSkinMissionAndProfileAndDefaultTakes
   EXPECT_EQ(toolkit::GetNamedColor("Button text"), button);
   EXPECT_FALSE(Lists(kSecondMission));
   EXPECT_EQ(foundation::GameTables.CurrentProfile, u"Tester") << "the profile remembered without a mod";
+}
+
+// A mod with a font, a definitions table and a picture set of its own: the
+// switch reads the font into the object the controls hold, and the next game's
+// definitions and pictures come from the mod; Default takes the game's back.
+TEST_F(ModSwitch, TheModsOwnFontTableAndPictureSetReplaceTheGamesAndDefaultTakesThemBack) {
+  foundation::QMFontData font;
+  font.value1 = 20;
+  font.value2 = 30;
+  foundation::QMFontGlyph wide;
+  wide.code = wide.check = u'W';
+  wide.width = 40;
+  wide.height = 30;
+  wide.bitmap.assign(40 * 30, 255);
+  font.glyphs.push_back(wide);
+  const std::vector<uint8_t> fontBytes = foundation::WriteQMFont(font);
+  folder_->Write("mods/Frost/fonts/tahoma_bold_10", std::string(fontBytes.begin(), fontBytes.end()));
+  folder_->Write("mods/Frost/Data/gameinit/nations.txt",
+                 "GAMEINIT\r\nNATIONS\r\n  NATION_LABEL \"Frost nations\"\r\n  NATION 0 NAME \"E(Wilds)\" SYMBOL wl\r\n"
+                 "  NATION 1 NAME \"E(Valemen)\" SYMBOL vm\r\n  NATION 2 NAME \"E(Korrians)\" SYMBOL kr\r\n"
+                 "END_OF_NATIONS\r\nEND_OF_GAMEINIT\r\n");
+  graphics::PictureRecord arrow;
+  arrow.width = 7;
+  arrow.height = 9;
+  arrow.data = graphics::EncodeX(7, 9, std::vector<int16_t>(7 * 9, 240));
+  const std::vector<uint8_t> set = graphics::WritePictureSet('X', {arrow});
+  folder_->Write("mods/Frost/cursors/default.gmx", std::string(set.begin(), set.end()));
+  const std::vector<uint8_t> palette = graphics::WritePalette16(std::vector<uint16_t>(256, 0x07FF));
+  folder_->Write("mods/Frost/cursors/default.p16", std::string(palette.begin(), palette.end()));
+
+  session::game_init();
+  graphics::load_all_graphics();
+  foundation::TDXFont* held = graphics::DisplayState.UIFonts[0].get();
+  ASSERT_NE(held, nullptr);
+  const int32_t gameWidth = held->TextWidth(u"W");
+  const std::string gameLabel = simulation::Definitions.def_nations.nation_label;
+  const auto cursorWidth = [] {
+    const graphics::TPicSet* cursor = graphics::GraphicsSets.cursors[0].set.get();
+    return cursor && cursor->Count() >= 1 ? cursor->GetPic(1)->width : 0;
+  };
+  const uint16_t gameCursor = cursorWidth();
+  ASSERT_NE(held->GlyphOf(u'W').width, 40);
+  ASSERT_NE(gameCursor, 7);
+
+  std::string error;
+  ASSERT_TRUE(SelectModByName(kSecondMod, error)) << error;
+  EXPECT_EQ(graphics::DisplayState.UIFonts[0].get(), held) << "the controls' font object stays";
+  EXPECT_EQ(held->GlyphOf(u'W').width, 40) << "the mod's font";
+  EXPECT_EQ(held->HeaderValue2(), 30);
+  EXPECT_EQ(simulation::Definitions.def_nations.nation_label, "Frost nations") << "the mod's table";
+  EXPECT_EQ(cursorWidth(), 7) << "the mod's picture set";
+
+  ASSERT_TRUE(SelectModByName(kDefaultModEntry, error)) << error;
+  EXPECT_EQ(graphics::DisplayState.UIFonts[0].get(), held);
+  EXPECT_EQ(held->TextWidth(u"W"), gameWidth);
+  EXPECT_EQ(simulation::Definitions.def_nations.nation_label, gameLabel);
+  EXPECT_EQ(cursorWidth(), gameCursor);
+  graphics::free_all_graphics();
+  session::game_done();
 }
 
 TEST_F(ModSwitch, DefaultResetsMoreThanAnEmptyFolder) {

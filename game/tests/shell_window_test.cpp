@@ -324,8 +324,28 @@ TEST_F(ShellWindow, TheSecondModShowsItsSkinAndMissionAndDefaultComesBack) {
   constexpr uint32_t kIcyText = 0x9CF0FF;
   const int menuLeft = (kShellWidth - 264) / 2;
   const auto icyPixels = [&] { return Shot().Count(menuLeft, kMenuTop, 264, 408, kIcyText, 6); };
+  // Where the menu's texts are: both skins' button texts have the green 0xF0,
+  // so the same font gives the same mask and another font another one. The
+  // pointer waits off the menu, so that no button is lit.
+  const auto textMask = [&] {
+    XWarpPointer(display_, 0, window_, 0, 0, 0, 0, 60, 300);
+    XSync(display_, False);
+    const Capture shot = Shot();
+    std::vector<bool> mask;
+    for (int y = kMenuTop; y < kMenuTop + 408; ++y)
+      for (int x = menuLeft; x < menuLeft + 264; ++x) mask.push_back(((shot.At(x, y) >> 8) & 0xFF) >= 0xC8);
+    return mask;
+  };
+  const auto differing = [](const std::vector<bool>& a, const std::vector<bool>& b) {
+    size_t n = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
+    return n;
+  };
   ASSERT_TRUE(WaitForForm("MainMenu")) << Last("QuelOGL: form ");
   EXPECT_LT(icyPixels(), 20) << "the demo's own skin has no icy texts";
+  const std::vector<bool> gameFont = textMask();
+  const size_t gameLit = std::count(gameFont.begin(), gameFont.end(), true);
+  ASSERT_GT(gameLit, 500u) << "no menu texts";
 
   pickMod("Frozen Valley");
   Capture menu;
@@ -334,6 +354,9 @@ TEST_F(ShellWindow, TheSecondModShowsItsSkinAndMissionAndDefaultComesBack) {
     return menu.Count(menuLeft, kMenuTop, 264, 408, kIcyText, 6) > 100;
   }, std::chrono::seconds(10))) << "the menu does not show the mod's skin";
   Keep(menu, "mods_second_mod_menu");
+  // The mod's slanted fonts draw the captions.
+  EXPECT_TRUE(WaitUntil([&] { return differing(textMask(), gameFont) > gameLit / 4; }, std::chrono::seconds(10)))
+      << "the menu does not show the mod's fonts";
   // The mod's own icy arrow is the cursor now, over a bare spot of the menu's
   // background.
   constexpr uint32_t kIcyCursor = 0x78C8F8;
@@ -358,6 +381,18 @@ TEST_F(ShellWindow, TheSecondModShowsItsSkinAndMissionAndDefaultComesBack) {
   Keep(Shot(), "mods_second_mod_mission");
   Key(XK_Escape);
   ASSERT_TRUE(WaitForForm("GameScreen")) << Last("QuelOGL: form ");
+  // Over the map the game draws its map cursor from the picture sets, which
+  // the switch loaded from the mod: the mod's frosty diamond.
+  constexpr uint32_t kFrost = 0x00FFFF;
+  Capture mapCursor;
+  EXPECT_TRUE(WaitUntil([&] {
+    XWarpPointer(display_, 0, window_, 0, 0, 0, 0, 300, 200);
+    XSync(display_, False);
+    mapCursor = Shot();
+    return mapCursor.Count(260, 160, 120, 120, kFrost, 24) > 40;
+  }, std::chrono::seconds(10))) << "the map cursor is not the mod's: " << Last("QuelOGL: cursor ") << " / "
+                                   << Last("QuelOGL: pointer ");
+  Keep(mapCursor, "mods_second_mod_map_cursor");
   Key(XK_Escape);
   ASSERT_TRUE(WaitForForm("MenuFileForm")) << Last("QuelOGL: form ");
   Click(400, 126 + 12 + 4 * 24 + 12);
@@ -366,6 +401,8 @@ TEST_F(ShellWindow, TheSecondModShowsItsSkinAndMissionAndDefaultComesBack) {
 
   pickMod("Default");
   EXPECT_TRUE(WaitUntil([&] { return icyPixels() < 20; }, std::chrono::seconds(10))) << "the icy skin stayed";
+  EXPECT_TRUE(WaitUntil([&] { return differing(textMask(), gameFont) < gameLit / 20; }, std::chrono::seconds(10)))
+      << "the mod's fonts stayed";
   EXPECT_TRUE(WaitUntil([&] { return icyCursor() == 0; }, std::chrono::seconds(10))) << "the icy cursor stayed";
   missions = skirmishList();
   EXPECT_EQ(std::find(missions.begin(), missions.end(), "FrostValley"), missions.end()) << Last("QuelOGL: shell ");

@@ -140,6 +140,9 @@ struct TDisplayState {
   int32_t UIType = 1;
   TUIColorTable UIColorTable;
   std::vector<TUIFontEntry> UIFontList;
+  // Fonts of the list that a later CreateUIFonts no longer found in the fonts
+  // folder: controls may still point to them, so they live to the module's end.
+  std::vector<std::unique_ptr<foundation::TDXFont>> RetiredUIFonts;
   // tahoma_bold_10, _11, _12, _13 and _20 (or the Unicode fonts); [0] is the default font.
   std::array<std::unique_ptr<foundation::TDXFont>, 5> UIFonts;
   // The colour current at the end of the last surface text.

@@ -414,7 +414,24 @@ foundation::TDXFont* GetUIColor(std::string_view element, int32_t& colour) {
   return it->font.get();
 }
 
+namespace {
+
+// A font read again; one whose new file is broken stays as it was, with the
+// reason in the log.
+void ReloadKeeping(foundation::TDXFont& font, const std::string& file) {
+  try {
+    font.Reload(file);
+  } catch (const foundation::ELoadError& e) {
+    foundation::WriteLog(4, std::string("The interface font stays as it was: ") + e.what());
+  }
+}
+
+}  // namespace
+
 void CreateUIFonts() {
+  // Controls keep the fonts they were given, so a font of a name that stays is
+  // read again in place and one whose file went is kept aside.
+  std::vector<TUIFontEntry> previous = std::move(DisplayState.UIFontList);
   DisplayState.UIFontList.clear();
   std::unique_ptr<foundation::TFileList> files;
   foundation::DataFindFiles("fonts", "*.*", "", nullptr, nullptr, files);
@@ -423,14 +440,27 @@ void CreateUIFonts() {
       if (std::none_of(DisplayState.UIFontList.begin(), DisplayState.UIFontList.end(),
                        [&](const TUIFontEntry& e) { return foundation::SameText(e.name, info.name); }))
         DisplayState.UIFontList.push_back({info.name, nullptr});
+  for (TUIFontEntry& old : previous) {
+    if (!old.font) continue;
+    auto kept = std::find_if(DisplayState.UIFontList.begin(), DisplayState.UIFontList.end(),
+                             [&](const TUIFontEntry& e) { return foundation::SameText(e.name, old.name); });
+    if (kept == DisplayState.UIFontList.end()) {
+      DisplayState.RetiredUIFonts.push_back(std::move(old.font));
+      continue;
+    }
+    ReloadKeeping(*old.font, UIFontFileName(kept->name));
+    kept->font = std::move(old.font);
+  }
   static const char* const kUnicode[5] = {"fonts\\Arial Unicode MS 12,0", "fonts\\Arial Unicode MS 14,0",
                                           "fonts\\Arial Unicode MS 15,0", "fonts\\Arial Unicode MS 19,0",
                                           "fonts\\Arial Unicode MS 21,0"};
   static const char* const kTahoma[5] = {"tahoma_bold_10", "tahoma_bold_11", "tahoma_bold_12", "tahoma_bold_13",
                                          "tahoma_bold_20"};
-  for (size_t i = 0; i < DisplayState.UIFonts.size(); ++i)
-    DisplayState.UIFonts[i] = std::make_unique<foundation::TDXFont>(
-        foundation::ProcessState.isJapanese ? std::string(kUnicode[i]) : UIFontFileName(kTahoma[i]));
+  for (size_t i = 0; i < DisplayState.UIFonts.size(); ++i) {
+    const std::string file = foundation::ProcessState.isJapanese ? std::string(kUnicode[i]) : UIFontFileName(kTahoma[i]);
+    if (DisplayState.UIFonts[i]) ReloadKeeping(*DisplayState.UIFonts[i], file);
+    else DisplayState.UIFonts[i] = std::make_unique<foundation::TDXFont>(file);
+  }
   if (DisplayState.BlankSurf && !DisplayState.BlankSurf->font)
     DisplayState.BlankSurf->font = DisplayState.UIFonts[0].get();
 }
@@ -468,6 +498,7 @@ void DoneSurfaceModule() {
   DisplayState.BlankSurf.reset();
   for (auto& f : DisplayState.UIFonts) f.reset();
   DisplayState.UIFontList.clear();
+  DisplayState.RetiredUIFonts.clear();
   DisplayState.UIColorTable.Clear();
   DoneFontManager();
   SurfaceMutex().reset();

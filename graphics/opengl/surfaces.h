@@ -183,7 +183,9 @@ struct TUIFontEntry {
 // colour. An empty name is "Button text"; an unknown one raises
 // "Unknown color: "<name>"".
 foundation::TDXFont* GetUIColor(std::string_view element, int32_t& colour);
-// Lists the fonts folder and loads the five UI fonts.
+// Lists the fonts folder and loads the five UI fonts. Called again (a mod
+// switch) it reads every loaded font anew from the data chain in its own
+// object, so the fonts the controls hold show the new data.
 void CreateUIFonts();
 // "fonts\<language folder>\name" when the data has it, else "fonts\name".
 std::string UIFontFileName(std::string_view name);
