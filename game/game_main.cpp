@@ -30,6 +30,7 @@
 #include "game/game_window_start.h"
 #include "game/frame_check.h"
 #include "game/test_trace.h"
+#include "game/achievements_panel.h"
 #include "game/main_menu.h"
 #include "game/mods_window.h"
 #include "game/title_form.h"
@@ -172,6 +173,7 @@ bool CreateTopWindows() {
   GameShellState.skirmishWindow = toolkit::NewControl<TSkirmish>(desktop);
   GameShellState.titleForm = toolkit::NewControl<TTitleForm>(desktop, 0, 0, 800, 600, u"TitleForm");
   GameShellState.modsWindow = toolkit::NewControl<TMods>(desktop);
+  GameShellState.achievementsPanel = toolkit::NewControl<TAchievements>(desktop);
   CreateCampaignWindow();
   return true;
 }

@@ -88,6 +88,7 @@ void DoneGameShell() {
   ResetSequences();
   GameShellState.titleForm = nullptr;
   GameShellState.modsWindow = nullptr;
+  GameShellState.achievementsPanel = nullptr;
 }
 
 }  // namespace game

@@ -28,6 +28,7 @@ struct tcampsave;
 namespace game {
 class TTitleForm;
 class TMods;
+class TAchievements;
 
 // Answers that stand in for the shell's modal windows while `on` is set: every
 // question gets the same button and every name editor the same name; the
@@ -62,6 +63,7 @@ struct TGameShellState {
   std::function<void()> returnFromMission;
   TTitleForm* titleForm = nullptr;  // "TitleForm", the credits
   TMods* modsWindow = nullptr;      // "Mods", the mods window
+  TAchievements* achievementsPanel = nullptr;  // "Achievements", the main menu's panel
   // The achievements and the optional store library's binding.
   TAchievementsState achievements;
   TSteamBinding steam;

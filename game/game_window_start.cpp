@@ -13,6 +13,7 @@
 #include "game/sequences/sequences_state.h"
 #include "game/game_shell_state.h"
 #include "game/mods_window.h"
+#include "game/achievements_panel.h"
 #include "game/title_form.h"
 #include "screens/colour_dialogs.h"
 #include "graphics/opengl/game_window.h"
@@ -117,6 +118,7 @@ void RunGameWindowUntilClosed() {
   DestroySequenceScreens();
   toolkit::FreeControl(GameShellState.titleForm);
   toolkit::FreeControl(GameShellState.modsWindow);
+  toolkit::FreeControl(GameShellState.achievementsPanel);
   screens::DestroyColourDialogs();
   screens::DestroySavedGameList();
   screens::DestroyOptionsScreen();

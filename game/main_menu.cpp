@@ -8,6 +8,7 @@
 #include "foundation/log_channels.h"
 #include "foundation/pascal.h"
 #include "foundation/text/language_texts.h"
+#include "game/achievements_panel.h"
 #include "game/campaign_road.h"
 #include "game/campaign_window.h"
 #include "game/game_sessions.h"
@@ -53,7 +54,7 @@ struct TMenuButton {
   const char* element;
   int32_t command;
 };
-constexpr std::array<TMenuButton, 9> kMenuButtons{{{"", 0},
+constexpr std::array<TMenuButton, 11> kMenuButtons{{{"", 0},
                                                    {"current user", menu_command::Profile},
                                                    {"campaign", menu_command::Campaign},
                                                    {"multiplayer", menu_command::Multiplayer},
@@ -61,10 +62,28 @@ constexpr std::array<TMenuButton, 9> kMenuButtons{{{"", 0},
                                                    {"options", menu_command::Options},
                                                    {"credits", menu_command::Credits},
                                                    {"quit", menu_command::Quit},
-                                                   {"skirmish", menu_command::Skirmish}}};
+                                                   {"skirmish", menu_command::Skirmish},
+                                                   {"campaign", menu_command::PlayGroup},
+                                                   {"multiplayer", menu_command::Achievements}}};
+
+// The new style's frame width and the gap between its two columns of buttons.
+constexpr int32_t kNewStyleFrameWidth = 700;
+constexpr int32_t kNewStyleColumnGap = 40;
 
 // The picture behind the menu.
 constexpr std::string_view kMenuBackground = "Menu\\Tesko\\menu-main.tga";
+
+// The frame of the element made as wide as it can be up to width, in whole
+// tiles: one tile more shows the tile's width.
+void WidenFrame(TDXImageFrame& frame, OElement element, int32_t width) {
+  const int32_t base = frame.Width;
+  ++element.CountX;
+  frame.ApplyElement(element, true);
+  const int32_t tile = frame.Width - base;
+  if (tile <= 0) return;
+  element.CountX += (width - frame.Width) / tile;
+  frame.ApplyElement(element, true);
+}
 
 screens::TDesktopImg* Background() {
   screens::TGameScreen* screen = screens::ScreensState.GameScreen.Screen;
@@ -100,18 +119,63 @@ void TMainMenu_ver2::FormCreate() {
 void TMainMenu_ver2::FormShow() {
   // The menu's own track plays again.
   media::Media.music.menuMusicFlag = false;
+  const bool newStyle = NewMenuStyle();
   if (LastInterfaceType != graphics::DisplayState.UIType) {
     LastInterfaceType = graphics::DisplayState.UIType;
     // The captions again: a mod switch brings other texts.
     for (size_t i = 2; i < Buttons.size(); ++i)
       Buttons[i]->ApplyTemplateElement("MainMenu", kMenuButtons[i].element, foundation::GetText(kMenuButtons[i].command));
+    OElement window;
+    GetTemplateElement("MainMenu", "window", window);
+    Frame->ApplyElement(window, true);
+    if (newStyle) {
+      // The play group and the achievements take the places of the campaign and
+      // multiplayer buttons, which move right by their width and the gap; the
+      // skirmish button stands right of the mods button.
+      for (size_t i : {size_t{2}, size_t{3}}) {
+        TDXImageButton* moved = Buttons[i];
+        Buttons[i + 7]->Left = moved->Left, Buttons[i + 7]->Top = moved->Top;
+        moved->Left += moved->Width + kNewStyleColumnGap;
+      }
+      Buttons[8]->Left = Buttons[4]->Left + Buttons[4]->Width + kNewStyleColumnGap;
+      WidenFrame(*Frame, window, kNewStyleFrameWidth);
+    }
     SetBounds(0, 0, Frame->Width, Frame->Height);
     CenterOnScreen();
     CaptionSteamLabel();
   }
   CaptionUserButton();
+  if (newStyle) {
+    CloseGroup();
+    Buttons[9]->Show();
+    Buttons[10]->Show();
+  } else {
+    for (size_t i : {size_t{2}, size_t{3}, size_t{8}}) Buttons[i]->Show();
+    Buttons[9]->Hide();
+    Buttons[10]->Hide();
+  }
   SteamRequestCurrentPlayers();
   foundation::WriteLog(4, "QuelOGL: the main menu is shown");
+}
+
+void TMainMenu_ver2::CloseGroup() {
+  GroupOpen = false;
+  for (size_t i : {size_t{2}, size_t{3}, size_t{8}}) Buttons[i]->Hide();
+  Invalidate();
+}
+
+void TMainMenu_ver2::ClosePanels() {
+  for (TDXForm* panel : std::initializer_list<TDXForm*>{GameShellState.achievementsPanel, screens::ScreensState.OptionsScreen.Form,
+                                                       GameShellState.modsWindow})
+    if (panel && panel->Visible && !panel->IsModal) panel->Hide();
+}
+
+void TMainMenu_ver2::ShowPanel(TDXForm* panel) {
+  if (!panel) return;
+  if (panel->Visible) panel->FormShow();
+  else panel->Show();
+  panel->Enabled = true;
+  Enabled = true;
 }
 
 void TMainMenu_ver2::Tick() {
@@ -171,13 +235,38 @@ void TMainMenu_ver2::Command(int32_t Id) {
       multiplayer::ShowMultiplayerStartWindow(this);
       break;
     case menu_command::Mods:
+      if (NewMenuStyle()) {
+        CloseGroup();
+        ClosePanels();
+        ShowPanel(GameShellState.modsWindow);
+        break;
+      }
       ModsFromMenu();
       break;
     case menu_command::Options:
+      if (NewMenuStyle()) {
+        CloseGroup();
+        ClosePanels();
+        screens::TOptiony* options = screens::OptionsScreen();
+        ShowPanel(options);
+        options->Left += kMenuPanelShift;
+        break;
+      }
       Hide();
       screens::OptionsScreen()->CenterInViewArea();
       screens::ShowOptionsScreen();
       Show();
+      break;
+    case menu_command::PlayGroup:
+      GroupOpen = !GroupOpen;
+      for (size_t i : {size_t{2}, size_t{3}, size_t{8}}) Buttons[i]->SetVisible(GroupOpen);
+      ClosePanels();
+      Invalidate();
+      break;
+    case menu_command::Achievements:
+      CloseGroup();
+      ClosePanels();
+      ShowPanel(GameShellState.achievementsPanel);
       break;
     case menu_command::Credits:
       if (!GameShellState.titleForm) break;

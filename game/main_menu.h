@@ -6,6 +6,13 @@
 // campaigns, multiplayer, mods, options and the credits, and quits. A mod
 // switch lays it out and captions it again.
 //
+// A mod whose ini sets NewMainMenu gives it the new style: its button "Play"
+// (9) stands where the campaign button was and opens or closes the group of
+// the campaign, multiplayer and skirmish buttons in a second column, and its
+// achievements button (10) stands where the multiplayer button was. The
+// options, the mods window and the achievements show as panels beside the
+// menu instead of in its place; a menu button closes them.
+//
 // Both forms lay themselves out from the templates "MainMenu", "Profile" and
 // "Profile listbox" of the interface definitions; the menu keeps the nation
 // look the program runs with.
@@ -43,6 +50,8 @@ inline constexpr int32_t Multiplayer = 582;
 inline constexpr int32_t Credits = 585;
 inline constexpr int32_t Quit = 589;  // ends the program
 inline constexpr int32_t Mods = 1018;
+inline constexpr int32_t PlayGroup = 1116;     // the new style's group of the game's starts
+inline constexpr int32_t Achievements = 1117;  // the new style's achievements panel
 }  // namespace menu_command
 
 // The question about an interrupted game.
@@ -57,9 +66,11 @@ class TMainMenu_ver2 : public toolkit::TDXForm {
   explicit TMainMenu_ver2(toolkit::TDXControl* desktop) : TDXForm(desktop, 0, 0, 0, 0, u"MainMenu") {}
   ~TMainMenu_ver2() override;  // frees the controls FormCreate made
   toolkit::TDXImageFrame* Frame = nullptr;  // "MainMenu:window"
-  // Buttons 1..8 (index 0 unused): current user, campaign, multiplayer, mods,
-  // options, credits, quit, skirmish.
-  std::array<toolkit::TDXImageButton*, 9> Buttons{};
+  // Buttons 1..10 (index 0 unused): current user, campaign, multiplayer, mods,
+  // options, credits, quit, skirmish, and the new style's play group and
+  // achievements.
+  std::array<toolkit::TDXImageButton*, 11> Buttons{};
+  bool GroupOpen = false;  // the new style's play group shows
   // "steamlabel": the store's current players and the achievements unlocked of
   // those the store knows, at the bottom left of the screen.
   toolkit::TDXLabel* SteamLabel = nullptr;
@@ -73,6 +84,11 @@ class TMainMenu_ver2 : public toolkit::TDXForm {
   void CaptionUserButton();
   // "P: <players> A: <unlocked>/<known>".
   void CaptionSteamLabel();
+  // The new style's play group hidden, and its panels.
+  void CloseGroup();
+  void ClosePanels();
+  // A window shown beside the menu, both taking input.
+  void ShowPanel(toolkit::TDXForm* panel);
 };
 
 // The profile window: choose, make, rename or erase a profile.

@@ -15,6 +15,7 @@
 #include "foundation/reg_tree.h"
 #include "foundation/text/language_texts.h"
 #include "game/game_shell_state.h"
+#include "game/achievements_panel.h"
 #include "game/main_menu.h"
 #include "game/mods_window.h"
 #include "game/side_choice.h"
@@ -128,6 +129,7 @@ void RenewWindows() {
     }
   }
   if (TMods* mods = GameShellState.modsWindow) mods->LastInterfaceType = -1;
+  if (TAchievements* panel = GameShellState.achievementsPanel) panel->LastInterfaceType = -1;
   if (TTitleForm* title = GameShellState.titleForm) title->Rebuild();
   screens::DestroyOptionsScreen();
   screens::DestroySavedGameList();

@@ -3,6 +3,7 @@
 #include "foundation/archive/data_chain.h"
 #include "foundation/pascal.h"
 #include "foundation/text/language_texts.h"
+#include "game/achievements_panel.h"
 #include "game/game_shell_state.h"
 #include "game/main_menu.h"
 #include "game/shell_dialogs.h"
@@ -14,6 +15,13 @@
 namespace game {
 
 using namespace toolkit;
+
+namespace {
+
+// How far left the new menu style moves the load button.
+constexpr int32_t kModsLoadShift = 90;
+
+}  // namespace
 
 TMods::~TMods() {
   FreeControl(CancelButton);
@@ -42,14 +50,21 @@ void TMods::FormCreate() {
 }
 
 void TMods::FormShow() {
+  const bool newStyle = NewMenuStyle();
   if (LastInterfaceType != graphics::DisplayState.UIType) {
     LastInterfaceType = graphics::DisplayState.UIType;
     OElement at;
     GetTemplateElement("Mods", "listbox", at);
     List->Left = at.X, List->Top = at.Y;
     SetBounds(0, 0, Frame->Width, Frame->Height);
+    // The new menu style keeps the window open beside the menu: no Cancel, and
+    // the load button in the middle of the window's right part.
+    OkButton->ApplyTemplateElement("Mods", "load", foundation::GetText(485));
+    if (newStyle) OkButton->Left -= kModsLoadShift;
+    CancelButton->SetVisible(!newStyle);
   }
   CenterInViewArea();
+  if (newStyle) Left += kMenuPanelShift;
   FillList();
 }
 
@@ -69,7 +84,19 @@ void TMods::FillList() {
 }
 
 void TMods::Command(int32_t Id) {
-  if (Id == mods_command::Ok || Id == mods_command::Cancel) ModalResult = Id;
+  if (Id != mods_command::Ok && Id != mods_command::Cancel) return;
+  if (IsModal) {
+    ModalResult = Id;
+    return;
+  }
+  // A panel of the new menu style switches by itself.
+  Hide();
+  if (Id != mods_command::Ok) return;
+  if (TMainMenu_ver2* menu = GameShellState.mainMenu) menu->Hide();
+  std::string error;
+  const bool switched = SelectModByName(ChosenEntry, error);
+  ShowMenuAndBackground();
+  if (!switched) TellPlayer(foundation::Utf8ToWide(error));
 }
 
 void ModsFromMenu() {

@@ -1,5 +1,7 @@
 // The mods window: the installed mods, "Default" first, the current one
 // selected; OK switches to the chosen one (mods_manager.h), Cancel keeps it.
+// Shown modally by the old menu style; the new one shows it as a panel beside
+// the menu, without Cancel, whose OK switches at once.
 #pragma once
 
 #include <cstdint>

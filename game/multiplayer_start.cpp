@@ -18,6 +18,7 @@
 #include "screens/loading_screen.h"
 #include "screens/screens_state.h"
 #include "toolkit/message_loop.h"
+#include "toolkit/plain_controls.h"
 #include "session/command_queue.h"
 #include "session/local/local_state.h"
 #include "session/mission_folders.h"

@@ -2,13 +2,16 @@
 
 #include "foundation/archive/data_chain.h"
 #include "foundation/pascal.h"
+#include "game/achievements_panel.h"
 #include "game/game_shell_state.h"
+#include "game/main_menu.h"
 #include "game/mods_window.h"
 #include "game/skirmish_list.h"
 #include "game/title_form.h"
 #include "screens/game_screen.h"
 #include "screens/help_viewer.h"
 #include "screens/message_log_form.h"
+#include "toolkit/template_controls.h"
 #include "toolkit/template_text_controls.h"
 #include "screens/screens_state.h"
 
@@ -65,11 +68,29 @@ std::string ModPart() {
   return line;
 }
 
+// "menu <button>@<x>,<y> ..." with the middles of the main menu's shown buttons
+// while it shows, and the achievements panel's lines while it shows.
+std::string MenuPart() {
+  std::string line;
+  if (const TMainMenu_ver2* menu = GameShellState.mainMenu; menu && menu->Visible) {
+    line += " menu";
+    for (size_t i = 1; i < menu->Buttons.size(); ++i) {
+      const toolkit::TDXImageButton* b = menu->Buttons[i];
+      if (!b || !b->Visible) continue;
+      line += " " + std::to_string(i) + "@" + std::to_string(b->ScreenLeft() + b->Width / 2) + "," +
+              std::to_string(b->ScreenTop() + b->Height / 2);
+    }
+  }
+  if (const TAchievements* panel = GameShellState.achievementsPanel; panel && panel->Visible)
+    line += " achievements " + ListLines(panel->List);
+  return line;
+}
+
 }  // namespace
 
 std::string ShellWindowsLine() {
   const screens::TGameScreen* screen = screens::ScreensState.GameScreen.Screen;
-  return "shell " + HelpPart(screen) + LogPart(screen) + CreditsPart() + ModPart();
+  return "shell " + HelpPart(screen) + LogPart(screen) + CreditsPart() + ModPart() + MenuPart();
 }
 
 }  // namespace game

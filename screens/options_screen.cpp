@@ -319,8 +319,10 @@ void TOptiony::Command(int32_t Id) {
       break;
     }
     default:
-      break;
+      return;
   }
+  // Shown beside the new-style main menu instead of modally, it closes itself.
+  if (!IsModal && foundation::DataChain.modIni.NewMainMenu) Hide();
 }
 
 std::string SpeechTestSound() {

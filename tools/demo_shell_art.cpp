@@ -110,6 +110,10 @@ std::vector<toolkit::TUITemplate> ShellTemplates() {
                  {ShellFrame("window", 0, 0, 12, 10, "800 dialog frame"), ShellArea("listbox", 18, 24),
                   ShellButton("load", 196, 24, 5), ShellButton("cancel", 196, 216, 5)}});
   out.push_back(ShellList("Mods listbox", 8, 12));
+  // The main menu's achievements panel, 264 x 408 like the menu: the list
+  // (which the panel puts 86 pixels below its place here) under the panel's head.
+  out.push_back({"ach", {ShellFrame("window", 0, 0, 10, 16, "800 dialog frame"), ShellArea("listbox", 18, 16)}});
+  out.push_back(ShellList("ach listbox", 12, 16));
   return out;
 }
 

@@ -1,6 +1,7 @@
 // The game shell's windows in a real window on a virtual X server: the help
 // viewer from the game screen (F1, a chapter, a link), the credits from the
-// main menu, and the mods window switching to the demo's second mod and back.
+// main menu, the mods window switching to the demo's second mod and back, and
+// the new menu style of a mod with its play group and panels.
 //
 // Runs only from its own ctest entry (QuelOGL_shell_window), which starts it
 // under a virtual X server with QUEL_REAL_WINDOW_TEST set; everywhere else it is
@@ -23,7 +24,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -170,7 +173,7 @@ class ShellWindow : public ::testing::Test {
     std::vector<std::string> entries;
     if (at == std::string::npos) return entries;
     std::string rest = line.substr(at + key.size() + 2);
-    for (const char* next : {" skirmish ", " mods "}) rest = rest.substr(0, rest.find(next));
+    for (const char* next : {" skirmish ", " mods ", " menu ", " achievements "}) rest = rest.substr(0, rest.find(next));
     for (size_t from = 0; from <= rest.size();) {
       const size_t comma = rest.find(',', from);
       entries.push_back(rest.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
@@ -408,6 +411,105 @@ TEST_F(ShellWindow, TheSecondModShowsItsSkinAndMissionAndDefaultComesBack) {
   EXPECT_EQ(std::find(missions.begin(), missions.end(), "FrostValley"), missions.end()) << Last("QuelOGL: shell ");
   EXPECT_NE(std::find(missions.begin(), missions.end(), "DemoValley"), missions.end()) << Last("QuelOGL: shell ");
   cancelSkirmish();
+}
+
+// A mod whose ini asks for the new menu style: the play group and the
+// achievements take the places of the campaign and multiplayer buttons; the
+// play group opens the campaign, multiplayer and skirmish buttons in a second
+// column; the achievements and the mods window show as panels beside the menu,
+// and the mods panel's OK switches back to the old style.
+TEST_F(ShellWindow, ANewStyleModsMenuOpensItsGroupAndItsPanels) {
+  const fs::path mods = root_ / "program" / "mods";
+  fs::create_directories(mods / "NewLook");
+  std::ofstream(mods / "NewLook.ini") << "[Main]\r\nMod=New Look\r\nMod_Ver=1.0\r\nReq_Ver=1.12.8\r\nNewMainMenu=1\r\n";
+  Start();
+  // The menu's shown buttons by number, with their middles.
+  const auto buttons = [&] {
+    std::map<int, std::pair<int, int>> shown;
+    const std::string line = Last("QuelOGL: shell ");
+    const size_t at = line.find(" menu ");
+    if (at == std::string::npos) return shown;
+    std::istringstream parts(line.substr(at + 6));
+    for (std::string part; parts >> part;) {
+      int n = 0, x = 0, y = 0;
+      if (std::sscanf(part.c_str(), "%d@%d,%d", &n, &x, &y) != 3) break;
+      shown[n] = {x, y};
+    }
+    return shown;
+  };
+  const auto showing = [&](const std::vector<int>& numbers) {
+    return WaitUntil([&] {
+      std::vector<int> now;
+      for (const auto& [n, place] : buttons()) now.push_back(n);
+      return now == numbers;
+    }, std::chrono::seconds(20));
+  };
+  const int listLeft = (kShellWidth - 312) / 2, listTop = 19 + (450 - 19 - 264) / 2;
+  const auto row = [&](int left, int index) { return std::pair{left + 18 + 8 + 30, listTop + 24 + 8 + 19 * index + 9}; };
+  const auto modRow = [&](const std::string& name) {
+    const std::vector<std::string> list = ShellList("mods");
+    return static_cast<int>(std::find(list.begin(), list.end(), name) - list.begin());
+  };
+  ASSERT_TRUE(WaitForForm("MainMenu")) << Last("QuelOGL: form ");
+  ASSERT_TRUE(showing({1, 2, 3, 4, 5, 6, 7, 8})) << Last("QuelOGL: shell ");
+  Click(kMenuX, kMenuModsY);
+  ASSERT_TRUE(WaitForShellPart(" mods Default,")) << Last("QuelOGL: shell ");
+  const auto [newX, newY] = row(listLeft, modRow("New Look"));
+  Click(newX, newY);
+  Click(listLeft + 196 + 48, listTop + 24 + 12);
+  ASSERT_TRUE(WaitForShellPart(" mod New Look")) << Last("QuelOGL: shell ");
+
+  // The new style: the play group closed, the achievements beside it.
+  ASSERT_TRUE(showing({1, 4, 5, 6, 7, 9, 10})) << Last("QuelOGL: shell ");
+  Keep(Shot(), "new_menu");
+  std::map<int, std::pair<int, int>> at = buttons();
+  EXPECT_EQ(at[9].first, at[1].first);
+  EXPECT_LT(at[1].second, at[9].second);
+  EXPECT_LT(at[9].second, at[10].second);
+  EXPECT_LT(at[10].second, at[4].second);
+  Click(at[9].first, at[9].second);
+  ASSERT_TRUE(showing({1, 2, 3, 4, 5, 6, 7, 8, 9, 10})) << Last("QuelOGL: shell ");
+  at = buttons();
+  // The group's column: the buttons 224 wide, 40 apart.
+  EXPECT_EQ(at[2].first, at[9].first + 224 + 40);
+  EXPECT_EQ(at[2].second, at[9].second);
+  EXPECT_EQ(at[3].second, at[10].second);
+  EXPECT_EQ(at[8].first, at[4].first + 224 + 40);
+  Keep(Shot(), "new_menu_group");
+  // The achievements close the group and show beside the menu.
+  Click(at[10].first, at[10].second);
+  ASSERT_TRUE(WaitForShellPart(" achievements - ACH_EON,")) << Last("QuelOGL: shell ");
+  ASSERT_TRUE(showing({1, 4, 5, 6, 7, 9, 10})) << Last("QuelOGL: shell ");
+  Capture panel;
+  // The panel (264 wide) stands 130 pixels right of the middle, its list lit.
+  const int panelLeft = (kShellWidth - 264) / 2 + 130;
+  EXPECT_TRUE(WaitUntil([&] {
+    panel = Shot();
+    return panel.Lit(panelLeft + 30, 150, 200, 200, true) > 200;
+  }, std::chrono::seconds(10))) << "the achievements panel's lines are not shown";
+  Keep(panel, "new_menu_achievements");
+  // The options show beside the menu too, and Esc closes them.
+  Click(at[5].first, at[5].second);
+  ASSERT_TRUE(WaitForForm("Options")) << Last("QuelOGL: form ");
+  EXPECT_EQ(Last("QuelOGL: shell ").find(" achievements "), std::string::npos) << Last("QuelOGL: shell ");
+  Keep(Shot(), "new_menu_options");
+  Key(XK_Escape);
+  ASSERT_TRUE(WaitForForm("MainMenu")) << Last("QuelOGL: form ");
+  // The mods panel replaces it; its OK (90 pixels left of the old place)
+  // switches back to the old style.
+  Click(at[4].first, at[4].second);
+  ASSERT_TRUE(WaitForShellPart(" mods Default,")) << Last("QuelOGL: shell ");
+  EXPECT_EQ(Last("QuelOGL: shell ").find(" achievements "), std::string::npos) << Last("QuelOGL: shell ");
+  Keep(Shot(), "new_menu_mods");
+  const int modsLeft = listLeft + 130;
+  const auto [defaultX, defaultY] = row(modsLeft, modRow("Default"));
+  Click(defaultX, defaultY);
+  Click(modsLeft + 196 - 90 + 48, listTop + 24 + 12);
+  ASSERT_TRUE(WaitForShellPart(" mod Default")) << Last("QuelOGL: shell ");
+  ASSERT_TRUE(showing({1, 2, 3, 4, 5, 6, 7, 8})) << Last("QuelOGL: shell ");
+  at = buttons();
+  EXPECT_EQ(at[2].first, kMenuX) << "the old style's one column";
+  EXPECT_EQ(at[4].second, kMenuModsY);
 }
 
 // In developer mode Ctrl+F8 in the game opens the colour dialog and Ctrl+F5
