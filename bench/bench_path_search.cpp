@@ -11,10 +11,19 @@
 // expansions per hex travelled beside the textbook search's (one search for the
 // whole way). Goals: a Core expansion under 75 ns, so that a tick's 40,000
 // credits of search work take under 3 ms; Core expansions per second at least
-// 1.5 x the textbook's; a reset of the work area under 5 us.
+// 1.5 x the textbook's; a reset of the work area under 5 us. For information the
+// time of a whole walk (CoreWalk) is printed against one textbook search of the
+// same way.
+//
+// With --plans the program prints, instead of timing anything, every plan, cost
+// and expansion count of the walks over each terrain and of the obstacle fields
+// of 200 further seeds: a speed-up of the search must leave these lines as they
+// were.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <queue>
 #include <string>
 #include <utility>
@@ -130,7 +139,7 @@ TextbookAStar textbook;
 
 // Builds the map of the terrain and a walker at its start with a move order to
 // its target.
-Scene make_scene(Terrain terrain) {
+Scene make_scene(Terrain terrain, uint32_t first_seed = 1) {
   engine::ResetEngineParts({"world objects", "definitions"});
   InitMoveCostTables();
   Definitions.def_micrologic.min_plan = 4096;
@@ -165,7 +174,7 @@ Scene make_scene(Terrain terrain) {
   if (terrain == Terrain::obstacles) {
     // A quarter of the hexes walled at random; seeds are tried in turn until the
     // target can be reached.
-    for (uint32_t seed = 1;; ++seed) {
+    for (uint32_t seed = first_seed;; ++seed) {
       uint32_t v = seed;
       for (int32_t r = 0; r < height; ++r) {
         for (int32_t i = 0; i < width; ++i) {
@@ -267,6 +276,37 @@ void core_walk(benchmark::State& state, Terrain terrain) {
   finish(state, expansions);
 }
 
+// Prints every search of a walk over the scene: its plan, cost, expansions and
+// the credits charged.
+void print_walk(const char* name, const Scene& s) {
+  place(s);
+  for (int32_t searches = 0; searches < 5000; ++searches) {
+    RulesState.SearchCredits = 0;
+    const int32_t plan = SearchPathToTarget(s.walker, kTargetSearchCap);
+    std::printf("%s %d %d,%d plan %d cost %d expansions %d credits %d\n", name, searches, s.walker->x, s.walker->y,
+                plan, PathSearch.work.bestCost, PathSearch.work.expansions, RulesState.SearchCredits);
+    if (plan <= 0) break;
+    for (int32_t p = plan; p > 0; p >>= 4) {
+      const TPoint n = hex_step(s.walker->x, s.walker->y, (p & 15) - 1);
+      s.walker->x = n.x;
+      s.walker->y = n.y;
+    }
+  }
+}
+
+void print_plans() {
+  for (const Terrain t : {Terrain::open, Terrain::obstacles, Terrain::maze, Terrain::walled_in}) {
+    print_walk(terrain_name(t), make_scene(t));
+    engine::ResetEngineParts({"world objects"});
+  }
+  for (uint32_t seed = 2; seed <= 201; ++seed) {
+    const std::string name = "seed" + std::to_string(seed);
+    print_walk(name.c_str(), make_scene(Terrain::obstacles, seed));
+    engine::ResetEngineParts({"world objects"});
+  }
+  map::FreeCurrentMap();
+}
+
 // A full tick's credits of searches over the random field.
 void BM_CoreFullTick(benchmark::State& state) {
   const Scene s = make_scene(Terrain::obstacles);
@@ -307,14 +347,20 @@ std::string named(const char* what, Terrain t) { return std::string(what) + "_" 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--plans") == 0) {
+    print_plans();
+    return 0;
+  }
   std::vector<bench::Ratio> ratios;
   std::vector<bench::ItemTime> item_times{{"BM_CoreFullTick", 75e-9}};
+  std::vector<bench::TimeRatio> walk_times;
   for (const Terrain t : kTerrains) {
     benchmark::RegisterBenchmark(named("Core", t).c_str(), core_search, t)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(named("EditorAStar", t).c_str(), editor_astar, t)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(named("Textbook", t).c_str(), textbook_astar, t)->Unit(benchmark::kMicrosecond);
     if (t != Terrain::walled_in) {
       benchmark::RegisterBenchmark(named("CoreWalk", t).c_str(), core_walk, t)->Unit(benchmark::kMicrosecond);
+      walk_times.push_back({named("CoreWalk", t), named("Textbook", t), 0});
     }
     ratios.push_back({named("Core", t), named("Textbook", t), 1.5});
     ratios.push_back({named("EditorAStar", t), named("Textbook", t), 0});
@@ -322,5 +368,5 @@ int main(int argc, char** argv) {
   }
   return bench::RunWithRatios(
       argc, argv, ratios, {{"BM_CoreFullTick", 3e-3}, {"BM_ResetHumanSearch", 5e-6}, {"BM_ResetTwoModeSearch", 5e-6}},
-      {}, item_times);
+      walk_times, item_times);
 }

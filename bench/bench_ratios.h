@@ -29,7 +29,8 @@ struct Ratio {
 };
 
 // A relative time goal: the subject's time per iteration is at most max times the
-// baseline's (printed as subject time / baseline time).
+// baseline's (printed as subject time / baseline time); a max of 0 prints the
+// figure for information, without a goal.
 struct TimeRatio {
   std::string subject;
   std::string baseline;
@@ -142,8 +143,11 @@ inline int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios
     auto s = recorder.seconds.find(r.subject), b = recorder.seconds.find(r.baseline);
     if (s == recorder.seconds.end() || b == recorder.seconds.end() || b->second <= 0) continue;
     const double ratio = s->second / b->second;
-    std::printf("time  %-28s / %-28s %6.2f  (goal <= %.2f) %s\n", r.subject.c_str(), r.baseline.c_str(), ratio,
-                r.max, ratio <= r.max ? "met" : "NOT MET");
+    if (r.max > 0)
+      std::printf("time  %-28s / %-28s %6.2f  (goal <= %.2f) %s\n", r.subject.c_str(), r.baseline.c_str(), ratio,
+                  r.max, ratio <= r.max ? "met" : "NOT MET");
+    else
+      std::printf("time  %-28s / %-28s %6.2f\n", r.subject.c_str(), r.baseline.c_str(), ratio);
   }
   for (const ItemTime& t : itemTimes) {
     if (recorder.PrintedSkipped("item", t.subject)) continue;
