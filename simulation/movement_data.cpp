@@ -17,6 +17,7 @@
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/map_bounds.h"
 #include "simulation/objects/movement_cost_tables.h"
+#include "simulation/person_hex_cost.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/world_step.h"
 
@@ -28,13 +29,7 @@ using map::THexCell;
 
 // The cell of an on-map hex, nil for any other (and without a map). Inline: the
 // whole-map passes ask it seven times a hex.
-inline THexCell* movement_cell_at(int32_t col, int32_t row) {
-  const map::TMapGrid* g = map::MapModel.CurrentMap;
-  if (g == nullptr || row < g->first_row || row > g->last_row) return nullptr;
-  const size_t r = static_cast<size_t>(row);
-  if (col < g->first_column[r] || col > g->last_column[r]) return nullptr;
-  return &map::MapModel.HexRows[row][col];
-}
+inline THexCell* movement_cell_at(int32_t col, int32_t row) { return on_map_cell(col, row); }
 
 // The grass values of a node as the summary reads them: the amount class (the
 // amount 0..127 div 8, the first grass byte's low four bits) and the upright class
@@ -52,7 +47,6 @@ int32_t steepness(const THexCell& c) { return c.slope >> 3; }
 int32_t slope_direction(const THexCell& c) { return c.slope & 7; }
 
 bool closed_to_vehicles(const THexCell& c) { return (c.passability & 3) != 0; }
-bool closed_to_people(const THexCell& c) { return (c.passability & 12) != 0; }
 
 bool destroyable(const tenvelement* e) {
   return e != nullptr && e->type >= 1 && e->type <= kMaxEnviroments &&
@@ -387,9 +381,7 @@ int32_t movement_type_of(PQMUnit object) {
 
 }  // namespace
 
-int32_t ground_nartab(int32_t ground_kind) {
-  return ground_kind >= 1 && ground_kind <= 20 ? Definitions.nartab[static_cast<size_t>(ground_kind)] : 0;
-}
+int32_t ground_nartab(int32_t ground_kind) { return ground_factor(ground_kind); }
 
 namespace {
 
@@ -596,13 +588,7 @@ void RebuildMovementData() {
 
 uint16_t HumanHexCost(int32_t col, int32_t row, int32_t dir) {
   const THexCell* c = movement_cell_at(col, row);
-  if (c == nullptr || closed_to_people(*c) || c->blocked != 0) return 0;
-  const int32_t factor = ground_nartab(c->ground_kind);
-  if (factor <= 0) return 0;
-  // A direction outside 0..5 (the "no direction" of a flat hex) costs as 0: on a
-  // flat hex every direction costs the same.
-  const int64_t cost = int64_t{human_table_cost(dir >= 0 && dir < 6 ? dir : 0, c->slope, c->grass_summary)} * factor;
-  return static_cast<uint16_t>(std::min<int64_t>(cost, 65535));
+  return c != nullptr ? person_cell_cost(*c, dir) : 0;
 }
 
 uint16_t VehicleHexCost(int32_t col, int32_t row, int32_t dir, int32_t movement_type) {

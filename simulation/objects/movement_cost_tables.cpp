@@ -59,11 +59,7 @@ void InitMoveCostTables() {
 
 
 uint16_t human_table_cost(int32_t direction, int32_t slope, int32_t summary) {
-  if (direction < 0 || direction >= kHumanCostDirections || slope < 0 || slope >= kHumanCostSlopes || summary < 0 ||
-      summary >= kHumanCostSummaries) {
-    return 0;
-  }
-  return WorldState.HumanCostTable[direction][slope][summary];
+  return human_table_entry(WorldState.HumanCostTable, direction, slope, summary);
 }
 
 uint16_t vehicle_table_cost(int32_t movement_type, int32_t code) {

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace simulation {
@@ -44,6 +45,14 @@ void InitMoveCostTables();
 // The people table's entry; 0 for a direction outside 0..5, a slope byte above 55
 // or a summary above 64.
 uint16_t human_table_cost(int32_t direction, int32_t slope, int32_t summary);
+// The same lookup in a given table, inline for the path search.
+inline uint16_t human_table_entry(const THumanCostTable& table, int32_t direction, int32_t slope, int32_t summary) {
+  if (direction < 0 || direction >= kHumanCostDirections || slope < 0 || slope >= kHumanCostSlopes || summary < 0 ||
+      summary >= kHumanCostSummaries) {
+    return 0;
+  }
+  return table[static_cast<size_t>(direction)][static_cast<size_t>(slope)][static_cast<size_t>(summary)];
+}
 // The vehicle table's entry for a movement type and a move cost code. Movement
 // type 8 (Behemoth) has no row of its own and is costed as Special_tracks (6), the
 // heaviest tracked row; 0 and any other type, and codes outside 0..1216, cost 0.

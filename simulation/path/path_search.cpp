@@ -1,9 +1,14 @@
 #include "simulation/path/path_search.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
 
+#include "foundation/errors.h"
 #include "foundation/game_tables.h"
 #include "map/model/map_grid.h"
+#include "simulation/definitions/definitions.h"
 #include "simulation/definitions/game_ids.h"
 #include "simulation/map_bounds.h"
 #include "simulation/movement_data.h"
@@ -15,6 +20,7 @@
 #include "simulation/path/person_goals.h"
 #include "simulation/path/vehicle_goals.h"
 #include "simulation/path/vehicle_search.h"
+#include "simulation/person_hex_cost.h"
 #include "simulation/world_step.h"
 
 namespace simulation {
@@ -130,19 +136,22 @@ bool in_move_macro(PQMUnit object) {
 
 bool search_credits_available() { return RulesState.SearchCredits >= 0; }
 
-uint8_t OccupantState(PQMUnit object, int32_t x, int32_t y) {
-  const PQMUnit o = hex_occupant(x, y);
-  if (o == nullptr) return 0;
-  if (o->activity == act_invisible && sight_slot_of(o->side) != sight_slot_of(object->side)) return 0;
-  return o->state;
+namespace {
+
+// The state of the occupant (nil: none) as the searcher sees it
+// (OccupantState).
+uint8_t seen_state(PQMUnit object, PQMUnit occupant) {
+  if (occupant == nullptr) return 0;
+  if (occupant->activity == act_invisible && sight_slot_of(occupant->side) != sight_slot_of(object->side)) return 0;
+  return occupant->state;
 }
 
-uint16_t HumanStepCost(const TSearchWork& w, PQMUnit object, int32_t x, int32_t y, int32_t direction) {
-  const int32_t m = HumanHexCost(x, y, direction);
-  if (m == 0) return 0;
+// The step cost of a person into a hex of person cost m (not 0) that the
+// occupant (nil: none) stands on (see the banner of path_search.h).
+uint16_t occupied_step_cost(const TSearchWork& w, PQMUnit object, int32_t m, PQMUnit occupant) {
   const int64_t n = object->nervousness;
   int64_t cost = m;
-  switch (OccupantState(object, x, y)) {
+  switch (seen_state(object, occupant)) {
     case 1:
     case 3: cost += n; break;
     case 2: cost += 3 * n; break;
@@ -155,13 +164,32 @@ uint16_t HumanStepCost(const TSearchWork& w, PQMUnit object, int32_t x, int32_t 
   return static_cast<uint16_t>(std::clamp<int64_t>(cost, 1, 65535));
 }
 
-uint16_t CachedHumanStepCost(TSearchWork& w, PQMUnit object, int32_t x, int32_t y, int32_t direction) {
-  if (!in_search_grid(x, y)) return HumanStepCost(w, object, x, y, direction);
-  THumanCell& c = w.humanCells.write(search_cell(x, y));
-  if (c.stepKnown) return c.step;
-  const uint16_t step = HumanStepCost(w, object, x, y, direction);
-  // Without slope (steepness 0) the person cost is the same in every direction.
-  const map::THexCell* cell = grid_cell(x, y);
+}  // namespace
+
+uint8_t OccupantState(PQMUnit object, int32_t x, int32_t y) { return seen_state(object, hex_occupant(x, y)); }
+
+uint16_t HumanStepCost(const TSearchWork& w, PQMUnit object, int32_t x, int32_t y, int32_t direction) {
+  const int32_t m = HumanHexCost(x, y, direction);
+  if (m == 0) return 0;
+  return occupied_step_cost(w, object, m, hex_occupant(x, y));
+}
+
+namespace {
+
+// The step cost into an in-grid hex whose cell does not keep it yet: computed,
+// and kept in the cell when the hex has no slope (the same from every
+// direction).
+[[gnu::always_inline]] inline uint16_t take_step_cost(const TSearchWork& w, PQMUnit object, THumanCell& c, int32_t x,
+                                                      int32_t y, int32_t direction) {
+  const map::THexCell* on_map = on_map_cell(x, y);
+  // A hex of the grid off the map: no cost; its cell is kept when the grid
+  // stores it.
+  const map::THexCell* cell = on_map != nullptr ? on_map : grid_cell(x, y);
+  uint16_t step = 0;
+  if (on_map != nullptr) {
+    const int32_t m = person_cell_cost(*on_map, direction);
+    if (m != 0) step = occupied_step_cost(w, object, m, on_map->occupant);
+  }
   if (cell != nullptr && cell->slope < kSlopeSteepnessStep) {
     c.step = step;
     c.stepKnown = 1;
@@ -169,29 +197,142 @@ uint16_t CachedHumanStepCost(TSearchWork& w, PQMUnit object, int32_t x, int32_t 
   return step;
 }
 
+// The padded grid's cell steps to the six neighbours, in the expansion's order.
+struct TNeighbourSteps {
+  std::array<int32_t, 6> direction{}, column{}, row{};
+  std::array<ptrdiff_t, 6> cell{};
+};
+constexpr TNeighbourSteps kNeighbourSteps = [] {
+  TNeighbourSteps n;
+  for (size_t k = 0; k < 6; ++k) {
+    const int32_t d = kSearchDirections[k];
+    n.direction[k] = d;
+    n.column[k] = HexDirCol[static_cast<size_t>(d)];
+    n.row[k] = HexDirRow[static_cast<size_t>(d)];
+    n.cell[k] = static_cast<ptrdiff_t>(n.row[k]) * kPaddedColumns + n.column[k];
+  }
+  return n;
+}();
+
+// The person search's expansions, one (Once) or until the current stack is
+// empty or the cap is hit; false then. This is ExpandHuman's pop and push of
+// search_work.h written out in one loop, with the work list's tops, the grid's
+// stamp and the search's constants held in locals: the same entries in the same
+// order, so the same plans, costs and expansion counts. A neighbour off the
+// grid is skipped before its step cost is asked (nothing is pushed there and
+// the cost query changes nothing).
+template <bool Once>
+bool expand_human(TSearchWork& w, PQMUnit object, int32_t limit, bool useHeuristic) {
+  THumanCell* const cells = w.humanCells.cells();
+  const uint16_t epoch = w.humanCells.epoch();
+  TSearchEntry* const entries = w.entries.data();
+  const int32_t minPlan = Definitions.def_micrologic.min_plan;
+  const int32_t weight = useHeuristic ? w.heuristicWeight : 0;
+  const int32_t tx = w.targetX, ty = w.targetY;
+  const bool upCurrent = w.stackSelector == 1;
+  int32_t upTop = w.upTop, downTop = w.downTop, expansions = w.expansions;
+  bool expanded = false;
+  for (;;) {
+    if (++expansions > kMaxExpansions) {
+      w.aborted = 1;
+      expanded = false;
+      break;
+    }
+    // The next entry of the current stack whose cost is still its hex's cost.
+    TSearchEntry e;
+    bool found = false;
+    for (;;) {
+      if (upCurrent) {
+        if (upTop <= 1) break;
+        e = entries[0];
+        entries[0] = entries[upTop - 2];
+        --upTop;
+      } else {
+        if (downTop >= kSearchEntries) break;
+        constexpr size_t base = kSearchEntries - 1;
+        e = entries[base];
+        entries[base] = entries[downTop];
+        ++downTop;
+      }
+      const THumanCell& at = cells[search_cell(e.x, e.y)];
+      if (e.cost == (at.stamp == epoch ? at.cost : kUnreached)) {
+        found = true;
+        break;
+      }
+    }
+    if (!found) {
+      expanded = false;
+      break;
+    }
+    // The plan of every neighbour: the entry's with the move as its next digit
+    // while it is below MIN_PLAN and shorter than four moves.
+    int32_t shift = -1;
+    if (e.plan >= 0 && e.plan < minPlan) {
+      const int32_t digits = (std::bit_width(static_cast<uint32_t>(e.plan)) + 3) / 4;
+      if (digits < 4) shift = 4 * digits;
+    }
+    THumanCell* const from = cells + search_cell(e.x, e.y);
+#pragma GCC unroll 6
+    for (size_t k = 0; k < 6; ++k) {
+      THumanCell& c = from[kNeighbourSteps.cell[k]];
+      const bool fresh = c.stamp == epoch;
+      if ((fresh ? c.cost : kUnreached) <= e.cost + kStepCostFloor) continue;
+      const int32_t nx = e.x + kNeighbourSteps.column[k], ny = e.y + kNeighbourSteps.row[k];
+      if (!in_search_grid(nx, ny)) continue;
+      if (!fresh) {
+        THumanCell::blank(c);
+        c.stamp = epoch;
+      }
+      const int32_t d = kNeighbourSteps.direction[k];
+      const int32_t step = c.stepKnown ? c.step : take_step_cost(w, object, c, nx, ny, d);
+      if (step == 0) continue;
+      const int32_t cost = std::min(e.cost + step, kMaxPathCost);
+      if (cost >= c.cost) continue;
+      const int32_t plan = shift >= 0 ? e.plan | ((d + 1) << shift) : e.plan;
+      if (c.goal != kNoGoal) {
+        const int32_t total = cost + kGoalWeight * c.goal;
+        if (total < w.bestCost) {
+          w.bestCost = total;
+          w.bestPlan = plan;
+        }
+        if (c.goal == 0) continue;  // an exact goal: nothing beyond it
+      }
+      QUEL_ASSERT(upTop - 1 < downTop, "search work list overflow", "search_work");
+      const bool inLimit = cost + weight * hex_distance(nx, ny, tx, ty) <= limit;
+      TSearchEntry& n = inLimit == upCurrent ? entries[upTop++ - 1] : entries[--downTop];
+      n.plan = plan;
+      n.cost = cost;
+      n.x = static_cast<int16_t>(nx);
+      n.y = static_cast<int16_t>(ny);
+      n.heading = 0;
+      n.mode = 0;
+      c.cost = static_cast<int16_t>(cost);
+    }
+    if (Once) {
+      expanded = true;
+      break;
+    }
+  }
+  w.upTop = upTop;
+  w.downTop = downTop;
+  w.expansions = expansions;
+  return expanded;
+}
+
+}  // namespace
+
+uint16_t CachedHumanStepCost(TSearchWork& w, PQMUnit object, int32_t x, int32_t y, int32_t direction) {
+  if (!in_search_grid(x, y)) return HumanStepCost(w, object, x, y, direction);
+  THumanCell& c = w.humanCells.write(search_cell(x, y));
+  return c.stepKnown ? c.step : take_step_cost(w, object, c, x, y, direction);
+}
+
 bool ExpandHuman(TSearchWork& w, PQMUnit object, int32_t limit, bool useHeuristic) {
-  if (++w.expansions > kMaxExpansions) {
-    w.aborted = 1;
-    return false;
-  }
-  TSearchEntry e;
-  if (!PopHumanEntry(w, e)) return false;
-  for (const int32_t d : kSearchDirections) {
-    const int32_t nx = e.x + HexDirCol[static_cast<size_t>(d)], ny = e.y + HexDirRow[static_cast<size_t>(d)];
-    if (w.human_cost(nx, ny) <= e.cost + kStepCostFloor) continue;
-    const int32_t s = CachedHumanStepCost(w, object, nx, ny, d);
-    if (s == 0) continue;
-    const int32_t cost = std::min(e.cost + s, kMaxPathCost);
-    const int32_t estimate =
-        useHeuristic ? cost + w.heuristicWeight * hex_distance(nx, ny, w.targetX, w.targetY) : cost;
-    PushHumanEntry(w, nx, ny, estimate <= limit, cost, d + 1, e.plan);
-  }
-  return true;
+  return expand_human<true>(w, object, limit, useHeuristic);
 }
 
 void HumanSearchPass(TSearchWork& w, PQMUnit object, int32_t limit, bool useHeuristic) {
-  while (ExpandHuman(w, object, limit, useHeuristic)) {
-  }
+  expand_human<false>(w, object, limit, useHeuristic);
 }
 
 bool IsNearTarget(PQMUnit object, int32_t distance) {

@@ -147,6 +147,10 @@ class TStampedGrid {
     }
     return c;
   }
+  // The cells and the current search's stamp, for the loops that test the stamps
+  // themselves (the person expansion).
+  Cell* cells() { return cells_.data(); }
+  uint16_t epoch() const { return epoch_; }
   // Every cell reads as reset.
   void reset() {
     if (++epoch_ == 0) {
