@@ -71,6 +71,12 @@
 //                       the lobby lists --chat-players players (1 unless given)
 //   --computer-team <t> (host, with --lobby) the team the --computers join (1
 //                       unless given); they are added once the map is named
+//   --computer-slot <s> (host, with --lobby) the map slot (TEAM definition of
+//                       the map) of the --computer-team, and so the camp its
+//                       computers start at (0, drawn by the lobby, unless given)
+//   --orders <0|1>      (with --mission) 0: this program gives no random
+//                       orders, so its side's units stay where they stand
+//                       (1 unless given)
 //
 // With --mission each peer opens the program folder headless, starts the game
 // through the game program's own multiplayer module and hooks, plays the
@@ -151,7 +157,8 @@ int Usage() {
                "         --forge-at <tick> --mod <name> --mod-version <n> --protocol-version <n> --lock <0|1>\n"
                "         --computers <n> --hold <ms> --hold-until <file> --end-until <file>\n"
                "         --tick-ms <ms> --clock-divisor <n> --drop-after <ms> --mission <name> --program <folder>\n"
-               "         --lobby <map> --side-slot <n> --team <t> --chat <text> --chat-players <n>\n");
+               "         --lobby <map> --side-slot <n> --team <t> --chat <text> --chat-players <n>\n"
+               "         --computer-team <t> --computer-slot <s> --orders <0|1>\n");
   return 1;
 }
 
@@ -175,6 +182,8 @@ struct TPeerOptions {
   std::string chat;            // --chat
   int32_t chat_players = 1;    // --chat-players
   int32_t computer_team = 1;   // --computer-team
+  int32_t computer_slot = 0;   // --computer-slot: 0 leaves it to the lobby's draw
+  bool orders = true;          // --orders
 };
 
 // Reads the options from argv[first] on; false on an unknown or incomplete one.
@@ -233,6 +242,11 @@ bool ReadOptions(int argc, char** argv, int first, TPeerOptions& options) {
       options.chat = value;
     } else if (name == "--computer-team") {
       if (!number(options.computer_team) || options.computer_team > 8) return false;
+    } else if (name == "--computer-slot") {
+      if (!number(options.computer_slot) || options.computer_slot > 8) return false;
+    } else if (name == "--orders") {
+      if (value != "0" && value != "1") return false;
+      options.orders = value == "1";
     } else if (name == "--chat-players") {
       if (!number(options.chat_players) || options.chat_players < 1 || options.chat_players > kMaxPlayers) return false;
     } else {
@@ -242,8 +256,8 @@ bool ReadOptions(int argc, char** argv, int first, TPeerOptions& options) {
   return true;
 }
 
-// The host's lobby requests: the lock and a computer player.
-constexpr uint8_t kLobbyLock = 12, kLobbyAddComputer = 14;
+// The host's lobby requests: a team's map slot, the lock and a computer player.
+constexpr uint8_t kLobbyTeamMapSlot = 9, kLobbyLock = 12, kLobbyAddComputer = 14;
 
 // The server's period per tick changes in steps of 5 ms from its first 35 ms.
 constexpr int32_t kServerFirstTickMs = 35;
@@ -513,7 +527,7 @@ int PlayMission(const TMultiSettings& settings, const TCommandLineGame& game, co
     }
     last_progress = platform::TickCountMilliseconds();
     drop_answers.Clear();
-    orders.Give();
+    if (options.orders) orders.Give();
     session::GameTick();
     ++ran;
     // The tick just run, as the options count them.
@@ -604,6 +618,8 @@ bool RunLobby(TMulti& multi, const TCommandLineGame& game, const TPeerOptions& o
     multi.SendLobbyRequest(10, 0, options.lobby_map, 0, 0);
     for (int32_t i = 0; i < options.computers; ++i)
       multi.SendLobbyRequest(kLobbyAddComputer, options.computer_team, "", 0, 0);
+    if (options.computer_slot > 0)
+      multi.SendLobbyRequest(kLobbyTeamMapSlot, options.computer_team, "", 0, options.computer_slot);
   } else if (!multi.JoinGame(game.join_address)) {
     error = "the join failed (code " + std::to_string(static_cast<int>(multi.join_code)) + ")";
     return false;

@@ -188,23 +188,31 @@ int SideOf(const std::string& output, const std::string& names) {
 
 }  // namespace
 
-// The host and a joiner share the west side of the valley's teams; the host
-// adds a computer player to the east team. Both programs run the computer
-// side's macros alike: the same digests to the end. The computer side acts:
-// its skirmish macro builds beside its camp (the players' camp keeps its two
-// buildings), and two minutes in its raid sets out for the west camp: an
+// The host and a joiner share one team; the host adds a computer player to the
+// other and gives its team the camp of the case (the map slot: 1 the west
+// camp, 2 the east camp), so that every run covers both camps whatever the
+// lobby draws. The players give no orders: their units stay in their camp,
+// and what the computer side has at the end is what it built, not what a
+// wandering player happened to burn. Both programs run the computer side's
+// macros alike: the same digests to the end. The computer side acts: its
+// skirmish macro builds beside its camp (the players' camp keeps its two
+// buildings), and two minutes in its raid sets out for the other camp: an
 // attack is at work at the end.
-TEST(MultiplayerMissionComputer, TheLobbysComputerPlayerBuildsAndRaidsOnEveryProgram) {
+class MultiplayerMissionComputer : public ::testing::TestWithParam<int> {};
+
+TEST_P(MultiplayerMissionComputer, TheLobbysComputerPlayerBuildsAndRaidsOnEveryProgram) {
 #if defined(__SANITIZE_ADDRESS__)
   constexpr int kTicks = 3000;  // the camp builds; the raid sets out at 4,200
 #else
   constexpr int kTicks = 6000;
 #endif
   constexpr int kRaidTick = 4200;
+  const int computer_camp = GetParam();
   const Args common = {"--mission", "_multiplayer\\DemoValley", "--program", QUEL_DEMO_DIR, "--drop-after", "0",
-                       "--lobby", "DemoValley\\Teams", "--team", "1"};
+                       "--lobby", "DemoValley\\Teams", "--team", "1", "--orders", "0"};
   TPeerPrograms programs;
-  Args host = {"3", std::to_string(kTicks), "11", "--tick-ms", "10", "--computers", "1", "--computer-team", "2"};
+  Args host = {"3", std::to_string(kTicks), "11", "--tick-ms", "10", "--computers", "1", "--computer-team", "2",
+               "--computer-slot", std::to_string(computer_camp)};
   host.insert(host.end(), common.begin(), common.end());
   ASSERT_TRUE(programs.Host(host)) << programs.Result(0).output;
   Args join = {std::to_string(kTicks), "21", "--side-slot", "0"};
@@ -222,9 +230,17 @@ TEST(MultiplayerMissionComputer, TheLobbysComputerPlayerBuildsAndRaidsOnEveryPro
   const int computer = SideOf(host_output, "COMP0");
   ASSERT_GT(players, 0) << host_output;
   ASSERT_GT(computer, 0) << host_output;
+  // "<colour>:COMP0/<nation>/<position>/<team>": the computer side starts at the
+  // camp its team was given.
+  const std::string sides = " " + Field(host_output, "sides");
+  const size_t at = sides.find(":COMP0/");
+  ASSERT_NE(at, std::string::npos) << sides;
+  int nation = 0, position = 0;
+  std::sscanf(sides.c_str() + at, ":COMP0/%d/%d/", &nation, &position);
+  EXPECT_EQ(position, computer_camp) << sides;
   for (const std::string* output : {&host_output, &joiner_output}) {
     EXPECT_EQ(SideOnTheMap(*output, players).buildings, 2) << *output;
-    EXPECT_GT(SideOnTheMap(*output, computer).buildings, 2) << *output;
+    EXPECT_GT(SideOnTheMap(*output, computer).buildings, 2) << "nation " << nation << ": " << *output;
     const std::string macros = Field(*output, "macros");
     EXPECT_NE(macros.find("skirmish 1"), std::string::npos) << macros;
     EXPECT_NE(macros.find("defend 1"), std::string::npos) << macros;
@@ -233,3 +249,5 @@ TEST(MultiplayerMissionComputer, TheLobbysComputerPlayerBuildsAndRaidsOnEveryPro
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Camps, MultiplayerMissionComputer, ::testing::Values(1, 2));
