@@ -2,6 +2,9 @@
 // no longer sees.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "map/view/fog_display.h"
 #include "map/view/fog_node_redraws.h"
 #include "simulation/unit_sight.h"
@@ -150,6 +153,30 @@ TEST_F(FogTest, ABuildingLeavingSightIsRememberedAndForgottenWhenSeenAgain) {
   Replace(viewer);
   EXPECT_EQ(FogObjectCount(), 0);
   EXPECT_EQ(MarkedHexes(), 0);
+}
+
+// A walk hands the display the hexes it turned before each object's change: a
+// crate the walk sees on a hex whose fog object an earlier hex of the same walk
+// took away is called out as newly seen.
+TEST_F(FogTest, ACrateSeenWhereTheSameWalkTookTheFogObjectAwayIsCalledOut) {
+  std::vector<int32_t> events;
+  simulation::SimulationObjectsHooks.unit_exclamation = [&](int32_t, PQMUnit, int32_t kind, bool, char) {
+    events.push_back(kind);
+  };
+  simulation::TQMBuilding* b = Building(16, 10, 0, 1);
+  Unplace(b);
+  FogObjectFromBuilding(b);  // remembered over its seven hexes, which are free now
+  ASSERT_EQ(FogObjectCount(), 1);
+  ASSERT_TRUE(FogObjectCovers(0, 15, 10));
+  ASSERT_TRUE(FogObjectCovers(0, 17, 10));
+  const PQMUnit crate = Crate(17, 10);
+  ASSERT_EQ(Hex(17, 10).occupant, crate);
+  // From (11, 10) the walk reaches (15, 10) four rings before the crate's hex.
+  Viewer(11, 10, 1, 6);
+  EXPECT_GT(crate->seen[1], 0);
+  EXPECT_EQ(FogObjectCount(), 0);
+  EXPECT_EQ(MarkedHexes(), 0);
+  EXPECT_EQ(std::count(events.begin(), events.end(), 26), 1);
 }
 
 TEST_F(FogTest, ANewFogObjectClearsTheOlderOnesOnItsHexesButNeverItself) {
