@@ -5,6 +5,8 @@
 // server's.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <string>
 
 #include "foundation/settings_files.h"
@@ -77,12 +79,17 @@ TEST(MatchEndReport, TheDebriefingSendsOneReportWithTheMatchsResult) {
 TEST(MatchEndReport, TheHostKeepsItsAnnouncementsNumbersAndAGuestTakesTheServers) {
   for (const bool hosting : {true, false}) {
     SCOPED_TRACE(hosting ? "the host" : "a guest");
-    auto other_host = multiplayer_test::MakePeer(multiplayer_test::PeerSettings("Other"));
+    std::unique_ptr<multiplayer_test::TTestPeer> other_host;
+    if (!hosting) other_host = multiplayer_test::MakePeer(multiplayer_test::PeerSettings("Other"));
     InitMultiplayerModule(multiplayer_test::PeerSettings("Player"));
     ConfigureOnlineServices({});
     TMulti& multi = *MultiplayerModule.session;
-    // Counts the status replies (set before the client thread starts).
+    // Counts the status replies (set before the client thread starts); the
+    // module ends, its client thread with it, before the count goes.
     std::atomic<int32_t> replies{0};
+    struct TModuleEnd {
+      ~TModuleEnd() { DoneMultiplayerModule(); }
+    } module_end;
     multi.online.match_numbers = [link = multi.online.match_numbers, &replies](int32_t first, int32_t second) {
       link(first, second);
       ++replies;
@@ -106,7 +113,6 @@ TEST(MatchEndReport, TheHostKeepsItsAnnouncementsNumbersAndAGuestTakesTheServers
     EXPECT_EQ(OnlineServices.numbers.second, hosting ? 201 : 401);
     // The host's statistics wait for its launch; the guest's know a match.
     EXPECT_EQ(OnlineServices.numbers.statistics_state, hosting ? 0 : 1);
-    DoneMultiplayerModule();
   }
 }
 
