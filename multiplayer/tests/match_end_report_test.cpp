@@ -15,25 +15,33 @@
 #include "multiplayer/multi_session.h"
 #include "multiplayer/online_services.h"
 #include "multiplayer/tests/peer_fixture.h"
+#include "screens/file_menu.h"
+#include "screens/game_screen.h"
 #include "screens/multi_debriefing.h"
+#include "session/synchronised/session_values.h"
 #include "tools/online_service.h"
 
 namespace multiplayer {
 namespace {
 
-TEST(MatchEndReport, TheDebriefingSendsOneReportWithTheMatchsResult) {
+// The debriefing's result, and the file menu's "Leave mission" (left, 4).
+TEST(MatchEndReport, TheDebriefingOrLeavingSendsOneReportWithTheMatchsResult) {
   struct TCase {
     bool won, sync_lost, clan_match;
     std::string result;
+    bool left = false;  // the player leaves the match instead
   } cases[] = {
       {true, false, true, "1"},
       {false, false, false, "2"},
       {false, true, true, "-1"},  // the programs fell out of step
       {true, true, false, "-1"},
+      {false, false, true, "4", true},
+      {false, false, false, "4", true},
   };
   const foundation::TIniSettings saved = foundation::IniSettings;
   for (const TCase& c : cases) {
-    SCOPED_TRACE("won " + std::to_string(c.won) + " sync lost " + std::to_string(c.sync_lost));
+    SCOPED_TRACE("won " + std::to_string(c.won) + " sync lost " + std::to_string(c.sync_lost) + " left " +
+                 std::to_string(c.left));
     online_service::TLocalOnlineService service;
     ASSERT_TRUE(service.Start()) << "the local service cannot listen";
     foundation::IniSettings.MasterServerURL = service.Url("/master1");
@@ -50,8 +58,16 @@ TEST(MatchEndReport, TheDebriefingSendsOneReportWithTheMatchsResult) {
       multi.lobby.clan_match = c.clan_match ? 1 : 0;
     }
     OnlineServices.league->result_owed = c.clan_match;
-    // The game's end opens the debriefing (no desktop here: only its report goes).
-    screens::ShowMultiDebriefing(c.won, c.sync_lost);
+    if (c.left) {
+      // The file menu's leave, confirmed (no question window here).
+      session::SessionValues.multiplayer_game = true;
+      screens::RunFileMenuCommand(screens::game_command::LeaveMission);
+      session::SessionValues.multiplayer_game = false;
+      session::SessionValues.end_of_mission = 0;
+    } else {
+      // The game's end opens the debriefing (no desktop here: only its report goes).
+      screens::ShowMultiDebriefing(c.won, c.sync_lost);
+    }
     ReportProgramEnd();  // the program's end finds nothing owed
     DoneMultiplayerModule();  // the queued reports go out
     const std::vector<online_service::TRequest> reports = service.Requests("FINISHGAME");
