@@ -12,7 +12,7 @@ namespace duza {
 namespace {
 
 bool IsOperandLoad(int32_t op) {
-  return op == LD_INT || op == LD_VAR || op == LD_LOC || op == LD_EXP || op == LD_GLOB;
+  return op == LD_INT || op == LD_REAL || op == LD_VAR || op == LD_LOC || op == LD_EXP || op == LD_GLOB;
 }
 
 bool IsIntegerBinary(int32_t op) {
@@ -21,6 +21,12 @@ bool IsIntegerBinary(int32_t op) {
 
 bool IsIntegerUnary(int32_t op) { return op == NEG || op == INC || op == DEC || op == NOT; }
 
+// The binary operators of expression steps: the integer ones, the real
+// division and the read of a list element.
+bool IsStepBinary(int32_t op) { return IsIntegerBinary(op) || op == DIVREAL || op == ARRAY; }
+
+bool IsComparison(int32_t op) { return op >= EQUAL && op <= NONEQUAL; }
+
 // The operand a load (LD_INT, LD_VAR/LOC/EXP/GLOB) or an address load
 // (LD_ADDR_VAR/LOC/EXP/GLOB) at position q names.
 TDuzaIntOperand OperandOf(const std::vector<int32_t>& code, size_t q) {
@@ -28,6 +34,10 @@ TDuzaIntOperand OperandOf(const std::vector<int32_t>& code, size_t q) {
   v.number = code[q + 1];
   switch (code[q]) {
     case LD_INT: v.kind = kIntOperandConstant; break;
+    case LD_REAL:
+      v.kind = kIntOperandReal;
+      v.distance = code[q + 2];
+      break;
     case LD_VAR:
     case LD_ADDR_VAR:
       v.distance = code[q + 1];
@@ -60,7 +70,16 @@ int OperatorIndex(int32_t op) {
   return static_cast<int>(std::find(std::begin(kOperators), std::end(kOperators), op) - std::begin(kOperators));
 }
 
-uint8_t BinaryCode(int32_t op, uint8_t form) { return static_cast<uint8_t>(kIntBinary + OperatorIndex(op) * kIntForms + form); }
+uint8_t BinaryCode(int32_t op, uint8_t form) {
+  if (op == DIVREAL) return static_cast<uint8_t>(kIntDivReal + form);
+  return static_cast<uint8_t>(kIntBinary + OperatorIndex(op) * kIntForms + form);
+}
+
+// The operation with a real constant: acc := acc op R, or (reversed) acc := R op acc.
+uint8_t RealCode(int32_t op, bool reversed) {
+  const int k = op == DIVREAL ? 14 : OperatorIndex(op);
+  return static_cast<uint8_t>((reversed ? kIntRealConstantReversed : kIntRealConstant) + k);
+}
 
 uint8_t UnaryCode(int32_t op) { return op == NEG ? kIntNeg : op == INC ? kIntInc : op == DEC ? kIntDec : kIntNot; }
 
@@ -71,11 +90,19 @@ class MicroWriter {
 
   bool Write(int n, int temporaries) {
     const Node& node = nodes_[n];
-    if (node.leaf) return Put(node.operand, kIntLoadLocal, kIntLoadConstant, kIntLoadOther);
+    if (node.leaf) return Put(node.operand, kIntLoadLocal, kIntLoadConstant, kIntLoadOther, kIntLoadReal);
     if (node.right < 0) return Write(node.left, temporaries) && Put(UnaryCode(node.op), 0);
     const Node& left = nodes_[node.left];
     const Node& right = nodes_[node.right];
-    if (left.leaf && right.leaf && left.operand.kind == kIntOperandLocal && right.operand.kind == kIntOperandConstant) {
+    if (node.op == DIVREAL) step_.mixed = true;
+    if (IsComparison(node.op)) step_.compares = true;
+    if (node.op == ARRAY) {
+      // The list must be a variable's: the index is computed, then read from it.
+      if (!left.leaf || left.operand.kind == kIntOperandConstant || left.operand.kind == kIntOperandReal) return false;
+      return Write(node.right, temporaries) && Put(left.operand, kIntIndexLocal, 0, kIntIndexOther, 0);
+    }
+    if (left.leaf && right.leaf && left.operand.kind == kIntOperandLocal && right.operand.kind == kIntOperandConstant &&
+        node.op != DIVREAL) {
       step_.maxLocal = std::max(step_.maxLocal, left.operand.number);
       if (!Put(static_cast<uint8_t>(kIntLocalConstant + OperatorIndex(node.op)), left.operand.number)) return false;
       step_.micro[count_ - 1].constant = right.operand.number;
@@ -84,11 +111,12 @@ class MicroWriter {
     if (right.leaf)
       return Write(node.left, temporaries) &&
              Put(right.operand, BinaryCode(node.op, kIntFormLocal), BinaryCode(node.op, kIntFormConstant),
-                 BinaryCode(node.op, kIntFormOther));
+                 BinaryCode(node.op, kIntFormOther), RealCode(node.op, false));
     if (left.leaf)
       return Write(node.right, temporaries) &&
              Put(left.operand, BinaryCode(node.op, kIntFormReversedLocal),
-                 BinaryCode(node.op, kIntFormReversedConstant), BinaryCode(node.op, kIntFormReversedOther));
+                 BinaryCode(node.op, kIntFormReversedConstant), BinaryCode(node.op, kIntFormReversedOther),
+                 RealCode(node.op, true));
     if (temporaries == kDuzaIntTemporaries) return false;
     return Write(node.left, temporaries) && Put(kIntSave, temporaries) && Write(node.right, temporaries + 1) &&
            Put(BinaryCode(node.op, kIntFormReversedTemporary), temporaries);
@@ -101,13 +129,20 @@ class MicroWriter {
   int count() const { return count_; }
 
  private:
-  // The operation with operand o, in its form for a local, a constant or another variable.
-  bool Put(const TDuzaIntOperand& o, uint8_t local, uint8_t constant, uint8_t other) {
+  // The operation with operand o, in its form for a local, an integer
+  // constant, another variable or a real constant.
+  bool Put(const TDuzaIntOperand& o, uint8_t local, uint8_t constant, uint8_t other, uint8_t real) {
     if (o.kind == kIntOperandLocal) {
       step_.maxLocal = std::max(step_.maxLocal, o.number);
       return Put(local, o.number);
     }
     if (o.kind == kIntOperandConstant) return Put(constant, o.number);
+    if (o.kind == kIntOperandReal) {
+      step_.mixed = true;
+      if (!Put(real, o.number)) return false;
+      step_.micro[count_ - 1].constant = o.distance;
+      return true;
+    }
     if (step_.otherCount == kDuzaIntOthers) return false;
     step_.others[step_.otherCount] = o;
     return Put(other, step_.otherCount++);
@@ -190,7 +225,7 @@ bool DecodeExpressionStep(const std::vector<int32_t>& code, int32_t start, TDuza
       stack[stackSize++] = acc;
       filled = false;
       maxDepth = std::max(maxDepth, ++depth);
-    } else if (IsIntegerBinary(op)) {
+    } else if (IsStepBinary(op)) {
       if (!filled || stackSize == 0) break;
       nodes[nodeCount] = {false, static_cast<uint8_t>(op), {}, stack[--stackSize], acc};
       acc = nodeCount++;
@@ -309,8 +344,9 @@ bool DecodeAppendStep(const std::vector<int32_t>& code, size_t start, size_t pus
   const size_t pushList = load + static_cast<size_t>(DuzaOpLength(code[load]));
   if (!is(pushList, PUSH)) return false;
   TDuzaIntStep e;
+  // The element is appended as an integer only.
   if (!DecodeExpressionStep(code, static_cast<int32_t>(pushList + 1), e, 1) || e.kind != kIntStepExpression ||
-      e.tail != kIntTailNone)
+      e.tail != kIntTailNone || e.mixed)
     return false;
   const size_t r = static_cast<size_t>(e.end);
   if (!is(r, PUSH) || !is(r + 1, EMPTY) || !is(r + 2, LIST) || !is(r + 3, ADD) || !is(r + 4, ST_TO_ADDR)) return false;
@@ -384,8 +420,25 @@ bool DuzaDecodeIntStep(const std::vector<int32_t>& code, int32_t start, TDuzaInt
     }
     return true;
   }
-  // Two instructions are no better than the machine's fused pairs.
+  if (first == ST_TO_ADDR) {
+    step = TDuzaIntStep();
+    step.kind = kIntStepAssign;
+    step.tail = kIntTailStore;
+    step.count = 1;
+    step.end = start + 1;
+    if (is(q + 1, GO)) {
+      step.tail = kIntTailStoreGo;
+      step.jump = code[q + 2];
+      step.jumps = true;
+      step.count = 2;
+      step.end = start + 3;
+    }
+    return true;
+  }
+  // Two instructions are no better than the machine's fused pairs, but for
+  // an argument's push, which may go on with the next one or with the call.
   if (DecodeExpressionStep(code, start, step, 3)) return true;
+  if (DecodeExpressionStep(code, start, step, 2) && step.tail == kIntTailPPush) return true;
   if (!IsAddressLoad(first)) return false;
   const size_t push = q + static_cast<size_t>(DuzaOpLength(first));
   if (!is(push, PUSH)) return false;
@@ -498,7 +551,214 @@ constexpr int32_t kStepCalls = kDuzaStackSize / 3 + 1;
 
 // What REG holds after the steps run so far: as before the run, an integer,
 // nothing (a value was pushed), or a copy of an append step's list.
-enum : uint8_t { kRegAsBefore = 0, kRegInt, kRegNone, kRegList };
+enum : uint8_t { kRegAsBefore = 0, kRegInt, kRegNone, kRegList, kRegReal };
+
+// A real into a slot that holds no string or list, as the instructions leave it.
+[[gnu::always_inline]] inline void PutReal(TDuzaVar& v, double x) {
+  v.tag = kVarReal;
+  v.scope = 0;
+  v.word = 0;
+  v.real = x;
+}
+
+// --- The run on integers and reals ---
+
+// A number as the instructions see it: an integer or a real.
+struct TNumber {
+  double d;
+  int32_t i;
+  bool real;
+};
+
+[[gnu::always_inline]] inline bool ReadNumber(const TDuzaVar& v, TNumber& n) {
+  if (v.tag == kVarInt) {
+    n.real = false;
+    n.i = v.word;
+    return true;
+  }
+  if (v.tag != kVarReal) return false;
+  n.real = true;
+  n.d = v.real;
+  return true;
+}
+[[gnu::always_inline]] inline TNumber IntNumber(int32_t x) { return {0.0, x, false}; }
+[[gnu::always_inline]] inline TNumber RealNumber(double x) { return {x, 0, true}; }
+[[gnu::always_inline]] inline double AsReal(const TNumber& n) { return n.real ? n.d : static_cast<double>(n.i); }
+inline int32_t AsInt(const TNumber& n) { return n.real ? RealToInt(n.d) : n.i; }
+[[gnu::always_inline]] inline bool AsBool(const TNumber& n) { return n.real ? n.d != 0.0 : n.i != 0; }
+[[gnu::always_inline]] inline int SignOf(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
+
+// The operator with index k of the steps' operators (kDivRealIndex: DIVREAL)
+// on x and y, as its instruction computes it: sums, differences and products
+// of two integers wrap, of anything else are reals; div and mod round reals
+// to integers; comparisons compare integers as integers and anything else as
+// reals; a real division is a real. False for a division by 0, which the
+// instruction reports.
+constexpr int kDivRealIndex = 14;
+[[gnu::always_inline]] inline bool MixedBinary(int k, const TNumber& x, const TNumber& y, TNumber& r) {
+  switch (k) {
+    case 0:
+    case 1:
+    case 2:
+      if (!x.real && !y.real) {
+        const uint32_t a = static_cast<uint32_t>(x.i), b = static_cast<uint32_t>(y.i);
+        r = IntNumber(static_cast<int32_t>(k == 0 ? a + b : k == 1 ? a - b : a * b));
+      } else {
+        const double a = AsReal(x), b = AsReal(y);
+        r = RealNumber(k == 0 ? a + b : k == 1 ? a - b : a * b);
+      }
+      return true;
+    case 3:
+    case 4: {
+      const int32_t a = AsInt(x), d = AsInt(y);
+      if (d == 0) return false;
+      if (d == -1) r = IntNumber(k == 3 ? static_cast<int32_t>(0u - static_cast<uint32_t>(a)) : 0);
+      else r = IntNumber(k == 3 ? a / d : a % d);
+      return true;
+    }
+    case kDivRealIndex: {
+      const double a = AsReal(x), d = AsReal(y);
+      if (d == 0.0) return false;
+      r = RealNumber(a / d);
+      return true;
+    }
+    case 11: r = IntNumber(AsBool(x) && AsBool(y)); return true;
+    case 12: r = IntNumber(AsBool(x) || AsBool(y)); return true;
+    case 13: r = IntNumber(AsBool(x) != AsBool(y)); return true;
+    default: {
+      const int c = !x.real && !y.real ? (x.i < y.i ? -1 : (x.i > y.i ? 1 : 0)) : SignOf(AsReal(x), AsReal(y));
+      bool v;
+      switch (k) {
+        case 5: v = c == 0; break;
+        case 6: v = c < 0; break;
+        case 7: v = c <= 0; break;
+        case 8: v = c > 0; break;
+        case 9: v = c >= 0; break;
+        default: v = c != 0; break;
+      }
+      r = IntNumber(v);
+      return true;
+    }
+  }
+}
+
+// Element index of the list v holds, as ARRAY reads it (an index below 1
+// reads the first); false when v holds no list, the index is beyond its end or
+// the element is no number.
+[[gnu::always_inline]] inline bool MixedIndex(const TDuzaVar& v, const TNumber& index, TNumber& r) {
+  if (v.tag != kVarList) return false;
+  const TDuzaList* const l = v.list;
+  const int32_t i = AsInt(index);
+  const size_t at = i <= 1 ? 1u : static_cast<size_t>(i);
+  if (at > l->items.size() - l->head) return false;
+  return ReadNumber(l->items[l->head + at - 1], r);
+}
+
+// The real constant of a micro operation.
+[[gnu::always_inline]] inline double RealOf(const TDuzaIntMicro& m) {
+  const uint64_t bits = static_cast<uint32_t>(m.arg) | (static_cast<uint64_t>(static_cast<uint32_t>(m.constant)) << 32);
+  double d;
+  std::memcpy(&d, &bits, sizeof d);
+  return d;
+}
+
+// Runs the step's accumulator program from its first micro operation on
+// integers and reals, up to the micro operation of its tail (end); false
+// when the instructions must run the step (an operand that is no number, a
+// division by 0, a read beyond a list's end). Threaded as the loop of steps
+// is, each micro operation jumping straight to the next one's code.
+[[gnu::noinline]] bool RunMixed(const TDuzaIntStep& s, const TDuzaVar* frame, const TDuzaVar* const* others,
+                                TNumber& result, const TDuzaIntMicro*& end) {
+  TNumber temporaries[kDuzaIntTemporaries];
+  TNumber acc = IntNumber(0), x;
+  const TDuzaIntMicro* m = s.micro;
+#define MIXED_OPERATORS(X) X(0) X(1) X(2) X(3) X(4) X(5) X(6) X(7) X(8) X(9) X(10) X(11) X(12) X(13)
+#define MIXED_FORM_LABELS(k) &&B##k##L, &&B##k##K, &&B##k##O, &&B##k##RL, &&B##k##RK, &&B##k##RO, &&B##k##RT,
+#define MIXED_LOCAL_CONSTANT_LABEL(k) &&LC##k,
+#define MIXED_REAL_LABEL(k) &&R##k,
+#define MIXED_REVERSED_REAL_LABEL(k) &&RR##k,
+  static const void* const kCodes[] = {
+      &&LOAD_LOCAL, &&LOAD_CONSTANT, &&LOAD_OTHER, &&SAVE, &&NEG_, &&INC_, &&DEC_, &&NOT_,
+      &&done, &&done, &&done, &&done, &&done, &&done, &&done, &&done, &&done, &&done, &&done,
+      &&LOAD_LOCAL, &&LOAD_LOCAL,  // a load that the store and return follow
+      MIXED_OPERATORS(MIXED_FORM_LABELS)
+      // "local op constant", alone or with its tail (whose own micro operation follows it)
+      MIXED_OPERATORS(MIXED_LOCAL_CONSTANT_LABEL) MIXED_OPERATORS(MIXED_LOCAL_CONSTANT_LABEL)
+      MIXED_OPERATORS(MIXED_LOCAL_CONSTANT_LABEL)
+      MIXED_FORM_LABELS(14)
+      &&INDEX_LOCAL, &&INDEX_OTHER,
+      MIXED_OPERATORS(MIXED_REAL_LABEL) &&R14, MIXED_OPERATORS(MIXED_REVERSED_REAL_LABEL) &&RR14, &&LOAD_REAL};
+  static_assert(sizeof kCodes / sizeof kCodes[0] == kIntMicroCodes);
+#undef MIXED_FORM_LABELS
+#undef MIXED_LOCAL_CONSTANT_LABEL
+#undef MIXED_REAL_LABEL
+#undef MIXED_REVERSED_REAL_LABEL
+#define NEXT() goto* kCodes[(++m)->code]
+#define READ(source) \
+  if (!ReadNumber((source), x)) return false
+#define APPLY(k, a, b) \
+  if (!MixedBinary(k, a, b, acc)) return false; \
+  NEXT()
+#define MIXED_CODE(k)                                    \
+  B##k##L : READ(frame[m->arg]); APPLY(k, acc, x);       \
+  B##k##K : x = IntNumber(m->arg); APPLY(k, acc, x);     \
+  B##k##O : READ(*others[m->arg]); APPLY(k, acc, x);     \
+  B##k##RL : READ(frame[m->arg]); APPLY(k, x, acc);      \
+  B##k##RK : x = IntNumber(m->arg); APPLY(k, x, acc);    \
+  B##k##RO : READ(*others[m->arg]); APPLY(k, x, acc);    \
+  B##k##RT : x = temporaries[m->arg]; APPLY(k, x, acc);     \
+  R##k : x = RealNumber(RealOf(*m)); APPLY(k, acc, x);     \
+  RR##k : x = RealNumber(RealOf(*m)); APPLY(k, x, acc);
+#define MIXED_LOCAL_CONSTANT_CODE(k) \
+  LC##k : READ(frame[m->arg]); APPLY(k, x, IntNumber(m->constant));
+  goto* kCodes[m->code];
+MIXED_OPERATORS(MIXED_CODE)
+MIXED_CODE(14)
+MIXED_OPERATORS(MIXED_LOCAL_CONSTANT_CODE)
+LOAD_LOCAL:
+  if (!ReadNumber(frame[m->arg], acc)) return false;
+  NEXT();
+LOAD_CONSTANT:
+  acc = IntNumber(m->arg);
+  NEXT();
+LOAD_REAL:
+  acc = RealNumber(RealOf(*m));
+  NEXT();
+LOAD_OTHER:
+  if (!ReadNumber(*others[m->arg], acc)) return false;
+  NEXT();
+SAVE:
+  temporaries[m->arg] = acc;
+  NEXT();
+NEG_:
+  acc = IntNumber(static_cast<int32_t>(0u - static_cast<uint32_t>(AsInt(acc))));
+  NEXT();
+INC_:
+  acc = IntNumber(static_cast<int32_t>(static_cast<uint32_t>(AsInt(acc)) + 1u));
+  NEXT();
+DEC_:
+  acc = IntNumber(static_cast<int32_t>(static_cast<uint32_t>(AsInt(acc)) - 1u));
+  NEXT();
+NOT_:
+  acc = IntNumber(!AsBool(acc));
+  NEXT();
+INDEX_LOCAL:
+  if (!MixedIndex(frame[m->arg], acc, acc)) return false;
+  NEXT();
+INDEX_OTHER:
+  if (!MixedIndex(*others[m->arg], acc, acc)) return false;
+  NEXT();
+done:
+  result = acc;
+  end = m;
+  return true;
+#undef MIXED_CODE
+#undef MIXED_LOCAL_CONSTANT_CODE
+#undef MIXED_OPERATORS
+#undef APPLY
+#undef READ
+#undef NEXT
+}
 
 }  // namespace
 
@@ -540,6 +800,8 @@ TDuzaStepRun DuzaRunIntSteps(TDuzaThread& t, int32_t vd, int32_t pc, int64_t lef
   uint8_t regKind = kRegAsBefore;
   int32_t regValue = 0;
   const TDuzaVar* regList = nullptr;
+  double regReal = 0.0;
+  double real = 0.0;  // a step's real result
   // The run leaves at three places: "leave" (the step at pc cannot run as
   // one), "leave_at" (pc starts no step, or the machine runs the instruction
   // there) and "leave_stop" (the budget ran out).
@@ -587,16 +849,21 @@ TDuzaStepRun DuzaRunIntSteps(TDuzaThread& t, int32_t vd, int32_t pc, int64_t lef
       &&END_STORE_LOCAL, &&END_STORE_LOCAL_GO, &&END_STORE_OTHER, &&END_STORE_OTHER_GO, &&END_APPEND,
       &&END_STORE_LOCAL_RETURN, &&END_STORE_LOCAL_GO_RETURN, &&LOAD_LOCAL_STORE_RETURN, &&LOAD_LOCAL_STORE_GO_RETURN,
       INT_OPERATORS(INT_LABELS) INT_OPERATORS(INT_LOCAL_CONSTANT_LABEL)
-      INT_OPERATORS(INT_LOCAL_CONSTANT_IFFALSE_LABEL) INT_OPERATORS(INT_LOCAL_CONSTANT_PPUSH_LABEL)};
+      INT_OPERATORS(INT_LOCAL_CONSTANT_IFFALSE_LABEL) INT_OPERATORS(INT_LOCAL_CONSTANT_PPUSH_LABEL)
+      // A real division gives a real: the run on integers and reals computes it.
+      &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed,
+      &&INDEX_LOCAL, &&INDEX_OTHER,
+      // Real constants, only in steps that run on integers and reals at once.
+      &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed};
 #undef INT_LABELS
 #undef INT_LOCAL_CONSTANT_LABEL
 #undef INT_LOCAL_CONSTANT_IFFALSE_LABEL
 #undef INT_LOCAL_CONSTANT_PPUSH_LABEL
-  static_assert(sizeof kMicro / sizeof kMicro[0] == kIntLocalConstantPPush + 14);
+  static_assert(sizeof kMicro / sizeof kMicro[0] == kIntMicroCodes);
 #define NEXT() goto* kMicro[(++m)->code]
 #define FETCH(pointer) \
   v = (pointer);       \
-  if (v->tag != kVarInt) goto leave
+  if (v->tag != kVarInt) goto mixed
 #define INT_CODE(index, compute)                           \
   B##index##L : {                                          \
     FETCH(&frame[m->arg]);                                 \
@@ -659,9 +926,9 @@ TDuzaStepRun DuzaRunIntSteps(TDuzaThread& t, int32_t vd, int32_t pc, int64_t lef
 #define INT_ENTRY_IFFALSE_LABEL(index, compute) &&EF##index,
 #define INT_ENTRY_PPUSH_LABEL(index, compute) &&EP##index,
   static const void* const kKinds[] = {&&EXPRESSION, &&COUNT, &&EXPRESSION, &&RETURN, &&ADDRESS, &&STORE, &&FOR_IN,
-                                       &&resume_none,
+                                       &&ASSIGN, &&resume_none,
                                        INT_OPERATORS(INT_ENTRY_IFFALSE_LABEL) INT_OPERATORS(INT_ENTRY_PPUSH_LABEL)
-                                       &&ENTRY_LOAD_STORE_RETURN, &&ENTRY_LOAD_STORE_GO_RETURN};
+                                       &&ENTRY_LOAD_STORE_RETURN, &&ENTRY_LOAD_STORE_GO_RETURN, &&MIXED_ENTRY};
 #undef INT_ENTRY_IFFALSE_LABEL
 #undef INT_ENTRY_PPUSH_LABEL
   static_assert(sizeof kKinds / sizeof kKinds[0] == kIntEntries);
@@ -715,19 +982,22 @@ COUNT:
     }
     DONE();
   }
+  // The operands other than the frame's locals and integer constants.
+#define RESOLVE_OTHERS()                                          \
+  for (int j = 0; j < s->otherCount; ++j) {                       \
+    const TDuzaIntOperand& o = s->others[j];                      \
+    if (o.kind == kIntOperandOuter) {                             \
+      SYNC_CALLS();                                               \
+      const int32_t slot = LocalSlot(cs, cd, o.distance, o.number); \
+      if (!slot) goto leave;                                      \
+      others[j] = &ps[slot];                                      \
+    } else {                                                      \
+      others[j] = &VariablesOf(o.kind)[o.number];                 \
+    }                                                             \
+  }
 EXPRESSION:
   if (vd > s->depthLimit || s->maxLocal > frameRoom) goto leave;
-  for (int j = 0; j < s->otherCount; ++j) {
-    const TDuzaIntOperand& o = s->others[j];
-    if (o.kind == kIntOperandOuter) {
-      SYNC_CALLS();
-      const int32_t slot = LocalSlot(cs, cd, o.distance, o.number);
-      if (!slot) goto leave;
-      others[j] = &ps[slot];
-    } else {
-      others[j] = &VariablesOf(o.kind)[o.number];
-    }
-  }
+  RESOLVE_OTHERS();
   acc = 0;
   m = s->micro;
   goto* kMicro[m->code];
@@ -784,6 +1054,24 @@ ENTRY_LOAD_STORE_GO_RETURN:
   if (vd > s->depthLimit || s->maxLocal > frameRoom) goto leave;
   m = s->micro;
   goto LOAD_LOCAL_STORE_GO_RETURN;
+  // An element of a list read by its index, as ARRAY reads it; a list that is
+  // not yet one, an index beyond the end and an element that is no integer
+  // take the instructions, or the run on integers and reals.
+INDEX_LOCAL:
+  v = &frame[m->arg];
+  goto index_read;
+INDEX_OTHER:
+  v = others[m->arg];
+index_read: {
+  if (v->tag != kVarList) goto leave;
+  const TDuzaList* const l = v->list;
+  const size_t at = acc <= 1 ? 1u : static_cast<size_t>(acc);
+  if (at > l->items.size() - l->head) goto leave;
+  v = &l->items[l->head + at - 1];
+  if (v->tag != kVarInt) goto mixed;
+  acc = v->word;
+  NEXT();
+}
 #undef INT_OPERATORS
 #undef FETCH
 #undef NEXT
@@ -836,12 +1124,12 @@ END_STORE_LOCAL_GO:
     goto returned;                                   \
   } while (0)
 LOAD_LOCAL_STORE_RETURN:
-  if (frame[m->arg].tag != kVarInt) goto leave;
+  if (frame[m->arg].tag != kVarInt) goto mixed;
   acc = frame[m->arg].word;
   ++m;
   goto END_STORE_LOCAL_RETURN;
 LOAD_LOCAL_STORE_GO_RETURN:
-  if (frame[m->arg].tag != kVarInt) goto leave;
+  if (frame[m->arg].tag != kVarInt) goto mixed;
   acc = frame[m->arg].word;
   ++m;
   goto END_STORE_LOCAL_GO_RETURN;
@@ -920,6 +1208,136 @@ END_APPEND: {
   }
   FINISH();
 }
+
+MIXED_ENTRY:
+  if (vd > s->depthLimit || s->maxLocal > frameRoom) goto leave;
+  RESOLVE_OTHERS();
+mixed: {
+  // The step run again from its start on integers and reals (nothing has
+  // changed yet). Comparing a real charges the work of var_compare, after
+  // which the instructions test the budget: a step that compares runs only
+  // where that test cannot stop them within it.
+  if (s->kind != kIntStepExpression && s->kind != kIntStepAppend) goto leave;
+  if (s->compares && left - s->count <= 0) goto leave;
+  TNumber r;
+  const TDuzaIntMicro* end;
+  if (!RunMixed(*s, frame, others, r, end)) goto leave;
+  m = end;
+  if (!r.real) {
+    acc = r.i;
+    goto* kMicro[m->code];
+  }
+  real = r.d;
+}
+  // The tails of a real result, which stays in REG.
+#define TAKE_REAL(way) \
+  pc = s->way;           \
+  next = s->way##Next;   \
+  regKind = kRegReal;    \
+  regReal = real;        \
+  FINISH()
+  switch (m->code) {
+    case kIntEndNone: TAKE_REAL(end);
+    case kIntEndPPush:
+      if (pd >= kDuzaStackSize || ps[pd + 1].IsHeap()) goto leave;
+      PutReal(ps[++pd], real);
+      TAKE_REAL(end);
+    case kIntEndIfFalse:
+      if (RealToInt(real) == 0) {
+        TAKE_REAL(jump);
+      }
+      TAKE_REAL(end);
+    case kIntEndIfTrue:
+      if (RealToInt(real) != 0) {
+        TAKE_REAL(jump);
+      }
+      TAKE_REAL(end);
+    case kIntEndStoreLocal:
+    case kIntEndStoreLocalReturn:
+    case kIntEndStoreLocalGo:
+    case kIntEndStoreLocalGoReturn: {
+      if (frame[m->arg].IsHeap()) goto leave;
+      PutReal(frame[m->arg], real);
+      // The local may be a count step's counter, which is no integer now.
+      counter = nullptr;
+      if (m->code == kIntEndStoreLocalGo || m->code == kIntEndStoreLocalGoReturn) {
+        TAKE_REAL(jump);
+      }
+      TAKE_REAL(end);
+    }
+    case kIntEndStoreOther:
+    case kIntEndStoreOtherGo: {
+      const TDuzaIntOperand& o = s->target;
+      TDuzaVar* target;
+      if (o.kind == kIntOperandOuter) {
+        SYNC_CALLS();
+        const int32_t slot = LocalSlot(cs, cd, o.distance, o.number);
+        if (!slot) goto leave;
+        target = &ps[slot];
+      } else {
+        std::vector<TDuzaVar>& vars = VariablesOf(o.kind);
+        if (o.number < 1 || o.number >= static_cast<int32_t>(vars.size())) goto leave;
+        target = &vars[o.number];
+      }
+      *target = TDuzaVar::Real(real);
+      counter = nullptr;
+      if (m->code == kIntEndStoreOtherGo) {
+        TAKE_REAL(jump);
+      }
+      TAKE_REAL(end);
+    }
+    default: goto leave;  // an append step's element is appended as an integer only
+  }
+
+ASSIGN: {
+  // The number in REG stored to the address on top of the value stack.
+  bool isReal;
+  int32_t x = 0;
+  double d = 0.0;
+  if (regKind == kRegInt) {
+    isReal = false;
+    x = regValue;
+  } else if (regKind == kRegReal) {
+    isReal = true;
+    d = regReal;
+  } else if (regKind == kRegAsBefore && (t.reg.tag == kVarInt || t.reg.tag == kVarReal)) {
+    isReal = t.reg.tag == kVarReal;
+    x = t.reg.word;
+    d = t.reg.real;
+  } else {
+    goto leave;
+  }
+  if (vd < 1 || vs[vd - 1].tag != kVarAddress || vs[vd - 1].scope == kScopeQm) goto leave;
+  TDuzaVar* target;
+  if (const TDuzaVar& a = vs[vd - 1]; a.scope == kDuzaScopeSlot) {
+    target = a.word >= 1 && a.word <= kDuzaStackSize ? &ps[a.word] : nullptr;
+  } else {
+    SYNC_CALLS();
+    target = Designated(ps, cs, cd, a);
+  }
+  if (!target || target->IsHeap()) goto leave;
+  --vd;
+  counter = nullptr;
+  if (isReal) {
+    PutReal(*target, d);
+    real = d;
+    if (s->tail == kIntTailStoreGo) {
+      TAKE_REAL(jump);
+    }
+    TAKE_REAL(end);
+  }
+  PutInt(*target, x);
+  acc = x;
+  if (s->returnStep && target == frame + s->returnStep->target.number) {
+    if (s->tail == kIntTailStoreGo) STORE_RETURN(jump);
+    STORE_RETURN(end);
+  }
+  if (s->tail == kIntTailStoreGo) {
+    TAKE(jump);
+  }
+  TAKE(end);
+}
+#undef TAKE_REAL
 
 ADDRESS: {
   // The target's address onto the value stack, REG left empty.
@@ -1115,6 +1533,7 @@ out:
     case kRegInt: t.reg.SetInt(regValue); break;
     case kRegNone: t.reg.Clear(); break;
     case kRegList: t.reg = *regList; break;
+    case kRegReal: set_var_real(t.reg, regReal); break;
     default: break;
   }
   t.callDepth = cd;
@@ -1159,6 +1578,7 @@ call: {
     goto* kKinds[s->entry];
   }
 #undef SYNC_CALLS
+#undef RESOLVE_OTHERS
 }
 
 }  // namespace duza

@@ -46,6 +46,22 @@
 //   stack that no one else holds: its next element goes to the loop's
 //   variable.
 //
+// Steps are not only for integers. An expression may hold real constants
+// (LD_REAL), real division (DIVREAL) and list reads by index (ARRAY, of a list
+// held by a variable); its operands and list elements may turn out to be
+// reals. Such a step (one with a real constant or a real division at once, any
+// other as soon as an operand is found to be a real) runs its accumulator
+// program on numbers that are integers or reals, with the instructions' rules
+// for mixing them, and stores, pushes or tests a real result as they do. Only
+// values that are no number (none, a string, a list where a number is read)
+// leave the step to the instructions.
+//
+// A plain store step keeps "v := f(x)" in the loop: ST_TO_ADDR (and the GO
+// after it) of the number in REG to the address on the value stack, the
+// place a call from a step returns to. An argument's push (a load and PPUSH)
+// is a step too when a step follows it, such as the last argument's push,
+// which goes on with the call.
+//
 // The machine hands a step to DuzaRunIntSteps, which runs it and the steps that
 // follow it in a small loop of its own, where the machine's state fits in
 // registers. Until a step's effects, nothing has changed: so when an operand is
@@ -71,7 +87,7 @@ constexpr int kDuzaIntMicroOps = 16;
 constexpr int kDuzaIntOthers = 8;
 
 enum : uint8_t { kIntStepExpression = 0, kIntStepCount, kIntStepAppend, kIntStepReturn, kIntStepAddress, kIntStepStore,
-                 kIntStepForIn,
+                 kIntStepForIn, kIntStepAssign,
                  kIntStepNone };  // no step: a call's returnKind when no step follows its return
 // Where the loop enters a step (its entry): at its kind's code, or, for an
 // expression step that is one "local op constant" with a jump on the result
@@ -82,7 +98,10 @@ constexpr uint8_t kIntEntryLocalConstantIfFalse = kIntStepNone + 1;
 constexpr uint8_t kIntEntryLocalConstantPPush = kIntEntryLocalConstantIfFalse + 14;
 constexpr uint8_t kIntEntryLoadStoreReturn = kIntEntryLocalConstantPPush + 14;
 constexpr uint8_t kIntEntryLoadStoreGoReturn = kIntEntryLoadStoreReturn + 1;
-constexpr uint8_t kIntEntries = kIntEntryLoadStoreGoReturn + 1;
+// An expression step with a real constant or a real division: straight to
+// the run on integers and reals.
+constexpr uint8_t kIntEntryMixed = kIntEntryLoadStoreGoReturn + 1;
+constexpr uint8_t kIntEntries = kIntEntryMixed + 1;
 
 enum : uint8_t {
   kIntOperandLocal = 0,  // a local at distance 0 (the running function's own)
@@ -91,6 +110,7 @@ enum : uint8_t {
   kIntOperandExport,
   kIntOperandModule,
   kIntOperandConstant,
+  kIntOperandReal,  // a real constant: its low word in number, its high word in distance
 };
 
 // The micro operations. acc is the accumulator, X the operand: a local (its
@@ -124,6 +144,19 @@ constexpr uint8_t kIntLocalConstant = kIntBinary + 14 * kIntForms;
 // the same micro operation: + the operator's index.
 constexpr uint8_t kIntLocalConstantIfFalse = kIntLocalConstant + 14;
 constexpr uint8_t kIntLocalConstantPPush = kIntLocalConstantIfFalse + 14;
+// acc := acc / X as reals (DIVREAL), + the form; always a real, so only the
+// run on integers and reals computes it.
+constexpr uint8_t kIntDivReal = kIntLocalConstantPPush + 14;
+// acc := element acc of the list X holds (ARRAY), X a local or another variable.
+constexpr uint8_t kIntIndexLocal = kIntDivReal + kIntForms;
+constexpr uint8_t kIntIndexOther = kIntIndexLocal + 1;
+// A real constant R (its low word in arg, its high word in constant), which
+// only the run on integers and reals reads: acc := acc op R (+ the operator's
+// index, DIVREAL's 14), acc := R op acc (the same), acc := R.
+constexpr uint8_t kIntRealConstant = kIntIndexOther + 1;
+constexpr uint8_t kIntRealConstantReversed = kIntRealConstant + 15;
+constexpr uint8_t kIntLoadReal = kIntRealConstantReversed + 15;
+constexpr uint8_t kIntMicroCodes = kIntLoadReal + 1;
 
 // What an expression step does with its result.
 enum : uint8_t {
@@ -154,6 +187,8 @@ struct TDuzaIntStep {
   bool down = false;       // count steps: FOR_DOWNTO
   bool hasTarget = false;
   bool jumps = false;      // the step ends with a jump (taken or not): the budget is tested after it
+  bool mixed = false;      // a real constant or a real division: the step runs on integers and reals at once
+  bool compares = false;   // a comparison, which charges the work of comparing a real (see DuzaRunIntSteps)
   uint8_t otherCount = 0;
   uint8_t fallback = 0;    // the machine's dispatch number for the step's first instruction
   int32_t depthLimit = 0;  // the most value stack entries below the stretch's own pushes

@@ -243,7 +243,8 @@ void DuzaPrepareDispatch() {
     }
   }
   // A step that no step follows, and that the machine runs as one fused pair
-  // as well (a count or for-in step, an address or a store step, or a load, PUSH, a load
+  // as well (a count or for-in step, an address or a store step, an
+  // argument's push, or a load, PUSH, a load
   // and an operator whose result stays in REG), is left to the machine:
   // entering the loop of steps for it alone costs more. Return steps stay:
   // the step they go on with is found as they return.
@@ -255,8 +256,9 @@ void DuzaPrepareDispatch() {
       if (k < 0) continue;
       const TDuzaIntStep& s = DuzaCode.intSteps[static_cast<size_t>(k)];
       if (s.endNext || s.jumpNext || s.callNext) continue;
-      if (s.kind == kIntStepAddress || s.kind == kIntStepStore || s.kind == kIntStepForIn ||
-          s.fallback == kFusedForIfFalse || (s.fallback == kFusedLoadBinary && s.tail == kIntTailNone && s.count == 4)) {
+      if (s.kind == kIntStepAddress || s.kind == kIntStepStore || s.kind == kIntStepForIn || s.kind == kIntStepAssign ||
+          s.fallback == kFusedForIfFalse || (s.kind == kIntStepExpression && s.count < 3) ||
+          (s.fallback == kFusedLoadBinary && s.tail == kIntTailNone && s.count == 4)) {
         DuzaCode.fusedOps[p] = s.fallback;
         DuzaCode.intStepAt[p] = -1;
         dropped = true;
@@ -289,7 +291,7 @@ void DuzaPrepareDispatch() {
     }
     const TDuzaIntStep* const ret = returnOf(s.tail == kIntTailStoreGo ? s.jumpNext : s.endNext);
     if (!ret) continue;
-    if (s.kind == kIntStepStore) {
+    if (s.kind == kIntStepStore || s.kind == kIntStepAssign) {
       s.returnStep = ret;
     } else if (s.kind == kIntStepExpression && s.target.kind == kIntOperandLocal &&
                s.target.number == ret->target.number) {
@@ -308,6 +310,10 @@ void DuzaPrepareDispatch() {
   // Where the loop enters each step, once the micro operations are final.
   for (TDuzaIntStep& s : DuzaCode.intSteps) {
     s.entry = s.kind;
+    if (s.kind == kIntStepExpression && s.mixed) {
+      s.entry = kIntEntryMixed;
+      continue;
+    }
     const uint8_t only = s.micro[0].code;
     if (s.kind != kIntStepExpression || s.otherCount != 0) continue;
     if (only >= kIntLocalConstantIfFalse && only < kIntLocalConstantIfFalse + 14)

@@ -150,6 +150,41 @@ const StepCase kCases[] = {
     // Five parameter slots a call: the argument's push meets the full parameter stack.
     {"ParameterStackOverflowInAStep",
      "export r; function g(n); var a, b, c; begin result := g(n + 1); end; starting r := g(1);"},
+    // Reals and integers mixed as the instructions mix them: sums of two
+    // integers wrap, div and mod round reals, comparisons of a real and an
+    // integer (a NaN compares equal to everything), tests of a real, real
+    // results pushed as arguments, stored to every scope and left in REG.
+    {"RealsAndIntegersMixed",
+     "export r, e; var m; function half(x); begin result := x / 2; end;\n"
+     "starting var a, b, c, n, i; begin a := 2.5; b := 2147483647; c := 0.0; n := 0.0 / c; m := 1.5;\n"
+     "r := [a * 2, b + 1, b + 1.0, a + b, 7.5 div 2, 8.5 mod 3, -a, a - 0.5 = 2, a < 3, 2.5 <= a, b > a, n = 1, n < 1,\n"
+     "      a and c, a or c, a xor 0.4, not c, not a, 1 / 3, 7 / a, half(a), half(5), m * 2 - a / 4, (a + 1) * (b - a)];\n"
+     "for i := 1 to 3 do begin m := m * 1.5 + i; e := m - i / 4; c := c + e / m; end;\n"
+     "if a - 2.3 then r := r ^ [1]; if a - 2.6 then r := r ^ [2]; while c < 10 do c := c * 1.25 + 0.5;\n"
+     "r := r ^ [m, e, c, a / c - 1]; end;"},
+    {"RealDivisionByZeroIsTheInstructionsError",
+     "export r, s; starting var x, z; begin x := 7.5; z := 0; r := x / z; s := x / (z - 0.0) + 1; end;"},
+    // A real stored to a counted loop's counter ends its integer steps.
+    {"ARealCounter",
+     "export r; starting var i, t; begin t := 0; for i := 1 to 10 do begin t := t + i; i := i + 0.75; end;\n"
+     "r := [t, i]; end;"},
+    // Elements read by index: every place of an index below 1, reals and
+    // other values among the elements, lists of every scope, a list shared
+    // by two names, a variable holding no list, an index beyond the end.
+    {"ListElementsByIndex",
+     "export r, g; var m; function at(l, k); begin result := l[k] * 2; end;\n"
+     "starting var l, i, t, s; begin l := [5, 6.5, 'ab', [1], 7]; m := [3, 4]; g := l; s := 9; t := 0;\n"
+     "for i := -1 to 2 do t := t + l[i];\n"
+     "r := [t, l[5] + m[2], m[1 + 1] - g[1], l[2] * 2, l[4 - 1] + 1, l[4] + 0, at(m, 1), at(l, 2), s[1] + 1, l[6] + 1];\n"
+     "end;"},
+    // Calls whose arguments are plain loads, their results stored with no
+    // operator: integers and reals, to every scope.
+    {"CallsOfPlainArgumentsStoredAsTheyAre",
+     "export r, e; var m; function step(a, b); begin result := (a + b * 3) mod 1000003; end;\n"
+     "function mix(a, b); begin result := a * b; end;\n"
+     "starting var i, t, x; begin t := 0; x := 0.5; m := 0; e := 1;\n"
+     "for i := 1 to 50 do begin t := step(t, i); m := step(m, t); e := mix(e, x); x := mix(x, i); end;\n"
+     "r := [t, m, e, x]; end;"},
 };
 
 class IntegerSteps : public testing::TestWithParam<StepCase> {};
@@ -416,6 +451,19 @@ TEST(IntegerStepsBudget, StopsAfterTheSameInstructions) {
     const Outcome one = RunStarting(0, steps.count);
     ExpectSame(steps, one);
     EXPECT_TRUE(one.lastOp == GO || one.lastOp == IFFALSE) << DuzaOpName(one.lastOp);
+  }
+}
+
+// Comparisons of reals charge their work and the machine tests its budget
+// right after them: steps that compare reals stop where the instructions stop.
+TEST(IntegerStepsBudget, RealComparisonsStopWhereTheMachineTestsTheBudget) {
+  ASSERT_NO_FATAL_FAILURE(Compile(
+      "export x, y; starting var i; begin x := 0.5; for i := 1 to 100000 do begin x := (x < i) + x * 0.5;\n"
+      "  if x * 2 > 1.0 then y := y + 1; end; end;"));
+  for (int64_t budget = 100000; budget < 100030; ++budget) {
+    const Outcome steps = RunStarting(budget);
+    EXPECT_TRUE(steps.active);
+    ExpectSame(steps, RunStarting(0, budget, {IFFALSE, GO, LESS, GREATER}));
   }
 }
 
