@@ -99,6 +99,12 @@ class MicroWriter {
     if (node.op == ARRAY) {
       // The list must be a variable's: the index is computed, then read from it.
       if (!left.leaf || left.operand.kind == kIntOperandConstant || left.operand.kind == kIntOperandReal) return false;
+      if (left.operand.kind == kIntOperandLocal && right.leaf && right.operand.kind == kIntOperandLocal) {
+        step_.maxLocal = std::max({step_.maxLocal, left.operand.number, right.operand.number});
+        if (!Put(kIntIndexLocalAtLocal, left.operand.number)) return false;
+        step_.micro[count_ - 1].constant = right.operand.number;
+        return true;
+      }
       return Write(node.right, temporaries) && Put(left.operand, kIntIndexLocal, 0, kIntIndexOther, 0);
     }
     if (left.leaf && right.leaf && left.operand.kind == kIntOperandLocal && right.operand.kind == kIntOperandConstant &&
@@ -687,7 +693,8 @@ constexpr int kDivRealIndex = 14;
       MIXED_OPERATORS(MIXED_LOCAL_CONSTANT_LABEL)
       MIXED_FORM_LABELS(14)
       &&INDEX_LOCAL, &&INDEX_OTHER,
-      MIXED_OPERATORS(MIXED_REAL_LABEL) &&R14, MIXED_OPERATORS(MIXED_REVERSED_REAL_LABEL) &&RR14, &&LOAD_REAL};
+      MIXED_OPERATORS(MIXED_REAL_LABEL) &&R14, MIXED_OPERATORS(MIXED_REVERSED_REAL_LABEL) &&RR14, &&LOAD_REAL,
+      &&INDEX_LOCAL_AT_LOCAL};
   static_assert(sizeof kCodes / sizeof kCodes[0] == kIntMicroCodes);
 #undef MIXED_FORM_LABELS
 #undef MIXED_LOCAL_CONSTANT_LABEL
@@ -744,6 +751,9 @@ NOT_:
   NEXT();
 INDEX_LOCAL:
   if (!MixedIndex(frame[m->arg], acc, acc)) return false;
+  NEXT();
+INDEX_LOCAL_AT_LOCAL:
+  if (!ReadNumber(frame[m->constant], x) || !MixedIndex(frame[m->arg], x, acc)) return false;
   NEXT();
 INDEX_OTHER:
   if (!MixedIndex(*others[m->arg], acc, acc)) return false;
@@ -854,7 +864,8 @@ TDuzaStepRun DuzaRunIntSteps(TDuzaThread& t, int32_t vd, int32_t pc, int64_t lef
       &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed,
       &&INDEX_LOCAL, &&INDEX_OTHER,
       // Real constants, only in steps that run on integers and reals at once.
-      &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed};
+      &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed, &&mixed,
+      &&INDEX_LOCAL_AT_LOCAL};
 #undef INT_LABELS
 #undef INT_LOCAL_CONSTANT_LABEL
 #undef INT_LOCAL_CONSTANT_IFFALSE_LABEL
@@ -928,7 +939,8 @@ TDuzaStepRun DuzaRunIntSteps(TDuzaThread& t, int32_t vd, int32_t pc, int64_t lef
   static const void* const kKinds[] = {&&EXPRESSION, &&COUNT, &&EXPRESSION, &&RETURN, &&ADDRESS, &&STORE, &&FOR_IN,
                                        &&ASSIGN, &&resume_none,
                                        INT_OPERATORS(INT_ENTRY_IFFALSE_LABEL) INT_OPERATORS(INT_ENTRY_PPUSH_LABEL)
-                                       &&ENTRY_LOAD_STORE_RETURN, &&ENTRY_LOAD_STORE_GO_RETURN, &&MIXED_ENTRY};
+                                       &&ENTRY_LOAD_STORE_RETURN, &&ENTRY_LOAD_STORE_GO_RETURN, &&MIXED_ENTRY,
+                                       &&ENTRY_PUSH_LOCAL};
 #undef INT_ENTRY_IFFALSE_LABEL
 #undef INT_ENTRY_PPUSH_LABEL
   static_assert(sizeof kKinds / sizeof kKinds[0] == kIntEntries);
@@ -1054,9 +1066,19 @@ ENTRY_LOAD_STORE_GO_RETURN:
   if (vd > s->depthLimit || s->maxLocal > frameRoom) goto leave;
   m = s->micro;
   goto LOAD_LOCAL_STORE_GO_RETURN;
+ENTRY_PUSH_LOCAL:
+  if (vd > s->depthLimit || s->maxLocal > frameRoom) goto leave;
+  m = s->micro;
+  if (frame[m->arg].tag != kVarInt) goto mixed;
+  acc = frame[m->arg].word;
+  ++m;
+  goto END_PPUSH;
   // An element of a list read by its index, as ARRAY reads it; a list that is
   // not yet one, an index beyond the end and an element that is no integer
   // take the instructions, or the run on integers and reals.
+INDEX_LOCAL_AT_LOCAL:
+  FETCH(&frame[m->constant]);
+  acc = v->word;
 INDEX_LOCAL:
   v = &frame[m->arg];
   goto index_read;

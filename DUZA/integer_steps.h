@@ -101,7 +101,9 @@ constexpr uint8_t kIntEntryLoadStoreGoReturn = kIntEntryLoadStoreReturn + 1;
 // An expression step with a real constant or a real division: straight to
 // the run on integers and reals.
 constexpr uint8_t kIntEntryMixed = kIntEntryLoadStoreGoReturn + 1;
-constexpr uint8_t kIntEntries = kIntEntryMixed + 1;
+// An argument's push of one local ("LD_VAR, PPUSH"): the push at once.
+constexpr uint8_t kIntEntryPushLocal = kIntEntryMixed + 1;
+constexpr uint8_t kIntEntries = kIntEntryPushLocal + 1;
 
 enum : uint8_t {
   kIntOperandLocal = 0,  // a local at distance 0 (the running function's own)
@@ -156,7 +158,9 @@ constexpr uint8_t kIntIndexOther = kIntIndexLocal + 1;
 constexpr uint8_t kIntRealConstant = kIntIndexOther + 1;
 constexpr uint8_t kIntRealConstantReversed = kIntRealConstant + 15;
 constexpr uint8_t kIntLoadReal = kIntRealConstantReversed + 15;
-constexpr uint8_t kIntMicroCodes = kIntLoadReal + 1;
+// acc := element L of the list X holds, both locals (L in constant).
+constexpr uint8_t kIntIndexLocalAtLocal = kIntLoadReal + 1;
+constexpr uint8_t kIntMicroCodes = kIntIndexLocalAtLocal + 1;
 
 // What an expression step does with its result.
 enum : uint8_t {

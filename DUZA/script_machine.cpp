@@ -324,6 +324,8 @@ void DuzaPrepareDispatch() {
       s.entry = kIntEntryLoadStoreReturn;
     else if (only == kIntLoadLocalStoreGoReturn)
       s.entry = kIntEntryLoadStoreGoReturn;
+    else if (only == kIntLoadLocal && s.micro[1].code == kIntEndPPush)
+      s.entry = kIntEntryPushLocal;
   }
   for (TDuzaIntStep& s : DuzaCode.intSteps) {
     if (!s.callNext) continue;
