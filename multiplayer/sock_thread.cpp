@@ -12,6 +12,7 @@ namespace multiplayer {
 namespace {
 
 constexpr size_t kReceiveBuffer = 2000;
+constexpr int kReceiveBatch = 16;
 
 platform::UdpEndpoint ToEndpoint(const TSockAddr& address) {
   return {AddressIpv4(address), AddressPort(address)};
@@ -127,7 +128,16 @@ void TSockThread::Body() {
   DoStart();
   started_ = true;
   uint32_t last = 0;
-  std::vector<uint8_t> buffer(kReceiveBuffer);
+  // One wait, then every datagram that is waiting (up to kReceiveBatch) in
+  // one receive: a burst of datagrams costs one wake-up and one call, not one
+  // of each per datagram. Between them the period's timer runs when it is
+  // due, as it would between two waits.
+  std::vector<uint8_t> buffers(kReceiveBuffer * kReceiveBatch);
+  platform::UdpSocket::Datagram datagrams[kReceiveBatch];
+  for (int i = 0; i < kReceiveBatch; ++i) {
+    datagrams[i].buffer = buffers.data() + static_cast<size_t>(i) * kReceiveBuffer;
+    datagrams[i].size = kReceiveBuffer;
+  }
   for (;;) {
     const uint32_t period = clock.Wall(period_ms_);
     const uint32_t remaining = last + period - platform::TickCountMilliseconds();
@@ -139,10 +149,17 @@ void TSockThread::Body() {
       if (timer_enabled) DoTimer();
       continue;
     }
-    platform::UdpEndpoint from;
-    const int64_t length = socket_->ReceiveFrom(buffer.data(), buffer.size(), from);
-    if (packet_enabled && from.address != 0) {
-      DoPacket(MakeInetAddress(from.address, from.port), length, buffer.data());
+    const int received = socket_->ReceiveMany(datagrams, kReceiveBatch);
+    for (int i = 0; i < received; ++i) {
+      if (i > 0) {
+        const uint32_t due = clock.Wall(period_ms_);
+        if (static_cast<uint32_t>(last + due - platform::TickCountMilliseconds()) > due) {
+          last = platform::TickCountMilliseconds();
+          if (timer_enabled) DoTimer();
+        }
+      }
+      const platform::UdpSocket::Datagram& d = datagrams[i];
+      if (packet_enabled && d.from.address != 0) DoPacket(MakeInetAddress(d.from.address, d.from.port), d.length, d.buffer);
     }
   }
   DoStop();

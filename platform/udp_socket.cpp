@@ -96,6 +96,41 @@ int64_t UdpSocket::ReceiveFrom(void* buffer, size_t size, UdpEndpoint& from) {
   return n;
 }
 
+int UdpSocket::ReceiveMany(Datagram* datagrams, int count) {
+  constexpr int kMost = 64;
+  if (fd_ < 0 || count <= 0) return 0;
+  if (count > kMost) count = kMost;
+  mmsghdr messages[kMost];
+  iovec parts[kMost];
+  sockaddr_in addresses[kMost];
+  for (int i = 0; i < count; ++i) {
+    parts[i] = {datagrams[i].buffer, datagrams[i].size};
+    addresses[i] = {};
+    messages[i] = {};
+    messages[i].msg_hdr.msg_name = &addresses[i];
+    messages[i].msg_hdr.msg_namelen = sizeof addresses[i];
+    messages[i].msg_hdr.msg_iov = &parts[i];
+    messages[i].msg_hdr.msg_iovlen = 1;
+  }
+  int n;
+  do {
+    n = recvmmsg(fd_, messages, static_cast<unsigned>(count), MSG_DONTWAIT, nullptr);
+  } while (n < 0 && errno == EINTR);
+  if (n <= 0) return 0;
+  for (int i = 0; i < n; ++i) {
+    Datagram& d = datagrams[i];
+    const msghdr& h = messages[i].msg_hdr;
+    d.from = {};
+    if (h.msg_namelen >= sizeof addresses[i] && addresses[i].sin_family == AF_INET) {
+      d.from.address = ntohl(addresses[i].sin_addr.s_addr);
+      d.from.port = ntohs(addresses[i].sin_port);
+    }
+    // A datagram longer than the buffer is a failure, as in ReceiveFrom.
+    d.length = (h.msg_flags & MSG_TRUNC) != 0 ? -1 : static_cast<int64_t>(messages[i].msg_len);
+  }
+  return n;
+}
+
 UdpSocket::WaitResult UdpSocket::Wait(uint32_t timeout_ms) {
   pollfd fds[3] = {{stop_fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}, {fd_, POLLIN, 0}};
   const int count = fd_ >= 0 ? 3 : 2;

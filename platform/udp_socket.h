@@ -39,6 +39,19 @@ class UdpSocket {
   // Receives one datagram into the buffer. Returns its length, or -1 when the
   // receive failed or the datagram was longer than the buffer (its rest is lost).
   int64_t ReceiveFrom(void* buffer, size_t size, UdpEndpoint& from);
+  // One datagram of ReceiveMany: its bytes go to buffer (size bytes); length
+  // and from as ReceiveFrom gives them.
+  struct Datagram {
+    uint8_t* buffer = nullptr;
+    size_t size = 0;
+    int64_t length = -1;
+    UdpEndpoint from;
+  };
+  // Receives the datagrams waiting, up to count of them, in one call that
+  // does not wait: a thread woken by one reads those that came with it at
+  // once. Returns how many it filled (0 when none was waiting or the call
+  // failed).
+  int ReceiveMany(Datagram* datagrams, int count);
 
   // Waits up to timeout_ms for a datagram or a signal; a stop request stays
   // pending (every later Wait returns kStop), a wake is taken by the Wait it ends.
