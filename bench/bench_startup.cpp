@@ -7,7 +7,13 @@
 // the first frame. The baseline, run as often in the same run, is a program that
 // only starts the video system and shows one cleared frame of a window with an
 // OpenGL context: the part of the start no code of the game can shorten.
+//
+// Then the engine's headless tools, five runs each, medians against their
+// goals: duza_run on an empty script (the whole run, from its start to its
+// exit: 10 ms) and session_run playing one tick of the demo mission (the
+// whole run, its first tick and its end among it: 60 ms).
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -73,5 +79,29 @@ int main() {
               "platform start alone", bare[bare.size() / 2] * 1e3);
   bench::PrintPercentile("start to main menu", toMenu, 0.5, 0.5);
   bench::PrintPercentile("main menu to first frame", toFrame, 0.5, 1.0);
+  const fs::path empty = temp.Host("empty.src");
+  std::ofstream(empty) << "";
+  // The seconds one run of the tool takes, spawn to exit; -1 when it fails.
+  auto timed = [&](const char* tool, const std::vector<std::string>& args) {
+    const auto began = std::chrono::steady_clock::now();
+    const test_support::ProgramResult r = test_support::RunProgram(tool, args, program, temp.Host("registry"));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    if (r.exitCode != 0) {
+      std::fprintf(stderr, "bench_startup: %s failed (exit %d):\n%s\n", tool, r.exitCode, r.output.c_str());
+      return -1.0;
+    }
+    return seconds;
+  };
+  std::vector<double> duzaRun, sessionRun;
+  for (int run = 0; run < 5; ++run) {
+    const double d = timed(QUEL_DUZA_RUN_PROGRAM, {empty.string()});
+    const double t =
+        timed(QUEL_SESSION_RUN_PROGRAM, {"--mission", "DemoValley", "--ticks", "1", "--program", program.string()});
+    if (d < 0 || t < 0) return 1;
+    duzaRun.push_back(d);
+    sessionRun.push_back(t);
+  }
+  bench::PrintPercentile("duza_run on an empty script", duzaRun, 0.5, 0.010);
+  bench::PrintPercentile("session_run, one tick", sessionRun, 0.5, 0.060);
   return 0;
 }

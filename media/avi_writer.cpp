@@ -7,6 +7,8 @@ extern "C" {
 
 #include <cstring>
 
+#include "media/ffmpeg_library.h"
+
 namespace media {
 
 namespace {
@@ -44,16 +46,16 @@ std::vector<uint8_t> WriteAvi(int32_t width, int32_t height, int32_t framesPerSe
                               const std::vector<std::vector<uint8_t>>& frames, const TAviSound& sound) {
   std::vector<uint8_t> out;
   const size_t frameBytes = static_cast<size_t>(width) * height * 3;
-  if (width <= 0 || height <= 0 || framesPerSecond <= 0) return out;
+  if (!Ffmpeg().loaded || width <= 0 || height <= 0 || framesPerSecond <= 0) return out;
   for (const auto& f : frames)
     if (f.size() != frameBytes) return out;
   AVFormatContext* format = nullptr;
-  if (avformat_alloc_output_context2(&format, nullptr, "avi", nullptr) < 0) return out;
+  if (Ffmpeg().avformat_alloc_output_context2(&format, nullptr, "avi", nullptr) < 0) return out;
   // AVI rows are 4-byte aligned. FFmpeg's muxer states a raw picture's height
   // as negative in the header, which makes the rows top row first, so the
   // bottom-up frames are written in reverse row order.
   const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
-  AVStream* video = avformat_new_stream(format, nullptr);
+  AVStream* video = Ffmpeg().avformat_new_stream(format, nullptr);
   video->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
   video->codecpar->codec_id = AV_CODEC_ID_RAWVIDEO;
   video->codecpar->codec_tag = 0;
@@ -64,10 +66,10 @@ std::vector<uint8_t> WriteAvi(int32_t width, int32_t height, int32_t framesPerSe
   video->time_base = AVRational{1, framesPerSecond};
   AVStream* audio = nullptr;
   if (sound.channels == 1 || sound.channels == 2) {
-    audio = avformat_new_stream(format, nullptr);
+    audio = Ffmpeg().avformat_new_stream(format, nullptr);
     audio->codecpar->codec_type = AVMEDIA_TYPE_AUDIO;
     audio->codecpar->codec_id = AV_CODEC_ID_PCM_S16LE;
-    av_channel_layout_default(&audio->codecpar->ch_layout, sound.channels);
+    Ffmpeg().av_channel_layout_default(&audio->codecpar->ch_layout, sound.channels);
     audio->codecpar->sample_rate = sound.rate;
     audio->codecpar->bits_per_coded_sample = 16;
     audio->codecpar->block_align = 2 * sound.channels;
@@ -75,13 +77,13 @@ std::vector<uint8_t> WriteAvi(int32_t width, int32_t height, int32_t framesPerSe
     audio->time_base = AVRational{1, sound.rate};
   }
   constexpr int kBufferBytes = 65536;
-  auto* buffer = static_cast<uint8_t*>(av_malloc(kBufferBytes));
+  auto* buffer = static_cast<uint8_t*>(Ffmpeg().av_malloc(kBufferBytes));
   TMemoryFile file{out};
-  format->pb = avio_alloc_context(buffer, kBufferBytes, 1, &file, nullptr, WriteToMemory, SeekInMemory);
-  bool ok = format->pb != nullptr && avformat_write_header(format, nullptr) >= 0;
-  AVPacket* packet = av_packet_alloc();
+  format->pb = Ffmpeg().avio_alloc_context(buffer, kBufferBytes, 1, &file, nullptr, WriteToMemory, SeekInMemory);
+  bool ok = format->pb != nullptr && Ffmpeg().avformat_write_header(format, nullptr) >= 0;
+  AVPacket* packet = Ffmpeg().av_packet_alloc();
   for (size_t f = 0; ok && f < frames.size(); ++f) {
-    if (av_new_packet(packet, static_cast<int>(stride * height)) < 0) {
+    if (Ffmpeg().av_new_packet(packet, static_cast<int>(stride * height)) < 0) {
       ok = false;
       break;
     }
@@ -93,27 +95,27 @@ std::vector<uint8_t> WriteAvi(int32_t width, int32_t height, int32_t framesPerSe
     packet->pts = packet->dts = static_cast<int64_t>(f);
     packet->duration = 1;
     packet->flags |= AV_PKT_FLAG_KEY;
-    av_packet_rescale_ts(packet, AVRational{1, framesPerSecond}, video->time_base);
-    ok = av_interleaved_write_frame(format, packet) >= 0;
+    Ffmpeg().av_packet_rescale_ts(packet, AVRational{1, framesPerSecond}, video->time_base);
+    ok = Ffmpeg().av_interleaved_write_frame(format, packet) >= 0;
   }
   if (ok && audio != nullptr && !sound.samples.empty()) {
     const size_t bytes = sound.samples.size() * 2;
-    if (av_new_packet(packet, static_cast<int>(bytes)) >= 0) {
+    if (Ffmpeg().av_new_packet(packet, static_cast<int>(bytes)) >= 0) {
       std::memcpy(packet->data, sound.samples.data(), bytes);
       packet->stream_index = audio->index;
       packet->pts = packet->dts = 0;
       packet->flags |= AV_PKT_FLAG_KEY;
-      ok = av_interleaved_write_frame(format, packet) >= 0;
+      ok = Ffmpeg().av_interleaved_write_frame(format, packet) >= 0;
     }
   }
-  if (ok) ok = av_write_trailer(format) >= 0;
-  av_packet_free(&packet);
+  if (ok) ok = Ffmpeg().av_write_trailer(format) >= 0;
+  Ffmpeg().av_packet_free(&packet);
   if (format->pb) {
-    avio_flush(format->pb);
-    av_freep(&format->pb->buffer);
-    avio_context_free(&format->pb);
+    Ffmpeg().avio_flush(format->pb);
+    Ffmpeg().av_freep(&format->pb->buffer);
+    Ffmpeg().avio_context_free(&format->pb);
   }
-  avformat_free_context(format);
+  Ffmpeg().avformat_free_context(format);
   if (!ok) out.clear();
   return out;
 }

@@ -12,6 +12,7 @@ extern "C" {
 #include <cstring>
 #include <vector>
 
+#include "media/ffmpeg_library.h"
 #include "media/theora_video.h"
 
 namespace media {
@@ -46,7 +47,7 @@ int16_t SampleAs16(const AVFrame* f, int channel, int index, bool planar) {
   const int plane = planar ? channel : 0;
   const int at = planar ? index : index * channels + channel;
   const uint8_t* data = f->extended_data[plane];
-  switch (av_get_packed_sample_fmt(static_cast<AVSampleFormat>(f->format))) {
+  switch (Ffmpeg().av_get_packed_sample_fmt(static_cast<AVSampleFormat>(f->format))) {
     case AV_SAMPLE_FMT_U8: return static_cast<int16_t>((data[at] - 128) << 8);
     case AV_SAMPLE_FMT_S16: return reinterpret_cast<const int16_t*>(data)[at];
     case AV_SAMPLE_FMT_S32: return static_cast<int16_t>(reinterpret_cast<const int32_t*>(data)[at] >> 16);
@@ -75,30 +76,30 @@ struct TFFmpegReader::Impl {
   bool drained = false;  // the decoder was told the packets ended
 
   ~Impl() {
-    sws_freeContext(scale);
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&video);
-    avformat_close_input(&format);
-    if (io) av_freep(&io->buffer);
-    avio_context_free(&io);
+    Ffmpeg().sws_freeContext(scale);
+    Ffmpeg().av_frame_free(&frame);
+    Ffmpeg().av_packet_free(&packet);
+    Ffmpeg().avcodec_free_context(&video);
+    Ffmpeg().avformat_close_input(&format);
+    if (io) Ffmpeg().av_freep(&io->buffer);
+    Ffmpeg().avio_context_free(&io);
   }
 
   // The next decoded video frame into frame; false at the end or on an error.
   bool Next() {
     int idle = 0;
     for (;;) {
-      const int r = avcodec_receive_frame(video, frame);
+      const int r = Ffmpeg().avcodec_receive_frame(video, frame);
       if (r == 0) return true;
       if (r != AVERROR(EAGAIN)) return false;
       if (drained || ++idle > kMaxIdlePackets) return false;
-      if (av_read_frame(format, packet) < 0) {
+      if (Ffmpeg().av_read_frame(format, packet) < 0) {
         drained = true;
-        avcodec_send_packet(video, nullptr);
+        Ffmpeg().avcodec_send_packet(video, nullptr);
         continue;
       }
-      if (packet->stream_index == videoIndex) avcodec_send_packet(video, packet);
-      av_packet_unref(packet);
+      if (packet->stream_index == videoIndex) Ffmpeg().avcodec_send_packet(video, packet);
+      Ffmpeg().av_packet_unref(packet);
     }
   }
 
@@ -112,7 +113,7 @@ struct TFFmpegReader::Impl {
     if (frame->width <= 0 || frame->height <= 0 || frame->width > kMaxVideoSide || frame->height > kMaxVideoSide ||
         frame->format < 0 || width <= 0 || height <= 0)
       return false;
-    scale = sws_getCachedContext(scale, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+    scale = Ffmpeg().sws_getCachedContext(scale, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
                                  width, height, target, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (scale == nullptr) return false;
     const size_t rowBytes = static_cast<size_t>(width) * bytesPerPixel;
@@ -120,7 +121,7 @@ struct TFFmpegReader::Impl {
     scaled.resize(paddedPitch * (static_cast<size_t>(height) + 1));
     uint8_t* planes[4] = {scaled.data(), nullptr, nullptr, nullptr};
     int pitches[4] = {static_cast<int>(paddedPitch), 0, 0, 0};
-    sws_scale(scale, frame->data, frame->linesize, 0, frame->height, planes, pitches);
+    Ffmpeg().sws_scale(scale, frame->data, frame->linesize, 0, frame->height, planes, pitches);
     for (int y = 0; y < height; ++y) {
       uint8_t* row = out + static_cast<ptrdiff_t>(bottomUp ? height - 1 - y : y) * pitch;
       std::memcpy(row, scaled.data() + static_cast<size_t>(y) * paddedPitch, rowBytes);
@@ -130,34 +131,35 @@ struct TFFmpegReader::Impl {
 };
 
 TFFmpegReader::TFFmpegReader(std::unique_ptr<TMediaStream> stream) : impl_(std::make_unique<Impl>()) {
-  if (!stream) return;
+  // Without FFmpeg's libraries no video opens.
+  if (!stream || !Ffmpeg().loaded) return;
   Impl& m = *impl_;
   m.stream = std::move(stream);
-  auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferBytes));
-  m.io = avio_alloc_context(buffer, kIoBufferBytes, 0, m.stream.get(), ReadFromMediaStream, nullptr, SeekInMediaStream);
+  auto* buffer = static_cast<uint8_t*>(Ffmpeg().av_malloc(kIoBufferBytes));
+  m.io = Ffmpeg().avio_alloc_context(buffer, kIoBufferBytes, 0, m.stream.get(), ReadFromMediaStream, nullptr, SeekInMediaStream);
   if (m.io == nullptr) {
-    av_free(buffer);
+    Ffmpeg().av_free(buffer);
     return;
   }
-  m.format = avformat_alloc_context();
+  m.format = Ffmpeg().avformat_alloc_context();
   m.format->pb = m.io;
   m.format->flags |= AVFMT_FLAG_CUSTOM_IO;
-  if (avformat_open_input(&m.format, nullptr, nullptr, nullptr) < 0) return;  // frees the context
-  if (avformat_find_stream_info(m.format, nullptr) < 0) return;
+  if (Ffmpeg().avformat_open_input(&m.format, nullptr, nullptr, nullptr) < 0) return;  // frees the context
+  if (Ffmpeg().avformat_find_stream_info(m.format, nullptr) < 0) return;
   const AVCodec* codec = nullptr;
-  m.videoIndex = av_find_best_stream(m.format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
-  m.audioIndex = av_find_best_stream(m.format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+  m.videoIndex = Ffmpeg().av_find_best_stream(m.format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+  m.audioIndex = Ffmpeg().av_find_best_stream(m.format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
   if (m.videoIndex < 0 || codec == nullptr) return;
   AVStream* st = m.format->streams[m.videoIndex];
   if (st->codecpar->width <= 0 || st->codecpar->height <= 0 || st->codecpar->width > kMaxVideoSide ||
       st->codecpar->height > kMaxVideoSide)
     return;
-  m.video = avcodec_alloc_context3(codec);
-  if (m.video == nullptr || avcodec_parameters_to_context(m.video, st->codecpar) < 0 ||
-      avcodec_open2(m.video, codec, nullptr) < 0)
+  m.video = Ffmpeg().avcodec_alloc_context3(codec);
+  if (m.video == nullptr || Ffmpeg().avcodec_parameters_to_context(m.video, st->codecpar) < 0 ||
+      Ffmpeg().avcodec_open2(m.video, codec, nullptr) < 0)
     return;
-  m.frame = av_frame_alloc();
-  m.packet = av_packet_alloc();
+  m.frame = Ffmpeg().av_frame_alloc();
+  m.packet = Ffmpeg().av_packet_alloc();
   if (m.frame == nullptr || m.packet == nullptr) return;
   width_ = m.video->width;
   height_ = m.video->height;
@@ -177,10 +179,10 @@ bool TFFmpegReader::HasAudio() const { return impl_->audioIndex >= 0; }
 
 bool TFFmpegReader::Rewind() {
   Impl& m = *impl_;
-  if (av_seek_frame(m.format, m.videoIndex, 0, AVSEEK_FLAG_BACKWARD) < 0 &&
-      avformat_seek_file(m.format, -1, INT64_MIN, 0, INT64_MAX, 0) < 0)
+  if (Ffmpeg().av_seek_frame(m.format, m.videoIndex, 0, AVSEEK_FLAG_BACKWARD) < 0 &&
+      Ffmpeg().avformat_seek_file(m.format, -1, INT64_MIN, 0, INT64_MAX, 0) < 0)
     return false;
-  avcodec_flush_buffers(m.video);
+  Ffmpeg().avcodec_flush_buffers(m.video);
   m.drained = false;
   current_ = -1;
   return true;
@@ -216,32 +218,32 @@ std::optional<TFFmpegReader::TPcm> TFFmpegReader::DecodeAudio() {
   Impl& m = *impl_;
   if (m.format == nullptr || m.audioIndex < 0) return std::nullopt;
   const AVStream* st = m.format->streams[m.audioIndex];
-  const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
+  const AVCodec* codec = Ffmpeg().avcodec_find_decoder(st->codecpar->codec_id);
   const int channels = st->codecpar->ch_layout.nb_channels;
   if (codec == nullptr || channels < 1 || channels > 2) return std::nullopt;
-  AVCodecContext* audio = avcodec_alloc_context3(codec);
+  AVCodecContext* audio = Ffmpeg().avcodec_alloc_context3(codec);
   if (audio == nullptr) return std::nullopt;
   // The sound is read from the start of the file, wherever the picture stands.
-  if (av_seek_frame(m.format, m.audioIndex, 0, AVSEEK_FLAG_BACKWARD) < 0)
-    avformat_seek_file(m.format, -1, INT64_MIN, 0, INT64_MAX, 0);
+  if (Ffmpeg().av_seek_frame(m.format, m.audioIndex, 0, AVSEEK_FLAG_BACKWARD) < 0)
+    Ffmpeg().avformat_seek_file(m.format, -1, INT64_MIN, 0, INT64_MAX, 0);
   std::optional<TPcm> result;
-  if (avcodec_parameters_to_context(audio, st->codecpar) >= 0 && avcodec_open2(audio, codec, nullptr) >= 0) {
+  if (Ffmpeg().avcodec_parameters_to_context(audio, st->codecpar) >= 0 && Ffmpeg().avcodec_open2(audio, codec, nullptr) >= 0) {
     TPcm pcm;
     pcm.channels = channels;
     pcm.rate = audio->sample_rate;
-    const AVSampleFormat packed = av_get_packed_sample_fmt(audio->sample_fmt);
+    const AVSampleFormat packed = Ffmpeg().av_get_packed_sample_fmt(audio->sample_fmt);
     pcm.bitsPerSample = packed == AV_SAMPLE_FMT_U8 ? 8 : 16;
-    AVFrame* frame = av_frame_alloc();
-    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = Ffmpeg().av_frame_alloc();
+    AVPacket* packet = Ffmpeg().av_packet_alloc();
     bool ok = frame && packet && pcm.rate > 0;
     bool ended = false;
     auto drain = [&] {
-      while (ok && avcodec_receive_frame(audio, frame) == 0) {
+      while (ok && Ffmpeg().avcodec_receive_frame(audio, frame) == 0) {
         if (frame->ch_layout.nb_channels != channels) {
           ok = false;
           break;
         }
-        const bool planar = av_sample_fmt_is_planar(static_cast<AVSampleFormat>(frame->format));
+        const bool planar = Ffmpeg().av_sample_fmt_is_planar(static_cast<AVSampleFormat>(frame->format));
         for (int i = 0; i < frame->nb_samples && ok; ++i) {
           for (int c = 0; c < channels; ++c) {
             const int16_t v = SampleAs16(frame, c, i, planar);
@@ -257,20 +259,20 @@ std::optional<TFFmpegReader::TPcm> TFFmpegReader::DecodeAudio() {
       }
     };
     while (ok && !ended) {
-      if (av_read_frame(m.format, packet) < 0) {
-        avcodec_send_packet(audio, nullptr);
+      if (Ffmpeg().av_read_frame(m.format, packet) < 0) {
+        Ffmpeg().avcodec_send_packet(audio, nullptr);
         ended = true;
       } else {
-        if (packet->stream_index == m.audioIndex) avcodec_send_packet(audio, packet);
-        av_packet_unref(packet);
+        if (packet->stream_index == m.audioIndex) Ffmpeg().avcodec_send_packet(audio, packet);
+        Ffmpeg().av_packet_unref(packet);
       }
       drain();
     }
-    av_frame_free(&frame);
-    av_packet_free(&packet);
+    Ffmpeg().av_frame_free(&frame);
+    Ffmpeg().av_packet_free(&packet);
     if (ok && !pcm.bytes.empty()) result = std::move(pcm);
   }
-  avcodec_free_context(&audio);
+  Ffmpeg().avcodec_free_context(&audio);
   if (valid_) Rewind();
   return result;
 }

@@ -54,6 +54,8 @@ CONSTANT_CACHES = [
     (r"media::" + A + r"ColourTables\(\)::tables", "the Theora colour conversion, a pure function of constants"),
     (r"screens::CommandMenus\(\)::menus", "the command menus, from the constant icon table"),
     (r"engine::" + A + r"kModules", "the module table, a constant table"),
+    (r"media::Ffmpeg\(\)::library", "FFmpeg's functions, looked up once in the system's libraries"),
+    (r"platform::" + A + r"Curl\(\)::library", "libcurl's functions, looked up once in the system's library"),
 ]
 
 WRITABLE = re.compile(r"^\.(bss|data|tbss|tdata)(\.|$)")
