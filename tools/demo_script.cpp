@@ -470,10 +470,15 @@ end;
 { A camp: a depot with stocks, a power plant beside it, two soldiers, two
   engineers, a mechanic and a scientist, and a vehicle with its driver, all
   clear of the places where a computer player builds its factory and its
-  laboratory. }
+  laboratory. A Valeman camp knows the assembly lines its workshop needs:
+  they ask for a laboratory extension that no building offers, so no
+  laboratory can research them, and without them neither a player nor a
+  computer player of the Valemen could ever build a factory. }
 function MakeCamp(side, nation, x, y, cans);
 var i, depot, vehicle, classes;
 begin
+  if nation = 1 then
+    SetTech(1, side, state_researched);
   InitUc;
   uc_side := side;
   uc_nation := nation;

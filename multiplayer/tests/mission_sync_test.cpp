@@ -188,34 +188,39 @@ int SideOf(const std::string& output, const std::string& names) {
 
 }  // namespace
 
-// The host and a joiner share one team; the host adds a computer player to the
+// The host and a joiner share one side of one team; the host adds a computer player to the
 // other and gives its team the camp of the case (the map slot: 1 the west
 // camp, 2 the east camp), so that every run covers both camps whatever the
 // lobby draws. The players give no orders: their units stay in their camp,
 // and what the computer side has at the end is what it built, not what a
 // wandering player happened to burn. Both programs run the computer side's
 // macros alike: the same digests to the end. The computer side acts: its
-// skirmish macro builds beside its camp (the players' camp keeps its two
-// buildings), and two minutes in its raid sets out for the other camp: an
-// attack is at work at the end.
+// skirmish macro builds its factory and its laboratory beside its camp, of
+// either nation (the players' camp keeps its two buildings), and two minutes
+// in its raid sets out for the other camp: an attack is at work at the end.
 class MultiplayerMissionComputer : public ::testing::TestWithParam<int> {};
 
 TEST_P(MultiplayerMissionComputer, TheLobbysComputerPlayerBuildsAndRaidsOnEveryProgram) {
 #if defined(__SANITIZE_ADDRESS__)
   constexpr int kTicks = 3000;  // the camp builds; the raid sets out at 4,200
+  constexpr int kComputerBuildings = 3;  // the factory or the laboratory has gone up
 #else
   constexpr int kTicks = 6000;
+  constexpr int kComputerBuildings = 4;  // depot, power plant, factory and laboratory
 #endif
   constexpr int kRaidTick = 4200;
   const int computer_camp = GetParam();
+  // Both name the side slot: a player who asked for a side of its own would
+  // get a second side of the team when the other's request came first, and
+  // three sides do not fit the valley's two camps.
   const Args common = {"--mission", "_multiplayer\\DemoValley", "--program", QUEL_DEMO_DIR, "--drop-after", "0",
-                       "--lobby", "DemoValley\\Teams", "--team", "1", "--orders", "0"};
+                       "--lobby", "DemoValley\\Teams", "--team", "1", "--side-slot", "0", "--orders", "0"};
   TPeerPrograms programs;
   Args host = {"3", std::to_string(kTicks), "11", "--tick-ms", "10", "--computers", "1", "--computer-team", "2",
                "--computer-slot", std::to_string(computer_camp)};
   host.insert(host.end(), common.begin(), common.end());
   ASSERT_TRUE(programs.Host(host)) << programs.Result(0).output;
-  Args join = {std::to_string(kTicks), "21", "--side-slot", "0"};
+  Args join = {std::to_string(kTicks), "21"};
   join.insert(join.end(), common.begin(), common.end());
   programs.Join(join);
   programs.Wait();
@@ -240,7 +245,7 @@ TEST_P(MultiplayerMissionComputer, TheLobbysComputerPlayerBuildsAndRaidsOnEveryP
   EXPECT_EQ(position, computer_camp) << sides;
   for (const std::string* output : {&host_output, &joiner_output}) {
     EXPECT_EQ(SideOnTheMap(*output, players).buildings, 2) << *output;
-    EXPECT_GT(SideOnTheMap(*output, computer).buildings, 2) << "nation " << nation << ": " << *output;
+    EXPECT_GE(SideOnTheMap(*output, computer).buildings, kComputerBuildings) << "nation " << nation << ": " << *output;
     const std::string macros = Field(*output, "macros");
     EXPECT_NE(macros.find("skirmish 1"), std::string::npos) << macros;
     EXPECT_NE(macros.find("defend 1"), std::string::npos) << macros;
