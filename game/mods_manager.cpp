@@ -199,6 +199,42 @@ void TakeModData(std::unique_ptr<foundation::TPak> pak) {
   map::ReloadWeatherPictures();
 }
 
+// What "Default" sets beyond an empty mod folder.
+void SetDefaultValues() {
+  DataChain.modName.clear();
+  DataChain.modDisplayName.clear();
+  DataChain.modIni.Mod_Music.clear();
+  DataChain.modVersionText.clear();
+  DataChain.modVersionNumber = 0;
+  DataChain.modActive = false;
+  DataChain.modIni.NewMainMenu = false;
+  DataChain.modIni.XichtBack_US = "us-pozadi";
+  DataChain.modIni.XichtBack_RU = "pokus2-3";
+  DataChain.modIni.XichtBack_AR = "pokus2-3";
+  DataChain.modIni.OptionsColumns = 3;
+  DataChain.modIni.GameInit_Separate_Files = true;
+}
+
+std::string ModLabel() { return DataChain.modActive ? DataChain.modDisplayName : std::string(kDefaultModEntry); }
+
+// The new mod's data did not all load: the mod the game had is taken again, whose
+// data loaded before; should it no longer load either, the game's own data are
+// taken. Adds to error what the game runs on now.
+void TakeBack(const TModSnapshot& previous, std::string& error) {
+  PutBack(previous);
+  try {
+    TakeModData(DataChain.modActive ? MakeModPak(DataChain.modName) : nullptr);
+    error += " The game stays on '" + ModLabel() + "'.";
+    return;
+  } catch (const std::exception& e) {
+    error += " '" + ModLabel() + "' does not load again either: " + e.what();
+  }
+  PutBack(previous);
+  SetDefaultValues();
+  TakeModData(nullptr);
+  error += " The game is on 'Default'.";
+}
+
 bool SwitchMod(const TModSnapshot& previous, std::string& error) {
   std::unique_ptr<foundation::TPak> pak;
   if (DataChain.modActive) {
@@ -215,9 +251,17 @@ bool SwitchMod(const TModSnapshot& previous, std::string& error) {
       return false;
     }
   }
-  TakeModData(std::move(pak));
-  foundation::WriteLog(4, "QuelOGL: the mod is now " +
-                              (DataChain.modActive ? DataChain.modDisplayName : std::string(kDefaultModEntry)));
+  // A damaged file among the mod's definitions, pictures or interface files
+  // stops the switch where it is read; what the switch let go of is taken again.
+  try {
+    TakeModData(std::move(pak));
+  } catch (const std::exception& e) {
+    error = "The mod '" + ModLabel() + "' cannot be used: " + e.what() + ".";
+    TakeBack(previous, error);
+    foundation::WriteLog(4, "QuelOGL: " + error);
+    return false;
+  }
+  foundation::WriteLog(4, "QuelOGL: the mod is now " + ModLabel());
   return true;
 }
 
@@ -241,18 +285,7 @@ bool SelectModByName(const std::string& name, std::string& error) {
   error.clear();
   const TModSnapshot previous = TakeSnapshot();
   if (name == kDefaultModEntry) {
-    DataChain.modName.clear();
-    DataChain.modDisplayName.clear();
-    DataChain.modIni.Mod_Music.clear();
-    DataChain.modVersionText.clear();
-    DataChain.modVersionNumber = 0;
-    DataChain.modActive = false;
-    DataChain.modIni.NewMainMenu = false;
-    DataChain.modIni.XichtBack_US = "us-pozadi";
-    DataChain.modIni.XichtBack_RU = "pokus2-3";
-    DataChain.modIni.XichtBack_AR = "pokus2-3";
-    DataChain.modIni.OptionsColumns = 3;
-    DataChain.modIni.GameInit_Separate_Files = true;
+    SetDefaultValues();
     return SwitchMod(previous, error);
   }
   for (const TModEntry& mod : ListMods()) {

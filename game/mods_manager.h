@@ -14,8 +14,11 @@
 // The switch is whole or not at all: the new mod's archive is opened before
 // anything of the current mod is let go, and a mod whose folder name is not one
 // plain name or whose archive does not open leaves the current mod in place,
-// with the reason for the player. Allow and disallow list entries that are not
-// one plain name are dropped.
+// with the reason for the player. A damaged file that stops the loading of the
+// new mod's texts, interface, definitions or pictures is named to the player
+// with what is wrong, and the game takes the mod it had again (whose data loaded
+// before); only when that no longer loads either does it take no mod. Allow and
+// disallow list entries that are not one plain name are dropped.
 //
 // What controls hold stays valid across a switch: the interface fonts are read
 // again from the new data chain into the objects the controls point to, the

@@ -199,6 +199,61 @@ TEST_F(ModSwitch, AModThatDoesNotOpenLeavesTheCurrentOneWithTheReason) {
   EXPECT_FALSE(SelectModByName("No such mod", error));
 }
 
+// A mod whose picture set or definitions file is damaged: the switch says which
+// file and what is wrong, and the game goes on with the mod it had, its texts,
+// missions, definitions and pictures all there.
+TEST_F(ModSwitch, AModWithADamagedFileNamesItAndKeepsTheCurrentMod) {
+  graphics::PictureRecord arrow;
+  arrow.width = 7;
+  arrow.height = 9;
+  arrow.data = graphics::EncodeX(7, 9, std::vector<int16_t>(7 * 9, 240));
+  const std::vector<uint8_t> set = graphics::WritePictureSet('X', {arrow});
+  const std::vector<uint8_t> palette = graphics::WritePalette16(std::vector<uint16_t>(256, 0x07FF));
+  struct Damage {
+    const char* file;      // under mods/Cracked/
+    std::string bytes;
+    const char* named;     // what the error names
+  };
+  const Damage cases[] = {
+      {"cursors/default.p16", std::string("\x01\x02\x03", 3), "cursors\\default.p16: a palette of 3 bytes"},
+      {"Data/gameinit/nations.txt", "GAMEINIT\r\nNATIONS\r\n  NATION 0 NAME\r\n", "gameinit\\nations.txt: Unexpected"},
+  };
+  session::game_init();
+  graphics::load_all_graphics();
+  std::string error;
+  ASSERT_TRUE(SelectModByName(kSecondMod, error)) << error;
+  const std::u16string modSkirmish = foundation::GetText(539);
+  const std::string label = simulation::Definitions.def_nations.nation_label;
+  for (const Damage& d : cases) {
+    SCOPED_TRACE(d.file);
+    fs::remove_all(folder_->Program() / "mods" / "Cracked");
+    folder_->Write("mods/Cracked.ini", "[Main]\r\nMod=Cracked mod\r\n");
+    folder_->Write("mods/Cracked/cursors/default.gmx", std::string(set.begin(), set.end()));
+    folder_->Write("mods/Cracked/cursors/default.p16", std::string(palette.begin(), palette.end()));
+    folder_->Write(std::string("mods/Cracked/") + d.file, d.bytes);
+    EXPECT_FALSE(SelectModByName("Cracked mod", error));
+    EXPECT_NE(error.find("Cracked mod"), std::string::npos) << error;
+    EXPECT_NE(error.find(d.named), std::string::npos) << error;
+    EXPECT_EQ(foundation::DataChain.modName, kSecondFolder);
+    EXPECT_EQ(foundation::DataChain.modDisplayName, kSecondMod);
+    EXPECT_EQ(foundation::GetText(539), modSkirmish) << "the current mod's texts";
+    EXPECT_TRUE(Lists(kSecondMission)) << "the current mod's missions";
+    EXPECT_EQ(simulation::Definitions.def_nations.nation_label, label) << "the current mod's definitions";
+    const graphics::TPicSet* cursor = graphics::GraphicsSets.cursors[0].set.get();
+    EXPECT_TRUE(cursor && cursor->Count() >= 1) << "the current mod's pictures";
+  }
+  // The mod the game had damaged meanwhile too: the game's own data are taken.
+  folder_->Write("mods/Frost/cursors/default.p16", std::string("\x01", 1));
+  EXPECT_FALSE(SelectModByName("Cracked mod", error));
+  EXPECT_NE(error.find("The game is on 'Default'"), std::string::npos) << error;
+  EXPECT_FALSE(foundation::DataChain.modActive);
+  EXPECT_FALSE(Lists(kSecondMission));
+  EXPECT_NE(graphics::GraphicsSets.cursors[0].set, nullptr);
+  EXPECT_TRUE(SelectModByName(kDefaultModEntry, error)) << error;
+  graphics::free_all_graphics();
+  session::game_done();
+}
+
 // The multiplayer session made before a switch joins and hosts with the new
 // mod; "Default" gives back the join of no mod.
 TEST_F(ModSwitch, TheMultiplayerSessionNamesTheNewMod) {

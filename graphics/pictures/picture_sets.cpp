@@ -143,6 +143,12 @@ void TPicSet::FreeFst() { substitution.reset(); }
 bool TPicSet::load_fstfile(std::string_view name_in) {
   auto bytes = ReadPictureFile(name_in);
   if (!bytes) return false;
+  // The file's name with what is wrong, for the player whose mod holds it.
+  const int64_t count = bytes->size() >= 2 ? static_cast<int16_t>((*bytes)[0] | ((*bytes)[1] << 8)) : -1;
+  QUEL_ASSERT(count >= 0 && static_cast<int64_t>(bytes->size()) == 2 * count + 2,
+              std::string(name_in) + ": a substitution table of " + std::to_string(bytes->size()) +
+                  " bytes, not two bytes for its count and two for each entry",
+              kPictureSetsUnit);
   load_fstfile_image(*bytes);
   return true;
 }
@@ -317,6 +323,10 @@ void TPicSet::draw_picz_v(uint16_t n, layer16* layer, int32_t x, int32_t y, int3
 uint16_t* load_palfile(std::string_view name) {
   auto bytes = ReadPictureFile(name);
   if (!bytes) return nullptr;
+  // The file's name with what is wrong, for the player whose mod holds it.
+  QUEL_ASSERT(bytes->size() > 4,
+              std::string(name) + ": a palette of " + std::to_string(bytes->size()) + " bytes holds no colours",
+              kPictureSetsUnit);
   return load_palfile_image(*bytes);
 }
 

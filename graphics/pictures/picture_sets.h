@@ -121,7 +121,8 @@ class TPicSet {
   TPicSet& operator=(const TPicSet&) = delete;
 
   // Loads through the data chain; false when the file is missing (or, for the
-  // picture file, fails its check).
+  // picture file, fails its check). A substitution table of the wrong size fails
+  // an assertion naming the file.
   bool load_fstfile(std::string_view name);
   bool load_picfile(std::string_view name);
   // The same from a file image already in memory.
@@ -163,7 +164,7 @@ class TPicSet {
 };
 
 // A new 512-entry palette block from a .p16 file through the data chain, nil when
-// the file is missing.
+// the file is missing; a file of 4 bytes or fewer fails an assertion naming it.
 uint16_t* load_palfile(std::string_view name);
 // The same from a file image: the 256 colours (5-6-5) are taken from the start of
 // the file, a short file leaves the rest 0; converted to 5-5-5 when use565 is

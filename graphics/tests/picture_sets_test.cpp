@@ -139,7 +139,10 @@ TEST_F(PictureSets, LookupsClampAndFollowRedirectsOnce) {
   EXPECT_EQ(partial.GetPic(100), partial.GetPic(3));
 
   SetFiles()["bad.fst"] = {2, 0, 0, 0};
-  EXPECT_EQ(AssertText([] { TPicSet bad("", false, "bad.fst"); }), "TPicSet.load_fstfile invalid file");
+  EXPECT_EQ(AssertText([] { TPicSet bad("", false, "bad.fst"); }),
+            "bad.fst: a substitution table of 4 bytes, not two bytes for its count and two for each entry");
+  std::vector<uint8_t> image = {2, 0, 0, 0};
+  EXPECT_EQ(AssertText([&] { partial.load_fstfile_image(image); }), "TPicSet.load_fstfile invalid file");
 }
 
 TEST_F(PictureSets, MissingAndEmptyNamesLeaveTheSetUnloaded) {
@@ -361,7 +364,7 @@ TEST_F(PictureSets, PaletteFiles) {
   EXPECT_NE(s[256], 0);
   free_pic_palette(s);
   SetFiles()["tiny.p16"] = {1, 2, 3, 4};
-  EXPECT_EQ(AssertText([] { load_palfile("tiny.p16"); }), "Assertion failure");
+  EXPECT_EQ(AssertText([] { load_palfile("tiny.p16"); }), "tiny.p16: a palette of 4 bytes holds no colours");
 
   // The software gamma applies to every loaded colour.
   BuildSoftwareGammaFrom(-300, 1);  // subtracts 300 from each channel: everything black
