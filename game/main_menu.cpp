@@ -7,6 +7,7 @@
 #include "foundation/game_tables.h"
 #include "foundation/log_channels.h"
 #include "foundation/pascal.h"
+#include "foundation/process_helpers.h"
 #include "foundation/text/language_texts.h"
 #include "game/achievements_panel.h"
 #include "game/campaign_road.h"
@@ -85,6 +86,27 @@ void WidenFrame(TDXImageFrame& frame, OElement element, int32_t width) {
   frame.ApplyElement(element, true);
 }
 
+// The text with every tag (ASCII, any case) replaced by the value.
+std::u16string ReplaceTag(std::u16string text, std::u16string_view tag, std::u16string_view value) {
+  const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
+  for (size_t at = 0; at + tag.size() <= text.size();) {
+    bool same = true;
+    for (size_t i = 0; i < tag.size() && same; ++i) same = lower(text[at + i]) == lower(tag[i]);
+    if (!same) {
+      ++at;
+      continue;
+    }
+    text.replace(at, tag.size(), value);
+    at += value.size();
+  }
+  return text;
+}
+
+bool HasTag(const std::u16string& text, std::u16string_view tag) { return ReplaceTag(text, tag, u"") != text; }
+
+// The labels' distance from the screen's edges.
+constexpr int32_t kBottomLabelSide = 10, kBottomLabelRise = 20;
+
 screens::TDesktopImg* Background() {
   screens::TGameScreen* screen = screens::ScreensState.GameScreen.Screen;
   return screen ? screen->BackgroundForm : nullptr;
@@ -94,7 +116,20 @@ screens::TDesktopImg* Background() {
 
 // --- Main menu ---
 
+std::u16string MenuVersionText(std::u16string text, bool modActive) {
+  const std::u16string program = foundation::AnsiToWide(foundation::ProcessState.versionText);
+  if (!modActive) return ReplaceTag(std::move(text), u"<VER>", program);
+  const std::u16string mod = foundation::AnsiToWide(foundation::DataChain.modVersionText);
+  if (!HasTag(text, u"<MODVER>")) return ReplaceTag(std::move(text), u"<VER>", mod);
+  return ReplaceTag(ReplaceTag(std::move(text), u"<MODVER>", mod), u"<VER>", program);
+}
+
+bool MenuMultiplayerOff() {
+  return foundation::DataChain.modActive && foundation::DataChain.modIni.Req_Ver == "1.09";
+}
+
 TMainMenu_ver2::~TMainMenu_ver2() {
+  FreeControl(VersionLabel);
   FreeControl(SteamLabel);
   for (TDXImageButton*& b : Buttons) FreeControl(b);
   FreeControl(Frame);
@@ -114,6 +149,8 @@ void TMainMenu_ver2::FormCreate() {
   Buttons[7]->IsCancel = true;
   SteamLabel = NewControl<TDXLabel>(this, 0, 0, 0, 0, u"steamlabel");
   SteamLabel->AutoSize = true;
+  VersionLabel = NewControl<TDXLabel>(this, 0, 0, 0, 0, u"Choose side why");
+  VersionLabel->AutoSize = true;
 }
 
 void TMainMenu_ver2::FormShow() {
@@ -123,8 +160,13 @@ void TMainMenu_ver2::FormShow() {
   if (LastInterfaceType != graphics::DisplayState.UIType) {
     LastInterfaceType = graphics::DisplayState.UIType;
     // The captions again: a mod switch brings other texts.
-    for (size_t i = 2; i < Buttons.size(); ++i)
+    for (size_t i = 2; i < Buttons.size(); ++i) {
       Buttons[i]->ApplyTemplateElement("MainMenu", kMenuButtons[i].element, foundation::GetText(kMenuButtons[i].command));
+      OElement e;
+      GetTemplateElement("MainMenu", kMenuButtons[i].element, e);
+      Buttons[i]->Enabled = !e.NotEnabled;
+    }
+    if (MenuMultiplayerOff()) Buttons[3]->Enabled = false;
     OElement window;
     GetTemplateElement("MainMenu", "window", window);
     Frame->ApplyElement(window, true);
@@ -142,6 +184,7 @@ void TMainMenu_ver2::FormShow() {
     }
     SetBounds(0, 0, Frame->Width, Frame->Height);
     CenterOnScreen();
+    CaptionVersionLabel();
     CaptionSteamLabel();
   }
   CaptionUserButton();
@@ -192,8 +235,30 @@ void TMainMenu_ver2::CaptionSteamLabel() {
     SteamLabel->Canvas->Font = graphics::GetUIColor("Label text", colour);
   SteamLabel->Colour = colour;
   SteamLabel->SetCaption(text);
-  SteamLabel->SetBounds(10 - Left, graphics::DisplayState.VirtualScreenHeight - 20 - Top,
-                        SteamLabel->Canvas->TextWidth(text), SteamLabel->Canvas->FontHeight());
+  SteamLabel->SetBounds(0, 0, SteamLabel->Canvas->TextWidth(text), SteamLabel->Canvas->FontHeight());
+  PlaceBottomLabels();
+}
+
+void TMainMenu_ver2::CaptionVersionLabel() {
+  const std::u16string text = MenuVersionText(foundation::GetText(kTextMenuVersion), foundation::DataChain.modActive);
+  OElement ver;
+  GetTemplateElement("MainMenu", "ver", ver);
+  int32_t colour = 0xFFFFFF;
+  if (!ver.TextStyle.empty()) VersionLabel->Canvas->Font = graphics::GetUIColor(ver.TextStyle, colour);
+  VersionLabel->Colour = colour;
+  VersionLabel->SetCaption(text);
+  VersionLabel->SetBounds(0, 0, VersionLabel->Canvas->TextWidth(text), VersionLabel->Canvas->FontHeight());
+  PlaceBottomLabels();
+}
+
+void TMainMenu_ver2::PlaceBottomLabels() {
+  const bool swapped = foundation::DataChain.modActive && foundation::DataChain.modIni.Mod_Ver_Align == 1;
+  TDXLabel* right = swapped ? SteamLabel : VersionLabel;
+  TDXLabel* left = swapped ? VersionLabel : SteamLabel;
+  const int32_t top = graphics::DisplayState.VirtualScreenHeight - kBottomLabelRise - Top;
+  left->SetBounds(kBottomLabelSide - Left, top, left->Width, left->Height);
+  right->SetBounds(graphics::DisplayState.VirtualScreenWidth - kBottomLabelSide - right->Width - Left, top, right->Width,
+                   right->Height);
 }
 
 void TMainMenu_ver2::CaptionUserButton() {

@@ -13,6 +13,12 @@
 // options, the mods window and the achievements show as panels beside the
 // menu instead of in its place; a menu button closes them.
 //
+// The version line at the bottom right of the screen names the program's
+// version, and a mod's; the store's line sits at the bottom left (the two swap
+// when the mod's ini sets Mod_Ver_Align to 1). A mod that names no program
+// version it needs (Req_Ver left at its default) turns the multiplayer button
+// off: its data may not be what the other players' games run.
+//
 // Both forms lay themselves out from the templates "MainMenu", "Profile" and
 // "Profile listbox" of the interface definitions; the menu keeps the nation
 // look the program runs with.
@@ -54,6 +60,16 @@ inline constexpr int32_t PlayGroup = 1116;     // the new style's group of the g
 inline constexpr int32_t Achievements = 1117;  // the new style's achievements panel
 }  // namespace menu_command
 
+// The menu's version line: the text with its "<VER>" tags (any case) giving the
+// program's version; with a mod active its "<MODVER>" tags give the mod's, or,
+// when it has none, its "<VER>" tags do.
+std::u16string MenuVersionText(std::u16string text, bool modActive);
+// The multiplayer button is off: a mod is active whose ini names no program
+// version it needs other than the default.
+bool MenuMultiplayerOff();
+// The menu's version line text.
+inline constexpr int32_t kTextMenuVersion = 1024;
+
 // The question about an interrupted game.
 inline constexpr int32_t kTextInterruptedGame = 603;
 // The game's words for a part of the game whose data is not there.
@@ -74,6 +90,8 @@ class TMainMenu_ver2 : public toolkit::TDXForm {
   // "steamlabel": the store's current players and the achievements unlocked of
   // those the store knows, at the bottom left of the screen.
   toolkit::TDXLabel* SteamLabel = nullptr;
+  // "Choose side why": the program's and the mod's version, at the bottom right.
+  toolkit::TDXLabel* VersionLabel = nullptr;
   int32_t LastInterfaceType = -1;
 
   void FormCreate() override;
@@ -84,6 +102,11 @@ class TMainMenu_ver2 : public toolkit::TDXForm {
   void CaptionUserButton();
   // "P: <players> A: <unlocked>/<known>".
   void CaptionSteamLabel();
+  // The version line from text 1024 in the element "ver"'s font and colour.
+  void CaptionVersionLabel();
+  // The version line at the right screen edge and the store's at the left, or
+  // the other way round when the mod's ini asks.
+  void PlaceBottomLabels();
   // The new style's play group hidden, and its panels.
   void CloseGroup();
   void ClosePanels();

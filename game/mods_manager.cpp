@@ -18,6 +18,7 @@
 #include "game/achievements_panel.h"
 #include "game/main_menu.h"
 #include "game/mods_window.h"
+#include "game/sequences/sequences_state.h"
 #include "game/side_choice.h"
 #include "game/skirmish_list.h"
 #include "game/title_form.h"
@@ -258,10 +259,10 @@ bool SwitchMod(const TModSnapshot& previous, std::string& error) {
   } catch (const std::exception& e) {
     error = "The mod '" + ModLabel() + "' cannot be used: " + e.what() + ".";
     TakeBack(previous, error);
-    foundation::WriteLog(4, "QuelOGL: " + error);
+    SayShellLine(error);
     return false;
   }
-  foundation::WriteLog(4, "QuelOGL: the mod is now " + ModLabel());
+  SayShellLine("the mod is now " + ModLabel());
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include "screens/game_screen.h"
 #include "screens/help_viewer.h"
 #include "screens/message_log_form.h"
+#include "toolkit/plain_controls.h"
 #include "toolkit/template_controls.h"
 #include "toolkit/template_text_controls.h"
 #include "screens/screens_state.h"
@@ -68,8 +69,9 @@ std::string ModPart() {
   return line;
 }
 
-// "menu <button>@<x>,<y> ..." with the middles of the main menu's shown buttons
-// while it shows, and the achievements panel's lines while it shows.
+// "menu <button>@<x>,<y> ... off <button> ... version <left>-<right> <text>;"
+// with the middles of the main menu's shown buttons, those of them that are
+// off, and its version line while it shows, and the achievements panel's lines while it shows.
 std::string MenuPart() {
   std::string line;
   if (const TMainMenu_ver2* menu = GameShellState.mainMenu; menu && menu->Visible) {
@@ -80,6 +82,13 @@ std::string MenuPart() {
       line += " " + std::to_string(i) + "@" + std::to_string(b->ScreenLeft() + b->Width / 2) + "," +
               std::to_string(b->ScreenTop() + b->Height / 2);
     }
+    for (size_t i = 1; i < menu->Buttons.size(); ++i)
+      if (const toolkit::TDXImageButton* b = menu->Buttons[i]; b && b->Visible && !b->Enabled)
+        line += " off " + std::to_string(i);
+    // The version line: its left and right screen edge and its text.
+    if (const toolkit::TDXLabel* v = menu->VersionLabel)
+      line += " version " + std::to_string(v->ScreenLeft()) + "-" + std::to_string(v->ScreenLeft() + v->Width) + " " +
+              foundation::WideToUtf8(v->Caption) + ";";
   }
   if (const TAchievements* panel = GameShellState.achievementsPanel; panel && panel->Visible)
     line += " achievements " + ListLines(panel->List);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "foundation/archive/data_chain.h"
 #include "foundation/game_tables.h"
@@ -71,6 +72,36 @@ class ShellWindows : public ::testing::Test {
   int32_t& answer = GameShellState.answers.button;
   std::u16string& typed = GameShellState.answers.name;
 };
+
+// The version line's tags: the program's version without a mod; with one, the
+// mod's in "<MODVER>", or in "<VER>" when the text has no "<MODVER>".
+TEST(MainMenuVersion, TheTagsGiveTheProgramsAndTheModsVersion) {
+  foundation::DataChain.modVersionText = "2.5";
+  struct Case {
+    const char16_t* text;
+    bool mod;
+    const char16_t* shown;
+  };
+  for (const Case& c : {Case{u"Version <VER>", false, u"Version 1.12.8"},
+                        Case{u"<ver>/<Ver> <MODVER>", false, u"1.12.8/1.12.8 <MODVER>"},
+                        Case{u"Version <VER>", true, u"Version 2.5"},
+                        Case{u"Mod <modver> on <VER>", true, u"Mod 2.5 on 1.12.8"},
+                        Case{u"<VER", true, u"<VER"}})
+    EXPECT_EQ(foundation::WideToUtf8(MenuVersionText(c.text, c.mod)), foundation::WideToUtf8(c.shown)) << c.mod;
+  foundation::DataChain.modVersionText.clear();
+}
+
+// Multiplayer is off only under a mod that names the default program version.
+TEST(MainMenuVersion, MultiplayerIsOffUnderAModOfTheDefaultRequiredVersion) {
+  for (const auto& [active, required, off] : {std::tuple{true, "1.09", true}, std::tuple{true, "1.12.8", false},
+                                              std::tuple{false, "1.09", false}, std::tuple{true, "1.09 (", false}}) {
+    foundation::DataChain.modActive = active;
+    foundation::DataChain.modIni.Req_Ver = required;
+    EXPECT_EQ(MenuMultiplayerOff(), off) << active << " " << required;
+  }
+  foundation::DataChain.modActive = false;
+  foundation::DataChain.modIni = {};
+}
 
 TEST_F(ShellWindows, CreditsShowTheTitleWindowAndItsCloseBringsTheMenuBack) {
   std::vector<toolkit::TNamedColour> named;

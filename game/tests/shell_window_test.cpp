@@ -183,6 +183,30 @@ class ShellWindow : public ::testing::Test {
     return entries;
   }
 
+  // The menu's version line as the shell line gives it: its left and right
+  // edge and its text.
+  struct VersionLine {
+    int left = -1, right = -1;
+    std::string text;
+  };
+  VersionLine Version() const {
+    const std::string line = Last("QuelOGL: shell ");
+    const size_t at = line.find(" version ");
+    VersionLine v;
+    if (at == std::string::npos) return v;
+    const std::string rest = line.substr(at + 9);
+    const size_t blank = rest.find(' '), end = rest.find(';');
+    if (blank == std::string::npos || end == std::string::npos ||
+        std::sscanf(rest.c_str(), "%d-%d", &v.left, &v.right) != 2)
+      return v;
+    v.text = rest.substr(blank + 1, end - blank - 1);
+    return v;
+  }
+  // The version line once it reads the text.
+  bool WaitForVersion(const std::string& text) {
+    return WaitUntil([&] { return Version().text == text; }, std::chrono::seconds(20));
+  }
+
   void Click(int x, int y) {
     XWarpPointer(display_, 0, window_, 0, 0, 0, 0, x, y);
     XSync(display_, False);
@@ -291,15 +315,20 @@ TEST_F(ShellWindow, CreditsPlayAndEnd) {
   ASSERT_TRUE(WaitForForm("MainMenu")) << Last("QuelOGL: form ");
 }
 
-// The mods window: the second mod brings its icy button texts and its own
-// mission into the skirmish list, and the mission plays; Default takes both
-// away again.
+// The mods window: the second mod brings its icy button texts, its version line
+// and its own mission into the skirmish list, and the mission plays; a mod with
+// a damaged palette is refused with the file named and the game stays on the
+// second mod; Default takes everything away again.
 TEST_F(ShellWindow, TheSecondModShowsItsSkinAndMissionAndDefaultComesBack) {
+  const fs::path mods = root_ / "program" / "mods";
+  fs::create_directories(mods / "Cracked" / "cursors");
+  std::ofstream(mods / "Cracked.ini") << "[Main]\r\nMod=Cracked\r\nReq_Ver=1.12.8\r\n";
+  std::ofstream(mods / "Cracked" / "cursors" / "default.p16") << "abc";
   Start();
   const int listLeft = (kShellWidth - 312) / 2, listTop = 19 + (450 - 19 - 264) / 2;
   // The windows' lines start 8 pixels inside the list at 18, 24 and are 19 apart.
   const auto row = [&](int index) { return listTop + 24 + 8 + 19 * index + 9; };
-  const auto pickMod = [&](const std::string& name) {
+  const auto chooseMod = [&](const std::string& name) {
     ASSERT_TRUE(WaitForForm("MainMenu")) << Last("QuelOGL: form ");
     Click(kMenuX, kMenuModsY);
     ASSERT_TRUE(WaitForForm("Mods")) << Last("QuelOGL: form ");
@@ -309,8 +338,27 @@ TEST_F(ShellWindow, TheSecondModShowsItsSkinAndMissionAndDefaultComesBack) {
     ASSERT_NE(it, mods.end()) << name << " is not listed: " << Last("QuelOGL: shell ");
     Click(listLeft + 18 + 8 + 30, row(static_cast<int>(it - mods.begin())));
     Click(listLeft + 196 + 48, listTop + 24 + 12);
+  };
+  const auto pickMod = [&](const std::string& name) {
+    chooseMod(name);
     ASSERT_TRUE(WaitForShellPart(" mod " + name)) << Last("QuelOGL: shell ");
     ASSERT_TRUE(WaitForForm("MainMenu")) << Last("QuelOGL: form ");
+  };
+  // The version line ends 10 pixels from the screen's right edge, lit; the
+  // multiplayer button is on (both mods name the program version they need).
+  const auto versionShown = [&](const std::string& text) {
+    ASSERT_TRUE(WaitForVersion(text)) << Last("QuelOGL: shell ");
+    const VersionLine v = Version();
+    EXPECT_EQ(v.right, kShellWidth - 10);
+    EXPECT_GT(v.left, kShellWidth / 2);
+    EXPECT_EQ(Last("QuelOGL: shell ").find(" off "), std::string::npos) << Last("QuelOGL: shell ");
+    // Its letters are bright over the menu picture's dark ground, in either skin.
+    const Capture shot = Shot();
+    int bright = 0;
+    for (int y = kShellHeight - 20; y < kShellHeight; ++y)
+      for (int x = std::max(v.left, 0); x < v.right; ++x)
+        bright += ((shot.At(x, y) >> 8) & 0xFF) > 180;
+    EXPECT_GT(bright, 30) << "the version line is not drawn";
   };
   const auto skirmishList = [&] {
     Click(kMenuX, kMenuSkirmishY);
@@ -349,8 +397,11 @@ TEST_F(ShellWindow, TheSecondModShowsItsSkinAndMissionAndDefaultComesBack) {
   const std::vector<bool> gameFont = textMask();
   const size_t gameLit = std::count(gameFont.begin(), gameFont.end(), true);
   ASSERT_GT(gameLit, 500u) << "no menu texts";
+  versionShown("Version 1.12.8_OGL");
+  Keep(Shot(), "mods_default_menu");
 
   pickMod("Frozen Valley");
+  versionShown("Frozen Valley 1.0 on 1.12.8_OGL");
   Capture menu;
   EXPECT_TRUE(WaitUntil([&] {
     menu = Shot();
@@ -369,6 +420,19 @@ TEST_F(ShellWindow, TheSecondModShowsItsSkinAndMissionAndDefaultComesBack) {
     return Shot().Count(60, 300, 20, 24, kIcyCursor, 8);
   };
   EXPECT_TRUE(WaitUntil([&] { return icyCursor() > 30; }, std::chrono::seconds(10))) << "the mod's cursor is not shown";
+  // The damaged mod: the player reads which file is wrong, and the game goes on
+  // with the second mod.
+  chooseMod("Cracked");
+  ASSERT_TRUE(WaitForForm("ShellMessage")) << Last("QuelOGL: form ");
+  const std::string refused = Last("QuelOGL: The mod 'Cracked' cannot be used: ");
+  EXPECT_NE(refused.find("cursors\\default.p16: a palette of 3 bytes holds no colours"), std::string::npos) << refused;
+  EXPECT_NE(refused.find("The game stays on 'Frozen Valley'"), std::string::npos) << refused;
+  Keep(Shot(), "mods_damaged_mod_message");
+  Key(XK_Return);
+  ASSERT_TRUE(WaitForForm("MainMenu")) << Last("QuelOGL: form ");
+  ASSERT_TRUE(WaitForShellPart(" mod Frozen Valley")) << Last("QuelOGL: shell ");
+  versionShown("Frozen Valley 1.0 on 1.12.8_OGL");
+  EXPECT_TRUE(WaitUntil([&] { return icyPixels() > 100; }, std::chrono::seconds(10))) << "the mod's skin went";
   std::vector<std::string> missions = skirmishList();
   const auto frost = std::find(missions.begin(), missions.end(), "FrostValley");
   ASSERT_NE(frost, missions.end()) << Last("QuelOGL: shell ");
@@ -403,6 +467,7 @@ TEST_F(ShellWindow, TheSecondModShowsItsSkinAndMissionAndDefaultComesBack) {
   Click((kShellWidth - 216) / 2 + 14 + 40, (kShellHeight - 96) / 2 + 66 + 12);
 
   pickMod("Default");
+  versionShown("Version 1.12.8_OGL");
   EXPECT_TRUE(WaitUntil([&] { return icyPixels() < 20; }, std::chrono::seconds(10))) << "the icy skin stayed";
   EXPECT_TRUE(WaitUntil([&] { return differing(textMask(), gameFont) < gameLit / 20; }, std::chrono::seconds(10)))
       << "the mod's fonts stayed";
@@ -421,7 +486,8 @@ TEST_F(ShellWindow, TheSecondModShowsItsSkinAndMissionAndDefaultComesBack) {
 TEST_F(ShellWindow, ANewStyleModsMenuOpensItsGroupAndItsPanels) {
   const fs::path mods = root_ / "program" / "mods";
   fs::create_directories(mods / "NewLook");
-  std::ofstream(mods / "NewLook.ini") << "[Main]\r\nMod=New Look\r\nMod_Ver=1.0\r\nReq_Ver=1.12.8\r\nNewMainMenu=1\r\n";
+  // No Req_Ver: the mod names no program version it needs, and multiplayer is off.
+  std::ofstream(mods / "NewLook.ini") << "[Main]\r\nMod=New Look\r\nMod_Ver=2.0\r\nNewMainMenu=1\r\n";
   Start();
   // The menu's shown buttons by number, with their middles.
   const auto buttons = [&] {
@@ -469,6 +535,8 @@ TEST_F(ShellWindow, ANewStyleModsMenuOpensItsGroupAndItsPanels) {
   EXPECT_LT(at[10].second, at[4].second);
   Click(at[9].first, at[9].second);
   ASSERT_TRUE(showing({1, 2, 3, 4, 5, 6, 7, 8, 9, 10})) << Last("QuelOGL: shell ");
+  EXPECT_NE(Last("QuelOGL: shell ").find(" off 3 version "), std::string::npos) << Last("QuelOGL: shell ");
+  EXPECT_EQ(Version().text, "Version 2.0") << "the mod's version in the program's place";
   at = buttons();
   // The group's column: the buttons 224 wide, 40 apart.
   EXPECT_EQ(at[2].first, at[9].first + 224 + 40);
@@ -476,6 +544,12 @@ TEST_F(ShellWindow, ANewStyleModsMenuOpensItsGroupAndItsPanels) {
   EXPECT_EQ(at[3].second, at[10].second);
   EXPECT_EQ(at[8].first, at[4].first + 224 + 40);
   Keep(Shot(), "new_menu_group");
+  // The multiplayer button that is off opens nothing; the play group's button
+  // after it still answers.
+  Click(at[3].first, at[3].second);
+  Click(at[9].first, at[9].second);
+  ASSERT_TRUE(showing({1, 4, 5, 6, 7, 9, 10})) << Last("QuelOGL: shell ");
+  for (const std::string& line : Lines()) EXPECT_EQ(line.find("OPSerMulti"), std::string::npos) << line;
   // The achievements close the group and show beside the menu.
   Click(at[10].first, at[10].second);
   ASSERT_TRUE(WaitForShellPart(" achievements - ACH_EON,")) << Last("QuelOGL: shell ");
@@ -507,6 +581,7 @@ TEST_F(ShellWindow, ANewStyleModsMenuOpensItsGroupAndItsPanels) {
   Click(modsLeft + 196 - 90 + 48, listTop + 24 + 12);
   ASSERT_TRUE(WaitForShellPart(" mod Default")) << Last("QuelOGL: shell ");
   ASSERT_TRUE(showing({1, 2, 3, 4, 5, 6, 7, 8})) << Last("QuelOGL: shell ");
+  EXPECT_EQ(Last("QuelOGL: shell ").find(" off "), std::string::npos) << "multiplayer is on again without a mod";
   at = buttons();
   EXPECT_EQ(at[2].first, kMenuX) << "the old style's one column";
   EXPECT_EQ(at[4].second, kMenuModsY);
