@@ -272,13 +272,15 @@ bool expand_human(TSearchWork& w, PQMUnit object, int32_t limit, bool useHeurist
       if (digits < 4) shift = 4 * digits;
     }
     THumanCell* const from = cells + search_cell(e.x, e.y);
+    // Every neighbour of a hex away from the grid's edge lies in the grid.
+    const bool inside = e.x >= 1 && e.x < kSearchColumns - 1 && e.y >= 1 && e.y < kSearchRows - 1;
 #pragma GCC unroll 6
     for (size_t k = 0; k < 6; ++k) {
       THumanCell& c = from[kNeighbourSteps.cell[k]];
       const bool fresh = c.stamp == epoch;
       if ((fresh ? c.cost : kUnreached) <= e.cost + kStepCostFloor) continue;
       const int32_t nx = e.x + kNeighbourSteps.column[k], ny = e.y + kNeighbourSteps.row[k];
-      if (!in_search_grid(nx, ny)) continue;
+      if (!inside && !in_search_grid(nx, ny)) continue;
       if (!fresh) {
         THumanCell::blank(c);
         c.stamp = epoch;
@@ -289,7 +291,7 @@ bool expand_human(TSearchWork& w, PQMUnit object, int32_t limit, bool useHeurist
       const int32_t cost = std::min(e.cost + step, kMaxPathCost);
       if (cost >= c.cost) continue;
       const int32_t plan = shift >= 0 ? e.plan | ((d + 1) << shift) : e.plan;
-      if (c.goal != kNoGoal) {
+      if (c.goal != kNoGoal) [[unlikely]] {
         const int32_t total = cost + kGoalWeight * c.goal;
         if (total < w.bestCost) {
           w.bestCost = total;
