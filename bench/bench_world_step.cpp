@@ -154,7 +154,7 @@ BENCHMARK(BM_Step20000ThirtyPercentSpread)->Unit(benchmark::kMillisecond);
 uint64_t SightMarksDigest() {
   uint64_t h = 1469598103934665603ULL;
   map::ForEachMapHex([&](int32_t, int32_t, const map::THexCell& cell) {
-    h = (h ^ cell.explored) * 1099511628211ULL;
+    h = (h ^ cell.explored()) * 1099511628211ULL;
     for (const uint8_t kind : map::LastSeenKinds(cell)) h = (h ^ kind) * 1099511628211ULL;
   });
   return h;

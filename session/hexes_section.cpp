@@ -50,7 +50,7 @@ void read_hex_token(savestream& s, map::THexCell& hex, int32_t col, int32_t row)
       case 'v': hex.height_level = static_cast<uint8_t>(s.sl_digits_next()); break;
       case 's': hex.slope = static_cast<uint8_t>(s.sl_digits_next()); break;
       case 'h': hex.height_level2 = static_cast<uint8_t>(s.sl_digits_next()); break;
-      case 'f': hex.explored = static_cast<uint8_t>(s.sl_digits_next()); break;
+      case 'f': hex.explored() = static_cast<uint8_t>(s.sl_digits_next()); break;
       case 'u': hex.blocked = static_cast<uint8_t>(s.sl_digits_next()); break;
       case 'S': hex.selection = 1; break;
       case 'g': {
@@ -137,7 +137,7 @@ void WriteHexesSection(savestream& s) {
       if (h.height_level != 0) s.sl_digits_add_tagged('v', h.height_level);
       if (h.slope != 0) s.sl_digits_add_tagged('s', h.slope);
       if (h.height_level2 != 0) s.sl_digits_add_tagged('h', h.height_level2);
-      if (h.explored != 0) s.sl_digits_add_tagged('f', h.explored);
+      if (h.explored() != 0) s.sl_digits_add_tagged('f', h.explored());
       if (h.blocked != 0) s.sl_digits_add_tagged('u', h.blocked);
       if (h.selection != 0) s.sl_digits_add_char('S');
       if (h.grass_summary != of_nodes.at(col, row)) s.sl_digits_add_tagged('g', h.grass_summary);

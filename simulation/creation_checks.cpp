@@ -231,7 +231,7 @@ bool can_create_building(tbuildingcreate& r, bool keep_shape, int32_t& error_cod
       if (fixed || movable_refuses) return refuse_site(r, "Cannot build on another unit");
     }
     if (!keep_shape && check_fog &&
-        (cell.explored & (1u << (foundation::GameTables.PlayerSide % 8))) == 0) {
+        (cell.explored() & (1u << (foundation::GameTables.PlayerSide % 8))) == 0) {
       return refuse_site(r, "Cannot build on uknown");
     }
     if (cell.environment_object != nullptr) return refuse_site(r, "Cannot build on environment");

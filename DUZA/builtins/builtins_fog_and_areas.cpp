@@ -82,7 +82,7 @@ void BiasArea(int32_t side, int32_t area, int32_t bias) {
   if (slot < 0 || slot >= map::kVisionSlots) return;
   DuzaForEachAreaHex(area, [&](int32_t x, int32_t y) {
     map::ApplyHexSight(x, y, slot, bias);
-    if (bias < 0) map::Hex(x, y).explored &= static_cast<uint8_t>(~map::ExploredBit[static_cast<size_t>(slot)]);
+    if (bias < 0) map::Hex(x, y).explored() &= static_cast<uint8_t>(~map::ExploredBit[static_cast<size_t>(slot)]);
   });
 }
 void HideArea(TDuzaBuiltinCall& c) { BiasArea(c.Int(1), c.Int(2), -kShowBias); }

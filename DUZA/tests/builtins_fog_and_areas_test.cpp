@@ -47,7 +47,7 @@ class FogAndAreas : public ScriptWorld {
     return map::SightCounter(x, y, map::FogSideOf(side));
   }
   static bool Explored(int32_t x, int32_t y, int32_t side) {
-    return (map::Hex(x, y).explored & map::ExploredBit[static_cast<size_t>(map::FogSideOf(side))]) != 0;
+    return (map::Hex(x, y).explored() & map::ExploredBit[static_cast<size_t>(map::FogSideOf(side))]) != 0;
   }
   int32_t flower = 0, dot = 0, blobs = 0, petals = 0;
   ProgramRun last;

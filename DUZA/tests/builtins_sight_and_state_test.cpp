@@ -111,14 +111,14 @@ TEST_F(SightAndState, SightOfSides) {
 TEST_F(SightAndState, GreyAreaCountsWhatTheViewingSideExplored) {
   // The hill's hexes (4, 4), (5, 4), (6, 4), (6, 6): the fog shows (5, 4)
   // explored and the others never seen; side 1 sees (4, 4) now.
-  for (const auto& [x, y] : {std::pair{4, 4}, {5, 4}, {6, 4}, {6, 6}}) map::Hex(x, y).fog_code = 4;
-  map::Hex(5, 4).fog_code = 2 | 128;  // the redraw bit is no part of the state
+  for (const auto& [x, y] : {std::pair{4, 4}, {5, 4}, {6, 4}, {6, 6}}) map::Hex(x, y).fog_code() = 4;
+  map::Hex(5, 4).fog_code() = 2 | 128;  // the redraw bit is no part of the state
   map::MutableSightCounter(4, 4, 1) = 256;
   const std::string h = std::to_string(hill), far = std::to_string(offMap);
   EXPECT_EQ(Value("[SeeGreyArea(1, " + h + "), SeeGreyArea(2, " + h + "), SeeGreyArea(-1, " + h + "), SeeGreyArea(1, 0),"
                   " SeeGreyArea(1, " + far + "), SeeGreyArea(1, 2147483647)]"),
             "[2,1,1,0,0,0]");
-  map::Hex(6, 6).fog_code = 1;  // seen by the viewing side
+  map::Hex(6, 6).fog_code() = 1;  // seen by the viewing side
   EXPECT_EQ(Value("SeeGreyArea(2, " + h + ")"), "2");
 }
 

@@ -46,8 +46,8 @@ map::TNodeCell* GridNode(const map::TMapGrid& g, simulation::TPoint n) {
   return &g.node_rows[static_cast<size_t>(n.y)][n.x];
 }
 
-// A hex's cell and its seven nodes from the old grid onto the new one; the
-// new grid keeps its own place in the planes, its node kinds and its screen
+// A hex's cell, its marks and its seven nodes from the old grid onto the new
+// one; the new grid keeps its own place in the planes, its node kinds and its screen
 // sectors, and nothing stands on the copy yet.
 void CopyHex(const map::TMapGrid& from, int32_t c, int32_t r, map::TMapGrid& to, int32_t nc, int32_t nr) {
   map::THexCell& target = to.hex_rows[static_cast<size_t>(nr)][nc];
@@ -56,6 +56,7 @@ void CopyHex(const map::TMapGrid& from, int32_t c, int32_t r, map::TMapGrid& to,
   const uint8_t sector_neighbours = target.sector_neighbours;
   target = from.hex_rows[static_cast<size_t>(r)][c];
   target.plane_index = plane_index;
+  map::CopyHexMarks(from, c, r, to, nc, nr);
   target.sector_column = sector_column;
   target.sector_row = sector_row;
   target.sector_neighbours = sector_neighbours;

@@ -11,7 +11,7 @@ namespace map {
 // 4 never seen; bit 128 the redraw mark).
 bool ViewerSeesHex(int32_t x, int32_t y) {
   if (MapModel.CurrentMap == nullptr || !hex_in_map(x, y)) return false;
-  return MapViewData.SeeAll != 0 || (Hex(x, y).fog_code & 0x7F) == 1;
+  return MapViewData.SeeAll != 0 || (Hex(x, y).fog_code() & 0x7F) == 1;
 }
 
 }  // namespace map

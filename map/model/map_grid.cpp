@@ -86,6 +86,19 @@ TSightPlanes PlanesOf(const TMapGrid* g) {
   return planes;
 }
 
+// The mark planes of the grid's storage, nil pointers for nil.
+THexMarks MarksOf(const TMapGrid* g) {
+  THexMarks marks;
+  if (g == nullptr || !g->hex_marks) return marks;
+  const size_t plane = static_cast<size_t>(g->height) * kHexRowCells;
+  uint8_t* at = g->hex_marks.get();
+  marks.explored = at;
+  marks.fog_object_mark = at + plane;
+  marks.fog_code = at + 2 * plane;
+  for (size_t s = 0; s < kVisionSlots; ++s) marks.seen_kind[s] = at + (3 + s) * plane;
+  return marks;
+}
+
 }  // namespace
 
 void TPagesDeleter::operator()(void* p) const { FreeHugePages(p, bytes); }
@@ -152,8 +165,11 @@ TMapGrid* CreateMap(uint16_t width, uint16_t height) {
     auto& hex_block = g.hex_blocks[static_cast<size_t>(r)];
     if (!hex_block) hex_block = std::make_unique<THexCell[]>(kHexRowCells);
     g.hex_rows[static_cast<size_t>(r)] = hex_block.get();
-    for (int32_t c = g.first_column[static_cast<size_t>(r)]; c <= g.last_column[static_cast<size_t>(r)]; ++c) {
+    // Every cell of the row has its place, so that a cell off the map reads its
+    // own marks.
+    for (int32_t c = 0; c < kHexRowCells; ++c)
       hex_block[static_cast<size_t>(c)].plane_index = static_cast<uint32_t>(r * kHexRowCells + c);
+    for (int32_t c = g.first_column[static_cast<size_t>(r)]; c <= g.last_column[static_cast<size_t>(r)]; ++c) {
       const TPoint base = hex_base_node(c, r);
       for (const NodeOfHex& n : kHexNodes) Widen(g, base.x + n.dx, base.y + n.dy);
     }
@@ -161,6 +177,12 @@ TMapGrid* CreateMap(uint16_t width, uint16_t height) {
 
   const size_t plane_cells = static_cast<size_t>(h) * kHexRowCells * kVisionSlots;
   g.sight_words = ZeroedArray<int32_t>(plane_cells + kSightPlaneTail);
+  // The marks of a new map: nothing explored, no fog object, every kind never
+  // seen, every fog code that of a new hex.
+  const size_t mark_plane = static_cast<size_t>(h) * kHexRowCells;
+  g.hex_marks = ZeroedArray<uint8_t>(mark_plane * kHexMarkPlanes);
+  std::fill_n(g.hex_marks.get() + 2 * mark_plane, mark_plane, kNewFogCode);
+  std::fill_n(g.hex_marks.get() + 3 * mark_plane, mark_plane * kVisionSlots, kNeverSeenKind);
 
   const int32_t fr = g.first_row, lr = g.last_row;
   TRect b{28 * g.first_column[static_cast<size_t>(fr)] - 14 * fr - kMapMarginX, 18 * fr - kMapMarginY,
@@ -209,10 +231,12 @@ TMapGrid* CreateMap(uint16_t width, uint16_t height) {
   THexCell** const saved_hexes = MapModel.HexRows;
   TNodeCell** const saved_nodes = MapModel.NodeRows;
   const TSightPlanes saved_planes = MapModel.SightPlanes;
+  const THexMarks saved_marks = MapModel.HexMarks;
   MapModel.CurrentMap = grid.get();
   MapModel.HexRows = g.hex_rows.data();
   MapModel.NodeRows = g.node_rows.data();
   MapModel.SightPlanes = PlanesOf(&g);
+  MapModel.HexMarks = MarksOf(&g);
   if (kinds_known) return grid.release();
   try {
     SetNodeKinds(g);
@@ -221,6 +245,7 @@ TMapGrid* CreateMap(uint16_t width, uint16_t height) {
     MapModel.HexRows = saved_hexes;
     MapModel.NodeRows = saved_nodes;
     MapModel.SightPlanes = saved_planes;
+    MapModel.HexMarks = saved_marks;
     throw;
   }
   RememberNodeKinds(g);
@@ -265,6 +290,18 @@ void FreeCurrentMap() {
   MapModel.HexRows = nullptr;
   MapModel.NodeRows = nullptr;
   MapModel.SightPlanes = TSightPlanes{};
+  MapModel.HexMarks = THexMarks{};
+}
+
+void CopyHexMarks(const TMapGrid& from, int32_t column, int32_t row, const TMapGrid& to, int32_t to_column,
+                  int32_t to_row) {
+  const THexMarks source = MarksOf(&from), target = MarksOf(&to);
+  if (source.explored == nullptr || target.explored == nullptr) return;
+  const size_t a = HexPlace(column, row), b = HexPlace(to_column, to_row);
+  target.explored[b] = source.explored[a];
+  target.fog_object_mark[b] = source.fog_object_mark[a];
+  target.fog_code[b] = source.fog_code[a];
+  for (size_t s = 0; s < kVisionSlots; ++s) target.seen_kind[s][b] = source.seen_kind[s][a];
 }
 
 int64_t MapNodeCount() {

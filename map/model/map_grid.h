@@ -53,25 +53,23 @@ constexpr uint8_t kNodeNone = 255;        // not part of any hex
 // The vision slots: one per side that keeps its own sight counters.
 constexpr int32_t kVisionSlots = 9;
 
-// A cell is two cache lines, aligned to them: what the sight walk reads and
-// writes comes first, so that one slot's update touches one line of the cell.
-// The sight counters live apart from the cells, in the map's dense sight planes
-// (TSightPlanes below).
+// A cell is two cache lines, aligned to them: what the sight walk reads comes
+// first, so that a walk's shadow test touches one line of the cell. What the
+// walks and the fog display write lives apart from the cells: the sight
+// counters in the map's dense sight planes (TSightPlanes below), the explored
+// bits, the last-seen kinds, the fog codes and the fog-object marks in its mark
+// planes (THexMarks below), read and written through the cell's accessors.
 struct alignas(64) THexCell {
   uint8_t terrain_kind = 1;     // border class: 4 outermost ring, 2 next ring, 1 inside
   uint8_t ground_kind = 1;      // 1-based ground kind
   uint8_t height_level = 0;     // terrain height in levels (2 node pixels a level)
   uint8_t slope = 0;            // bits 0-2 uphill direction 0..5 or 6, bits 3-7 steepness
   uint8_t height_level2 = 0;    // the terrain byte: a second height (line of fire, scripts)
-  uint8_t explored = 0;         // explored bit per vision slot (see ExploredBit in view/sight.h)
-  uint8_t fog_object_mark = 0;  // 1: a remembered building or crate stands here in the fog
   uint8_t see_area = 0;         // see-area number, 0 none (view/sight.h)
   simulation::PQMUnit occupant = nullptr;
   simulation::tenvelement* environment_object = nullptr;  // the environment element on the hex, if any
-  std::array<uint8_t, 9> seen_kind{255, 255, 255, 255, 255, 255, 255, 255, 255};  // last-seen occupant kind per slot
-  uint8_t fog_code = 130;       // bit 7 redraw; 1 seen, 2 explored, 4 never seen
   // The hex's place in the map's dense planes: row * kHexRowCells + column (set
-  // by CreateMap for the map's hexes).
+  // by CreateMap for every cell of the map's rows).
   uint32_t plane_index = 0;
   uint8_t blocked_directions = 0;  // set and cleared by placing objects
   uint8_t spot_count = 0;
@@ -97,9 +95,25 @@ struct alignas(64) THexCell {
   uint32_t minimap_colour32 = 0;
   uint8_t blocked = 0;          // the editor's unreachable mark
   uint8_t overlay_code = 0;     // the editor's info overlay code (1, 2, 4, ..., 32)
+
+  // The hex's marks in the current map's mark planes (THexMarks below; the cell
+  // must be one of the current map's):
+  // explored bit per vision slot (see ExploredBit in sight.h), 0 on a new map;
+  uint8_t& explored();
+  uint8_t explored() const;
+  // 1: a remembered building or crate stands here in the fog, 0 on a new map;
+  uint8_t& fog_object_mark();
+  uint8_t fog_object_mark() const;
+  // the last-seen occupant kind of a slot 0..8 as the cell holds it, 255 on a
+  // new map (read it through LastSeenKind, sight.h: a walk may owe it);
+  uint8_t& seen_kind(size_t slot);
+  uint8_t seen_kind(size_t slot) const;
+  // the fog code: bit 7 redraw; 1 seen, 2 explored, 4 never seen; 130 on a new map.
+  uint8_t& fog_code();
+  uint8_t fog_code() const;
 };
-static_assert(offsetof(THexCell, seen_kind) + sizeof(THexCell::seen_kind) <= 64,
-              "what a sight update writes lies in the cell's first line");
+static_assert(offsetof(THexCell, plane_index) + sizeof(THexCell::plane_index) <= 64,
+              "what a sight walk reads lies in the cell's first line");
 
 // The sight state kept densely beside the cells, one plane per vision slot with
 // a 32-bit word per hex of the hex rows (row * kHexRowCells + column), so that a
@@ -138,6 +152,24 @@ constexpr int32_t kSightStateMask = (1 << kSightStateBits) - 1;
 struct TSightPlanes {
   std::array<int32_t*, kVisionSlots> words{};
 };
+
+// The hexes' marks kept beside the cells, a byte a hex of the hex rows in each
+// plane (place row * kHexRowCells + column, as in the sight planes): a sight
+// walk or the fog display going over many hexes writes a few lines of a plane
+// instead of a line of every cell, and a walk over hexes it knows to be empty
+// (the settled states above) reads no cell at all. The last-seen kinds are a
+// plane per vision slot, since a walk writes one slot's. Read and write them
+// through the cell's accessors (THexCell::explored and the others); the walks
+// and the display's hot loops index the planes by place (FogCodeOfHex below).
+struct THexMarks {
+  uint8_t* explored = nullptr;
+  uint8_t* fog_object_mark = nullptr;
+  uint8_t* fog_code = nullptr;
+  std::array<uint8_t*, kVisionSlots> seen_kind{};
+};
+constexpr int32_t kHexMarkPlanes = 3 + kVisionSlots;
+constexpr uint8_t kNewFogCode = 130;
+constexpr uint8_t kNeverSeenKind = 255;
 
 // One node of the map (a hex's corner or centre): its height, slope, grass and ground picture.
 struct TNodeCell {
@@ -186,6 +218,9 @@ struct TMapGrid {
   // each plane height * kHexRowCells long, then the tail; on huge pages
   // (huge_pages.h).
   std::unique_ptr<int32_t, TPagesDeleter> sight_words;
+  // The mark planes' storage (THexMarks): kHexMarkPlanes planes of height *
+  // kHexRowCells bytes, in THexMarks' order.
+  std::unique_ptr<uint8_t, TPagesDeleter> hex_marks;
   TRect pixel_bounds;  // where the editor's view may scroll
   TRect inner_bounds;  // kMapMarginX narrower on each side: the game's view
   int32_t width = 0;   // hexes per row
@@ -230,8 +265,9 @@ struct TMapModel {
   TMapGrid* CurrentMap = nullptr;
   THexCell** HexRows = nullptr;
   TNodeCell** NodeRows = nullptr;
-  // The current map's sight planes (nil pointers without a map).
+  // The current map's sight planes and mark planes (nil pointers without a map).
   TSightPlanes SightPlanes;
+  THexMarks HexMarks;
   // Positions of this map are stored at the small scale (the session sets it).
   bool MapSmallVersion = false;
   // FogSides[side] = the vision slot the side writes; every side its own slot at
@@ -281,6 +317,33 @@ void FreeCurrentMap();
 // 0..1443). Callers test hex_in_map / node_in_map first.
 inline THexCell& Hex(int32_t column, int32_t row) { return MapModel.HexRows[row][column]; }
 inline TNodeCell& Node(int32_t column, int32_t row) { return MapModel.NodeRows[row][column]; }
+
+// The marks of a cell of the current map, through its place.
+inline uint8_t& THexCell::explored() { return MapModel.HexMarks.explored[plane_index]; }
+inline uint8_t THexCell::explored() const { return MapModel.HexMarks.explored[plane_index]; }
+inline uint8_t& THexCell::fog_object_mark() { return MapModel.HexMarks.fog_object_mark[plane_index]; }
+inline uint8_t THexCell::fog_object_mark() const { return MapModel.HexMarks.fog_object_mark[plane_index]; }
+inline uint8_t& THexCell::seen_kind(size_t slot) { return MapModel.HexMarks.seen_kind[slot][plane_index]; }
+inline uint8_t THexCell::seen_kind(size_t slot) const { return MapModel.HexMarks.seen_kind[slot][plane_index]; }
+inline uint8_t& THexCell::fog_code() { return MapModel.HexMarks.fog_code[plane_index]; }
+inline uint8_t THexCell::fog_code() const { return MapModel.HexMarks.fog_code[plane_index]; }
+
+// A hex's place in the dense planes.
+inline size_t HexPlace(int32_t column, int32_t row) {
+  return static_cast<size_t>(row) * kHexRowCells + static_cast<size_t>(column);
+}
+// Hex(column, row).fog_code() and .fog_object_mark() without reading the cell,
+// for the fog display's loops over many hexes.
+inline uint8_t& FogCodeOfHex(int32_t column, int32_t row) { return MapModel.HexMarks.fog_code[HexPlace(column, row)]; }
+inline uint8_t& FogObjectMarkOfHex(int32_t column, int32_t row) {
+  return MapModel.HexMarks.fog_object_mark[HexPlace(column, row)];
+}
+
+// The marks of hex (column, row) of grid `from` written over those of hex
+// (to_column, to_row) of grid `to` (either may be the current map): a cell
+// copied from one grid to another takes its marks along this way.
+void CopyHexMarks(const TMapGrid& from, int32_t column, int32_t row, const TMapGrid& to, int32_t to_column,
+                  int32_t to_row);
 
 // The number of nodes of the node ranges (grass snapshots record it).
 int64_t MapNodeCount();

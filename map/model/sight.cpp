@@ -229,7 +229,7 @@ uint8_t OccupantKind(const THexCell& cell) { return cell.occupant != nullptr ? c
 // Marks the occupant's kind (0 for none) as the slot's last-seen kind of the
 // cell and settles the hex with it.
 [[gnu::always_inline]] inline void MarkOccupantKind(THexCell& cell, int32_t& word, size_t slot) {
-  cell.seen_kind[slot] = OccupantKind(cell);
+  cell.seen_kind(slot) = OccupantKind(cell);
   SetState(word, cell.occupant != nullptr ? kSettledOccupied : kSettledEmpty);
 }
 
@@ -282,22 +282,27 @@ class TTurnRun {
 // whose loops it is. The hex is settled for the slot when it ends seen
 // (explored and its kind marked) with the occupant it started with; a kind
 // owed stays owed while the hex is unseen (a hook changing the occupant pays
-// it, HexOccupantChanged).
+// it, HexOccupantChanged). A hex settled empty has no occupant (a new one
+// makes it stale first) and its marks are where the step writes them, in the
+// mark planes: its cell is not read.
 [[gnu::always_inline]] inline void ApplyCellSight(THexCell& cell, int32_t& word, int32_t column, int32_t row,
                                                   int32_t slot, int32_t delta, bool shown,
                                                   TTurnRun* run = nullptr) {
   const auto s = static_cast<size_t>(slot);
-  const PQMUnit occupant = cell.occupant;
+  const THexMarks& marks = MapModel.HexMarks;
+  const size_t place = PlaceOf(column, row);
+  const bool settled_empty = StateOf(word) == kSettledEmpty;
+  const PQMUnit occupant = settled_empty ? nullptr : cell.occupant;
   const bool seen_before = occupant != nullptr && occupant->hiding < CounterOf(word);
   word += WordOf(delta);
   const int32_t counter = CounterOf(word);
-  if (counter >= 0) cell.explored |= ExploredBit[s];
+  if (counter >= 0) marks.explored[place] |= ExploredBit[s];
   // The occupant's seen counter steps when the counter passes its concealment.
   const bool transition = occupant != nullptr && (occupant->hiding < counter) != seen_before;
   // The hexes turned before this one are heard first: they may take a fog
   // object's mark off this hex.
   if (shown && run != nullptr && transition) run->Flush();
-  const bool had_mark = cell.fog_object_mark != 0;
+  const bool had_mark = transition && marks.fog_object_mark[place] != 0;
   if (shown) {
     if (counter > 0 && delta >= counter) {
       HexTurned(run, column, row, true);
@@ -307,9 +312,10 @@ class TTurnRun {
   }
   if (occupant == nullptr) {
     if (counter >= 1) {
-      cell.seen_kind[s] = 0;
-      // A hook may have put an occupant on the hex meanwhile.
-      if (cell.occupant == nullptr) SetState(word, kSettledEmpty);
+      marks.seen_kind[s][place] = 0;
+      // A hook may have put an occupant on the hex meanwhile (which made a
+      // settled hex stale).
+      if (!settled_empty && cell.occupant == nullptr) SetState(word, kSettledEmpty);
     }
     return;
   }
@@ -320,7 +326,7 @@ class TTurnRun {
     ObjectTransition(*occupant, slot, column, row, had_mark, seen_before ? -1 : 1, shown);
   }
   if (counter >= 1) {
-    cell.seen_kind[s] = occupant->kind;
+    marks.seen_kind[s][place] = occupant->kind;
     if (cell.occupant == occupant) SetState(word, kSettledOccupied);
   }
 }
@@ -391,7 +397,7 @@ uint8_t LastSeenKind(const THexCell& cell, int32_t slot) {
   const auto s = static_cast<size_t>(slot);
   const int32_t* words = MapModel.SightPlanes.words[s];
   if (words != nullptr && StateOf(words[cell.plane_index]) == kSettledOwed) return OccupantKind(cell);
-  return cell.seen_kind[s];
+  return cell.seen_kind(s);
 }
 
 void ApplyHexSight(int32_t column, int32_t row, int32_t slot, int32_t delta) {
@@ -422,7 +428,7 @@ namespace {
 // hex when it is seen without an occupant.
 void MarkCellSeen(THexCell& cell, int32_t& word, size_t slot) {
   const int32_t counter = CounterOf(word);
-  if (counter >= 0) cell.explored |= ExploredBit[slot];
+  if (counter >= 0) cell.explored() |= ExploredBit[slot];
   if (counter >= 1) MarkOccupantKind(cell, word, slot);
 }
 
@@ -642,7 +648,9 @@ void ReplaySight(const TSightReach& memo, int32_t column, int32_t row, int32_t f
   const auto keep = [&](int32_t dc, int32_t dr, int32_t delta) {
     THexCell* cell = rows[static_cast<size_t>(dr + kReachMemoRings)] + dc;
     kept[count] = {cell, static_cast<int8_t>(dc), static_cast<int8_t>(dr), delta};
-    if (!kInOrder || count < kCellsAhead) foundation::PrefetchLineForWrite(cell);  // those the loop below does not fetch
+    // Those the loop below does not fetch.
+    if (!kInOrder || (count < kCellsAhead && apply.NeedsCell(static_cast<size_t>(centre + dr * kHexRowCells + dc))))
+      foundation::PrefetchLineForWrite(cell);
     ++count;
   };
   if constexpr (kInOrder) {
@@ -683,9 +691,14 @@ void ReplaySight(const TSightReach& memo, int32_t column, int32_t row, int32_t f
       }
     }
   }
+  // The place of a kept hex in the planes.
+  const auto place_of = [&](const TKept& h) { return static_cast<size_t>(centre + h.dr * kHexRowCells + h.dc); };
   for (size_t i = 0; i < count; ++i) {
-    if (kInOrder && i + kCellsAhead < count) foundation::PrefetchLineForWrite(kept[i + kCellsAhead].cell);
-    if (kInOrder && i + kOccupantsAhead < count) {
+    // In walk order only the cells a step will read are fetched (a hex settled
+    // empty needs none).
+    if (kInOrder && i + kCellsAhead < count && apply.NeedsCell(place_of(kept[i + kCellsAhead])))
+      foundation::PrefetchLineForWrite(kept[i + kCellsAhead].cell);
+    if (kInOrder && i + kOccupantsAhead < count && apply.NeedsCell(place_of(kept[i + kOccupantsAhead]))) {
       if (const PQMUnit occupant = kept[i + kOccupantsAhead].cell->occupant) {
         foundation::PrefetchLine(&occupant->kind);
         foundation::PrefetchLine(&occupant->hiding);
@@ -693,7 +706,7 @@ void ReplaySight(const TSightReach& memo, int32_t column, int32_t row, int32_t f
     }
     const TKept& h = kept[i];
     if constexpr (kInOrder) {
-      if (apply.Quick(static_cast<size_t>(centre + h.dr * kHexRowCells + h.dc), h.delta)) continue;
+      if (apply.Quick(place_of(h), h.delta)) continue;
     }
     apply.Slow(*h.cell, column + h.dc, row + h.dr, h.delta);
   }
@@ -788,6 +801,7 @@ namespace {
 //    needed;
 //  Slow(cell, column, row, delta): the step with the cell;
 //  operator(): the one or the other;
+//  NeedsCell(place): whether Slow may read the hex's cell (to fetch it ahead);
 //  Flush(): hands the display the hexes turned so far (TTurnRun);
 //  kInOrder: whether the hexes must be done in walk order;
 //  kAreaAskedFor: whether the planes' lines of a replay's area were asked for
@@ -888,6 +902,7 @@ struct TCellSightUpdate {
     return LaneSigns(slow_low, slow_high);
   }
   void Prefetch(size_t place, size_t count) const { PrefetchPlanes(words + place, count); }
+  [[gnu::always_inline]] bool NeedsCell(size_t place) const { return StateOf(words[place]) != kSettledEmpty; }
   [[gnu::always_inline]] void Slow(THexCell& cell, int32_t column, int32_t row, int32_t delta) const {
     ApplyCellSight(cell, words[PlaceOf(column, row)], column, row, slot, delta, Shown, Shown ? &run : nullptr);
   }
@@ -934,6 +949,7 @@ struct TCellSeenMark {
     return slow;
   }
   void Prefetch(size_t place, size_t count) const { PrefetchPlanes(words + place, count); }
+  [[gnu::always_inline]] bool NeedsCell(size_t) const { return true; }
   [[gnu::always_inline]] void Slow(THexCell& cell, int32_t column, int32_t row, int32_t) const {
     MarkCellSeen(cell, words[PlaceOf(column, row)], slot);
   }
@@ -983,8 +999,8 @@ void RevealHexForSide(int32_t side, int32_t column, int32_t row) {
   if (slot < 0 || slot >= kVisionSlots || !OnMap(column, row)) return;
   THexCell& cell = Hex(column, row);
   const uint8_t bit = ExploredBit[static_cast<size_t>(slot)];
-  if ((cell.explored & bit) != 0) return;
-  cell.explored |= bit;
+  if ((cell.explored() & bit) != 0) return;
+  cell.explored() |= bit;
   if (MapModelHooks.hex_explored) MapModelHooks.hex_explored(slot, column, row);
 }
 
@@ -1022,8 +1038,8 @@ void SightMarksWritten() {
 void ClearHexSight() {
   if (MapModel.CurrentMap == nullptr) return;
   ForEachMapHex([](int32_t, int32_t, THexCell& cell) {
-    cell.explored = 0;
-    cell.seen_kind.fill(255);
+    cell.explored() = 0;
+    for (size_t s = 0; s < kVisionSlots; ++s) cell.seen_kind(s) = kNeverSeenKind;
   });
   for (int32_t* words : MapModel.SightPlanes.words) std::fill_n(words, PlanePlaces(), 0);
 }

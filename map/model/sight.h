@@ -124,7 +124,7 @@ void HexOccupantChanged(THexCell& cell);
 // The slot's last-seen kind of the hex: the occupant's kind (0 none, 255 never
 // seen) that the last walk over it while the slot saw it marked. A walk may owe
 // it to the cell (TSightPlanes, map_grid.h), so it is read here, not from the
-// cell's seen_kind.
+// cell's seen_kind().
 uint8_t LastSeenKind(const THexCell& cell, int32_t slot);
 // The hex's last-seen kinds of all slots, slot 0 first.
 inline std::array<uint8_t, kVisionSlots> LastSeenKinds(const THexCell& cell) {

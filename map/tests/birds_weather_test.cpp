@@ -139,9 +139,9 @@ TEST_F(BirdFlight, GroundPointOutsideTheAreaIsNotDrawn) {
 }
 
 TEST_F(BirdFlight, UnderFogDrawnForThirtyTicks) {
-  ForAllHexes([](int32_t c, int32_t r) { Hex(c, r).fog_code = 4; });
+  ForAllHexes([](int32_t c, int32_t r) { Hex(c, r).fog_code() = 4; });
   const TPoint seen = hex2pixel(10, 10);
-  Hex(10, 10).fog_code = 1;
+  Hex(10, 10).fog_code() = 1;
   BuildSectors();
   SetBirdSettings(1, 50);
   Tick();

@@ -48,7 +48,7 @@ class MapEffects : public testing::MapViewTest {
     graphics::GraphicsSets.lapser[0] = SolidSet('X', 5, 8, 8);
     graphics::GraphicsSets.lapser_count = 1;
     graphics::GraphicsSets.warp = SolidSet('X', 6, 8, 8);
-    ForAllHexes([](int32_t c, int32_t r) { Hex(c, r).fog_code = 1; });  // all seen
+    ForAllHexes([](int32_t c, int32_t r) { Hex(c, r).fog_code() = 1; });  // all seen
   }
   void TearDown() override {
     ClearCraters();
@@ -120,7 +120,7 @@ TEST_F(MapEffects, TheModuleResetEmptiesTheGamesEffects) {
 
 TEST_F(MapEffects, UnseenCraterIsGivenUpBeforeOlderSeenOnes) {
   for (int32_t i = 0; i < kMaxCraters; ++i) AddCrater(10 + i, 20, 6, 1);
-  Hex(40, 20).fog_code = 2;  // explored, not seen
+  Hex(40, 20).fog_code() = 2;  // explored, not seen
   AddCrater(40, 20, 6, 1);   // replaces serial 1 in slot 0
   EXPECT_EQ(CraterSlot(0).fog, 1);
   AddCrater(41, 20, 6, 1);   // serial 2 is older but seen: the unseen one goes
@@ -151,14 +151,14 @@ TEST_F(MapEffects, RemovingReleasesCountersAndRefusesInactiveSlot) {
 }
 
 TEST_F(MapEffects, CraterUnderFogIsNotDrawnUntilSeenAgain) {
-  Hex(20, 20).fog_code = 2;
+  Hex(20, 20).fog_code() = 2;
   AddCrater(20, 20, 6, 1);
   TCrater& c = *FirstCrater();
   EXPECT_EQ(c.fog, 1);
   SetView(c.screen.x - 100, c.screen.y - 100, 320, 200);
   DrawCraterObject(c, static_cast<uint8_t>(c.fog));
   EXPECT_EQ(c.lists.current->Count(), 0);
-  Hex(20, 20).fog_code = 1;
+  Hex(20, 20).fog_code() = 1;
   UpdateCraterFogAt(20, 20);
   EXPECT_EQ(c.fog, 0);
   DrawCraterObject(c, static_cast<uint8_t>(c.fog));
@@ -168,7 +168,7 @@ TEST_F(MapEffects, CraterUnderFogIsNotDrawnUntilSeenAgain) {
   DrawCraterObject(c, 0);
   EXPECT_EQ(c.lists.current->changed, 0);  // same picture: nothing to repaint
   // Unseen again: the value stays at its best state until the fog objects are cleared.
-  Hex(20, 20).fog_code = 4;
+  Hex(20, 20).fog_code() = 4;
   UpdateCraterFogAt2(20, 20);
   EXPECT_EQ(c.fog, 0);
   RefreshCraterFog();
@@ -206,7 +206,7 @@ TEST_F(MapEffects, BuildingCratersCoverTheFootprint) {
 TEST_F(MapEffects, SavedCratersRoundTrip) {
   AddCrater(12, 20, 3, 1);
   AddCrater(15, 22, 6, 2);
-  Hex(18, 24).fog_code = 4;
+  Hex(18, 24).fog_code() = 4;
   AddCrater(18, 24, 0, 4);
   const std::vector<TCraterRecord> saved = Saved();
   ASSERT_EQ(saved.size(), 3u);
@@ -305,7 +305,7 @@ TEST_F(MapEffects, SiberiteSourcesAreTheRunningContaminations) {
 }
 
 TEST_F(MapEffects, SiberiteCellsNeedASourceAndSight) {
-  ForAllHexes([](int32_t c, int32_t r) { Hex(c, r).fog_code = 2; });
+  ForAllHexes([](int32_t c, int32_t r) { Hex(c, r).fog_code() = 2; });
   MapDrawersHooks.collect_sib_sources = [](std::vector<TSibSource>& s) { s.push_back({30, 30, 1000}); };
   for (int i = 0; i < 20; ++i) SibCellTick();
   EXPECT_TRUE(SibCells().empty());  // the viewing side sees nothing
@@ -343,10 +343,10 @@ TEST_F(MapEffects, BadLapserRecordsAreRefusedAndAFullTableIgnoresMore) {
 // --- Warps ---------------------------------------------------------------------------------------
 
 TEST_F(MapEffects, TeleportOnAnUnseenHexShowsNoWarp) {
-  Hex(20, 20).fog_code = 2;
+  Hex(20, 20).fog_code() = 2;
   TeleportEffectAtHex(20, 20);
   EXPECT_TRUE(Warps().empty());
-  Hex(20, 20).fog_code = 1;
+  Hex(20, 20).fog_code() = 1;
   TeleportEffectAtHex(20, 20);
   ASSERT_EQ(Warps().size(), 1u);
   EXPECT_EQ(Warps()[0].y, hex2pixel(20, 20).y - 30);

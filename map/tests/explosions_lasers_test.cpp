@@ -40,7 +40,7 @@ class EffectsTest : public MapTest {
     MapTest::SetUp();
     CreateMap(20, 12);
     // Every hex seen by the viewing side.
-    ForAllHexes([](int32_t c, int32_t r) { Hex(c, r).fog_code = 1; });
+    ForAllHexes([](int32_t c, int32_t r) { Hex(c, r).fog_code() = 1; });
     saved_ = simulation::Definitions.def_explosions;
     simulation::Definitions.def_explosions = {};
     simulation::Definitions.def_explosions.count = 3;
@@ -131,7 +131,7 @@ TEST_F(EffectsTest, BadRequestsLeaveNoBlast) {
 TEST_F(EffectsTest, UnseenBlastIsHeardButNotShown) {
   int32_t sounds = 0;
   MapDrawersHooks.play_explosion_sound = [&](std::string_view, bool, int32_t, int32_t) { ++sounds; };
-  Hex(6, 6).fog_code = 2;  // explored, not seen
+  Hex(6, 6).fog_code() = 2;  // explored, not seen
   StartExplosion(6, 6, 6, false, 0, 0, 1);
   EXPECT_EQ(ActiveCount(), 0);
   EXPECT_EQ(CraterCounter(), 1) << "the unseen blast leaves its crater";

@@ -40,7 +40,7 @@ class FogTest : public SightTest {
   }
   static int32_t MarkedHexes() {
     int32_t n = 0;
-    ForAllHexes([&](int32_t c, int32_t r) { n += Hex(c, r).fog_object_mark != 0; });
+    ForAllHexes([&](int32_t c, int32_t r) { n += Hex(c, r).fog_object_mark() != 0; });
     return n;
   }
 };
@@ -52,30 +52,30 @@ TEST_F(FogTest, OneChangeSetsItsDisplayCodeAndPushesItsSectors) {
     TRect r;
     PopDirtySector(r);
   }
-  EXPECT_EQ(Hex(10, 10).fog_code, 4);
+  EXPECT_EQ(Hex(10, 10).fog_code(), 4);
   ApplyHexSight(10, 10, 1, 256);
-  EXPECT_EQ(Hex(10, 10).fog_code, 1);
+  EXPECT_EQ(Hex(10, 10).fog_code(), 1);
   const THexCell& cell = Hex(10, 10);
   EXPECT_EQ(DirtySectorCount(), 1 + __builtin_popcount(cell.sector_neighbours));
-  EXPECT_EQ(Hex(10, 10).explored, ExploredBit[1]);
-  EXPECT_EQ(Hex(11, 10).fog_code, 4);
+  EXPECT_EQ(Hex(10, 10).explored(), ExploredBit[1]);
+  EXPECT_EQ(Hex(11, 10).fog_code(), 4);
   // Another slot changes nothing shown.
   ApplyHexSight(11, 10, 2, 256);
-  EXPECT_EQ(Hex(11, 10).fog_code, 4);
+  EXPECT_EQ(Hex(11, 10).fog_code(), 4);
   ApplyHexSight(10, 10, 1, -256);
-  EXPECT_EQ(Hex(10, 10).fog_code, 2);
+  EXPECT_EQ(Hex(10, 10).fog_code(), 2);
   RefreshFogAllHexes();
-  EXPECT_EQ(Hex(10, 10).fog_code, 2);
-  EXPECT_EQ(Hex(12, 10).fog_code, 4);
+  EXPECT_EQ(Hex(10, 10).fog_code(), 2);
+  EXPECT_EQ(Hex(12, 10).fog_code(), 4);
   // The explored bits: slot 8 uses bit value 1.
   ApplyHexSight(12, 10, 8, 1);
-  EXPECT_EQ(Hex(12, 10).explored, 1);
+  EXPECT_EQ(Hex(12, 10).explored(), 1);
 }
 
 TEST_F(FogTest, TheFogSwitchAndOtherSlotsLeaveTheDisplayAlone) {
   MapViewData.SeeAll = 1;
   ApplyHexSight(10, 10, 1, 256);
-  EXPECT_EQ(Hex(10, 10).fog_code, 130);  // the code a new map starts with
+  EXPECT_EQ(Hex(10, 10).fog_code(), 130);  // the code a new map starts with
   EXPECT_EQ(SightCounter(10, 10, 1), 256);
 }
 
@@ -316,18 +316,18 @@ TEST_F(FogTest, ResetForgetsTheFogObjectsAndExploredBitsAndKeepsTheSight) {
   PQMUnit viewer = Viewer(10, 10, 1, 4);
   simulation::TQMBuilding* b = Building(20, 10, 0, 1);
   FogObjectFromBuilding(b);
-  Hex(25, 20).explored = 0xFF;
+  Hex(25, 20).explored() = 0xFF;
   const int32_t before = SightCounter(11, 10, 1);
   ResetFogAndSight();
   EXPECT_EQ(FogObjectCount(), 0);
-  EXPECT_EQ(Hex(25, 20).explored, 0);
+  EXPECT_EQ(Hex(25, 20).explored(), 0);
   EXPECT_EQ(SightCounter(11, 10, 1), before);
-  EXPECT_EQ(Hex(11, 10).fog_code, 1);
-  EXPECT_EQ(Hex(25, 20).fog_code, 4);
+  EXPECT_EQ(Hex(11, 10).fog_code(), 1);
+  EXPECT_EQ(Hex(25, 20).fog_code(), 4);
   EXPECT_GT(viewer->seen[1], 0);
   RevealHexForSide(1, 25, 20);
-  EXPECT_EQ(Hex(25, 20).explored, ExploredBit[1]);
-  EXPECT_EQ(Hex(25, 20).fog_code, 2);
+  EXPECT_EQ(Hex(25, 20).explored(), ExploredBit[1]);
+  EXPECT_EQ(Hex(25, 20).fog_code(), 2);
 }
 
 }  // namespace

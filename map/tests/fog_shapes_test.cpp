@@ -201,8 +201,8 @@ TEST_F(FogShapes, SteepGroundIsClamped) {
 // from corner to corner).
 TEST_F(FogShapes, FogMaskAroundAnUnseenHex) {
   CreateMap(16, 16);
-  ForAllHexes([](int32_t c, int32_t r) { Hex(c, r).fog_code = 1; });
-  Hex(9, 8).fog_code = 4;
+  ForAllHexes([](int32_t c, int32_t r) { Hex(c, r).fog_code() = 1; });
+  Hex(9, 8).fog_code() = 4;
   BuildFogShapes();
   BuildSectors();
   const TPoint centre = hex2pixel(9, 8);
@@ -236,7 +236,7 @@ TEST_F(FogShapes, FogMaskAroundAnUnseenHex) {
 // rectangle too.
 TEST_F(FogShapes, FogMaskOfSeenGroundIsVisibleEverywhere) {
   CreateMap(60, 60);
-  ForAllHexes([](int32_t c, int32_t r) { Hex(c, r).fog_code = 1; });
+  ForAllHexes([](int32_t c, int32_t r) { Hex(c, r).fog_code() = 1; });
   struct Case {
     int32_t height;  // of every node
     TRect rect;
@@ -275,7 +275,7 @@ TEST_F(FogShapes, FogMaskOfSeenGroundIsVisibleEverywhere) {
 // every mask holds states only.
 TEST_F(FogShapes, DemoTerrainMasksAgreeWithTheSectors) {
   demo::BuildDemoMap();
-  ForAllHexes([](int32_t c, int32_t r) { Hex(c, r).fog_code = static_cast<uint8_t>(1 << ((c / 5 + r / 4) % 3)); });
+  ForAllHexes([](int32_t c, int32_t r) { Hex(c, r).fog_code() = static_cast<uint8_t>(1 << ((c / 5 + r / 4) % 3)); });
   BuildFogShapes();
   BuildSectors();
   // Nodes of equal geometry share their shape even on hills.

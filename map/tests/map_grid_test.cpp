@@ -149,10 +149,16 @@ TEST_F(MapGrid, SurfaceOffsetsComeFromStreamThreeInNodeOrder) {
   EXPECT_EQ(seen, (std::set<int32_t>{-1, 0, 1}));
 }
 
-// Every field of every cell of the allocated rows, whole rows wide.
+// The cell's last-seen kinds as it holds them, slot 0 first.
+std::array<uint8_t, kVisionSlots> SeenKinds(const THexCell& h) {
+  std::array<uint8_t, kVisionSlots> kinds;
+  for (size_t s = 0; s < kVisionSlots; ++s) kinds[s] = h.seen_kind(s);
+  return kinds;
+}
+// Every field and mark of every cell of the allocated rows, whole rows wide.
 auto HexFields(const THexCell& h) {
-  return std::tuple(h.terrain_kind, h.ground_kind, h.height_level, h.slope, h.height_level2, h.explored,
-                    h.fog_object_mark, h.see_area, h.occupant, h.environment_object, h.seen_kind, h.fog_code, h.plane_index,
+  return std::tuple(h.terrain_kind, h.ground_kind, h.height_level, h.slope, h.height_level2, h.explored(),
+                    h.fog_object_mark(), h.see_area, h.occupant, h.environment_object, SeenKinds(h), h.fog_code(), h.plane_index,
                     h.blocked_directions, h.spot_count, h.occupancy_bits, h.passability, h.grass_summary, h.move_cost,
                     h.selection, h.overlay_red, h.overlay_green, h.overlay_blue, h.overlay_mark, h.area_show,
                     h.debug_value, h.sector_column, h.sector_row, h.sector_neighbours, h.spec, h.beam_count,
@@ -184,8 +190,9 @@ void Scribble(TMapGrid& g) {
     for (int32_t c = 0; c < kHexRowCells; ++c) {
       THexCell& h = row[c];
       h.terrain_kind = 9;
-      h.explored = 0x3F;
-      h.seen_kind.fill(3);
+      h.explored() = 0x3F;
+      for (size_t s = 0; s < kVisionSlots; ++s) h.seen_kind(s) = 3;
+      h.fog_code() = 1;
       h.plane_index = 12345;
       h.grass_summary = 64;
       h.move_cost.fill(7);

@@ -174,10 +174,10 @@ TEST_F(Minimap, GrassBlendsIntoTheGround) {
 TEST_F(Minimap, FogDarkensAndHides) {
   NewMap(30, 20);
   MapViewData.SeeAll = 0;
-  Hex(5, 4).fog_code = 1;
-  Hex(6, 4).fog_code = 2;
-  Hex(7, 4).fog_code = 4;
-  Hex(8, 4).fog_code = 1;
+  Hex(5, 4).fog_code() = 1;
+  Hex(6, 4).fog_code() = 2;
+  Hex(7, 4).fog_code() = 4;
+  Hex(8, 4).fog_code() = 1;
   Hex(8, 4).area_show = 1;
   bool counted = false;
   EXPECT_EQ(MinimapHexColour(5, 4, counted), kGround);

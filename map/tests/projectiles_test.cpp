@@ -34,7 +34,7 @@ class ProjectileTest : public MapTest {
   void SetUp() override {
     MapTest::SetUp();
     CreateMap(30, 20);
-    ForAllHexes([](int32_t c, int32_t r) { Hex(c, r).fog_code = 1; });
+    ForAllHexes([](int32_t c, int32_t r) { Hex(c, r).fog_code() = 1; });
     saved_ = simulation::Definitions.def_explosions;
     simulation::Definitions.def_explosions = {};
     simulation::Definitions.def_explosions.count = 1;

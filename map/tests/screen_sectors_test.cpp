@@ -25,7 +25,7 @@ namespace {
 class Sectors : public testing::MapTest {
  protected:
   static void SetAllCodes(uint8_t code) {
-    ForAllHexes([&](int32_t c, int32_t r) { Hex(c, r).fog_code = code; });
+    ForAllHexes([&](int32_t c, int32_t r) { Hex(c, r).fog_code() = code; });
   }
   static bool Lists(const TScreenSector& s, int32_t c, int32_t r) {
     for (const TSectorHex& h : s.hexes) {
@@ -101,7 +101,7 @@ TEST_F(Sectors, ChangingAFogCodePushesEachSectorOnce) {
   SetHexFogCode(hc, hr, 0x82);
   SetHexFogCode(hc, hr, 0x84);
   SetHexFogCode(hc, hr, 0x82);
-  EXPECT_EQ(Hex(hc, hr).fog_code, 2);
+  EXPECT_EQ(Hex(hc, hr).fog_code(), 2);
   EXPECT_EQ(DirtySectorCount(), expected);
   SetHexFogCode(hc, hr, 4);  // without the redraw bit nothing is pushed
   EXPECT_EQ(DirtySectorCount(), expected);
@@ -159,7 +159,7 @@ TEST_F(Sectors, FogBitsOfRectangles) {
   const TPoint centre = hex2pixel(15, 15);
   const TRect around{centre.x - 20, centre.y - 20, centre.x + 20, centre.y + 20};
   EXPECT_EQ(RectFogBits(around), 1);
-  Hex(15, 15).fog_code = 4;
+  Hex(15, 15).fog_code() = 4;
   EXPECT_EQ(RectFogBits(around), 5);  // recomputed on the way
   EXPECT_EQ(SectorFogBitsAt(centre.x, centre.y), 5);
   SetAllCodes(2);
@@ -180,10 +180,10 @@ TEST_F(Sectors, FogStateOfAHex) {
     int32_t state;
   };
   for (const Case& k : {Case{1, 0}, Case{2, 1}, Case{4, 2}, Case{0x81, 0}, Case{0x82, 1}, Case{0x84, 2}}) {
-    Hex(3, 3).fog_code = k.code;
+    Hex(3, 3).fog_code() = k.code;
     EXPECT_EQ(HexFogState(3, 3), k.state) << int(k.code);
   }
-  Hex(3, 3).fog_code = 3;
+  Hex(3, 3).fog_code() = 3;
   EXPECT_THROW(HexFogState(3, 3), foundation::EAssertionFailed);
   EXPECT_THROW(HexFogState(0, 5), foundation::EAssertionFailed);
 }
@@ -194,13 +194,13 @@ TEST_F(Sectors, DebugOverlayShowsTheFogWhileTheViewRuns) {
     const foundation::THookSetterScope setter("sight hooks");
     InitSightHooks();
   }
-  Hex(3, 3).fog_code = 0x84;
-  Hex(4, 3).fog_code = 1;
+  Hex(3, 3).fog_code() = 0x84;
+  Hex(4, 3).fog_code() = 1;
   simulation::FillHexDebugValues(16, 6, 0);
   EXPECT_EQ(Hex(3, 3).debug_value, 2);
   EXPECT_EQ(Hex(4, 3).debug_value, 0);
   foundation::EmptyHooksSetBy("sight hooks");
-  Hex(3, 3).fog_code = 2;
+  Hex(3, 3).fog_code() = 2;
   simulation::FillHexDebugValues(16, 6, 0);
   EXPECT_EQ(Hex(3, 3).debug_value, 2);  // without the view the values stay
 }
@@ -244,7 +244,7 @@ TEST_F(Sectors, AHexChangeReachesEverySectorItsFogChanges) {
   // The three states in blocks of a few hexes; the outer ring marked as maps mark
   // it, so the sectors beyond the map's edge count as mixed.
   ForAllHexes([](int32_t c, int32_t r) {
-    Hex(c, r).fog_code = static_cast<uint8_t>(1 << ((c / 4 + r / 3) % 3));
+    Hex(c, r).fog_code() = static_cast<uint8_t>(1 << ((c / 4 + r / 3) % 3));
     bool ring = false;
     for (int32_t d = 0; d < 6; ++d) ring = ring || !hex_in_map(c + HexDirCol[d], r + HexDirRow[d]);
     Hex(c, r).terrain_kind = ring ? 4 : 1;
@@ -265,7 +265,7 @@ TEST_F(Sectors, AHexChangeReachesEverySectorItsFogChanges) {
     TRect near = hex2rect(c, r);
     inflate_rect(near, 56);
     const TSectorRange range = RectToSectors(near);
-    const uint8_t old_code = Hex(c, r).fog_code;
+    const uint8_t old_code = Hex(c, r).fog_code();
     const std::vector<std::vector<uint8_t>> before = masks_around(range);
     SetHexFogCode(c, r, static_cast<uint8_t>(0x80 | (old_code == 4 ? 1 : old_code << 1)));
     std::set<std::pair<int32_t, int32_t>> dirty;
@@ -284,7 +284,7 @@ TEST_F(Sectors, AHexChangeReachesEverySectorItsFogChanges) {
         beyond_rectangle += !rects_overlap(hex2rect(c, r), SectorAt(sc, sr).rect);
       }
     }
-    Hex(c, r).fog_code = old_code;
+    Hex(c, r).fog_code() = old_code;
   });
   EXPECT_GT(beyond_rectangle, 0);  // the case is there to see
   std::vector<uint8_t> mask;

@@ -50,7 +50,7 @@ class SightPlanesTest : public SightTest, public ::testing::WithParamInterface<P
     ForEachMapHex([&](int32_t, int32_t, const THexCell& cell) {
       const std::array<uint8_t, kVisionSlots> kinds = LastSeenKinds(cell);
       m.seen_kinds.insert(m.seen_kinds.end(), kinds.begin(), kinds.end());
-      m.fog_codes.push_back(cell.fog_code);
+      m.fog_codes.push_back(cell.fog_code());
     });
     return m;
   }
@@ -69,8 +69,8 @@ class SightPlanesTest : public SightTest, public ::testing::WithParamInterface<P
         if (state == 0) continue;
         ++settled[state < 5 ? state : 0];
         const int32_t kind = cell.occupant != nullptr ? cell.occupant->kind : 0;
-        const bool marked = state >= 3 || (state == (cell.occupant != nullptr ? 2 : 1) && cell.seen_kind[slot] == kind);
-        if (!marked || (s != 0 && (cell.explored & ExploredBit[slot]) == 0)) ++broken;
+        const bool marked = state >= 3 || (state == (cell.occupant != nullptr ? 2 : 1) && cell.seen_kind(slot) == kind);
+        if (!marked || (s != 0 && (cell.explored() & ExploredBit[slot]) == 0)) ++broken;
       }
     });
     return broken;
@@ -167,7 +167,7 @@ class SightPlanesTest : public SightTest, public ::testing::WithParamInterface<P
         for (int32_t dc = -1; dc <= 1; ++dc) {
           if (!hex_in_map(v->x + dc, v->y)) continue;
           ApplyHexSight(v->x + dc, v->y, slot, -3);
-          Hex(v->x + dc, v->y).explored &= static_cast<uint8_t>(~ExploredBit[static_cast<size_t>(slot)]);
+          Hex(v->x + dc, v->y).explored() &= static_cast<uint8_t>(~ExploredBit[static_cast<size_t>(slot)]);
         }
       } else if (RandomFreeHex(rng, c, r)) {
         RevealHexForSide(v->side, c, r);
@@ -245,7 +245,7 @@ TEST_F(SightTest, AnOccupantArrivingOnASettledHexIsMarkedByTheNextWalk) {
   simulation::ReapplyUnitSight(v);
   EXPECT_EQ(LastSeenKind(Hex(12, 10), 2), p->kind);
   simulation::RemoveFromGrid(p, false);
-  EXPECT_EQ(Hex(12, 10).seen_kind[2], p->kind) << "what the walk owed, written as the occupant left";
+  EXPECT_EQ(Hex(12, 10).seen_kind(2), p->kind) << "what the walk owed, written as the occupant left";
   simulation::ReapplyUnitSight(v);
   EXPECT_EQ(LastSeenKind(Hex(12, 10), 2), 0);
 }

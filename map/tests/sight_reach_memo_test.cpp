@@ -44,7 +44,7 @@ class SightReachMemoTest : public SightTest {
     ForEachMapHex([&](int32_t, int32_t, const THexCell& cell) {
       const std::array<uint8_t, kVisionSlots> kinds = LastSeenKinds(cell);
       m.seen_kinds.insert(m.seen_kinds.end(), kinds.begin(), kinds.end());
-      m.fog_codes.push_back(cell.fog_code);
+      m.fog_codes.push_back(cell.fog_code());
     });
     for (int32_t a = 1; a <= kMaxSeeAreas; ++a)
       m.found.insert(m.found.end(), SeeArea(a)->found.begin(), SeeArea(a)->found.end());

@@ -163,8 +163,9 @@ TEST_F(SightTest, ReapplyingSightEqualsTakingItAwayAndAddingItAgain) {
   for (PQMUnit v : viewers) {
     SightMarksWritten();  // the kinds the walks owe written now, so that the stale ones below stand
     ForAllHexes([&](int32_t c, int32_t r) {
-      if (rng() % 3 == 0) Hex(c, r).explored = 0;
-      if (rng() % 3 == 0) Hex(c, r).seen_kind.fill(77);
+      if (rng() % 3 == 0) Hex(c, r).explored() = 0;
+      if (rng() % 3 == 0)
+        for (size_t s = 0; s < kVisionSlots; ++s) Hex(c, r).seen_kind(s) = 77;
     });
     SightMarksWritten();
     const MarksSnapshot stale = Marks(Snapshot());

@@ -122,7 +122,7 @@ class SightTest : public world_test::WorldFixture {
     ForAllHexes([&](int32_t c, int32_t r) {
       const std::array<int32_t, kVisionSlots> counters = SightCounters(c, r);
       s.counters.insert(s.counters.end(), counters.begin(), counters.end());
-      s.explored.push_back(Hex(c, r).explored);
+      s.explored.push_back(Hex(c, r).explored());
     });
     simulation::for_each_table_object([&](simulation::PQMUnit o) { s.seen.insert(s.seen.end(), o->seen.begin(), o->seen.end()); });
     return s;

@@ -44,7 +44,7 @@ void SetDisplayCode(int32_t column, int32_t row, uint8_t code) {
   if (SectorsExist()) {
     SetHexFogCode(column, row, code);
   } else {
-    Hex(column, row).fog_code = static_cast<uint8_t>(code & 0x7F);
+    FogCodeOfHex(column, row) = static_cast<uint8_t>(code & 0x7F);
   }
 }
 
@@ -112,7 +112,7 @@ void HexesTurned(const THexTurn* turns, int32_t count) {
     if (sectors) {
       SetHexFogCode(column, row, code);
     } else {
-      Hex(column, row).fog_code = static_cast<uint8_t>(code & 0x7F);
+      FogCodeOfHex(column, row) = static_cast<uint8_t>(code & 0x7F);
     }
     if (turns[i].seen) {
       FogHexVisible(column, row);
@@ -179,7 +179,7 @@ void RefreshFogAllHexes() {
   const auto s = static_cast<size_t>(slot);
   ForEachMapHex([&](int32_t c, int32_t r, const THexCell& cell) {
     const uint8_t code = SightCounter(cell, slot) >= 1                          ? kFogVisible
-                         : (cell.explored & ExploredBit[s]) != 0 ? kFogExplored
+                         : (cell.explored() & ExploredBit[s]) != 0 ? kFogExplored
                                                                  : kFogNeverSeen;
     SetDisplayCode(c, r, code);
   });

@@ -109,12 +109,12 @@ void RemoveEntry(int32_t i) {
       for (const TPoint& h : f.shape) {
         if (MapModel.CurrentMap == nullptr) break;
         QUEL_ASSERT(hex_on_map(h.x, h.y), "fogobj: shape hex outside the map", kUnit);
-        Hex(h.x, h.y).fog_object_mark = 0;
+        Hex(h.x, h.y).fog_object_mark() = 0;
       }
       FreeCopy(f.copy);
       break;
     case kFogCrate:
-      if (hex_on_map(f.x, f.y)) Hex(f.x, f.y).fog_object_mark = 0;
+      if (hex_on_map(f.x, f.y)) Hex(f.x, f.y).fog_object_mark() = 0;
       ReleaseLists(f.regpic1, f.regpic2);
       break;
     default:
@@ -200,7 +200,7 @@ void FogObjectFromBuilding(PQMUnit building) {
   f->shape = std::move(shape);
   f->copy = CopyBuilding(*source, f);
   for (const TPoint& h : f->shape) {
-    if (hex_on_map(h.x, h.y) && Hex(h.x, h.y).fog_object_mark == 0) Hex(h.x, h.y).fog_object_mark = 1;
+    if (hex_on_map(h.x, h.y) && Hex(h.x, h.y).fog_object_mark() == 0) Hex(h.x, h.y).fog_object_mark() = 1;
   }
 }
 
@@ -216,8 +216,8 @@ void FogObjectFromCrate(PQMUnit crate) {
   f->y = crate->y;
   f->original = crate->cislo;
   f->side = crate->side;
-  if (hex_on_map(f->x, f->y) && Hex(f->x, f->y).fog_object_mark == 0) {
-    Hex(f->x, f->y).fog_object_mark = 1;
+  if (hex_on_map(f->x, f->y) && Hex(f->x, f->y).fog_object_mark() == 0) {
+    Hex(f->x, f->y).fog_object_mark() = 1;
     f->heading = crate->dir;
     f->size = crate->stav1;
     f->crate_type = crate->CrateType;
@@ -239,7 +239,7 @@ void RefreshCrateFogObject(PQMUnit crate) {
 
 void FogHexVisible(int32_t column, int32_t row) {
   if (MapViewHooks.drawers.fog_spot_visible) MapViewHooks.drawers.fog_spot_visible(column, row);
-  if (hex_on_map(column, row) && Hex(column, row).fog_object_mark != 0) RemoveFogObjectsOn(column, row);
+  if (hex_on_map(column, row) && FogObjectMarkOfHex(column, row) != 0) RemoveFogObjectsOn(column, row);
 }
 
 void FogHexUnseen(int32_t column, int32_t row) {
@@ -293,7 +293,7 @@ void load_fogobj_store(TFogObjectRecord&& record) {
     throw foundation::ELoadError("Saved fog object of kind " + std::to_string(record.kind) + " at " +
                                  std::to_string(record.x) + "," + std::to_string(record.y) + ": " + why);
   };
-  const auto free_hex = [&](int32_t x, int32_t y) { return hex_on_map(x, y) && Hex(x, y).fog_object_mark == 0; };
+  const auto free_hex = [&](int32_t x, int32_t y) { return hex_on_map(x, y) && Hex(x, y).fog_object_mark() == 0; };
   if (count >= kMaxFogObjects) refuse("the fog object table is full");
   switch (record.kind) {
     case kFogBuilding: {
@@ -315,7 +315,7 @@ void load_fogobj_store(TFogObjectRecord&& record) {
       f->copy = std::move(record.building);
       f->copy->regpic1 = new TRegPic(f, "fogobj - budova");
       f->copy->regpic2 = new TRegPic(f, "fogobj - budova");
-      for (const TPoint& h : f->shape) Hex(h.x, h.y).fog_object_mark = 1;
+      for (const TPoint& h : f->shape) Hex(h.x, h.y).fog_object_mark() = 1;
       break;
     }
     case kFogCrate: {
@@ -328,7 +328,7 @@ void load_fogobj_store(TFogObjectRecord&& record) {
       f->regpic2 = new TRegPic(f, "fogobj - bedna");
       f->x = record.x;
       f->y = record.y;
-      Hex(f->x, f->y).fog_object_mark = 1;
+      Hex(f->x, f->y).fog_object_mark() = 1;
       f->heading = record.heading;
       f->size = record.size;
       f->crate_type = record.crate_type;
@@ -346,7 +346,7 @@ namespace {
 constexpr int32_t kFogTargetReach = 3;
 
 bool FindFogObjectAt(int32_t& x, int32_t& y, int32_t kind, int32_t side) {
-  if (!hex_on_map(x, y) || Hex(x, y).fog_object_mark == 0) return false;
+  if (!hex_on_map(x, y) || Hex(x, y).fog_object_mark() == 0) return false;
   const int32_t hx = x, hy = y;
   bool found = false;
   for (int32_t i = 0; i < count; ++i) {
@@ -368,7 +368,7 @@ bool FindFogObjectAt(int32_t& x, int32_t& y, int32_t kind, int32_t side) {
 }
 
 bool FindFogBuildingToCapture(int32_t& x, int32_t& y, int32_t side) {
-  if (!hex_on_map(x, y) || Hex(x, y).fog_object_mark == 0) return false;
+  if (!hex_on_map(x, y) || Hex(x, y).fog_object_mark() == 0) return false;
   const int32_t hx = x, hy = y;
   for (int32_t i = 0; i < count; ++i) {
     const TFogObject& f = *table[static_cast<size_t>(i)];
@@ -416,7 +416,7 @@ bool fogobj_je_videt_na_hexu_bedna(int32_t x, int32_t y, int32_t side) {
     ComplainFogObjects("fogobj_je_videt_na_hexu_bedna invalid_hex");
     return false;
   }
-  if (Hex(x, y).fog_object_mark == 0) return false;
+  if (Hex(x, y).fog_object_mark() == 0) return false;
   if (FogSideOf(side) != session::LocalSession.ViewingSide) return false;
   for (int32_t i = 0; i < FogObjectCount(); ++i) {
     const TFogObject* f = FogObjectAt(i);

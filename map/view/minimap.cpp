@@ -315,7 +315,7 @@ uint32_t MinimapHexColour(int32_t column, int32_t row, bool& counted) {
     return graphics::SideColour(o->side) & 0xFFFFFF;
   }
   uint32_t colour = h.minimap_colour32;
-  const uint8_t fog = h.fog_code & 0x7F;
+  const uint8_t fog = h.fog_code() & 0x7F;
   if (!WholeMapVisible()) {
     if (fog == 4) {
       colour = 0;

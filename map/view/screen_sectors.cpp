@@ -34,7 +34,7 @@ uint8_t NeighbourBit(int32_t dc, int32_t dr) {
 void RecomputeFogBits(TScreenSector& s) {
   uint8_t bits = 0;
   for (const TSectorHex& h : s.hexes) {
-    if (hex_on_map(h.column, h.row)) bits |= Hex(h.column, h.row).fog_code;
+    if (hex_on_map(h.column, h.row)) bits |= Hex(h.column, h.row).fog_code();
   }
   if (bits != s.fog_bits) s.fog_bits = static_cast<uint8_t>(bits | kChangedBit);
 }
@@ -221,7 +221,7 @@ TSectorRange RectToSectors(const TRect& rect) {
 
 int32_t HexFogState(int32_t column, int32_t row) {
   QUEL_ASSERT(hex_on_map(column, row), "HexFogState: hex outside the map", kScreenSectorsUnit);
-  switch (Hex(column, row).fog_code & 0x7F) {
+  switch (Hex(column, row).fog_code() & 0x7F) {
     case 1:
       return 0;
     case 2:
@@ -237,7 +237,7 @@ void SetHexFogCode(int32_t column, int32_t row, uint8_t code) {
   QUEL_ASSERT(hex_on_map(column, row), "SetHexFogCode: hex outside the map", kScreenSectorsUnit);
   QUEL_ASSERT(grid_exists, "SetHexFogCode: no sectors", kScreenSectorsUnit);
   if ((code & kChangedBit) != 0) MarkHexSectorsDirty(column, row);
-  Hex(column, row).fog_code = static_cast<uint8_t>(code & ~kChangedBit);
+  FogCodeOfHex(column, row) = static_cast<uint8_t>(code & ~kChangedBit);
 }
 
 void MarkHexSectorsDirty(int32_t column, int32_t row) {

@@ -96,7 +96,7 @@ class GameStateRoundTripTest : public world_test::WorldFixture {
     map::Hex(7, 4).slope = 9;
     map::Hex(8, 5).height_level2 = 3;
     map::Hex(8, 5).selection = 1;
-    map::Hex(9, 5).explored = 5;
+    map::Hex(9, 5).explored() = 5;
     map::Hex(9, 5).blocked = 1;
     for (int32_t c = 0; c < map::kNodeRowCells; ++c) {
       if (map::node_in_map(c, 12)) map::Node(c, 12).height = static_cast<uint8_t>(c * 3);

@@ -218,7 +218,7 @@ std::vector<TRemembered> RememberedBuildings() {
                   b.activity, b.anim_state, b.draw_x, b.draw_y, b.turret_dir, b.turret_weapon, {}};
     for (const map::TPoint& h : f->shape) r.shape.emplace_back(h.x, h.y);
     EXPECT_EQ(f->side, b.side);
-    for (const map::TPoint& h : f->shape) EXPECT_EQ(map::Hex(h.x, h.y).fog_object_mark, 1) << h.x << "," << h.y;
+    for (const map::TPoint& h : f->shape) EXPECT_EQ(map::Hex(h.x, h.y).fog_object_mark(), 1) << h.x << "," << h.y;
     out.push_back(std::move(r));
   }
   return out;
