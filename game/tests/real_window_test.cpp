@@ -995,7 +995,7 @@ namespace {
 // skipped with Esc), Campaign and the American side open the campaign window,
 // a click on the box of the next mission plays its briefing in the full-screen
 // sequence screen (its first frame is drawn, not black), Enter starts the
-// mission, whose script wins it at its tick 350 and shows its medals on the
+// mission, whose script wins it at its tick 1,400 and shows its medals on the
 // victory screen, the debriefing shows the mission's graphs, and its Continue
 // goes on with the second mission's briefing and then the mission. The program's lines say
 // what played; the screens are kept in the build folder.
@@ -1119,8 +1119,11 @@ TEST_F(CampaignRoad, TheIntroTheCampaignWindowBriefingsAndBothMissions) {
       << "Enter did not end the briefing";
   ASSERT_TRUE(WaitForLine("QuelOGL: the campaign goes on from Am with __Am\\01")) << "the first mission did not start";
   ASSERT_TRUE(WaitForForm("GameScreen")) << "no game screen: " << LastForm();
+  // The fastest speed (numeric-pad + from the middle speed 4 up to 7): the
+  // valley is held for its 1,400 ticks sooner.
+  for (int step = 0; step < 3; ++step) Key(XK_KP_Add);
 
-  // The script wins the mission at its tick 350 and gives out its medals: the
+  // The script wins the mission at its tick 1,400 and gives out its medals: the
   // one won plays, then the clean run's; the missed one stays away.
   ASSERT_TRUE(WaitForLine("QuelOGL: victory shown medals - ok hidden", std::chrono::seconds(120)))
       << "no victory screen";
