@@ -318,7 +318,21 @@ TEST_F(HostWindowTest, TimersFireUntilKilled) {
   }
   EXPECT_TRUE(fired);
   KillHostTimer(window_, 666);
-  SDL_Delay(30);
+  // A witness timer set after the kill with the same interval is due no sooner
+  // than the killed one would be again: until it fires, and with it, no
+  // message of the killed timer may come.
+  SetHostTimer(window_, 667, 10);
+  bool witnessed = false;
+  for (const uint64_t limit = SDL_GetTicks64() + 10000; !witnessed && SDL_GetTicks64() < limit;) {
+    if (!PeekHostMessage(m, true)) {
+      SDL_Delay(2);
+    } else if (m.message == wm::Timer) {
+      EXPECT_EQ(m.wParam, 667u) << "the killed timer fired";
+      witnessed = m.wParam == 667u;
+    }
+  }
+  EXPECT_TRUE(witnessed) << "the witness timer did not fire";
+  KillHostTimer(window_, 667);
   while (PeekHostMessage(m, true)) EXPECT_NE(m.message, wm::Timer);
 }
 
