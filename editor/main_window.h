@@ -83,6 +83,8 @@ class TFEdMain : public QMainWindow {
 
   TMouseTools& Tools() { return tools_; }
   TEditorModeMachine& Machine() { return *machine_; }
+  // The edit-mode frames drawn so far (the status bar's "N frames").
+  int32_t EditFrames() const { return frames_; }
   TGameImage* ViewImage() const;
   TInfoOverlay& Overlay() { return overlay_; }  // The information overlay.
   TTilesLayer& TilesLayer() { return tiles_; }  // The tiles layer.

@@ -128,6 +128,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include "graphics/tests/x11_window_capture.h"
+#include "test_support/x11_input_sync.h"
 #undef None
 #undef Bool
 #undef Status
@@ -220,11 +221,11 @@ class EditorWindow : public ::testing::Test {
 // buttons and Shift pressed there, as a user's hand would.
 class TXTestHand {
  public:
-  TXTestHand() : display_(XOpenDisplay(nullptr)) {}
+  TXTestHand() : display_(XOpenDisplay(nullptr)), sync_(display_) {}
   ~TXTestHand() {
     if (display_ != nullptr) XCloseDisplay(display_);
   }
-  bool Open() const { return display_ != nullptr; }
+  bool Open() const { return display_ != nullptr && sync_.Open(); }
   // A click of button (1 left, 3 right) at the widget's point, with Shift held
   // when shift is set; the events are handled before it returns.
   void Click(QWidget* widget, QPoint at, int button = 1, bool shift = false) {
@@ -260,6 +261,8 @@ class TXTestHand {
     Flush();
   }
   Display* XDisplay() const { return display_; }
+  // Waits until the windows handled everything the X server sent them so far.
+  void Settle() { Flush(); }
   // The first window below parent (depth first) whose title, the UTF-8 one a
   // window manager shows or the plain one, is the caption; 0 when none.
   Window WindowTitled(const std::string& caption, Window parent = 0) const {
@@ -336,11 +339,22 @@ class TXTestHand {
  private:
   // The events sent and handled by the window's own event loop.
   void Flush() {
-    XSync(display_, False);
-    QTest::qWait(30);
+    if (!sync_.Sync()) ADD_FAILURE() << "the program did not handle the input";
   }
   Display* display_;
+  test_support::TXInputSync sync_;
 };
+
+// Before a picture is taken: the edit-mode frame passes drew the map as it is
+// now (two more frames, while the loop runs), and the windows handled what the
+// X server sent them (exposures) and repainted.
+void SettleForPicture(TFEdMain& window, TXTestHand& hand) {
+  if (window.Machine().EditorMode && window.Machine().GameTimerEnabled) {
+    const int32_t from = window.EditFrames();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.EditFrames() >= from + 2; }, kWaitMs)) << "the frames stopped";
+  }
+  hand.Settle();
+}
 
 // Every hex's height level, rows then columns.
 std::vector<int32_t> Heights() {
@@ -470,8 +484,9 @@ TEST_F(EditorWindow, GameModeRunsTheDemoMissionAndComesBackToTheSameMap) {
   WaitForEditMode(window);
   EXPECT_TRUE(window.Machine().EditorMode) << "the next pass enters edit mode";
   EXPECT_FALSE(window.GameWindow().Shown());
-  const int32_t tick = session::SessionValues.current_tick;
-  QTest::qWait(300);
+  // Ten passes of the loop (each draws an edit-mode frame) run no tick.
+  const int32_t tick = session::SessionValues.current_tick, frames = window.EditFrames();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.EditFrames() >= frames + 10; }, kWaitMs)) << "the passes stopped";
   EXPECT_EQ(session::SessionValues.current_tick, tick) << "no tick runs in edit mode";
   EXPECT_EQ(Heights(), heights) << "the session's map is the one edit mode shows";
   EXPECT_EQ(map::MapModel.CurrentMap->width, demo::kDemoMapWidth);
@@ -666,7 +681,7 @@ TEST_F(EditorWindow, UnitPanelPlacesAVehicleAndModifiesIt) {
   for (int row = 0; row < list->rowCount(); ++row)
     listed = listed || (list->item(row, 0)->text() == QString::number(number) && list->item(row, 4)->text() == "vehicle");
   EXPECT_TRUE(listed) << "the unit list shows the new vehicle";
-  QTest::qWait(100);
+  SettleForPicture(window, hand);
   window.grab().save(QString::fromStdString((StartFolder() / "editor_unit_panel.png").string()));
 
   // A plain click picks it into the panel; Modify replaces it under its number.
@@ -756,7 +771,7 @@ TEST_F(EditorWindow, TheBuildingPageListsPicturesAndAPictureChoosesTheType) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return window.UnitPanel().values.building_type == chosen; }, kWaitMs));
   EXPECT_EQ(types->currentData().toInt(), chosen);
   EXPECT_EQ(list->currentRow(), other_row);
-  QTest::qWait(100);
+  SettleForPicture(window, hand);
   units->grab().save(QString::fromStdString((StartFolder() / "editor_building_pictures.png").string()));
   window.close();
 }
@@ -860,7 +875,7 @@ TEST_F(EditorWindow, PasteWithCopyUnitsCarriesAVehicle) {
   EXPECT_EQ(map::Hex(tc, tr).occupant, vehicle);
   EXPECT_EQ(vehicle->cislo, number) << "the same vehicle, moved";
   EXPECT_EQ(map::Hex(c, r).occupant, nullptr) << "it left its hex";
-  QTest::qWait(100);
+  SettleForPicture(window, hand);
   window.grab().save(QString::fromStdString((StartFolder() / "editor_paste_units.png").string()));
   window.close();
 }
@@ -936,7 +951,7 @@ TEST_F(EditorWindow, GrassTabPaintsAndTheFilterWindowGrowsTheSelection) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return (map::Node(selected.x, selected.y).grass_amount & 15) >= 12; }, kWaitMs))
       << "Apply grew no grass on the selected hex";
   EXPECT_EQ(window.UndoAction()->text().toStdString(), "&Undo Apply Grass Filter");
-  QTest::qWait(100);
+  SettleForPicture(window, hand);
   if (QScreen* screen = QGuiApplication::primaryScreen())
     screen->grabWindow(0).save(QString::fromStdString((StartFolder() / "editor_grass.png").string()));
   filter->close();
@@ -958,7 +973,8 @@ TEST_F(EditorWindow, TheMinimapShowsTheSelectionWhileTheInfoLayerIsShown) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   ASSERT_TRUE(window.Start());
   window.activateWindow();
-  QTest::qWait(100);
+  WaitForEditMode(window);
+  SettleForPicture(window, hand);
   const int32_t sc = 20, sr = 8, oc = 24, orow = 8;
   bool counted = false;
   const uint32_t plain = map::MinimapHexColour(sc, sr, counted);
@@ -1074,10 +1090,10 @@ TEST_F(EditorWindow, OpensAMissionFromTheFilesMenuAndSavesItAsANewMission) {
   ASSERT_TRUE(open.Answered());
   EXPECT_EQ(map::MapModel.CurrentMap->width, demo::kDemoMapWidth);
   EXPECT_TRUE(window.windowTitle().contains("DemoValley")) << window.windowTitle().toStdString();
-  QTest::qWait(100);
+  SettleForPicture(window, hand);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return DrawnPixels(window.ViewImage()) > 1000; }, kWaitMs)) << "the opened map is drawn";
   const QImage opened_view = window.ViewImage()->grab().toImage();
   EXPECT_NE(opened_view, empty_view) << "the view shows the opened map";
-  EXPECT_GT(DrawnPixels(window.ViewImage()), 1000) << "the opened map is drawn";
   window.grab().save(QString::fromStdString((StartFolder() / "editor_opened_mission.png").string()));
 
   // A vehicle placed with the unit panel.
@@ -1244,7 +1260,7 @@ TEST_F(EditorWindow, TheWizardMakesANewMissionAndTheEditMenuRemovesUnits) {
   EXPECT_TRUE(fs::exists(made / "map.bin2")) << "the new mission is saved at once";
   EXPECT_EQ(test_support::TempProgramFolder::Read(made / "colors.txt"), "begin\r\nend\r\n");
   EXPECT_EQ(window.Tools().undo.UndoCount(), 0u);
-  QTest::qWait(100);
+  SettleForPicture(window, hand);
   window.grab().save(QString::fromStdString((StartFolder() / "editor_wizard_map.png").string()));
   window.close();
 }
@@ -1539,7 +1555,7 @@ TEST_F(EditorWindow, EnvironmentTabChoosesWhatTheEnvironmentToolPlants) {
   EXPECT_EQ(window.Tools().environment.variant, 1);
   ClickListItem(hand, environment->LBEnvSet, "pine");
   EXPECT_EQ(window.Tools().environment.variant, 2);
-  QTest::qWait(100);
+  SettleForPicture(window, hand);
   window.grab().save(QString::fromStdString((StartFolder() / "editor_environment_tab.png").string()));
 
   // The environment tool plants the chosen pine variant with Shift.
@@ -1772,7 +1788,7 @@ TEST_F(EditorWindow, OpeningAnotherMissionClosesTheScriptPagesOfTheFirst) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return scripts->isVisible(); }, kWaitMs));
   ASSERT_EQ(scripts->EditorCount(), 1);
   EXPECT_NE(page_files()[0].find("ValleyRaid"), std::string::npos) << page_files()[0];
-  QTest::qWait(100);
+  SettleForPicture(window, hand);
   if (QScreen* screen = QGuiApplication::primaryScreen())
     screen->grabWindow(0).save(QString::fromStdString((StartFolder() / "editor_script_pages.png").string()));
   scripts->close();
@@ -1927,7 +1943,7 @@ TEST_F(EditorWindow, HeightColourMapsAndWavesOfAnOpenedMission) {
     });
     hand.Click(w->Button2, w->Button2->rect().center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return message.Answered(); }, kWaitMs));
-    QTest::qWait(100);
+    SettleForPicture(window, hand);
     if (QScreen* screen = QGuiApplication::primaryScreen())
       screen->grabWindow(0).save(QString::fromStdString((StartFolder() / "editor_waves.png").string()));
     w->close();
@@ -2076,7 +2092,7 @@ TEST_F(EditorWindow, EveryMenuItemHasItsCommandAndTheToolWindowsShow) {
       << "the position lists are inserted";
   EXPECT_EQ(window.ScriptEditor()->ActiveEditor()->LineText(1).substr(0, 18), "  [ [mcs_depot_pos");
   EXPECT_TRUE(window.ScriptEditor()->isVisible()) << "the list shows the script editor";
-  QTest::qWait(100);
+  SettleForPicture(window, hand);
   if (QScreen* screen = QGuiApplication::primaryScreen())
     screen->grabWindow(0).save(QString::fromStdString((StartFolder() / "editor_tool_windows.png").string()));
   window.ScriptEditor()->close();
@@ -2150,7 +2166,7 @@ TEST_F(EditorWindow, TickedToolWindowsReopenInEditModeWhereTheyWere) {
   TFDevelop* develop = window.DevelopWindow();
   ASSERT_TRUE(QTest::qWaitFor([&] { return develop->isVisible() && develop->Minimap()->isVisible(); }, kWaitMs));
   EXPECT_EQ(develop->pos(), develop_place);
-  QTest::qWait(100);
+  SettleForPicture(window, hand);
   if (QScreen* screen = QGuiApplication::primaryScreen())
     screen->grabWindow(0).save(QString::fromStdString((StartFolder() / "editor_reopened_tool_windows.png").string()));
   window.close();

@@ -57,6 +57,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include "test_support/x11_input_sync.h"
 #undef None
 #undef Bool
 #undef Status
@@ -87,21 +88,19 @@ const fs::path& StartFolder() {
 // The X server's own input: the pointer, the buttons and the keys.
 class TXTestHand {
  public:
-  TXTestHand() : display_(XOpenDisplay(nullptr)) {}
+  TXTestHand() : display_(XOpenDisplay(nullptr)), sync_(display_) {}
   ~TXTestHand() {
     if (display_ != nullptr) XCloseDisplay(display_);
   }
-  bool Open() const { return display_ != nullptr; }
+  bool Open() const { return display_ != nullptr && sync_.Open(); }
   void Click(QWidget* widget, QPoint at, int clicks = 1) {
     const QPoint global = widget->mapToGlobal(at);
     XWarpPointer(display_, 0, DefaultRootWindow(display_), 0, 0, 0, 0, global.x(), global.y());
     Flush();
     for (int i = 0; i < clicks; ++i) {
       XTestFakeButtonEvent(display_, 1, True, 0);
-      XSync(display_, False);
       XTestFakeButtonEvent(display_, 1, False, 0);
-      XSync(display_, False);
-      QTest::qWait(20);  // a double click's second press comes after the first is handled
+      Flush();  // a double click's second press comes after the first is handled
     }
     Flush();
   }
@@ -133,17 +132,20 @@ class TXTestHand {
     XTestFakeButtonEvent(display_, 1, False, 0);
     Flush();
   }
+  // Waits until the windows handled everything the X server sent them so far.
+  void Settle() { Flush(); }
   // Lower-case letters, digits and blanks.
   void Type(const std::string& text) {
     for (const char c : text) Key(c == ' ' ? XK_space : static_cast<KeySym>(c));
   }
 
  private:
+  // The events sent and handled by the window's own event loop.
   void Flush() {
-    XSync(display_, False);
-    QTest::qWait(30);
+    if (!sync_.Sync()) ADD_FAILURE() << "the program did not handle the input";
   }
   Display* display_;
+  test_support::TXInputSync sync_;
 };
 
 void ClickMenuItem(TXTestHand& hand, QMainWindow& window, const QString& menu_caption, const QString& item_caption) {
@@ -334,7 +336,7 @@ TEST_F(ScriptEditorWindow, TheMessageListsSplitterResizesItWithinItsMargins) {
   const int tabs_least = std::max(20, scripts->Tabs()->minimumSizeHint().height());
   ASSERT_TRUE(QTest::qWaitFor([&] { return list->height() == panel->height() - tabs_least - 3; }, 5000))
       << list->height();
-  QTest::qWait(50);
+  hand.Settle();
   scripts->grab().save(QString::fromStdString((StartFolder() / "script_editor_message_list.png").string()));
   list->hide();
   EXPECT_FALSE(splitter->isVisible());
@@ -402,7 +404,7 @@ TEST_F(ScriptEditorWindow, BreakpointInTheEveryBlockStopsTheGameAndTheDebuggerCh
   for (int row = 0; row < debugger->Vars()->count(); ++row)
     scout_listed = scout_listed || debugger->Vars()->item(row)->text().trimmed().startsWith("scout: ");
   EXPECT_TRUE(scout_listed) << "the export variables are listed";
-  QTest::qWait(200);
+  hand.Settle();
   if (QScreen* screen = QGuiApplication::primaryScreen())
     screen->grabWindow(0).save(QString::fromStdString((StartFolder() / "script_debugger.png").string()));
 
