@@ -85,6 +85,18 @@ function(quel_finish_engine)
   target_include_directories(quel_engine INTERFACE ${PROJECT_SOURCE_DIR})
 endfunction()
 
+# quel_sanitizer_optimised(<source>...)
+#   In the sanitizer build (Debug, unoptimised) these sources of the current
+#   folder are compiled at -O1, still instrumented, each in a unit of its own:
+#   pixel and hash loops whose small inline accessors, unoptimised, cost the
+#   sanitizer suite most of its time and add no checks that -O1 drops.
+function(quel_sanitizer_optimised)
+  if(QUEL_SANITIZE)
+    set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON
+                                COMPILE_OPTIONS $<$<CONFIG:Debug>:-O1>)
+  endif()
+endfunction()
+
 # The test code's own optimisation: the engine libraries the tests check keep the
 # build type's flags, while test code (the test programs and the shared test
 # support, which share a precompiled header and so one level) is compiled at -O1
