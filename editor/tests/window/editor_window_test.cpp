@@ -164,6 +164,12 @@ const fs::path& StartFolder() {
   return folder;
 }
 
+// The view pixel of a hex centre.
+QPoint ViewPixel(int32_t c, int32_t r) {
+  const map::TPoint p = map::hex2pixel(c, r);
+  return QPoint(p.x - foundation::GameTables.MapView.x, p.y - foundation::GameTables.MapView.y);
+}
+
 class EditorWindow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -208,11 +214,6 @@ class EditorWindow : public ::testing::Test {
   static void Send(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
     QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
-  }
-  // The view pixel of a hex centre.
-  static QPoint ViewPixel(int32_t c, int32_t r) {
-    const map::TPoint p = map::hex2pixel(c, r);
-    return QPoint(p.x - foundation::GameTables.MapView.x, p.y - foundation::GameTables.MapView.y);
   }
   std::unique_ptr<test_support::TempProgramFolder> folder_;
 };
@@ -1843,13 +1844,17 @@ graphics::TRgbImage ReadPng(const fs::path& file) {
   return graphics::DecodePng(bytes, file.string());
 }
 
-TEST_F(EditorWindow, HeightColourMapsAndWavesOfAnOpenedMission) {
+// The demo mission opened from the Files menu, and a hex of it raised with the
+// raise tool (its nodes follow a moment later): the start of the roads below.
+struct TRaisedHex {
+  int32_t c = 14, r = 12, level = 0;
+  graphics::TRgbImage height_before;
+};
+void OpenTheDemoMissionAndRaiseAHex(TXTestHand& hand, TFEdMain& window, test_support::TempProgramFolder& folder,
+                                    TRaisedHex& raised) {
   const char* demo = std::getenv("QUEL_DEMO_DIR");
-  fs::copy(fs::path(demo) / "Missions", folder_->Program() / "Missions", fs::copy_options::recursive);
-  fs::copy_file(fs::path(demo) / "water.colortable", folder_->Program() / "water.colortable");
-  TXTestHand hand;
-  ASSERT_TRUE(hand.Open());
-  TFEdMain window;
+  fs::copy(fs::path(demo) / "Missions", folder.Program() / "Missions", fs::copy_options::recursive);
+  fs::copy_file(fs::path(demo) / "water.colortable", folder.Program() / "water.colortable");
   window.resize(1200, 900);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -1870,17 +1875,28 @@ TEST_F(EditorWindow, HeightColourMapsAndWavesOfAnOpenedMission) {
       << window.LastFileError();
 
   // A height raised with the raise tool; its nodes follow a moment later.
-  const int32_t c = 14, r = 12;
+  const int32_t c = raised.c, r = raised.r;
   const map::TPoint centre = map::hex2node(c, r);
-  const int32_t level = map::Hex(c, r).height_level;
+  raised.level = map::Hex(c, r).height_level;
   const int32_t node_height = map::Node(centre.x, centre.y).height;
-  const graphics::TRgbImage height_before = RenderHeightMap();
+  raised.height_before = RenderHeightMap();
   window.ToolAction(kToolRaiseHex)->trigger();
   hand.Click(window.ViewImage(), ViewPixel(c, r));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return map::Hex(c, r).height_level == level + 1; }, kWaitMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return map::Hex(c, r).height_level == raised.level + 1; }, kWaitMs));
   ASSERT_TRUE(QTest::qWaitFor([&] { return map::Node(centre.x, centre.y).height > node_height; }, kWaitMs))
       << "the nodes take the new height";
   window.ToolAction(kToolSelection)->trigger();
+}
+
+TEST_F(EditorWindow, HeightAndColourMapsOfAnOpenedMission) {
+  TXTestHand hand;
+  ASSERT_TRUE(hand.Open());
+  TFEdMain window;
+  TRaisedHex raised;
+  OpenTheDemoMissionAndRaiseAHex(hand, window, *folder_, raised);
+  if (HasFatalFailure()) return;
+  const int32_t c = raised.c, r = raised.r;
+  const graphics::TRgbImage& height_before = raised.height_before;
 
   // Files, Export, Height Map: rendered in its window, exported into the folder.
   const fs::path exports = folder_->Program() / "exports";
@@ -1918,6 +1934,21 @@ TEST_F(EditorWindow, HeightColourMapsAndWavesOfAnOpenedMission) {
   const int32_t checked_c = 20, checked_r = 20;
   EXPECT_EQ(PixelOf(colours, 28 * checked_c - 14 * checked_r + 40, 18 * checked_r + 100),
             ColourMapHexColour(map::Hex(checked_c, checked_r).ground_kind, map::Hex(checked_c, checked_r).slope & 7));
+
+  window.grab().save(QString::fromStdString((StartFolder() / "editor_exports.png").string()));
+  window.close();
+}
+
+// The wave editor's stroke is kept with the saved mission, and so is the
+// raised hex: the mission opened again shows both.
+TEST_F(EditorWindow, WavesAndHeightsOfAnOpenedMissionAreSavedWithIt) {
+  TXTestHand hand;
+  ASSERT_TRUE(hand.Open());
+  TFEdMain window;
+  TRaisedHex raised;
+  OpenTheDemoMissionAndRaiseAHex(hand, window, *folder_, raised);
+  if (HasFatalFailure()) return;
+  const int32_t c = raised.c, r = raised.r, level = raised.level;
 
   // Windows, Wave Editor: a stroke drawn with the mouse, the water image saved.
   int32_t wave_x = 0, wave_y = 0;
@@ -1975,7 +2006,7 @@ TEST_F(EditorWindow, HeightColourMapsAndWavesOfAnOpenedMission) {
   });
   ClickMenuItem(hand, window, "&Windows", "Wave Editor");
   ASSERT_TRUE(QTest::qWaitFor([&] { return again.Answered() && !window.WavesWindow()->isVisible(); }, kWaitMs));
-  window.grab().save(QString::fromStdString((StartFolder() / "editor_exports.png").string()));
+  window.grab().save(QString::fromStdString((StartFolder() / "editor_saved_waves.png").string()));
   window.close();
 }
 
