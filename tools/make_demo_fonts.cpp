@@ -16,6 +16,9 @@
 // 0.58 + 0.7 x (signed distance in texels to the outline, inside positive),
 // times 255, so the renderer's threshold of 0.58 at scale 1 falls on the outline;
 // the boxes get a 2-texel margin and their rows go bottom-up into the pages.
+//
+// It also writes <folder>/Interface/ZOZI/ with the text-mode video's glyph
+// sheet ascii.png and its blend table ascii.bright.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -31,6 +34,8 @@
 #include "foundation/text/qm_font_file.h"
 #include "graphics/opengl/dff_file.h"
 #include "graphics/pictures/png_files.h"
+#include "media/ascii_video.h"
+#include "media/media_state.h"
 
 namespace {
 
@@ -284,7 +289,14 @@ bool MakeGlyphSheet(FT_Face face, const std::filesystem::path& root) {
   }
   const std::filesystem::path folder = root / "Interface" / "ZOZI";
   std::filesystem::create_directories(folder);
-  return WriteFile(folder / "ascii.png", graphics::EncodePng(sheet));
+  if (!WriteFile(folder / "ascii.png", graphics::EncodePng(sheet))) return false;
+  // The blend table beside it (the glyph nearest each pair of glyphs blended),
+  // which the game would otherwise compute from the sheet each time it starts
+  // a text-mode video.
+  if (!media::SetAsciiGlyphs(sheet.width, sheet.height, sheet.rgb, {})) return Fail("the glyph sheet is too small");
+  const std::vector<uint8_t> blend = media::Media.players.asciiGlyphs.blend;
+  media::ResetAsciiGlyphs();
+  return WriteFile(folder / "ascii.bright", blend);
 }
 
 }  // namespace
