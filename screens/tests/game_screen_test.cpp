@@ -41,6 +41,7 @@
 #include "screens/game_window_control.h"
 #include "screens/hint_panel.h"
 #include "screens/info_panel.h"
+#include "screens/multi_debriefing.h"
 #include "screens/saved_game_list.h"
 #include "screens/screens_hooks.h"
 #include "screens/selection_info.h"
@@ -49,6 +50,7 @@
 #include "session/game_tick.h"
 #include "session/session_flow.h"
 #include "session/session_hooks.h"
+#include "session/statistics.h"
 #include "session/local/local_state.h"
 #include "session/order_input.h"
 #include "session/synchronised/session_values.h"
@@ -56,10 +58,14 @@
 #include "test_support/program_folder.h"
 #include "toolkit/frame_parts.h"
 #include "toolkit/images.h"
+#include "toolkit/interface_templates.h"
 #include "toolkit/plain_controls.h"
 #include "toolkit/template_controls.h"
 #include "toolkit/template_text_controls.h"
 #include "toolkit/toolkit_hooks.h"
+#include "map/tests/golden_checksum.h"
+#include "toolkit/tests/toolkit_fixture.h"
+#include "foundation/multi_def.h"
 #include "tools/demo_skin.h"
 #include "screens/screens_state.h"
 
@@ -423,6 +429,71 @@ TEST_F(GameScreenGl, TheHostsSpeedBarFollowsTheNetworkAndSendsOnlyThePlayersStep
   ScreensHooks.network_tick_interval = nullptr;
   ScreensHooks.is_host = nullptr;
   ScreensHooks.send_speed_change = nullptr;
+}
+
+// FNV-1a over a graph picture's pixels, top row first.
+uint64_t GraphChecksum(const TGraphPicture& p) {
+  uint64_t h = 1469598103934665603ull;
+  for (const uint32_t pixel : p.pixels)
+    for (int shift = 0; shift < 24; shift += 8) h = (h ^ ((pixel >> shift) & 0xFF)) * 1099511628211ull;
+  return h ^ static_cast<uint64_t>(p.width) << 32 ^ static_cast<uint64_t>(p.height);
+}
+
+// The multiplayer debriefing over the demo skin on the histories of two sides
+// made here (fifteen records with every kind of event and rising strengths): the first two tabs' four graphs each are the golden
+// pictures of screens/tests/golden/ (QUEL_UPDATE_GOLDEN=1 writes them anew).
+TEST_F(GameScreenGl, TheMultiplayerDebriefingsGraphsDrawTheirGoldenPictures) {
+  graphics::DisplayState.VirtualScreenWidth = 800;
+  graphics::DisplayState.VirtualScreenHeight = 600;
+  toolkit::LoadNationFiles();
+  // The time labels in blocks of the measuring font (the fixture has no fonts).
+  toolkit::testing::InstallMeasuringFont();
+  session::ClearSideHistory();
+  foundation::GameTables.PlayerSide = 1;
+  for (size_t side = 1; side <= 2; ++side) {
+    foundation::MultiDef.Colors[side].memberCount = 1;
+    foundation::MultiDef.Colors[side].names = side == 1 ? "Host" : "Joiner";
+    std::vector<session::tsidehistory>& h = session::Statistics.history[side];
+    h.resize(16);
+    for (size_t i = 1; i < h.size(); ++i) {
+      const int16_t n = static_cast<int16_t>(i * side);
+      h[i].people_strength = static_cast<int16_t>(40 + 5 * n);
+      h[i].vehicle_strength = static_cast<int16_t>(20 + 3 * n);
+      h[i].building_strength = static_cast<int16_t>(i % 3 == 0 ? 60 : 30);
+      // Every event kind in turn, some records with a run of them.
+      for (uint8_t k = 0; k < (i % 4 == 0 ? 5 : 2); ++k)
+        h[i].events.push_back({static_cast<uint8_t>((i * 3 + k * side) % 14), static_cast<uint8_t>(3 - side)});
+    }
+  }
+  TMultiDebrief* debriefing = MultiDebriefingScreen();
+  ASSERT_NE(debriefing, nullptr);
+  debriefing->Show();
+  ASSERT_EQ(debriefing->UpSide, 1);
+  ASSERT_EQ(debriefing->DownSide, 2);
+  for (int32_t tab = 1; tab <= 2; ++tab) {
+    debriefing->Tabs[static_cast<size_t>(tab)]->SetChecked(true);
+    ASSERT_EQ(debriefing->Mode, tab);
+    const std::string name = "multi_debriefing_tab" + std::to_string(tab);
+    const std::pair<const char*, const TGraphPicture*> graphs[] = {{"_up1", &debriefing->UpPicture1},
+                                                                   {"_up2", &debriefing->UpPicture2},
+                                                                   {"_down1", &debriefing->DownPicture1},
+                                                                   {"_down2", &debriefing->DownPicture2}};
+    for (const auto& [part, picture] : graphs) {
+      ASSERT_GT(picture->width, 0) << name << part;
+      // A picture of the background alone would pass for any history.
+      EXPECT_NE(std::count(picture->pixels.begin(), picture->pixels.end(), kGraphBackground),
+                static_cast<std::ptrdiff_t>(picture->pixels.size()))
+          << name << part << " is empty";
+      map::testing::ExpectGoldenChecksum(name + part, GraphChecksum(*picture), "screens/tests/golden");
+    }
+  }
+  debriefing->Hide();
+  DestroyMultiDebriefing();
+  session::ClearSideHistory();
+  foundation::MultiDef = foundation::TMultiDef{};
+  foundation::GameTables.PlayerSide = 0;
+  graphics::DisplayState.UIFontList.clear();
+  for (auto& font : graphics::DisplayState.UIFonts) font.reset();
 }
 
 TEST_F(GameScreenGl, TheFrameTickHoldsAPausedGameAndEndsAFinishedSession) {
