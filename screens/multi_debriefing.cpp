@@ -417,8 +417,10 @@ void TMultiDebrief::DrawGraphs() {
   DownPicture2 = NewGraphPicture(DownGraph2->Image->Width, DownGraph2->Image->Height);
   TGraphPicture sum = NewGraphPicture(SumGraph->Image->Width, SumGraph->Image->Height);
   const int32_t player = foundation::GameTables.PlayerSide;
+  // The template's title place is in the window's terms, as the campaign
+  // debriefing's: the frame takes the graph's own left off it once.
   const auto frame = [&](const TGraf& g, int32_t text) {
-    return GraphFrameOf(kTemplate, g, g.Left, foundation::GetText(text));
+    return GraphFrameOf(kTemplate, g, 0, foundation::GetText(text));
   };
   if ((Mode == 1 || Mode == 2) && UpSide > 0 && DownSide > 0) {
     ShowScoreLabels(false);
@@ -450,6 +452,10 @@ void TMultiDebrief::DrawGraphs() {
     ShowScoreLabels(true);
     FillScoreTable();
   }
+  // The pictures go up opaque (their blue becomes the background colour), and
+  // the summary's graph covers the upper and the lower ones: it shows only on
+  // the tabs without them.
+  SumGraph->SetVisible(Mode != 1 && Mode != 2);
   UploadGraph(UpGraph1, UpPicture1, Geometry.backgroundColour);
   UploadGraph(UpGraph2, UpPicture2, Geometry.backgroundColour);
   UploadGraph(DownGraph1, DownPicture1, Geometry.backgroundColour);

@@ -199,7 +199,7 @@ std::vector<toolkit::TUITemplate> MultiplayerTemplates() {
          MultiArea("graf1", 64, 76, 700, 232), MultiArea("graf2", 64, 314, 700, 232), MultiArea("graf3", 64, 76, 700, 470),
          MultiText("poradi", 80, 96, 90, 20, "Label text"), MultiText("jmeno", 180, 96, 420, 20, "Label text"),
          MultiText("score", 620, 96, 120, 20, "Label text"), MultiButton("ok", 340, 552, 5),
-         MultiText("text", 10, 0, 200, 16, "Label text"), MultiText("cas", 0, 0, 40, 14, "Label text")}};
+         MultiText("text", 74, 0, 200, 16, "Label text"), MultiText("cas", 0, 0, 40, 14, "Label text")}};
     for (int s = 1; s <= 8; ++s) debriefing.elements.push_back(MultiCheck(("s" + std::to_string(s)).c_str(), 28, 80 + (s - 1) * 24));
     out.push_back(debriefing);
   }

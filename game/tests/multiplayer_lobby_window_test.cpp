@@ -108,7 +108,7 @@ constexpr int kLobbyLeft = (kWidth - 792) / 2, kLobbyTop = 0;
 // The options panel's third list (the game length) and its second item; the
 // debriefing's OK.
 constexpr int kLengthListY = kLobbyTop + 64 + 31 + 8 + 2 * 53, kLengthItemY = kLengthListY + 9 + 8 + 19 + 9;
-constexpr int kDebriefOkX = 340 + 60, kDebriefOkY = 552 + 12;
+constexpr int kDebriefOkX = 340 + 60, kDebriefOkY = 552 + 12, kDebriefTabX = 24 + 6, kDebriefTabY = 52 + 6;
 // The right arrow of the game screen's speed bar, in the command panel.
 constexpr int kSpeedUpX = 212, kSpeedUpY = 585;
 // The avatar window, 600 x 432, centred.
@@ -733,6 +733,13 @@ TEST_F(MultiplayerLobbyWindows, AGameOfHalfAMinuteEndsWithTheDebriefingOnBoth) {
   ASSERT_TRUE(WaitFor([&] { return service.Requests("FINISHGAME").size() == 4; }, std::chrono::seconds(30)))
       << service.Requests("FINISHGAME").size() << " reports";
   ExpectMatchReports(service, results);
+  // The first tab: the losses and kills of the host's and the joiner's side.
+  Click(host_, kDebriefTabX, kDebriefTabY);
+  MovePointer(host_, 700, 24);
+  Picture(host_, "debriefing_graphs_host");
+  Click(host_, kDebriefTabX + 40, kDebriefTabY);
+  MovePointer(host_, 700, 24);
+  Picture(host_, "debriefing_strength_host");
   // OK leaves it for the menu.
   Click(host_, kDebriefOkX, kDebriefOkY);
   EXPECT_TRUE(WaitForForm(host_, "MainMenu")) << Text(host_);

@@ -487,6 +487,17 @@ TEST_F(GameScreenGl, TheMultiplayerDebriefingsGraphsDrawTheirGoldenPictures) {
       map::testing::ExpectGoldenChecksum(name + part, GraphChecksum(*picture), "screens/tests/golden");
     }
   }
+  // The upper side's strength graph shows on the screen where it stands (the
+  // summary's graph, which covers both halves, stays away on this tab): its
+  // axis at the bottom left.
+  const TGraphPicture& strength = debriefing->UpPicture2;
+  const uint32_t axis = strength.At(0, strength.height - 1);
+  ASSERT_NE(axis, kGraphBackground);
+  DrawFrame();
+  const toolkit::TDXControl* image = debriefing->UpGraph2->Image;
+  EXPECT_TRUE(NearRgb(FramePixel(image->ScreenLeft(), image->ScreenTop() + strength.height - 1),
+                      Rgb{static_cast<int>(axis >> 16), static_cast<int>(axis >> 8 & 0xFF), static_cast<int>(axis & 0xFF)}))
+      << "the strength graph is not on the screen";
   debriefing->Hide();
   DestroyMultiDebriefing();
   session::ClearSideHistory();
