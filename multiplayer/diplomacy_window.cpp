@@ -4,6 +4,7 @@
 
 #include "foundation/game_tables.h"
 #include "foundation/multi_def.h"
+#include "graphics/layers/graphics_state.h"
 #include "graphics/opengl/game_window.h"
 #include "graphics/opengl/surfaces.h"
 #include "multiplayer/game_hooks.h"
@@ -128,7 +129,10 @@ void TDiplomacyPlayer::Follow(int32_t own_side) {
 
 // --- the window -------------------------------------------------------------------
 
-void TDiplomacyForm::FormCreate() {
+void TDiplomacyForm::FormCreate() { MakeControls(); }
+
+void TDiplomacyForm::MakeControls() {
+  BuiltForType = graphics::DisplayState.UIType;
   Frame = NewControl<TDXImageFrame>(this, 0, 0, 0, 0, u"Diplomacie:window|Wind");
   OkButton = TemplateButton(this, kDiplomacy, "ok", TextOr(diplomacy_command::Ok, u"OK"), u"Ok", diplomacy_command::Ok);
   OkButton->IsDefault = true;
@@ -160,6 +164,17 @@ void TDiplomacyForm::FormCreate() {
 }
 
 void TDiplomacyForm::FormShow() {
+  if (BuiltForType != graphics::DisplayState.UIType) {
+    while (!Children.empty()) Children.back()->Free();
+    Frame = nullptr;
+    OkButton = nullptr;
+    Check = nullptr;
+    Buttons.fill(nullptr);
+    Caption = Hint = SendLabel = YourLabel = TheirLabel = nullptr;
+    TeamLabels.fill(nullptr);
+    Rows.fill(nullptr);
+    MakeControls();
+  }
   Filling = true;
   const foundation::TMultiDef& def = foundation::MultiDef;
   OwnSide = foundation::GameTables.PlayerSide;
@@ -304,6 +319,10 @@ void TDiplomacyForm::Command(int32_t Id) {
     default:
       break;
   }
+}
+
+void ForgetDiplomacyLayout() {
+  if (MultiplayerModule.diplomacy_window) MultiplayerModule.diplomacy_window->BuiltForType = -1;
 }
 
 void ShowDiplomacyWindow() {

@@ -89,6 +89,7 @@ class TDiplomacyForm : public toolkit::TDXForm {
   std::array<TDiplomacyPlayer*, 9> Rows{};             // sides 1..8
   int32_t OwnSide = 0;
   bool Filling = false;
+  int32_t BuiltForType = -1;  // the interface type the controls were made for; -1: make them anew
 
   void FormCreate() override;
   void FormShow() override;
@@ -98,7 +99,18 @@ class TDiplomacyForm : public toolkit::TDXForm {
   void SetAttitude(int32_t side, int32_t attitude);
   // Queues the own side's flag (the window's or a row's check box).
   void SetOwnFlag(bool on);
+
+ private:
+  // The frame, buttons, labels and rows from the templates of the current
+  // interface type.
+  void MakeControls();
 };
+
+// The end of a multiplayer game (its debriefing): the diplomacy window, when it
+// exists, makes its controls anew at its next show, so that the next game
+// starts from the templates of its own interface type and from none of the
+// marks, lists and buttons the last game left.
+void ForgetDiplomacyLayout();
 
 // Shows the diplomacy window modally and applies its marks (made on the
 // desktop at its first use).

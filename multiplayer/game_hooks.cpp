@@ -410,6 +410,7 @@ void InitMultiplayerModule(TMultiSettings settings) {
   });
   foundation::SetHook(s.report_match_end, ReportMatchEnd);
   foundation::SetHook(s.report_match_quit, ReportMatchQuit);
+  foundation::SetHook(s.forget_diplomacy_layout, ForgetDiplomacyLayout);
   foundation::SetHook(s.send_speed_change, [](int8_t steps) {
     if (MultiplayerModule.session) MultiplayerModule.session->SendSpeedStep(steps);
   });

@@ -251,6 +251,8 @@ void TMultiDebrief::Layout() {
 }
 
 void TMultiDebrief::FormShow() {
+  // The game is over: its diplomacy window starts afresh in the next one.
+  if (ScreensHooks.forget_diplomacy_layout) ScreensHooks.forget_diplomacy_layout();
   Mode = 5;
   SetBounds(0, 0, 800, 600);
   CenterOnScreen();

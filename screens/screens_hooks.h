@@ -38,6 +38,9 @@ struct TScreensHooks {
   // the game screen's file menu: the match's end (left) goes to the services
   // owed it, once per match. Empty: nothing is reported.
   std::function<void()> report_match_quit;
+  // The multiplayer debriefing opens: the diplomacy window makes its controls
+  // anew for the next game.
+  std::function<void()> forget_diplomacy_layout;
   // The session ended and the game screen hid: the game shell's return to its
   // menu. Empty: the screen only hides.
   std::function<void()> return_to_menu;

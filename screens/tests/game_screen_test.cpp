@@ -465,9 +465,13 @@ TEST_F(GameScreenGl, TheMultiplayerDebriefingsGraphsDrawTheirGoldenPictures) {
         h[i].events.push_back({static_cast<uint8_t>((i * 3 + k * side) % 14), static_cast<uint8_t>(3 - side)});
     }
   }
+  int32_t diplomacy_forgotten = 0;
+  ScreensHooks.forget_diplomacy_layout = [&] { ++diplomacy_forgotten; };
   TMultiDebrief* debriefing = MultiDebriefingScreen();
   ASSERT_NE(debriefing, nullptr);
   debriefing->Show();
+  ScreensHooks.forget_diplomacy_layout = nullptr;
+  EXPECT_EQ(diplomacy_forgotten, 1) << "the next game's diplomacy window is not made anew";
   ASSERT_EQ(debriefing->UpSide, 1);
   ASSERT_EQ(debriefing->DownSide, 2);
   for (int32_t tab = 1; tab <= 2; ++tab) {
