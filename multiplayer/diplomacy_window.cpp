@@ -163,7 +163,7 @@ void TDiplomacyForm::MakeControls() {
   }
 }
 
-void TDiplomacyForm::FormShow() {
+void TDiplomacyForm::EnsureControls() {
   if (BuiltForType != graphics::DisplayState.UIType) {
     while (!Children.empty()) Children.back()->Free();
     Frame = nullptr;
@@ -173,8 +173,13 @@ void TDiplomacyForm::FormShow() {
     Caption = Hint = SendLabel = YourLabel = TheirLabel = nullptr;
     TeamLabels.fill(nullptr);
     Rows.fill(nullptr);
+    SideIcons.fill(nullptr);
     MakeControls();
   }
+}
+
+void TDiplomacyForm::FormShow() {
+  EnsureControls();
   Filling = true;
   const foundation::TMultiDef& def = foundation::MultiDef;
   OwnSide = foundation::GameTables.PlayerSide;
@@ -183,9 +188,13 @@ void TDiplomacyForm::FormShow() {
   SendLabel->SetText(TextOr(685, u"Chat"));
   YourLabel->SetText(TextOr(683, u"You"));
   TheirLabel->SetText(TextOr(684, u"They"));
-  OElement row_place, team_place;
+  OElement row_place, team_place, icon_place;
   GetTemplateElement(kDiplomacy, "players", row_place);
   GetTemplateElement(kDiplomacy, "team", team_place);
+  GetTemplateElement(kRow, "icon", icon_place);
+  const bool icons = !icon_place.Name.empty() || !icon_place.Kind.empty();  // the skin has a place for them
+  for (screens::TSideIcon* icon : SideIcons)
+    if (icon) icon->Hide();
   for (TDiplomacyPlayer* row : Rows)
     if (row) row->Hide();
   for (TDXImageText* label : TeamLabels)
@@ -209,6 +218,11 @@ void TDiplomacyForm::FormShow() {
     row->SetBounds(row_place.X, y, row->Width, row->Height);
     row->MessageBox->SetChecked(MultiplayerModule.session && MultiplayerModule.session->chat_sides[static_cast<size_t>(s)] != 0);
     row->Show();
+    if (screens::TSideIcon* icon = SideIcons[static_cast<size_t>(s)]; icon && icons) {
+      icon->SetBounds(row_place.X + icon_place.X, y + icon_place.Y, icon->Width, icon->Height);
+      icon->Show();
+      icon->BringToFront();  // over its row, which came to the front as it showed
+    }
     y += row->Height;
   };
   const auto place_team = [&](int32_t team) {
@@ -328,7 +342,10 @@ void ForgetDiplomacyLayout() {
 void ShowDiplomacyWindow() {
   TDiplomacyForm*& window = MultiplayerModule.diplomacy_window;
   if (window == nullptr) window = NewControl<TDiplomacyForm>(ToolkitState.Desktop);
+  window->EnsureControls();
+  window->SideIcons = screens::CreateDebriefingSideIcons(window);
   window->ShowModal();
+  screens::FreeDebriefingSideIcons(window->SideIcons);
 }
 
 }  // namespace multiplayer

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <string>
 
+#include "screens/debriefing_screen.h"
 #include "toolkit/desktop.h"
 
 namespace toolkit {
@@ -90,6 +91,7 @@ class TDiplomacyForm : public toolkit::TDXForm {
   int32_t OwnSide = 0;
   bool Filling = false;
   int32_t BuiltForType = -1;  // the interface type the controls were made for; -1: make them anew
+  screens::TSideIcons SideIcons{};  // the debriefing's side icons while the window shows (row element "icon")
 
   void FormCreate() override;
   void FormShow() override;
@@ -99,6 +101,9 @@ class TDiplomacyForm : public toolkit::TDXForm {
   void SetAttitude(int32_t side, int32_t attitude);
   // Queues the own side's flag (the window's or a row's check box).
   void SetOwnFlag(bool on);
+  // Makes the controls anew when the interface type is not the one they were
+  // made for (after ForgetDiplomacyLayout).
+  void EnsureControls();
 
  private:
   // The frame, buttons, labels and rows from the templates of the current
@@ -113,7 +118,8 @@ class TDiplomacyForm : public toolkit::TDXForm {
 void ForgetDiplomacyLayout();
 
 // Shows the diplomacy window modally and applies its marks (made on the
-// desktop at its first use).
+// desktop at its first use), with the debriefing's side icons beside the
+// sides' names while it shows.
 void ShowDiplomacyWindow();
 
 }  // namespace multiplayer

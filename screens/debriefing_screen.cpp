@@ -107,6 +107,44 @@ void LoadDebriefIcons(TGraphGeometry& g) {
   }
 }
 
+TSideIcon::~TSideIcon() = default;
+
+void TSideIcon::Draw() {
+  if (!graphics::DisplayState.OGL || picture.width <= 0) return;
+  if (!surface_) {
+    std::vector<uint8_t> rgba(picture.pixels.size() * 4);
+    for (size_t i = 0; i < picture.pixels.size(); ++i) {
+      const uint32_t c = picture.pixels[i];
+      rgba[4 * i] = static_cast<uint8_t>(c >> 16);
+      rgba[4 * i + 1] = static_cast<uint8_t>(c >> 8);
+      rgba[4 * i + 2] = static_cast<uint8_t>(c);
+      rgba[4 * i + 3] = c == kGraphBackground ? 0 : 255;
+    }
+    surface_ = graphics::TOGL_Surface::CreateRGBA(picture.width, picture.height);
+    surface_->UploadRectRGBA(0, 0, picture.height, picture.width, 0, 0, picture.height, picture.width, rgba.data());
+  }
+  surface_->Draw(static_cast<float>(ScreenLeft()), static_cast<float>(ScreenTop()));
+}
+
+TSideIcons CreateDebriefingSideIcons(toolkit::TDXControl* form) {
+  TGraphGeometry g;
+  LoadDebriefIcons(g);
+  TSideIcons icons{};
+  for (int32_t side = 1; side <= 8; ++side) {
+    TSideIcon* icon = toolkit::NewControl<TSideIcon>(form, 0, 0, kIconWidth, kIconHeight,
+                                                     u"SideIcon" + foundation::AnsiToWide(std::to_string(side)));
+    icon->Hide();
+    icon->picture = NewGraphPicture(kIconWidth, kIconHeight);
+    DrawEventIcon(icon->picture, g, 0, 0, kIconPerson, side);
+    icons[static_cast<size_t>(side)] = icon;
+  }
+  return icons;
+}
+
+void FreeDebriefingSideIcons(TSideIcons& icons) {
+  for (TSideIcon*& icon : icons) toolkit::FreeControl(icon);
+}
+
 void TGraf::Init() {
   TDXControl::Init();
   Image = NewControl<TDXImage>(this, 0, 0, 0, 0, u"Grf");

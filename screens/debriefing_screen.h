@@ -14,10 +14,16 @@
 // the colours from the named colours "Debriefing ...".
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 
 #include "screens/debriefing_graphs.h"
 #include "toolkit/desktop.h"
+
+namespace graphics {
+class TOGL_Surface;
+}
 
 namespace toolkit {
 class TDXImage;
@@ -94,5 +100,26 @@ TDebrief* DebriefingScreen();
 void DestroyDebriefing();
 // Reads the debriefing's colours and icon sheet of the current nation.
 void LoadDebriefIcons(TGraphGeometry& g);
+
+// A side's icon of the debriefing: the person of the side's column of the icon
+// sheet, its own texture made at its first draw (the sheet's blue and its
+// transparent colour let the form show through).
+class TSideIcon : public toolkit::TDXControl {
+ public:
+  using TDXControl::TDXControl;
+  ~TSideIcon() override;
+  TGraphPicture picture;
+  void Paint() override {}
+  void Draw() override;
+
+ private:
+  std::unique_ptr<graphics::TOGL_Surface> surface_;
+};
+
+// The sides' icons (1..8; 0 has none), made on a form, hidden, for the form to
+// place and show where it wants, and freed by it with FreeDebriefingSideIcons.
+using TSideIcons = std::array<TSideIcon*, 9>;
+TSideIcons CreateDebriefingSideIcons(toolkit::TDXControl* form);
+void FreeDebriefingSideIcons(TSideIcons& icons);
 
 }  // namespace screens

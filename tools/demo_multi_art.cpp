@@ -159,7 +159,8 @@ std::vector<toolkit::TUITemplate> MultiplayerTemplates() {
                   MultiButton("b4", 352, 500, 4), MultiButton("b5", 464, 500, 4), MultiCheck("check", 16, 544),
                   MultiButton("ok", 464, 540, 4)}});
   out.push_back({"Diplomacie player",
-                 {MultiWindow("window", 0, 0, 34, 2, "list frame"), MultiText("name", 10, 8, 260, 18, "Label text"),
+                 {MultiWindow("window", 0, 0, 34, 2, "list frame"), MultiArea("icon", 10, 10),
+                  MultiText("name", 30, 8, 240, 18, "Label text"),
                   MultiArea("dip1", 280, 6), MultiArea("dip2", 410, 6), MultiCheck("msgto", 530, 8)}});
   out.push_back({"Diplomacie combobox", {MultiCombo(), MultiText("caption", 6, 3, 96, 14, "Edit text")}});
   out.push_back(MultiList("Diplomacie listbox", 7, 4));

@@ -1,10 +1,12 @@
-// The diplomacy window over the demo skin, from one game to the next: the
+// The diplomacy window over the demo skin: from one game to the next, the
 // first game's layout (two one-player sides without teams hide the own side's
 // button) must not outlive the debriefing, so a second game with teams shows
-// that button and its team headers.
+// that button and its team headers; the side icons stand in their rows.
 #include "multiplayer/diplomacy_window.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "foundation/game_tables.h"
 #include "foundation/multi_def.h"
@@ -57,6 +59,34 @@ TEST_F(DiplomacyWindow, TheDebriefingMakesTheNextGamesWindowAnew) {
   EXPECT_TRUE(window->Rows[2]->Visible);
   EXPECT_TRUE(window->Rows[2]->OwnAttitude->Visible);
   window->Hide();
+}
+
+// The debriefing's side icons stand beside the names of the sides in play,
+// in their rows, and only while the window shows them.
+TEST_F(DiplomacyWindow, ShowsTheSideIconsOfTheSidesInPlay) {
+  TDiplomacyForm*& window = MultiplayerModule.diplomacy_window;
+  window = toolkit::NewControl<TDiplomacyForm>(desktop_);
+  Game(-1, -1);
+  window->EnsureControls();
+  window->SideIcons = screens::CreateDebriefingSideIcons(window);
+  window->Show();
+  for (size_t side = 1; side <= 8; ++side) {
+    const screens::TSideIcon* icon = window->SideIcons[side];
+    ASSERT_NE(icon, nullptr) << "side " << side;
+    EXPECT_EQ(icon->Visible, side <= 2) << "side " << side;
+    if (side > 2) continue;
+    const TDiplomacyPlayer* row = window->Rows[side];
+    EXPECT_EQ(icon->Width, screens::kIconWidth);
+    EXPECT_GE(icon->Top, row->Top);
+    EXPECT_LE(icon->Top + icon->Height, row->Top + row->Height) << "side " << side << "'s icon outside its row";
+    EXPECT_LT(icon->Left + icon->Width, row->Left + row->Name->Left) << "side " << side << "'s icon over its name";
+    const auto& drawn = window->Children;  // in drawing order
+    EXPECT_GT(std::find(drawn.begin(), drawn.end(), icon), std::find(drawn.begin(), drawn.end(), row))
+        << "side " << side << "'s row hides its icon";
+  }
+  window->Hide();
+  screens::FreeDebriefingSideIcons(window->SideIcons);
+  for (const screens::TSideIcon* icon : window->SideIcons) EXPECT_EQ(icon, nullptr);
 }
 
 }  // namespace
