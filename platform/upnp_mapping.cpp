@@ -6,9 +6,33 @@
 #include <netdb.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
 namespace platform {
 
+bool HasDefaultRoute(const std::string& route_table) {
+  std::ifstream in(route_table);
+  std::string line;
+  if (!std::getline(in, line)) return false;  // the heading
+  constexpr unsigned long kRouteUp = 0x1, kRouteGateway = 0x2;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string interface, destination, via, flags;
+    if (!(fields >> interface >> destination >> via >> flags)) continue;
+    if (interface == "lo" || destination != "00000000") continue;
+    char* end = nullptr;
+    const unsigned long f = std::strtoul(flags.c_str(), &end, 16);
+    if (end == flags.c_str() || *end != '\0') continue;
+    if ((f & kRouteUp) != 0 && (f & kRouteGateway) != 0) return true;
+  }
+  return false;
+}
+
 bool FindUpnpGateway(const TUpnpSettings& s, TUpnpGateway& gateway) {
+  // No default route: no gateway could answer, and nothing waits for one.
+  if (!HasDefaultRoute(s.route_table)) return false;
   int error = 0;
   UPNPDev* devices = upnpDiscover(s.discovery_ms, s.multicast_interface.empty() ? nullptr : s.multicast_interface.c_str(),
                                   nullptr, UPNP_LOCAL_PORT_ANY, 0, 2, &error);

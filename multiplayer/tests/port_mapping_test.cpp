@@ -17,14 +17,39 @@
 
 #include "multiplayer/port_mapping.h"
 #include "multiplayer/tests/peer_fixture.h"
+#include "test_support/temp_folder.h"
 
 namespace multiplayer {
 namespace {
 
-platform::TUpnpSettings LoopbackOnly() {
+constexpr const char* kRouteHeading =
+    "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+
+// A routing table of the kernel's text form with the routes' lines, in a
+// temporary folder of its own.
+class TRouteTable {
+ public:
+  explicit TRouteTable(const std::string& lines) : folder_("route_table") {
+    folder_.Write("route", std::string(kRouteHeading) + lines);
+  }
+  std::string path() const { return folder_.Host("route").string(); }
+
+ private:
+  test_support::TempFolder folder_;
+};
+
+// A default route through a gateway on eth0, and the local network's.
+const char* const kDefaultRoute =
+    "eth0\t00000000\t0100000A\t0003\t0\t0\t0\t00000000\t0\t0\t0\n"
+    "eth0\t0000000A\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n";
+
+// Discovery on the loopback interface, where no gateway answers, as on a
+// machine with a default route (so that the queries go out and time out).
+platform::TUpnpSettings LoopbackOnly(const TRouteTable& routes) {
   platform::TUpnpSettings s;
   s.discovery_ms = 200;
   s.multicast_interface = "127.0.0.1";
+  s.route_table = routes.path();
   return s;
 }
 
@@ -102,8 +127,9 @@ class TFakeGateway {
 };
 
 TEST(MultiplayerPortMapping, WithoutAGatewayTheMappingFails) {
+  const TRouteTable routes(kDefaultRoute);
   platform::TUpnpGateway gateway;
-  EXPECT_FALSE(platform::FindUpnpGateway(LoopbackOnly(), gateway));
+  EXPECT_FALSE(platform::FindUpnpGateway(LoopbackOnly(routes), gateway));
   EXPECT_TRUE(gateway.control_url.empty());
   std::string address = "untouched";
   EXPECT_FALSE(platform::AddUpnpPortMapping(gateway, 27963, "UDP", kPortMappingName, address));
@@ -111,8 +137,47 @@ TEST(MultiplayerPortMapping, WithoutAGatewayTheMappingFails) {
   EXPECT_FALSE(platform::DeleteUpnpPortMapping(gateway, 27963, "UDP"));
 }
 
+// Only a default route that is up and goes through a gateway names a gateway
+// to ask; loopback's and the local network's routes do not.
+TEST(MultiplayerPortMapping, ADefaultRouteThroughAGatewayIsLookedFor) {
+  const struct {
+    const char* name;
+    std::string lines;
+    bool found;
+  } cases[] = {
+      {"a default route", kDefaultRoute, true},
+      {"only the local network", "eth0\t0000000A\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n", false},
+      {"a default route that is down", "eth0\t00000000\t0100000A\t0002\t0\t0\t0\t00000000\t0\t0\t0\n", false},
+      {"a default route without a gateway", "tun0\t00000000\t00000000\t0001\t0\t0\t0\t00000000\t0\t0\t0\n", false},
+      {"loopback's", "lo\t00000000\t0100007F\t0003\t0\t0\t0\t00000000\t0\t0\t0\n", false},
+      {"broken lines", "eth0\t00000000\nwlan0 00000000 0100000A zz\n\n", false},
+      {"no routes", "", false},
+  };
+  for (const auto& c : cases) {
+    const TRouteTable routes(c.lines);
+    EXPECT_EQ(platform::HasDefaultRoute(routes.path()), c.found) << c.name;
+  }
+  EXPECT_FALSE(platform::HasDefaultRoute("/nonexistent/route")) << "an unreadable table";
+}
+
+// Without a default route no query goes out and nothing is waited for: the
+// discovery and the worker's mapping fail at once, whatever the wait for an
+// answer would have been.
+TEST(MultiplayerPortMapping, WithoutADefaultRouteTheDiscoveryFailsAtOnce) {
+  const TRouteTable routes("eth0\t0000000A\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n");
+  platform::TUpnpSettings settings = LoopbackOnly(routes);
+  settings.discovery_ms = 60000;  // a minute: a query sent would hold the worker that long
+  platform::TUpnpGateway gateway;
+  EXPECT_FALSE(platform::FindUpnpGateway(settings, gateway));
+  TPortMapping mapping(settings);
+  mapping.Map(27963);
+  ASSERT_TRUE(multiplayer_test::WaitUntil([&] { return mapping.idle(); }, 20000));
+  EXPECT_EQ(mapping.state(), TPortMapping::TState::kFailed);
+}
+
 TEST(MultiplayerPortMapping, TheWorkerTakesTheJobAndTheCallerGoesOn) {
-  TPortMapping mapping(LoopbackOnly());
+  const TRouteTable routes(kDefaultRoute);
+  TPortMapping mapping(LoopbackOnly(routes));
   EXPECT_EQ(mapping.state(), TPortMapping::TState::kNone);
   mapping.Map(27963);
   // Map only queued the job: the state says a mapping is asked for (or has
@@ -132,7 +197,8 @@ TEST(MultiplayerPortMapping, AGatewayMapsTheGamePortToThisMachineAndUnmapRemoves
   const platform::TUpnpGateway gateway = fake.Gateway();
   ASSERT_FALSE(gateway.control_url.empty());
   {
-    TPortMapping mapping(LoopbackOnly(), [&](const platform::TUpnpSettings&, platform::TUpnpGateway& found) {
+    const TRouteTable routes(kDefaultRoute);
+    TPortMapping mapping(LoopbackOnly(routes), [&](const platform::TUpnpSettings&, platform::TUpnpGateway& found) {
       found = gateway;
       return true;
     });
