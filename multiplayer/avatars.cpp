@@ -11,6 +11,7 @@ namespace multiplayer {
 namespace {
 
 constexpr int kAvatarStream = 13;  // the faces' local stream
+constexpr uint32_t kAvatarBaseSeed = 0x41766174;  // the seed of the avatars' base portraits, plus the sex
 
 screens::TXichtKompKontejner* Slot(const screens::TXichtPortret& portrait, int part) {
   if (!portrait.faceType || part < 1 || part > kAvatarParts) return nullptr;
@@ -48,9 +49,23 @@ void TAvatarType::SetSex(uint8_t value) {
   sex = value;
   if (!type) return;
   portrait = std::make_unique<screens::TXichtPortret>(type);
+  // The generator's set-up draws on the faces' stream, which each program
+  // holds for itself: drawn from one seed of the sex, every program makes
+  // the same portrait of the sex before the player's parts, so the parts and
+  // colours an avatar text does not carry (the expression, the uniform where
+  // the type has no picture of the nation's name, part 14, the colours) agree
+  // in every lobby. The stream goes on where it was.
+  foundation::TRandomState& random = foundation::RandomState;
+  foundation::SaveRandomStream();
+  const int32_t kept = random.RandomStreams[kAvatarStream];
+  random.RandomStreams[kAvatarStream] = static_cast<int32_t>(kAvatarBaseSeed + value);
+  foundation::RestoreRandomStream();
   portrait->ResetWeights();
   portrait->RandomizeComponents();
   portrait->RandomizeColours();
+  foundation::SaveRandomStream();
+  random.RandomStreams[kAvatarStream] = kept;
+  foundation::RestoreRandomStream();
   portrait->ComputePositions();
 }
 

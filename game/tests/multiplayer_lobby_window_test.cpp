@@ -441,14 +441,13 @@ TEST_F(MultiplayerLobbyWindows, CreateJoinFromTheListStartPlayAndWaitForAStopped
   ASSERT_TRUE(WaitForForm(host_, "OPMulti")) << Text(host_);
   ASSERT_TRUE(WaitFor([&] { return Last(host_, "QuelOGL: lobby avatars ") != host_avatars; }, std::chrono::seconds(30)))
       << "the host's avatar did not change\n" << Text(host_);
-  // The parts the player chose (all but the expression and the uniform, which
-  // each program dresses itself) reach the joiner's lobby.
+  // The joiner's lobby shows the host's avatar as the host's own does: every
+  // part, those the player chose and those each program dresses itself.
   const auto chosen_parts = [](const std::string& line) {
     const size_t at = line.find("0:");
     std::stringstream in(at == std::string::npos ? std::string() : line.substr(at + 2, line.find(' ', at) - at - 2));
     std::vector<std::string> parts;
     for (std::string n; std::getline(in, n, ';');) parts.push_back(n);
-    if (parts.size() == 14) parts[0] = parts[11] = "";
     return parts;
   };
   const std::vector<std::string> applied = chosen_parts(Last(host_, "QuelOGL: lobby avatars "));

@@ -72,6 +72,41 @@ TEST_F(Avatars, EachNationWearsItsUniformAndTheExpressionIsNormal) {
   }
 }
 
+// Two programs make a player's avatar from its sex and text, each with its
+// own history of the faces' stream: where the face type has no picture of the
+// expression's or the uniform's name, those parts, part 14 and the colours
+// come from the portrait the sex starts with, which must be the same in both.
+TEST_F(Avatars, EveryProgramMakesTheSameAvatarOfASexAndText) {
+  for (const uint8_t sex : {uint8_t{0}, uint8_t{1}}) {
+    screens::FreeFaceTypes();
+    for (const char* name : {"male", "female"}) {  // no picture of the names the avatars look for
+      auto type = std::make_unique<TXichtTyp>(name);
+      type->LoadTexts(screens::WriteFaceTypeFiles(*test_support::MakeTestFaceType(name)));
+      for (const char* picture : {"grin", "frown", "stare"}) AddNamed(*type, kAvatarExpressionPart, picture);
+      for (const char* picture : {"coat", "jacket", "cape"}) AddNamed(*type, kAvatarUniformPart, picture);
+      for (const char* picture : {"scar", "mole", "freckles"}) AddNamed(*type, kAvatarChanceOnlyPart, picture);
+      screens::FaceDataState.faceTypes[name] = std::move(type);
+    }
+    std::string texts[2];
+    for (int program = 0; program < 2; ++program) {
+      for (int i = 0; i < 7 * program + 3; ++i) foundation::RandStream(13, 1000);  // each its own history
+      TAvatarType avatar;
+      avatar.SetSex(sex);
+      ASSERT_TRUE(avatar.portrait);
+      ApplyPlayerAvatar(*avatar.portrait, 1, ParseAvatarText("0;1;1;1;1;1;1;1;1;1;1;0;1;0;"));
+      texts[program] = AvatarText(*avatar.portrait);
+    }
+    EXPECT_EQ(texts[0], texts[1]) << "sex " << int(sex);
+  }
+  // The stream goes on as it would have without the avatars.
+  foundation::InitRandomStreams(7);
+  const int32_t alone = (foundation::RandStream(13, 1000), foundation::RandStream(13, 1000));
+  foundation::InitRandomStreams(7);
+  foundation::RandStream(13, 1000);
+  TAvatarType between;
+  EXPECT_EQ(foundation::RandStream(13, 1000), alone);
+}
+
 TEST_F(Avatars, TheTextCarriesFourteenPartsAndAPeersNumbersAreChecked) {
   TAvatarType own;
   own.SetSex(1);
