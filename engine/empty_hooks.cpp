@@ -56,6 +56,7 @@ constexpr TEmptyHook kEmptyHooks[] = {
     {"map::MapViewHooks.minimap.clock_ms", kEverywhere, "tests drive the minimap's clock; the programs use the platform clock"},
     {"map::MapViewHooks.minimap.editor_info_layer", kGame | kTools, "the editor's info layer; the game and the tools have none"},
     {"screens::ScreensHooks.change_map", kEditor | kTools, "the game shell starts the next map; the editor and the tools carry the request out in their own loops"},
+    {"screens::ScreensHooks.forget_diplomacy_layout", kEditor | kTools, "set by the game's multiplayer module; the editor and the tools play alone"},
     {"screens::ScreensHooks.is_host", kEditor | kTools, "set by the game's multiplayer module; the editor and the tools play alone"},
     {"screens::ScreensHooks.leave_game_mode", kGame | kTools, "the editor leaves game mode; the game screen ends a mission itself"},
     {"screens::ScreensHooks.load_saved_game", kEditor | kTools, "the game shell's load; the editor's game mode and the tools have no file menu load"},
