@@ -23,81 +23,20 @@
 // wait window; SIGCONT and the game goes on, the wait window gone. Each step
 // waits on the programs' trace (QUEL_TEST_TRACE): forms, lobby and server-list
 // lines, the wait window's line and the session's ticks; never a fixed time.
-#include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <functional>
 #include <map>
-#include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "game/tests/game_program_runs.h"
-#include "graphics/tests/x11_window_capture.h"
+#include "game/tests/multiplayer_window_fixture.h"
 #include "multiplayer/online/tests/ngircd_process.h"
 #include "screens/debriefing_graphs.h"
-#include "test_support/temp_folder.h"
 #include "tools/online_service.h"
-
-#include <X11/extensions/XTest.h>
 
 namespace lobby_windows {
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-constexpr const char* kCaption = "Quelmark (OpenGL)";
-constexpr int kWidth = 800, kHeight = 600;
-// The windows' places on the 1280 x 1024 screen.
-constexpr int kHostX = 0, kHostY = 0, kJoinerX = 480, kJoinerY = 424;
-
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-  const auto end = Clock::now() + limit;
-  while (Clock::now() < end) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return condition();
-}
-
-int FreeUdpPort() {
-  const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  int port = 0;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-    port = ntohs(address.sin_port);
-  close(fd);
-  return port;
-}
-
-// Every window of the caption under the parent.
-void WindowsNamed(Display* display, Window parent, std::vector<Window>& found) {
-  char* name = nullptr;
-  if (XFetchName(display, parent, &name) && name) {
-    if (std::string(name) == kCaption) found.push_back(parent);
-    XFree(name);
-  }
-  Window root = 0, up = 0, *children = nullptr;
-  unsigned int count = 0;
-  if (!XQueryTree(display, parent, &root, &up, &children, &count)) return;
-  for (unsigned int i = 0; i < count; ++i) WindowsNamed(display, children[i], found);
-  if (children) XFree(children);
-}
+using namespace multiplayer_windows;
 
 // The menu (264 x 408), the start window (792 x 600), the create window
 // (360 x 216) and the lobby (792 x 600), each centred in the 800 x 600 window.
@@ -114,35 +53,9 @@ constexpr int kSpeedUpX = 212, kSpeedUpY = 585;
 // The avatar window, 600 x 432, centred.
 constexpr int kAvatarLeft = (kWidth - 600) / 2, kAvatarTop = (kHeight - 432) / 2;
 
-// One program: its folder, process, window and output.
-struct TPlayer {
-  std::string name;
-  pid_t pid = 0;
-  Window window = 0;
-  int x = 0, y = 0;  // the window's place on the screen
-};
-
-class MultiplayerLobbyWindows : public ::testing::Test {
+class MultiplayerLobbyWindows : public TwoProgramWindows {
  protected:
-  void SetUp() override {
-    if (!std::getenv("QUEL_REAL_WINDOW_TEST"))
-      GTEST_SKIP() << "runs under a virtual X server from its own ctest entry (QuelOGL_multiplayer_lobby_window)";
-    temp_ = std::make_unique<test_support::TempFolder>("mp_lobby_windows");
-    root_ = temp_->Host();
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    display_ = XOpenDisplay(nullptr);
-    ASSERT_NE(display_, nullptr) << "no X display";
-  }
-  void TearDown() override {
-    for (TPlayer* p : {&host_, &joiner_}) {
-      if (p->pid <= 0) continue;
-      kill(p->pid, SIGCONT);
-      kill(p->pid, SIGKILL);
-      waitpid(p->pid, nullptr, 0);
-    }
-    if (display_) XCloseDisplay(display_);
-    temp_.reset();
-  }
+  MultiplayerLobbyWindows() : TwoProgramWindows("multiplayer", "QuelOGL_multiplayer_lobby_window") {}
 
   // The program folder with the demo's multiplayer map beside its mission and
   // the maps' display names.
@@ -158,46 +71,6 @@ class MultiplayerLobbyWindows : public ::testing::Test {
     fs::copy_file(demo / "Texts" / "MultiDesc.wri", root_ / name / "program" / "Texts" / "MultiDesc.wri");
   }
 
-  // Starts the program and finds its window (the one not yet known), moved to x, y.
-  void Start(TPlayer& p, const std::vector<std::string>& env, int x, int y, const std::vector<std::string>& args = {}) {
-    std::vector<std::string> all = {"QUEL_TEST_TRACE=1"};
-    all.insert(all.end(), env.begin(), env.end());
-    p.pid = game::testing::StartGameProgram(root_, p.name, args, all, Output(p));
-    ASSERT_NE(p.pid, 0);
-    ASSERT_TRUE(WaitFor([&] {
-      std::vector<Window> windows;
-      WindowsNamed(display_, DefaultRootWindow(display_), windows);
-      for (Window w : windows)
-        if (w != host_.window && w != joiner_.window) p.window = w;
-      return p.window != 0;
-    }, std::chrono::seconds(30))) << "no window of " << p.name << "\n" << Text(p);
-    p.x = x, p.y = y;
-    XMoveWindow(display_, p.window, x, y);
-    XSync(display_, False);
-  }
-
-  fs::path Output(const TPlayer& p) const { return root_ / p.name / "output.txt"; }
-  std::string Text(const TPlayer& p) const {
-    std::ifstream in(Output(p));
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  // The last line of the program that starts with the prefix (without it).
-  std::string Last(const TPlayer& p, const std::string& prefix) const {
-    std::string found;
-    std::ifstream in(Output(p));
-    for (std::string line; std::getline(in, line);)
-      if (line.rfind(prefix, 0) == 0) found = line.substr(prefix.size());
-    return found;
-  }
-  bool WaitForForm(const TPlayer& p, const std::string& form, std::chrono::seconds limit = std::chrono::seconds(30)) {
-    return WaitFor([&] { return Last(p, "QuelOGL: form ").rfind(form + " focus ", 0) == 0; }, limit);
-  }
-  bool WaitForLine(const TPlayer& p, const std::string& prefix, const std::string& rest,
-                   std::chrono::seconds limit = std::chrono::seconds(60)) {
-    return WaitFor([&] { return Last(p, prefix) == rest; }, limit);
-  }
   // The side the player's game runs on (the launch line), 0 before it.
   int SideOf(const TPlayer& p) const {
     const std::string text = Text(p);
@@ -224,66 +97,9 @@ class MultiplayerLobbyWindows : public ::testing::Test {
     }
     return false;
   }
-  int LastTick(const TPlayer& p) const {
-    const std::string tick = Last(p, "QuelOGL: at tick ");
-    return tick.empty() ? -1 : std::atoi(tick.c_str());
-  }
   bool WaitForTicks(const TPlayer& p, int ticks, std::chrono::seconds limit = std::chrono::seconds(90)) {
     const int from = LastTick(p);
     return WaitFor([&] { return LastTick(p) >= from + ticks; }, limit);
-  }
-
-  // A left click at the window point: the window raised, the pointer taken
-  // there by the program's interface, the button pressed and released.
-  void Click(const TPlayer& p, int x, int y) {
-    XRaiseWindow(display_, p.window);
-    XWarpPointer(display_, 0, p.window, 0, 0, 0, 0, x, y);
-    XSync(display_, False);
-    const std::string at = std::to_string(x) + "," + std::to_string(y);
-    ASSERT_TRUE(WaitForLine(p, "QuelOGL: mouse ", at, std::chrono::seconds(20)))
-        << p.name << ": the pointer did not reach " << at;
-    XTestFakeButtonEvent(display_, 1, True, 0);
-    XTestFakeButtonEvent(display_, 1, False, 0);
-    XSync(display_, False);
-  }
-
-  // Types the text (small letters, digits and blanks) into the focused control.
-  void Type(const std::string& text) {
-    for (const char c : text) {
-      const KeySym sym = c == ' ' ? XK_space : static_cast<KeySym>(c);
-      const KeyCode code = XKeysymToKeycode(display_, sym);
-      XTestFakeKeyEvent(display_, code, True, 0);
-      XTestFakeKeyEvent(display_, code, False, 0);
-    }
-    XSync(display_, False);
-  }
-  void Key(KeySym sym) {
-    const KeyCode code = XKeysymToKeycode(display_, sym);
-    XTestFakeKeyEvent(display_, code, True, 0);
-    XTestFakeKeyEvent(display_, code, False, 0);
-    XSync(display_, False);
-  }
-  // A line of the program's output that holds the text.
-  bool WaitForText(const TPlayer& p, const std::string& text, std::chrono::seconds limit = std::chrono::seconds(60)) {
-    return WaitFor([&] { return Text(p).find(text) != std::string::npos; }, limit);
-  }
-
-  // Takes the pointer to the window point and waits until the program has
-  // seen it: the frames before that one are drawn.
-  void MovePointer(const TPlayer& p, int x, int y) {
-    XRaiseWindow(display_, p.window);
-    XWarpPointer(display_, 0, p.window, 0, 0, 0, 0, x, y);
-    XSync(display_, False);
-    const std::string at = std::to_string(x) + "," + std::to_string(y);
-    ASSERT_TRUE(WaitForLine(p, "QuelOGL: mouse ", at, std::chrono::seconds(20)))
-        << p.name << ": the pointer did not reach " << at;
-  }
-
-  // A key pressed and released in the program's window.
-  void KeyIn(const TPlayer& p, KeySym sym) {
-    XRaiseWindow(display_, p.window);
-    XSetInputFocus(display_, p.window, RevertToParent, CurrentTime);
-    Key(sym);
   }
 
   // The services' lines of quel.ini: the local stand-in's two master servers,
@@ -342,29 +158,7 @@ class MultiplayerLobbyWindows : public ::testing::Test {
     EXPECT_EQ(reports["host"], 2);
     EXPECT_EQ(reports["joiner"], 2);
   }
-
-  // Both programs end (SIGTERM) and are waited for.
-  void EndBoth() {
-    for (TPlayer* p : {&host_, &joiner_})
-      if (p->pid > 0) kill(p->pid, SIGTERM);
-    for (TPlayer* p : {&host_, &joiner_})
-      if (p->pid > 0 && WaitFor([&] { return waitpid(p->pid, nullptr, WNOHANG) == p->pid; }, std::chrono::seconds(20)))
-        p->pid = 0;
-  }
-
-  // Saves what the window shows (for a look at the windows after a run).
-  void Picture(const TPlayer& p, const std::string& name) {
-    const graphics::testing::Capture c = graphics::testing::Grab(display_, p.window, kWidth, kHeight);
-    const char* demo = std::getenv("QUEL_DEMO_DIR");
-    if (demo) graphics::testing::SaveCapture(c, fs::path(demo).parent_path() / ("multiplayer_" + name + ".tga"));
-  }
-
-  std::unique_ptr<test_support::TempFolder> temp_;
-  fs::path root_;
-  Display* display_ = nullptr;
-  TPlayer host_{"host"}, joiner_{"joiner"};
 };
-
 
 TEST_F(MultiplayerLobbyWindows, CreateJoinFromTheListStartPlayAndWaitForAStoppedJoiner) {
   const int port = FreeUdpPort();
