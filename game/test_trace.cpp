@@ -44,6 +44,7 @@
 #include "simulation/world_step.h"
 #include "toolkit/desktop.h"
 #include "toolkit/floating_hints.h"
+#include "toolkit/keyboard_state.h"
 #include "toolkit/main_window_services.h"
 #include "toolkit/plain_controls.h"
 #include "toolkit/template_controls.h"
@@ -286,7 +287,8 @@ void InstallShellTraceIfAsked() {
   if (std::getenv("QUEL_TEST_TRACE") == nullptr) return;
   std::function<bool()>& step = graphics::GraphicsHooks.main_frame;
   step = [frame = step, form = std::string(), mouse = std::string(), shell = std::string(),
-          campaign = std::string(), debriefing = std::string("multi debriefing hidden")]() mutable {
+          campaign = std::string(), debriefing = std::string("multi debriefing hidden"),
+          keys = std::string("keys none")]() mutable {
     const bool drawn = frame && frame();
     if (drawn) {
       const toolkit::TToolkitState& t = toolkit::ToolkitState;
@@ -295,6 +297,13 @@ void InstallShellTraceIfAsked() {
       SayIfChanged(shell, ShellWindowsLine());
       SayIfChanged(campaign, CampaignScreensLine());
       SayIfChanged(debriefing, MultiDebriefingLine());
+      // The shift keys held, as the windows read them (Ctrl starts a debug game).
+      const uint8_t held = toolkit::HostKeyboardShift();
+      std::string line = "keys";
+      if (held & toolkit::shift_flag::Shift) line += " shift";
+      if (held & toolkit::shift_flag::Ctrl) line += " ctrl";
+      if (held & toolkit::shift_flag::Alt) line += " alt";
+      SayIfChanged(keys, line == "keys" ? "keys none" : line);
     }
     return drawn;
   };

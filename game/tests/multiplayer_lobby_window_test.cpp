@@ -50,6 +50,8 @@ constexpr int kLengthListY = kLobbyTop + 64 + 31 + 8 + 2 * 53, kLengthItemY = kL
 constexpr int kDebriefOkX = 340 + 60, kDebriefOkY = 552 + 12, kDebriefTabX = 24 + 6, kDebriefTabY = 52 + 6;
 // The right arrow of the game screen's speed bar, in the command panel.
 constexpr int kSpeedUpX = 212, kSpeedUpY = 585;
+// The debug window's Leave button, 200 x 25 at (50, 550).
+constexpr int kDebugLeaveX = 50 + 100, kDebugButtonY = 550 + 12;
 // The avatar window, 600 x 432, centred.
 constexpr int kAvatarLeft = (kWidth - 600) / 2, kAvatarTop = (kHeight - 432) / 2;
 
@@ -449,6 +451,73 @@ TEST_F(MultiplayerLobbyWindows, AJoinOfAnotherModsGameSwitchesToThatMod) {
     if (WaitFor([&] { return waitpid(p->pid, &status, WNOHANG) == p->pid; }, std::chrono::seconds(20))) p->pid = 0;
     EXPECT_TRUE(p->pid == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << p->name << "\n" << Text(*p);
   }
+}
+
+// The multiplayer debug window: the host holds Ctrl as it presses Start, and
+// both programs run the game's tick stream in the debug window instead of the
+// game screen, sending their test commands; Leave (Bt1) takes the joiner
+// back to the start window while the host's stream goes on, then the host,
+// whose hosted game ends with it.
+TEST_F(MultiplayerLobbyWindows, ADebugGameRunsTheTickStreamInTheDebugWindowOnBoth) {
+  const int port = FreeUdpPort();
+  ASSERT_GT(port, 0);
+  const std::string offline = "DisableMaster=1\nDisableClanbase=1\nIRCHostName=127.0.0.1:" +
+                              std::to_string(FreeUdpPort()) + "\n";
+  MakeFolder(host_.name, "ServerPort=" + std::to_string(port) + "\n" + offline);
+  MakeFolder(joiner_.name, offline);
+  Start(host_, {}, kHostX, kHostY);
+  Start(joiner_, {"QUEL_LAN_QUERY_ADDRESS=127.0.0.1:" + std::to_string(port)}, kJoinerX, kJoinerY);
+  ASSERT_TRUE(WaitForForm(host_, "MainMenu")) << Text(host_);
+  Click(host_, kMenuLeft + 20 + 112, kMenuTop + 112 + 12);
+  ASSERT_TRUE(WaitForForm(host_, "OPSerMulti")) << Text(host_);
+  Click(host_, kStartLeft + 576 + 40, kStartTop + 24 + 12);
+  ASSERT_TRUE(WaitForForm(host_, "Multi_Create")) << Text(host_);
+  Click(host_, kCreateLeft + 67 + 30, kCreateTop + 148 + 12);
+  ASSERT_TRUE(WaitForForm(host_, "OPMulti")) << Text(host_);
+  ASSERT_TRUE(WaitForForm(joiner_, "MainMenu")) << Text(joiner_);
+  Click(joiner_, kMenuLeft + 20 + 112, kMenuTop + 112 + 12);
+  ASSERT_TRUE(WaitForForm(joiner_, "OPSerMulti")) << Text(joiner_);
+  ASSERT_TRUE(WaitForLine(joiner_, "QuelOGL: start window servers ", "1")) << Text(joiner_);
+  Click(joiner_, kStartLeft + 18 + 8 + 60, kStartTop + 24 + 8 + 6);
+  Click(joiner_, kStartLeft + 576 + 40, kStartTop + 68 + 12);
+  ASSERT_TRUE(WaitForForm(joiner_, "OPMulti")) << Text(joiner_);
+  ASSERT_TRUE(WaitForLine(host_, "QuelOGL: lobby players ", "2 rows 2 start 871")) << Text(host_);
+  Click(joiner_, kLobbyLeft + 488 + 8, kLobbyTop + 404 + 8);
+  ASSERT_TRUE(WaitForLine(host_, "QuelOGL: lobby players ", "2 rows 2 start 872")) << Text(host_);
+
+  // Ctrl held over Start.
+  ASSERT_TRUE(PointerReaches(host_, kLobbyLeft + 488 + 40, kLobbyTop + 548 + 12));
+  XSetInputFocus(display_, host_.window, RevertToParent, CurrentTime);
+  const KeyCode ctrl = XKeysymToKeycode(display_, XK_Control_L);
+  XTestFakeKeyEvent(display_, ctrl, True, 0);
+  XSync(display_, False);
+  ASSERT_TRUE(WaitForLine(host_, "QuelOGL: keys ", "ctrl")) << Text(host_);
+  Click(host_, kLobbyLeft + 488 + 40, kLobbyTop + 548 + 12);
+  XTestFakeKeyEvent(display_, ctrl, False, 0);
+  XSync(display_, False);
+
+  // Both take the ticks in the debug window, and neither shows the game.
+  for (TPlayer* p : {&host_, &joiner_}) {
+    ASSERT_TRUE(WaitForForm(*p, "MultiDebugForm")) << p->name << " shows no debug window\n" << Text(*p);
+    ASSERT_TRUE(WaitForLine(*p, "QuelOGL: debug window at tick ", "200")) << Text(*p);
+    EXPECT_FALSE(Says(*p, "QuelOGL: the multiplayer game of")) << p->name << " started the game";
+  }
+  MovePointer(host_, 400, 300);
+  Picture(host_, "debug_window");
+
+  // The joiner leaves with Leave (Bt1): the game it left is gone for it, and
+  // it is back in the start window's list; the host's stream goes on alone.
+  Click(joiner_, kDebugLeaveX, kDebugButtonY);
+  ASSERT_TRUE(WaitForForm(joiner_, "OPSerMulti")) << Text(joiner_);
+  const std::string left_at = Last(host_, "QuelOGL: debug window at tick ");
+  ASSERT_TRUE(WaitFor([&] { return Last(host_, "QuelOGL: debug window at tick ") != left_at; },
+                      std::chrono::seconds(30)))
+      << "the host's stream stopped with the joiner\n" << Text(host_);
+  EXPECT_NE(Last(host_, "QuelOGL: wait window "), "shown in state 4") << "the host waits for a player who left";
+  // The host leaves too, its hosted game with it.
+  Click(host_, kDebugLeaveX, kDebugButtonY);
+  ASSERT_TRUE(WaitForForm(host_, "OPSerMulti")) << Text(host_);
+  EndBoth();
 }
 
 // The game's end: the host chooses the lobby's shortest game length, both
