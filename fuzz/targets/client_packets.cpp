@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_target.h"
+#include "fuzz/targets/packet_runs.h"
 #include "multiplayer/multi_session.h"
 #include "multiplayer/packet_layouts.h"
 #include "multiplayer/sock_thread.h"
@@ -29,32 +30,8 @@ void Run(std::span<const uint8_t> input) {
   settings.standby_server = false;
   TMulti session(settings);
   session.TakeJoinedServer(Sender(0));
-  size_t at = 0;
-  for (size_t n = 0; n < kMaxPackets && input.size() - at >= 4; ++n) {
-    const int sender = input[at] % kSenders;
-    const size_t length = std::min<size_t>(input[at + 1] | input[at + 2] << 8, kPacketPayloadLimit);
-    const uint8_t type = input[at + 3];
-    at += 4;
-    const size_t taken = std::min(length, input.size() - at);
-    TPacket packet;
-    ClearPacket(packet);
-    packet.bytes[4] = static_cast<uint8_t>(taken);
-    packet.bytes[5] = static_cast<uint8_t>(taken >> 8);
-    packet.bytes[6] = 1;
-    packet.bytes[7] = type;
-    std::copy(input.begin() + static_cast<std::ptrdiff_t>(at), input.begin() + static_cast<std::ptrdiff_t>(at + taken),
-              packet.bytes.begin() + kPacketHeaderSize);
-    packet.cursor = static_cast<int32_t>(kPacketHeaderSize + taken);
-    at += taken;
-    session.HandlePacket(Sender(sender), packet);
-  }
-}
-
-void Append(fuzz::Bytes& run, int sender, const TPacket& packet) {
-  const int32_t length = packet.cursor - kPacketHeaderSize;
-  run.insert(run.end(), {static_cast<uint8_t>(sender), static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
-                         packet.bytes[7]});
-  run.insert(run.end(), packet.bytes.begin() + kPacketHeaderSize, packet.bytes.begin() + packet.cursor);
+  fuzz::ForEachPacket(input, kSenders, kMaxPackets,
+                      [&](int sender, const TPacket& packet) { session.HandlePacket(Sender(sender), packet); });
 }
 
 // The server's lobby (its status, the player list with this player and two
@@ -72,7 +49,7 @@ std::vector<fuzz::Seed> Seeds() {
   status.ms_per_tick = 35;
   status.active_mask = 7;
   WriteStatusReply(p, status);
-  Append(lobby, 0, p);
+  fuzz::AppendPacket(lobby, 0, p);
   TPlayerListMessage list;
   list.version = 1;
   list.own_index = 1;
@@ -84,31 +61,31 @@ std::vector<fuzz::Seed> Seeds() {
     e.side_slot = static_cast<uint8_t>(i);
   }
   WritePlayerList(p, list);
-  Append(lobby, 0, p);
+  fuzz::AppendPacket(lobby, 0, p);
   TOptionsMessage options;
   options.version = 1;
   options.map_name = "DemoValley";
   WriteOptions(p, options);
-  Append(lobby, 0, p);
+  fuzz::AppendPacket(lobby, 0, p);
   WriteMessage(p, TMessageMessage{0, {kMessageText, 2, "hello"}});
-  Append(lobby, 0, p);
+  fuzz::AppendPacket(lobby, 0, p);
   fuzz::Bytes game = lobby;
   status.state = Game;
   WriteStatusReply(p, status);
-  Append(game, 0, p);
+  fuzz::AppendPacket(game, 0, p);
   WriteWaitList(p, TWaitListMessage{});
-  Append(game, 0, p);
+  fuzz::AppendPacket(game, 0, p);
   TTicksMessage ticks;
   ticks.first_tick = 0;
   for (int32_t t = 0; t < 5; ++t)
     ticks.ticks.push_back(MakeTickItem(t, t == 2 ? 1 : 0, t == 2 ? "000002>M0001 0001 to:0010,0008" : "", 1));
   WriteTicks(p, ticks);
-  Append(game, 0, p);
+  fuzz::AppendPacket(game, 0, p);
   fuzz::Bytes lost = game;
   WriteByteMessage(p, mtHostLost, 0);
-  Append(lost, 2, p);
+  fuzz::AppendPacket(lost, 2, p);
   WriteTicks(p, ticks);
-  Append(lost, 3, p);
+  fuzz::AppendPacket(lost, 3, p);
   return {{"lobby", lobby}, {"game", game}, {"lost", lost}};
 }
 
