@@ -26,6 +26,7 @@
 #include "multiplayer/window_parts.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
+#include "toolkit/event_routing.h"
 #include "toolkit/floating_hints.h"
 #include "toolkit/frame_parts.h"
 #include "toolkit/images.h"
@@ -989,6 +990,10 @@ bool TOPMultiForm::UpdateSides() {
 }
 
 void TOPMultiForm::RedrawPlayers(const TSideSetup& setup) {
+  // A row is a form: showing it gives its first list the keyboard focus. The
+  // list or line the player is in (an option's list, the chat line) keeps the
+  // focus over a redraw of the players when it is still on the screen.
+  TDXControl* const focused = ToolkitState.FocusedControl;
   for (TMTeam& h : Players.Teams)
     if (h.Frame) h.Frame->Hide();
   for (TStrana* row : Players.Rows) row->Hide();
@@ -1101,6 +1106,12 @@ void TOPMultiForm::RedrawPlayers(const TSideSetup& setup) {
       if (row->Visible && row->Top >= top && row->Top < row_top) row->BringToFront();
     top = row_top + 4;
   }
+  const auto showing = [](const TDXControl* c) {
+    for (; c != nullptr; c = c->Parent)
+      if (!c->Visible) return false;
+    return true;
+  };
+  if (focused != nullptr && focused != ToolkitState.FocusedControl && showing(focused)) SetFocusTo(focused);
   TraceIfChanged(TracedAvatars, "lobby avatars" + avatars);
 }
 

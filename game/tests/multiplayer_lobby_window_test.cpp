@@ -216,6 +216,8 @@ TEST_F(MultiplayerLobbyWindows, CreateJoinFromTheListStartPlayAndWaitForAStopped
   ASSERT_TRUE(WaitForLine(host_, "QuelOGL: lobby players ", "2 rows 2 start 871")) << Text(host_);
   ASSERT_TRUE(WaitForLine(joiner_, "QuelOGL: lobby players ", "2 rows 2 start 871")) << Text(joiner_);
   ASSERT_TRUE(WaitForLine(joiner_, "QuelOGL: lobby map picture ", "DemoValley 176x90")) << Text(joiner_);
+  // The joiner's new row did not take the focus from the host's list.
+  EXPECT_EQ(Last(host_, "QuelOGL: form "), "OPMulti focus Options combobox:combobox|combo3") << Text(host_);
   // Over the first row's colour list the joiner sees what the list is for.
   MovePointer(joiner_, kLobbyLeft + 16 + 18 + 190 + 20, kLobbyTop + 64 + 12 + 8);
   ASSERT_TRUE(WaitForLine(joiner_, "QuelOGL: lobby hint ", "The colour of your side.")) << Text(joiner_);
