@@ -46,7 +46,7 @@ constexpr int32_t kFreeRise = 31, kRiseDiscount = 12;
 // The fog-object actions of a hex in the fog.
 constexpr uint8_t kFogActionCollect = at_collect_crate;
 // The cursor picture is drawn with its centre here.
-constexpr int32_t kCursorCentre = 31;
+constexpr int32_t kCursorCentre = graphics::kCursorLayerAnchor;
 // The rubber band's colour (all bits set).
 constexpr uint16_t kBandColour = 0xFFFF;
 // A height level lifts a preview point this many pixels.

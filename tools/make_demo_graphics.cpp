@@ -20,6 +20,8 @@
 
 #include "graphics/layers/colour_utils.h"
 #include "graphics/layers/layers.h"
+#include "graphics/layers/sets/graphics_sets.h"
+#include "graphics/opengl/software_cursor.h"
 #include "graphics/pictures/picture_writer.h"
 #include "tools/demo_building_pictures.h"
 #include "tools/demo_effect_pictures.h"
@@ -373,8 +375,12 @@ void MakeAll() {
         "refuel-default", "Enter-default", "TameAnimal-default", "Patrol-default", "PushVehicle-default",
         "Collect-default", "EnterTeleport-default", "FollowUnit-default", "Default-CenterOnUnit", "Load-Default",
         "Unload-Default", "Transport-Default", "UnpassableTerrain-Default", "Clock"};
+    // The arrow's tip (its top-left pixel) is the hot spot: its offsets move it
+    // from the layer's anchor onto the point that the window puts under the pointer.
+    constexpr int kTipOffset = graphics::kCursorHotSpot - graphics::kCursorLayerAnchor;
     for (int n = 0; n < static_cast<int>(std::size(kNames)); ++n) {
-      XSet(std::string("cursors\\") + kNames[n], 1, 16, 21, [n](int x, int y, int) { return Arrow(x, y, n); });
+      XSet(std::string("cursors\\") + kNames[n], 1, 16, 21, [n](int x, int y, int) { return Arrow(x, y, n); },
+           kTipOffset, kTipOffset);
     }
   }
   GlowSet("misc\\kliknahex_g.gma", 6, 28, 90, 255, 90, 0.75);

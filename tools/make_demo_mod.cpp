@@ -22,6 +22,7 @@
 #include "foundation/text/texts_bin_writer.h"
 #include "foundation/text/language_texts.h"
 #include "graphics/layers/sets/graphics_sets.h"
+#include "graphics/opengl/software_cursor.h"
 #include "graphics/pictures/picture_writer.h"
 #include "toolkit/ui_colours.h"
 #include "tools/demo_picture.h"
@@ -83,6 +84,10 @@ std::vector<uint8_t> MapCursorSet() {
     }
   graphics::PictureRecord diamond;
   diamond.width = diamond.height = kDiamond;
+  // The diamond's middle is the hot spot: the offsets move it from the layer's
+  // anchor onto the point that the window puts under the pointer.
+  diamond.x_offset = diamond.y_offset =
+      static_cast<int16_t>(graphics::kCursorHotSpot - graphics::kCursorLayerAnchor - half);
   diamond.data = graphics::EncodeX(kDiamond, kDiamond, pixels);
   return graphics::WritePictureSet('X', {diamond});
 }

@@ -365,7 +365,7 @@ class RealWindow : public ::testing::Test {
   // kinds apart). Neither the grass, the black beyond the explored land nor the
   // window's own white arrow (its tip at the pointer) look like that.
   static bool OrderCursorAt(const Capture& c, int x, int y) {
-    const int tx = x + 14, ty = y + 14;
+    const int tx = x, ty = y;  // the arrow's tip is the hot spot
     if (tx + 16 >= c.width || ty + 16 >= c.height) return false;
     const auto lum = [](uint32_t p) { return static_cast<int>((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)); };
     for (int row = 2; row <= 14; ++row) {

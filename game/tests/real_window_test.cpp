@@ -76,8 +76,7 @@ TEST_F(RealWindow, MenuNewProfileSkirmishAndQuitWithCodeZero) {
   StartSkirmish(window, menuLeft, menuTop);
 
   // The game screen: the top bar across the top, the panels along the bottom
-  // and the map between them. The cursor is the order cursor right of and below
-  // the pointer (the hot spot is 17 pixels inside the 64 x 64 picture).
+  // and the map between them. The order cursor's tip is at the pointer.
   const auto cursorAt = OrderCursorAt;
   const auto screenShown = [](const Capture& c) {
     const int bottom = kHeight - 40;
@@ -651,6 +650,10 @@ TEST_F(RealWindow, TheOrderCursorFollowsWhatLiesUnderThePointer) {
     shot = Grab(display_, window, kWidth, kHeight);
     return shot.Lit(40, 40, 47, 47, true) > 20 && !OrderCursorAt(shot, 40, 40);
   }, std::chrono::seconds(10))) << "the menu does not show the window's own arrow";
+  // Its white tip is at the pointer: white just right of and below it, none
+  // left of or above it.
+  EXPECT_GT(shot.Count(40, 40, 6, 6, 0xFFFFFF, 40), 5) << "no tip of the menu's arrow at the pointer";
+  EXPECT_EQ(shot.Count(26, 26, 14, 14, 0xFFFFFF, 40), 0) << "the menu's arrow reaches left of or above the pointer";
 }
 
 // What a mission's start reads is damaged: a member of the game archive (a

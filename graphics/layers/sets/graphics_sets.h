@@ -59,6 +59,9 @@ bool need_gmz_gms_set(std::string_view name, PPicSet& set, uint16_t*& palette, P
 
 // --- Tables ------------------------------------------------------------------------
 constexpr int kCursorSlots = 100;
+// The order code draws a cursor picture at this point of the 64 x 64 cursor layer;
+// a picture's offsets place its hot spot relative to it.
+constexpr int kCursorLayerAnchor = 31;
 constexpr int kLogos = 25;
 
 struct TCursorSlot {
