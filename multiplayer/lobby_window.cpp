@@ -1000,6 +1000,7 @@ void TOPMultiForm::RedrawPlayers(const TSideSetup& setup) {
   const int32_t own = setup.own_index;
   const int32_t own_team = own >= 0 && own < static_cast<int32_t>(setup.players.size()) ? setup.players[static_cast<size_t>(own)].team : -1;
   std::string avatars;  // each row's avatar text, for the test trace
+  std::string headers;  // each shown header's join/leave caption as drawn, for the test trace
   const bool several = SeveralPerSide->Checked;
   int32_t top = 0;
   size_t next_row = 0;
@@ -1071,7 +1072,7 @@ void TOPMultiForm::RedrawPlayers(const TSideSetup& setup) {
       // Join or leave; the lock box.
       const bool locked = lobby_side_locked(setup, members.front());
       const bool shared_own = row->Own && members.size() > 1;
-      row->JoinLeave->Caption = row->Own ? TextOr(844, u"Leave") : TextOr(841, u"Join");
+      SetTemplateButtonCaption(row->JoinLeave, kPlayer, "Join/Leave", row->Own ? TextOr(844, u"Leave") : TextOr(841, u"Join"));
       row->JoinLeave->SetCommand(shared_own ? lobby_command::TeamBase + g : lobby_command::SideBase + 100 * g + s);
       row->JoinLeave->SetVisible(several && !first.spectator && (shared_own || (!row->Own && !locked)));
       row->JoinLeave->Invalidate();
@@ -1092,8 +1093,9 @@ void TOPMultiForm::RedrawPlayers(const TSideSetup& setup) {
     const TMultiTeamDef& team = Description.teams[static_cast<size_t>(g)];
     header.Name->SetText(team.name);
     const bool in_team = own_team == g;
-    header.JoinLeave->Caption = in_team ? TextOr(825, u"Leave") : TextOr(824, u"Join");
+    SetTemplateButtonCaption(header.JoinLeave, kTeam, "J/L", in_team ? TextOr(825, u"Leave") : TextOr(824, u"Join"));
     header.JoinLeave->SetCommand(lobby_command::TeamBase + (in_team ? 0 : g));
+    headers += " " + std::to_string(g) + ":" + Narrow(header.JoinLeave->NormalLook.Caption);
     header.JoinLeave->Invalidate();
     header.AddComputer->SetVisible(Description.add_computer && IsHost());
     const int32_t slot = setup.team_map_slots[static_cast<size_t>(g - 1)];
@@ -1113,6 +1115,7 @@ void TOPMultiForm::RedrawPlayers(const TSideSetup& setup) {
   };
   if (focused != nullptr && focused != ToolkitState.FocusedControl && showing(focused)) SetFocusTo(focused);
   TraceIfChanged(TracedAvatars, "lobby avatars" + avatars);
+  TraceIfChanged(TracedHeaders, "lobby team buttons" + headers);
 }
 
 

@@ -248,6 +248,7 @@ class TOPMultiForm : public toolkit::TDXForm {
   std::string TracedTeams;    // the last team line of the test trace
   std::string TracedPicture;  // the last map picture line of the test trace
   std::string TracedAvatars;  // the rows' avatars last traced
+  std::string TracedHeaders;  // the team headers' join/leave captions last traced
   int32_t SeenAvatars = -1;   // the session's avatar tables the rows show
   std::string TracedTab;      // the last tab line of the test trace
   std::string TracedHint;     // the last hint line of the test trace

@@ -23,6 +23,14 @@ TDXImageButton* TemplateButton(TDXControl* parent, std::string_view templateName
   return b;
 }
 
+void SetTemplateButtonCaption(TDXImageButton* button, std::string_view templateName, std::string_view element,
+                              std::u16string_view caption) {
+  if (button->Caption == caption) return;
+  button->ApplyTemplateElement(templateName, element, caption);
+  // Kept, so that a later layout from the element draws it too.
+  button->Caption = std::u16string(caption);
+}
+
 TDXImageText* TemplateText(TDXControl* parent, std::string_view templateName, std::string_view element,
                            std::u16string_view name, bool wrap) {
   OElement e;

@@ -20,6 +20,10 @@ namespace multiplayer {
 toolkit::TDXImageButton* TemplateButton(toolkit::TDXControl* parent, std::string_view templateName,
                                         std::string_view element, std::u16string_view caption,
                                         std::u16string_view suffix, int32_t command);
+// Gives a button of TemplateButton a new caption: its looks, which carry the
+// caption drawn, are made anew from the element (nothing when it shows it already).
+void SetTemplateButtonCaption(toolkit::TDXImageButton* button, std::string_view templateName,
+                              std::string_view element, std::u16string_view caption);
 // A text at the template's element in the element's text style.
 toolkit::TDXImageText* TemplateText(toolkit::TDXControl* parent, std::string_view templateName,
                                     std::string_view element, std::u16string_view name, bool wrap);

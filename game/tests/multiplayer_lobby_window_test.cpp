@@ -336,6 +336,8 @@ TEST_F(MultiplayerLobbyWindows, AComputerPlayerOfTheLobbyBuildsItsCamp) {
   Click(host_, kLobbyLeft + 460 + 38, kLobbyTop + 153);
   ASSERT_TRUE(WaitForLine(host_, "QuelOGL: lobby teams ", "1 2")) << Text(host_);
   ASSERT_TRUE(WaitForLine(host_, "QuelOGL: lobby players ", "2 rows 2 start 872")) << Text(host_);
+  // The header of the host's own team offers to leave it, the other to join.
+  EXPECT_TRUE(WaitForLine(host_, "QuelOGL: lobby team buttons ", "1:Leave 2:Join")) << Text(host_);
   MovePointer(host_, 700, 300);
   Picture(host_, "computer_lobby");
   Click(host_, kLobbyLeft + 488 + 40, kLobbyTop + 548 + 12);
