@@ -29,6 +29,8 @@
 #include "screens/campaign_screens_state.h"
 #include "screens/game_screen.h"
 #include "screens/multi_debriefing.h"
+#include "screens/options_screen.h"
+#include "screens/screens_state.h"
 #include "screens/screens_hooks.h"
 #include "session/game_tick.h"
 #include "session/hover_pass.h"
@@ -283,12 +285,41 @@ std::string MultiDebriefingLine() {
 
 }  // namespace
 
+// While the options are the active form: the first two of its switches whose
+// places (box and caption) meet, or "none".
+std::string OptionsOverlapLine() {
+  const screens::TOptiony* o = screens::ScreensState.OptionsScreen.Form;
+  if (o == nullptr || toolkit::ToolkitState.ActiveForm != o) return "options overlap -";
+  struct TPlace {
+    const toolkit::TDXImageCheckbox* box;
+    int32_t left, top, right, bottom;
+  };
+  std::vector<TPlace> places;
+  for (const toolkit::TDXImageCheckbox* b : {o->SubtitlesBox, o->AutoObjectivesBox, o->RunAwayWoundedBox,
+                                             o->RunAwayNonCombatBox, o->RunAwayVehiclesBox}) {
+    int32_t top = b->Top, bottom = b->Top + b->Height;
+    if (b->Label != nullptr) {
+      top = std::min(top, b->Top + b->Label->Top);
+      bottom = std::max(bottom, b->Top + b->Label->Top + b->Label->Height);
+    }
+    places.push_back({b, b->Left, top, b->Left + b->Width, bottom});
+  }
+  for (size_t i = 0; i < places.size(); ++i)
+    for (size_t j = i + 1; j < places.size(); ++j) {
+      const TPlace &a = places[i], &b = places[j];
+      if (a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
+        return "options overlap " + foundation::WideToUtf8(a.box->Caption) + " and " +
+               foundation::WideToUtf8(b.box->Caption);
+    }
+  return "options overlap none";
+}
+
 void InstallShellTraceIfAsked() {
   if (std::getenv("QUEL_TEST_TRACE") == nullptr) return;
   std::function<bool()>& step = graphics::GraphicsHooks.main_frame;
   step = [frame = step, form = std::string(), mouse = std::string(), shell = std::string(),
           campaign = std::string(), debriefing = std::string("multi debriefing hidden"),
-          keys = std::string("keys none")]() mutable {
+          keys = std::string("keys none"), options = std::string("options overlap -")]() mutable {
     const bool drawn = frame && frame();
     if (drawn) {
       const toolkit::TToolkitState& t = toolkit::ToolkitState;
@@ -304,6 +335,7 @@ void InstallShellTraceIfAsked() {
       if (held & toolkit::shift_flag::Ctrl) line += " ctrl";
       if (held & toolkit::shift_flag::Alt) line += " alt";
       SayIfChanged(keys, line == "keys" ? "keys none" : line);
+      SayIfChanged(options, OptionsOverlapLine());
     }
     return drawn;
   };

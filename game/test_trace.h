@@ -36,6 +36,9 @@
 //     campaign_trace.h;
 //   "QuelOGL: multi debriefing <result> | <playing time>" (the multiplayer
 //     debriefing's labels while it shows; "multi debriefing hidden" after).
+//   "QuelOGL: options overlap none|<switch> and <switch>" (while the options
+//     are the active form: two of its switches whose box or caption meet;
+//     "options overlap -" once they close).
 // QUEL_TEST_DIGESTS=<n> makes the end of every tick print "QuelOGL: tick <t>
 // digest <world digest, 16 hex> <sync checksum, 8 hex>" and closes the window
 // once tick n has run (the replay test compares them tick by tick).

@@ -246,10 +246,12 @@ std::vector<TUITemplate> Templates() {
                  {FrameFlow("window", 0, 0, 20, 18, "800 dialog frame"), Text("Soundopts", 16, 12, 200, 20, "Dialog title"),
                   slider("music", 24, 60), slider("effects", 24, 108), slider("speech", 24, 156),
                   Text("Graficopts", 264, 12, 200, 20, "Dialog title"), slider("gamma", 272, 60), slider("bri", 272, 108),
-                  Text("Gameopts", 264, 140, 200, 20, "Dialog title"), slider("speed", 272, 188),
-                  Checkbox("subtitles", 272, 216), Text("Unitopts", 16, 196, 200, 20, "Dialog title"),
-                  Checkbox("automission objectives", 24, 228), Checkbox("runawaywounded", 24, 254),
-                  Checkbox("runawaynoncombat", 24, 280), Checkbox("runawayvehicles", 24, 306),
+                  // The first unit switch's caption runs on under the right
+                  // column: the unit switches start below the subtitles switch.
+                  Text("Gameopts", 264, 134, 200, 20, "Dialog title"), slider("speed", 272, 180),
+                  Checkbox("subtitles", 272, 204), Text("Unitopts", 16, 210, 200, 20, "Dialog title"),
+                  Checkbox("automission objectives", 24, 238), Checkbox("runawaywounded", 24, 262),
+                  Checkbox("runawaynoncombat", 24, 286), Checkbox("runawayvehicles", 24, 310),
                   Text("unitlabel", 24, 340, 456, 40, "Label text"), Text("scrolltext", 0, 0, 0, 0, "Label text"),
                   ButtonFlow("ok", 100, 404, 5), ButtonFlow("cancel", 308, 404, 5)}});
   // The side choice: a 264 x 264 frame in the middle of its 800 x 600 window.

@@ -439,6 +439,18 @@ TEST_F(PlayTestWindow, LeavingAMissionKeepsTheWindowsSize) {
   }, std::chrono::seconds(10))) << "the window is " << attributes.width << " x " << attributes.height
                                 << " after the mission";
   SaveCapture(shot, fs::path(std::getenv("QUEL_DEMO_DIR")).parent_path() / "menu_after_mission_snapshot.tga");
+
+  // The options in the 1024 layout: no switch's box or caption meets another's.
+  Click(window, menuLeft + 20 + 112, menuTop + 244 + 12);
+  ASSERT_TRUE(WaitForForm("Options")) << "no options: " << LastForm();
+  EXPECT_TRUE(WaitFor([&] { return CountLines("QuelOGL: options overlap none") > 0; }, std::chrono::seconds(10)))
+      << [&] {
+           const std::vector<std::string> lines = LinesStartingWith("QuelOGL: options overlap ");
+           return lines.empty() ? std::string("no options line") : lines.back();
+         }();
+  SaveCapture(Grab(display_, window, w, h), fs::path(std::getenv("QUEL_DEMO_DIR")).parent_path() / "options_1024_snapshot.tga");
+  Key(XK_Escape);
+  ASSERT_TRUE(WaitForForm("MainMenu")) << "the options did not close: " << LastForm();
 }
 
 }  // namespace
