@@ -13,7 +13,15 @@
 namespace platform {
 
 bool HasDefaultRoute(const std::string& route_table) {
-  std::ifstream in(route_table);
+  std::ifstream file(route_table);
+  if (!file) return false;
+  std::ostringstream text;
+  text << file.rdbuf();
+  return HasDefaultRouteIn(text.str());
+}
+
+bool HasDefaultRouteIn(std::string_view table) {
+  std::istringstream in{std::string(table)};
   std::string line;
   if (!std::getline(in, line)) return false;  // the heading
   constexpr unsigned long kRouteUp = 0x1, kRouteGateway = 0x2;

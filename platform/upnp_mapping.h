@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -29,6 +30,8 @@ struct TUpnpSettings {
 // default route that is up and goes through a gateway; false for a table that
 // cannot be read.
 bool HasDefaultRoute(const std::string& route_table);
+// The same for the table's text.
+bool HasDefaultRouteIn(std::string_view table);
 
 // A gateway's control address and service, and the address it was reached from.
 struct TUpnpGateway {
