@@ -27,6 +27,7 @@
 
 #include "game/tests/game_program_runs.h"
 #include "graphics/tests/x11_window_capture.h"
+#include "test_support/loopback_ports.h"
 #include "test_support/temp_folder.h"
 
 #include <X11/extensions/XTest.h>
@@ -51,20 +52,7 @@ inline bool WaitFor(const std::function<bool()>& condition, std::chrono::millise
   return condition();
 }
 
-// A UDP port of the loopback address that was free a moment ago.
-inline int FreeUdpPort() {
-  const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  int port = 0;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-    port = ntohs(address.sin_port);
-  close(fd);
-  return port;
-}
+using test_support::FreeUdpPort;
 
 // Every window of the caption under the parent.
 inline void WindowsNamed(Display* display, Window parent, std::vector<Window>& found) {

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "game/tests/game_program_runs.h"
+#include "test_support/loopback_ports.h"
 #include "test_support/temp_folder.h"
 
 namespace {
@@ -76,20 +77,7 @@ std::string ReadAll(const fs::path& file) {
   return text.str();
 }
 
-// A UDP port free a moment ago, for the host's server.
-int FreeUdpPort() {
-  const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  int port = 0;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-    port = ntohs(address.sin_port);
-  close(fd);
-  return port;
-}
+using test_support::FreeUdpPort;
 
 class MultiplayerWindows : public ::testing::Test {
  protected:
