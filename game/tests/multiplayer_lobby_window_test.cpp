@@ -111,6 +111,18 @@ class MultiplayerLobbyWindows : public TwoProgramWindows {
            "\nDisableClanbase=1\nIRCHostName=127.0.0.1:" + std::to_string(FreeUdpPort()) + "\n";
   }
 
+  // From the main menu the host opens Multiplayer, Create, and creates the
+  // game with the dialog's settings: its lobby opens.
+  void HostCreatesAGame() {
+    ASSERT_TRUE(WaitForForm(host_, "MainMenu")) << Text(host_);
+    Click(host_, kMenuLeft + 20 + 112, kMenuTop + 112 + 12);
+    ASSERT_TRUE(WaitForForm(host_, "OPSerMulti")) << Text(host_);
+    Click(host_, kStartLeft + 576 + 40, kStartTop + 24 + 12);
+    ASSERT_TRUE(WaitForForm(host_, "Multi_Create")) << Text(host_);
+    Click(host_, kCreateLeft + 67 + 30, kCreateTop + 148 + 12);
+    ASSERT_TRUE(WaitForForm(host_, "OPMulti")) << Text(host_);
+  }
+
   // With the host in its lobby: the joiner opens Multiplayer, joins the game
   // (listed twice: found on the LAN and in the master server's list), checks
   // its ready box, and the host starts.
@@ -175,13 +187,7 @@ TEST_F(MultiplayerLobbyWindows, CreateJoinFromTheListStartPlayAndWaitForAStopped
   Start(joiner_, {"QUEL_LAN_QUERY_ADDRESS=127.0.0.1:" + std::to_string(port)}, kJoinerX, kJoinerY);
 
   // The host creates a game.
-  ASSERT_TRUE(WaitForForm(host_, "MainMenu")) << Text(host_);
-  Click(host_, kMenuLeft + 20 + 112, kMenuTop + 112 + 12);
-  ASSERT_TRUE(WaitForForm(host_, "OPSerMulti")) << Text(host_);
-  Click(host_, kStartLeft + 576 + 40, kStartTop + 24 + 12);
-  ASSERT_TRUE(WaitForForm(host_, "Multi_Create")) << Text(host_);
-  Click(host_, kCreateLeft + 67 + 30, kCreateTop + 148 + 12);
-  ASSERT_TRUE(WaitForForm(host_, "OPMulti")) << Text(host_);
+  ASSERT_NO_FATAL_FAILURE(HostCreatesAGame());
   ASSERT_TRUE(WaitForLine(host_, "QuelOGL: lobby players ", "1 rows 1 start 894")) << Text(host_);
   // The host's lobby opens on the map panel, with the map's picture.
   ASSERT_TRUE(WaitForLine(host_, "QuelOGL: lobby map picture ", "DemoValley 176x90")) << Text(host_);
@@ -312,13 +318,7 @@ TEST_F(MultiplayerLobbyWindows, AComputerPlayerOfTheLobbyBuildsItsCamp) {
                               std::to_string(FreeUdpPort()) + "\n";
   MakeFolder(host_.name, "ServerPort=" + std::to_string(port) + "\n" + offline);
   Start(host_, {}, kHostX, kHostY);
-  ASSERT_TRUE(WaitForForm(host_, "MainMenu")) << Text(host_);
-  Click(host_, kMenuLeft + 20 + 112, kMenuTop + 112 + 12);
-  ASSERT_TRUE(WaitForForm(host_, "OPSerMulti")) << Text(host_);
-  Click(host_, kStartLeft + 576 + 40, kStartTop + 24 + 12);
-  ASSERT_TRUE(WaitForForm(host_, "Multi_Create")) << Text(host_);
-  Click(host_, kCreateLeft + 67 + 30, kCreateTop + 148 + 12);
-  ASSERT_TRUE(WaitForForm(host_, "OPMulti")) << Text(host_);
+  ASSERT_NO_FATAL_FAILURE(HostCreatesAGame());
   ASSERT_TRUE(WaitForLine(host_, "QuelOGL: lobby map picture ", "DemoValley 176x90")) << Text(host_);
   // The game type's list, under the map's list in the map panel.
   Click(host_, kLobbyLeft + 36 + 50, kLobbyTop + 120 + 10);
@@ -377,13 +377,7 @@ TEST_F(MultiplayerLobbyWindows, TheStoresUserNameNamesTheHostsGame) {
   fs::copy_file(QUEL_FAKE_STORE_LIBRARY, root_ / host_.name / "program" / "QMSteam.so");
   Start(host_, {}, kHostX, kHostY);
   Start(joiner_, {"QUEL_LAN_QUERY_ADDRESS=127.0.0.1:" + std::to_string(port)}, kJoinerX, kJoinerY);
-  ASSERT_TRUE(WaitForForm(host_, "MainMenu")) << Text(host_);
-  Click(host_, kMenuLeft + 20 + 112, kMenuTop + 112 + 12);
-  ASSERT_TRUE(WaitForForm(host_, "OPSerMulti")) << Text(host_);
-  Click(host_, kStartLeft + 576 + 40, kStartTop + 24 + 12);
-  ASSERT_TRUE(WaitForForm(host_, "Multi_Create")) << Text(host_);
-  Click(host_, kCreateLeft + 67 + 30, kCreateTop + 148 + 12);
-  ASSERT_TRUE(WaitForForm(host_, "OPMulti")) << Text(host_);
+  ASSERT_NO_FATAL_FAILURE(HostCreatesAGame());
   ASSERT_TRUE(WaitForForm(joiner_, "MainMenu")) << Text(joiner_);
   Click(joiner_, kMenuLeft + 20 + 112, kMenuTop + 112 + 12);
   ASSERT_TRUE(WaitForForm(joiner_, "OPSerMulti")) << Text(joiner_);
@@ -416,13 +410,7 @@ TEST_F(MultiplayerLobbyWindows, AJoinOfAnotherModsGameSwitchesToThatMod) {
     fs::copy(demo / "mods", root_ / p->name / "program" / "mods", fs::copy_options::recursive);
   Start(host_, {}, kHostX, kHostY, {"mod", "Frost"});
   Start(joiner_, {"QUEL_LAN_QUERY_ADDRESS=127.0.0.1:" + std::to_string(port)}, kJoinerX, kJoinerY);
-  ASSERT_TRUE(WaitForForm(host_, "MainMenu")) << Text(host_);
-  Click(host_, kMenuLeft + 20 + 112, kMenuTop + 112 + 12);
-  ASSERT_TRUE(WaitForForm(host_, "OPSerMulti")) << Text(host_);
-  Click(host_, kStartLeft + 576 + 40, kStartTop + 24 + 12);
-  ASSERT_TRUE(WaitForForm(host_, "Multi_Create")) << Text(host_);
-  Click(host_, kCreateLeft + 67 + 30, kCreateTop + 148 + 12);
-  ASSERT_TRUE(WaitForForm(host_, "OPMulti")) << Text(host_);
+  ASSERT_NO_FATAL_FAILURE(HostCreatesAGame());
   ASSERT_TRUE(WaitForLine(host_, "QuelOGL: lobby players ", "1 rows 1 start 894")) << Text(host_);
   // The mod's own captions: "Enlist" for Join, "Retreat" for Leave.
   EXPECT_EQ(Last(host_, "QuelOGL: lobby buttons "), "Start | Retreat") << Text(host_);
@@ -471,13 +459,7 @@ TEST_F(MultiplayerLobbyWindows, ADebugGameRunsTheTickStreamInTheDebugWindowOnBot
   MakeFolder(joiner_.name, offline);
   Start(host_, {}, kHostX, kHostY);
   Start(joiner_, {"QUEL_LAN_QUERY_ADDRESS=127.0.0.1:" + std::to_string(port)}, kJoinerX, kJoinerY);
-  ASSERT_TRUE(WaitForForm(host_, "MainMenu")) << Text(host_);
-  Click(host_, kMenuLeft + 20 + 112, kMenuTop + 112 + 12);
-  ASSERT_TRUE(WaitForForm(host_, "OPSerMulti")) << Text(host_);
-  Click(host_, kStartLeft + 576 + 40, kStartTop + 24 + 12);
-  ASSERT_TRUE(WaitForForm(host_, "Multi_Create")) << Text(host_);
-  Click(host_, kCreateLeft + 67 + 30, kCreateTop + 148 + 12);
-  ASSERT_TRUE(WaitForForm(host_, "OPMulti")) << Text(host_);
+  ASSERT_NO_FATAL_FAILURE(HostCreatesAGame());
   ASSERT_TRUE(WaitForForm(joiner_, "MainMenu")) << Text(joiner_);
   Click(joiner_, kMenuLeft + 20 + 112, kMenuTop + 112 + 12);
   ASSERT_TRUE(WaitForForm(joiner_, "OPSerMulti")) << Text(joiner_);
@@ -540,13 +522,7 @@ TEST_F(MultiplayerLobbyWindows, AGameOfHalfAMinuteEndsWithTheDebriefingOnBoth) {
   MakeFolder(joiner_.name, StandInServices(service));
   Start(host_, {}, kHostX, kHostY);
   Start(joiner_, {"QUEL_LAN_QUERY_ADDRESS=127.0.0.1:" + std::to_string(port)}, kJoinerX, kJoinerY);
-  ASSERT_TRUE(WaitForForm(host_, "MainMenu")) << Text(host_);
-  Click(host_, kMenuLeft + 20 + 112, kMenuTop + 112 + 12);
-  ASSERT_TRUE(WaitForForm(host_, "OPSerMulti")) << Text(host_);
-  Click(host_, kStartLeft + 576 + 40, kStartTop + 24 + 12);
-  ASSERT_TRUE(WaitForForm(host_, "Multi_Create")) << Text(host_);
-  Click(host_, kCreateLeft + 67 + 30, kCreateTop + 148 + 12);
-  ASSERT_TRUE(WaitForForm(host_, "OPMulti")) << Text(host_);
+  ASSERT_NO_FATAL_FAILURE(HostCreatesAGame());
   // The options: the game length's list, its second item.
   Click(host_, kLobbyLeft + 140 + 8, kLobbyTop + 36 + 8);
   ASSERT_TRUE(WaitForLine(host_, "QuelOGL: lobby tab ", "2")) << Text(host_);
@@ -636,13 +612,7 @@ TEST_F(MultiplayerLobbyWindows, LeavingOrQuittingARunningMatchReportsItLeft) {
   MakeFolder(joiner_.name, StandInServices(service));
   Start(host_, {}, kHostX, kHostY);
   Start(joiner_, {"QUEL_LAN_QUERY_ADDRESS=127.0.0.1:" + std::to_string(port)}, kJoinerX, kJoinerY);
-  ASSERT_TRUE(WaitForForm(host_, "MainMenu")) << Text(host_);
-  Click(host_, kMenuLeft + 20 + 112, kMenuTop + 112 + 12);
-  ASSERT_TRUE(WaitForForm(host_, "OPSerMulti")) << Text(host_);
-  Click(host_, kStartLeft + 576 + 40, kStartTop + 24 + 12);
-  ASSERT_TRUE(WaitForForm(host_, "Multi_Create")) << Text(host_);
-  Click(host_, kCreateLeft + 67 + 30, kCreateTop + 148 + 12);
-  ASSERT_TRUE(WaitForForm(host_, "OPMulti")) << Text(host_);
+  ASSERT_NO_FATAL_FAILURE(HostCreatesAGame());
   JoinAndStart();
   // Both play; the mission's objectives popup is closed first (Esc).
   for (TPlayer* p : {&host_, &joiner_}) {
