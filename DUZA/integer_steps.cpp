@@ -339,6 +339,16 @@ int32_t LoadOf(int32_t addressLoad) {
 
 // The append step "v := v ^ [e]" at start (see the banner), whose target's
 // address load and PUSH stand at start and push.
+// A jump right after a step's store goes into the step: the step then ends
+// past the jump and counts it among its instructions.
+void TakeJumpAfterStore(const std::vector<int32_t>& code, size_t at, TDuzaIntStep& step) {
+  step.tail = kIntTailStoreGo;
+  step.jump = code[at + 1];
+  step.jumps = true;
+  step.count += 1;
+  step.end = static_cast<int32_t>(at + 2);
+}
+
 bool DecodeAppendStep(const std::vector<int32_t>& code, size_t start, size_t push, TDuzaIntStep& step) {
   const size_t n = code.size();
   auto is = [&](size_t at, int32_t op) {
@@ -367,13 +377,7 @@ bool DecodeAppendStep(const std::vector<int32_t>& code, size_t start, size_t pus
   step.count = e.count + 9;
   step.tail = kIntTailStore;
   step.end = static_cast<int32_t>(r + 5);
-  if (is(r + 5, GO)) {
-    step.tail = kIntTailStoreGo;
-    step.jump = code[r + 6];
-    step.jumps = true;
-    step.count += 1;
-    step.end = static_cast<int32_t>(r + 7);
-  }
+  if (is(r + 5, GO)) TakeJumpAfterStore(code, r + 5, step);
   for (TDuzaIntMicro& m : step.micro) {
     if (m.code != kIntEndNone) continue;
     m.code = kIntEndAppend;
@@ -417,13 +421,7 @@ bool DuzaDecodeIntStep(const std::vector<int32_t>& code, int32_t start, TDuzaInt
     step.tail = kIntTailStore;
     step.count = 2;
     step.end = start + 2;
-    if (is(q + 2, GO)) {
-      step.tail = kIntTailStoreGo;
-      step.jump = code[q + 3];
-      step.jumps = true;
-      step.count = 3;
-      step.end = start + 4;
-    }
+    if (is(q + 2, GO)) TakeJumpAfterStore(code, q + 2, step);
     return true;
   }
   if (first == ST_TO_ADDR) {
@@ -432,13 +430,7 @@ bool DuzaDecodeIntStep(const std::vector<int32_t>& code, int32_t start, TDuzaInt
     step.tail = kIntTailStore;
     step.count = 1;
     step.end = start + 1;
-    if (is(q + 1, GO)) {
-      step.tail = kIntTailStoreGo;
-      step.jump = code[q + 2];
-      step.jumps = true;
-      step.count = 2;
-      step.end = start + 3;
-    }
+    if (is(q + 1, GO)) TakeJumpAfterStore(code, q + 1, step);
     return true;
   }
   // Two instructions are no better than the machine's fused pairs, but for
